@@ -1,0 +1,35 @@
+#pragma once
+// Errors of the data-access layer.
+
+#include <QString>
+#include <stdexcept>
+
+namespace platform {
+
+// A silent exception: a handler throws it to cancel the operation in progress
+// (a post, a delete, a click) without any message. The central error handler
+// swallows it.
+struct Abort {};
+
+namespace db {
+
+// A database error carrying the server's message (or the layer's own Polish
+// message), shown to the user as it stands.
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const QString &message, const QString &sqlState = QString());
+    QString message() const { return message_; }
+    // The five-character SQLSTATE of a server error; empty for the layer's own.
+    QString sqlState() const { return sqlState_; }
+
+private:
+    QString message_;
+    QString sqlState_;
+};
+
+// The text of a row that was changed or deleted by another connection since it
+// was read.
+QString rowChangedMessage();
+
+} // namespace db
+} // namespace platform

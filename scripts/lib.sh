@@ -1,0 +1,58 @@
+# Shared settings of the development scripts. Sourced, not run.
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+PGBIN=${PGBIN:-/usr/lib/postgresql/15/bin}
+# One private server per checkout, so that a CI clone and a developer's tree
+# never share a data directory or a port.
+_tag=$(printf '%s' "$ROOT" | md5sum | cut -c1-8)
+PG_DIR=${ROLVANA_PG_DIR:-/var/tmp/rolvana-pg-$_tag}
+PG_PORT=${ROLVANA_PG_PORT:-$((54000 + 0x${_tag:0:4} % 1000))}
+PG_SUPERUSER=rolvana_admin
+BUILD_DIR=${ROLVANA_BUILD_DIR:-$ROOT/build}
+
+# Runs a command as the owner of the data directory (postgres when root).
+as_pg() {
+  if [ "$(id -u)" = 0 ]; then
+    runuser -u postgres -- "$@"
+  else
+    "$@"
+  fi
+}
+
+pg_password() { cat "$PG_DIR/superuser.pw"; }
+
+pg_env() {
+  export PGHOST=127.0.0.1 PGPORT=$PG_PORT PGUSER=$PG_SUPERUSER PGPASSWORD
+  PGPASSWORD=$(pg_password)
+  export PGDATABASE=postgres
+}
+
+# Installs the Debian packages the project needs, when any is missing.
+ensure_packages() {
+  local pkgs=(build-essential cmake ninja-build ccache pkg-config git
+              qt6-base-dev qt6-base-dev-tools libqt6sql6-psql libgl-dev
+              postgresql-15 postgresql-client-15 libgtest-dev googletest
+              clang libclang-rt-14-dev libxlsxwriter-dev
+              fonts-dejavu-core)
+  local missing=()
+  for p in "${pkgs[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" != 0 ]; then
+    echo "Brakujące pakiety: ${missing[*]} (uruchom jako root)" >&2
+    return 1
+  fi
+  echo "Instalowanie pakietów: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+build_project() {
+  local gen=()
+  command -v ninja >/dev/null && gen=(-G Ninja)
+  if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
+    cmake -S "$ROOT" -B "$BUILD_DIR" "${gen[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  fi
+  cmake --build "$BUILD_DIR" -j "$(nproc)"
+}
