@@ -65,6 +65,11 @@ signals:
     void closed();
 
 private:
+    void openDriver();
+    void closeDriver();
+    static void setSessionTimeZone(const QSqlDatabase &db);
+    void requireOpen() const;
+
     ConnectionParams params_;
     QString name_;
     bool keepConnection_ = true;

@@ -4,6 +4,8 @@
 #include <QString>
 #include <stdexcept>
 
+class QSqlError;
+
 namespace platform {
 
 // A silent exception: a handler throws it to cancel the operation in progress
@@ -18,6 +20,9 @@ namespace db {
 class DbError : public std::runtime_error {
 public:
     explicit DbError(const QString &message, const QString &sqlState = QString());
+    // The server's message of a driver error, without the driver's prefixes
+    // and the server's detail and context lines.
+    static DbError fromSqlError(const QSqlError &error);
     QString message() const { return message_; }
     // The five-character SQLSTATE of a server error; empty for the layer's own.
     QString sqlState() const { return sqlState_; }

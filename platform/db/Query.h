@@ -9,6 +9,9 @@
 #include <functional>
 #include <memory>
 
+class QSqlQuery;
+class QSqlRecord;
+
 namespace platform::db {
 
 class Connection;
@@ -130,6 +133,22 @@ signals:
 
 private:
     friend class Field;
+    int activeRow() const;
+    QVariant fieldValue(int index) const;
+    QVariant fieldOldValue(int index) const;
+    void setFieldValue(int index, const QVariant &value);
+    QVariant convertForField(int index, const QVariant &value) const;
+    void requireActive() const;
+    void requireField(int index) const;
+    void checkBrowseMode();
+    void moveTo(int row, bool bof, bool eof, bool force = false);
+    void readRows(QSqlQuery &query);
+    void calculate(int row);
+    void calculateAll();
+    void beginInsert(int row);
+    void writeCurrentRow();
+    void refreshRow(int row, const QSqlRecord &record);
+
     struct Impl;
     std::unique_ptr<Impl> d;
     Connection *connection_ = nullptr;

@@ -23,7 +23,9 @@ public:
     void setParameter(const QString &name, const QVariant &value);
     void clearParameters();
     // Output values after execProc, and the inputs as set; "@RETURN_VALUE"
-    // is the return value. Unknown names give an invalid QVariant.
+    // is the return value. An INOUT parameter holds its output after
+    // execProc (and passes it on the next call unless set again). Unknown
+    // names give an invalid QVariant.
     QVariant parameter(const QString &name) const;
 
     // Runs the function and reads its one result row into the output

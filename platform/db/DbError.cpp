@@ -1,0 +1,62 @@
+#include "platform/db/DbError.h"
+
+#include <QSqlError>
+
+namespace platform::db {
+
+namespace {
+
+// The driver reports "ERROR:  text\nDETAIL:  ...\nCONTEXT:  ...\n(SQLSTATE)"
+// for a statement and "connection to server at ... failed: FATAL:  text" for
+// a connection; the user is shown the server's own text only.
+QString stripSeverity(QString text)
+{
+    static const char *const severities[] = {"FATAL:  ", "ERROR:  ", "PANIC:  "};
+    for (const char *severity : severities) {
+        const int at = text.indexOf(QLatin1String(severity));
+        if (at >= 0)
+            return text.mid(at + int(qstrlen(severity)));
+    }
+    return text;
+}
+
+QString cutAtTrailer(QString text, const QString &sqlState)
+{
+    static const char *const trailers[] = {"\nDETAIL:  ", "\nHINT:  ", "\nCONTEXT:  ",
+                                           "\nLINE ", "\nQUERY:  "};
+    for (const char *trailer : trailers) {
+        const int at = text.indexOf(QLatin1String(trailer));
+        if (at >= 0)
+            text.truncate(at);
+    }
+    text = text.trimmed();
+    const QString code = "(" + sqlState + ")";
+    if (!sqlState.isEmpty() && text.endsWith(code))
+        text.chop(code.size());
+    return text.trimmed();
+}
+
+} // namespace
+
+DbError::DbError(const QString &message, const QString &sqlState)
+    : std::runtime_error(message.toStdString()), message_(message), sqlState_(sqlState)
+{
+}
+
+DbError DbError::fromSqlError(const QSqlError &error)
+{
+    const QString state = error.nativeErrorCode();
+    QString text = cutAtTrailer(stripSeverity(error.databaseText()), state);
+    if (text.isEmpty())
+        text = error.driverText().isEmpty() ? QStringLiteral("Błąd bazy danych.")
+                                            : error.driverText();
+    return DbError(text, state);
+}
+
+QString rowChangedMessage()
+{
+    return QStringLiteral("Nie można odnaleźć wiersza do aktualizacji. Wartości mogły zostać "
+                          "zmienione od ostatniego odczytu.");
+}
+
+} // namespace platform::db

@@ -1,0 +1,158 @@
+#include "platform/db/FieldLink.h"
+
+#include "platform/db/Query.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace platform::db {
+
+namespace {
+
+// An empty text is no value, as in the original edits.
+QVariant textValue(const QString &text) { return text.isEmpty() ? QVariant() : QVariant(text); }
+
+bool comboHasData(const QComboBox *combo)
+{
+    for (int i = 0; i < combo->count(); ++i)
+        if (combo->itemData(i).isValid())
+            return true;
+    return false;
+}
+
+int comboIndexOf(const QComboBox *combo, const QVariant &value)
+{
+    if (value.isNull())
+        return -1;
+    if (!comboHasData(combo))
+        return combo->findText(value.toString());
+    for (int i = 0; i < combo->count(); ++i) {
+        const QVariant data = combo->itemData(i);
+        if (data == value || data.toString() == value.toString())
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+FieldLink::FieldLink(Query *query, const QString &fieldName, QWidget *widget)
+    : QObject(widget), query_(query), fieldName_(fieldName), widget_(widget)
+{
+    connect(query, &Query::opened, this, &FieldLink::refresh);
+    connect(query, &Query::closed, this, &FieldLink::refresh);
+    connect(query, &Query::scrolled, this, &FieldLink::refresh);
+    connect(query, &Query::dataChanged, this, &FieldLink::onRowChanged);
+    connectWidget();
+    refresh();
+}
+
+void FieldLink::connectWidget()
+{
+    if (auto *edit = qobject_cast<QLineEdit *>(widget_))
+        connect(edit, &QLineEdit::textChanged, this, &FieldLink::onWidgetChanged);
+    else if (auto *text = qobject_cast<QPlainTextEdit *>(widget_))
+        connect(text, &QPlainTextEdit::textChanged, this, &FieldLink::onWidgetChanged);
+    else if (auto *check = qobject_cast<QCheckBox *>(widget_))
+        connect(check, &QCheckBox::toggled, this, &FieldLink::onWidgetChanged);
+    else if (auto *combo = qobject_cast<QComboBox *>(widget_))
+        connect(combo, &QComboBox::currentIndexChanged, this, &FieldLink::onWidgetChanged);
+    else if (auto *date = qobject_cast<QDateEdit *>(widget_))
+        connect(date, &QDateEdit::dateChanged, this, &FieldLink::onWidgetChanged);
+}
+
+void FieldLink::setReadOnly(bool readOnly)
+{
+    readOnly_ = readOnly;
+    if (auto *edit = qobject_cast<QLineEdit *>(widget_))
+        edit->setReadOnly(readOnly);
+    else if (auto *text = qobject_cast<QPlainTextEdit *>(widget_))
+        text->setReadOnly(readOnly);
+    else if (auto *date = qobject_cast<QDateEdit *>(widget_))
+        date->setReadOnly(readOnly);
+    else
+        widget_->setEnabled(!readOnly);
+}
+
+void FieldLink::refresh()
+{
+    const bool available = query_ && query_->isActive() && !query_->isEmpty()
+                           && query_->fieldIndex(fieldName_) >= 0;
+    showValue(available ? query_->value(fieldName_) : QVariant());
+}
+
+void FieldLink::onRowChanged(int row)
+{
+    if (!writing_ && query_ && row == query_->recNo() - 1)
+        refresh();
+}
+
+void FieldLink::onWidgetChanged()
+{
+    if (showing_ || !query_ || !query_->isActive())
+        return;
+    if (readOnly_) {
+        refresh();
+        return;
+    }
+    writing_ = true;
+    try {
+        query_->edit();
+        query_->field(fieldName_).setValue(widgetValue());
+    } catch (...) {
+        writing_ = false;
+        throw;
+    }
+    writing_ = false;
+}
+
+QVariant FieldLink::widgetValue() const
+{
+    if (auto *edit = qobject_cast<QLineEdit *>(widget_))
+        return textValue(edit->text());
+    if (auto *text = qobject_cast<QPlainTextEdit *>(widget_))
+        return textValue(text->toPlainText());
+    if (auto *check = qobject_cast<QCheckBox *>(widget_)) {
+        if (query_->value(fieldName_).metaType().id() == QMetaType::Bool)
+            return check->isChecked();
+        return check->isChecked() ? 1 : 0;
+    }
+    if (auto *combo = qobject_cast<QComboBox *>(widget_)) {
+        if (combo->currentIndex() < 0)
+            return {};
+        return comboHasData(combo) ? combo->currentData() : QVariant(combo->currentText());
+    }
+    if (auto *date = qobject_cast<QDateEdit *>(widget_)) {
+        const bool nullShown = !date->specialValueText().isEmpty()
+                               && date->date() == date->minimumDate();
+        return nullShown ? QVariant() : QVariant(date->date());
+    }
+    return {};
+}
+
+void FieldLink::showValue(const QVariant &value)
+{
+    showing_ = true;
+    const QString text = value.isNull() ? QString() : value.toString();
+    if (auto *edit = qobject_cast<QLineEdit *>(widget_)) {
+        if (edit->text() != text)
+            edit->setText(text);
+    } else if (auto *plain = qobject_cast<QPlainTextEdit *>(widget_)) {
+        if (plain->toPlainText() != text)
+            plain->setPlainText(text);
+    } else if (auto *check = qobject_cast<QCheckBox *>(widget_)) {
+        check->setChecked(!value.isNull() && (value.metaType().id() == QMetaType::Bool
+                                                  ? value.toBool()
+                                                  : value.toDouble() != 0.0));
+    } else if (auto *combo = qobject_cast<QComboBox *>(widget_)) {
+        combo->setCurrentIndex(comboIndexOf(combo, value));
+    } else if (auto *date = qobject_cast<QDateEdit *>(widget_)) {
+        date->setDate(value.isNull() ? date->minimumDate() : value.toDate());
+    }
+    showing_ = false;
+}
+
+} // namespace platform::db

@@ -1,0 +1,188 @@
+// The grid model and the data-aware field links over a Query, against the
+// real server, with offscreen widgets.
+#include "platform/db/Connection.h"
+#include "platform/db/FieldLink.h"
+#include "platform/db/Query.h"
+#include "platform/db/QueryModel.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+using namespace platform::db;
+
+inline void PrintTo(const QString &s, std::ostream *os) { *os << s.toStdString(); }
+
+namespace {
+
+const QString dbName = "t_db_model";
+
+class ModelTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!testsupport::serverConfigured())
+            return;
+        admin = testsupport::createDatabase(dbName);
+        testsupport::execAsAdmin(dbName, R"(
+            create table lokal (
+              kod integer primary key, nazwa varchar(40), aktywny smallint,
+              typ integer, data date, uwagi text, czynsz numeric(10,2));)");
+    }
+    void SetUp() override
+    {
+        if (!testsupport::serverConfigured())
+            GTEST_SKIP() << "no database server";
+        testsupport::execAsAdmin(dbName, R"(
+            truncate lokal;
+            insert into lokal values
+              (1, 'Lokal A', 1, 2, '2023-03-01', 'pierwszy', 1200.50),
+              (2, 'Lokal B', 0, 1, null, null, null);)");
+        connection.setParams(admin);
+        connection.open();
+    }
+
+    QString stored(const QString &column)
+    {
+        Query q(&connection);
+        q.setSql("select " + column + " from lokal where kod = 1");
+        q.open();
+        return q.field(0).toString();
+    }
+
+    static ConnectionParams admin;
+    Connection connection;
+};
+
+ConnectionParams ModelTest::admin;
+
+TEST_F(ModelTest, modelShowsAHundredThousandRowsWithoutDelay)
+{
+    Query q(&connection);
+    QueryModel model(&q);
+    q.setSql("select g as kod, 'lokal ' || g as opis, g * 0.01 as kwota, "
+             "date '2024-01-01' + g % 30 as data, null::text as puste "
+             "from generate_series(1, 100000) g");
+    QElapsedTimer timer;
+    timer.start();
+    q.open();
+    EXPECT_EQ(model.rowCount(), 100000);
+    EXPECT_LT(timer.elapsed(), 1500);
+    EXPECT_EQ(model.columnCount(), 5);
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), "opis");
+    EXPECT_EQ(model.data(model.index(99999, 1)).toString(), "lokal 100000");
+    EXPECT_EQ(model.data(model.index(9, 2)).toString(), "0.10");
+    EXPECT_EQ(model.data(model.index(0, 3)).toString(), "2024-01-02");
+    EXPECT_EQ(model.data(model.index(0, 4)).toString(), "");
+
+    model.setColumns({{"OPIS", "Opis"}, {"kod", "Kod"}});
+    EXPECT_EQ(model.columnCount(), 2);
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), "Opis");
+    EXPECT_EQ(model.data(model.index(2, 1)).toString(), "3");
+
+    q.close();
+    EXPECT_EQ(model.rowCount(), 0);
+}
+
+TEST_F(ModelTest, modelFollowsEditsAndTheViewFollowsTheRecord)
+{
+    Query q(&connection);
+    q.setSql("select kod, nazwa from lokal order by kod");
+    q.setUpdateTable("lokal");
+    QueryModel model(&q);
+    QTableView view;
+    model.bindView(&view);
+    q.open();
+    EXPECT_EQ(view.currentIndex().row(), 0);
+
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    q.edit();
+    q.field("nazwa").setValue("Zmieniony");
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(model.data(model.index(0, 1)).toString(), "Zmieniony");
+    q.cancel();
+    EXPECT_EQ(model.data(model.index(0, 1)).toString(), "Lokal A");
+
+    q.append();
+    EXPECT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(view.currentIndex().row(), 2);
+    q.cancel();
+    EXPECT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(view.currentIndex().row(), 1);
+
+    view.setCurrentIndex(model.index(0, 1));
+    EXPECT_EQ(q.recNo(), 1);
+    q.next();
+    EXPECT_EQ(view.currentIndex().row(), 1);
+}
+
+TEST_F(ModelTest, linksShowTheRecordAndWriteUserEdits)
+{
+    Query q(&connection);
+    q.setSql("select * from lokal order by kod");
+    q.setUpdateTable("lokal");
+    QWidget form;
+    auto *nazwa = new QLineEdit(&form);
+    auto *aktywny = new QCheckBox(&form);
+    auto *typ = new QComboBox(&form);
+    typ->addItem("mieszkalny", 1);
+    typ->addItem("użytkowy", 2);
+    auto *data = new QDateEdit(&form);
+    data->setMinimumDate(QDate(1900, 1, 1));
+    data->setSpecialValueText(" ");
+    auto *uwagi = new QPlainTextEdit(&form);
+    auto *czynsz = new QLineEdit(&form);
+    new FieldLink(&q, "nazwa", nazwa);
+    new FieldLink(&q, "aktywny", aktywny);
+    new FieldLink(&q, "typ", typ);
+    new FieldLink(&q, "data", data);
+    new FieldLink(&q, "uwagi", uwagi);
+    auto *czynszLink = new FieldLink(&q, "czynsz", czynsz);
+    czynszLink->setReadOnly(true);
+
+    q.open();
+    EXPECT_EQ(nazwa->text(), "Lokal A");
+    EXPECT_TRUE(aktywny->isChecked());
+    EXPECT_EQ(typ->currentText(), QString::fromUtf8("użytkowy"));
+    EXPECT_EQ(data->date(), QDate(2023, 3, 1));
+    EXPECT_EQ(uwagi->toPlainText(), "pierwszy");
+    EXPECT_EQ(czynsz->text(), "1200.50");
+
+    q.next();
+    EXPECT_EQ(nazwa->text(), "Lokal B");
+    EXPECT_FALSE(aktywny->isChecked());
+    EXPECT_EQ(typ->currentIndex(), 0);
+    EXPECT_EQ(data->date(), data->minimumDate()); // null
+    EXPECT_EQ(uwagi->toPlainText(), "");
+    EXPECT_EQ(q.state(), DatasetState::Browse);
+
+    q.first();
+    nazwa->setText("Lokal A2");
+    EXPECT_EQ(q.state(), DatasetState::Edit);
+    aktywny->setChecked(false);
+    typ->setCurrentIndex(0);
+    data->setDate(QDate(2024, 12, 31));
+    uwagi->setPlainText("");
+    czynsz->setText("1.00"); // read-only: ignored and shown again
+    EXPECT_EQ(czynsz->text(), "1200.50");
+    q.post();
+    EXPECT_EQ(stored("nazwa || '|' || aktywny || '|' || typ || '|' || data || '|' || "
+                     "coalesce(uwagi, 'NULL') || '|' || czynsz"),
+              "Lokal A2|0|1|2024-12-31|NULL|1200.50");
+
+    q.edit();
+    nazwa->setText("na chwilę");
+    q.cancel();
+    EXPECT_EQ(nazwa->text(), "Lokal A2");
+    q.close();
+    EXPECT_EQ(nazwa->text(), "");
+}
+
+} // namespace

@@ -1,0 +1,119 @@
+// SQL text handling that needs no server: the :name parser, quoting, the
+// server field of the login dialog and the cleaning of server messages.
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/StatementParser.h"
+
+#include <QSqlError>
+#include <gtest/gtest.h>
+
+using platform::db::StatementParser;
+
+// Readable failures.
+inline void PrintTo(const QString &s, std::ostream *os) { *os << s.toStdString(); }
+
+namespace {
+
+struct ParseCase {
+    const char *sql;
+    const char *text;   // the one statement as the driver gets it
+    const char *params; // names joined by ","
+};
+
+class ParserCases : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParserCases, turnsNamesIntoPlaceholdersAndLeavesLookalikes)
+{
+    const ParseCase c = GetParam();
+    const auto statements = StatementParser::parse(QString::fromUtf8(c.sql));
+    ASSERT_EQ(statements.size(), 1u);
+    EXPECT_EQ(statements[0].text.trimmed(), QString::fromUtf8(c.text));
+    EXPECT_EQ(statements[0].params.join(","), QString::fromUtf8(c.params));
+    for (size_t k = 0; k < statements[0].positions.size(); ++k)
+        EXPECT_EQ(statements[0].text[statements[0].positions[k]], u'?');
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statements, ParserCases,
+    ::testing::Values(
+        ParseCase{"select * from t where a = :a", "select * from t where a = ?", "a"},
+        ParseCase{"select :x::int, a::text from t where b=:kodSIT",
+                  "select ?::int, a::text from t where b=?", "x,kodSIT"},
+        ParseCase{"select * from t where a = :v or b = :V or c = :v",
+                  "select * from t where a = ? or b = ? or c = ?", "v,V,v"},
+        ParseCase{"select ':nie', \"a:b\" from t where x = :tak",
+                  "select ':nie', \"a:b\" from t where x = ?", "tak"},
+        ParseCase{"select 'it''s :nie' || :p", "select 'it''s :nie' || ?", "p"},
+        ParseCase{"select E'a\\' :nie', :p", "select E'a\\' :nie', ?", "p"},
+        ParseCase{"select $$ :nie; 'x' $$, :p", "select ' :nie; ''x'' ', ?", "p"},
+        ParseCase{"select $f$ :nie $$ $f$ || :p", "select ' :nie $$ ' || ?", "p"},
+        ParseCase{"select $$ :nie $$", "select $$ :nie $$", ""},
+        ParseCase{"select a -- :nie; ani to\n from t where b = :b",
+                  "select a \n from t where b = ?", "b"},
+        ParseCase{"select /* :nie /* ; */ */ :b", "select   ?", "b"},
+        ParseCase{"select :_a1, :ąb, x:=1", "select ?, ?, x:=1", "_a1,ąb"},
+        ParseCase{"select a$b, $1 from t", "select a$b, $1 from t", ""},
+        ParseCase{"select a[lo:hi], a[1:2], :p", "select a[lo: hi], a[1: 2], ?", "p"},
+        ParseCase{"select a[lo:hi]", "select a[lo:hi]", ""}));
+
+TEST(Parser, splitsStatementsOutsideQuotesAndDropsEmptyOnes)
+{
+    const auto statements = StatementParser::parse(
+        "create function f() returns int language sql as $$ select 1; $$;\n"
+        "insert into t values (';', :a);;  -- koniec; \n ;");
+    ASSERT_EQ(statements.size(), 2u);
+    EXPECT_TRUE(statements[0].text.contains("$$ select 1; $$"));
+    EXPECT_EQ(statements[1].text.trimmed(), "insert into t values (';', ?)");
+    EXPECT_EQ(statements[1].params, QStringList{"a"});
+}
+
+TEST(Quote, doublesSingleQuotesAndKeepsBackslashes)
+{
+    EXPECT_EQ(platform::db::quote("O'Brien"), "'O''Brien'");
+    EXPECT_EQ(platform::db::quote("a\\b''"), "'a\\b'''''");
+    EXPECT_EQ(platform::db::quote(""), "''");
+}
+
+TEST(ConnectionParams, serverFieldGivesHostAndPort)
+{
+    struct Case {
+        const char *server;
+        const char *host;
+        int port;
+    } cases[] = {{"serwer", "serwer", 0},         {"10.0.0.5:5433", "10.0.0.5", 5433},
+                 {" serwer:6000 ", "serwer", 6000}, {"[::1]:5434", "::1", 5434},
+                 {"fe80::1", "fe80::1", 0}};
+    for (const Case &c : cases) {
+        platform::db::ConnectionParams params;
+        params.port = 1;
+        params.setServer(c.server);
+        EXPECT_EQ(params.host, c.host) << c.server;
+        EXPECT_EQ(params.port, c.port) << c.server;
+    }
+}
+
+TEST(DbError, showsTheServersOwnMessageWithoutDriverNoise)
+{
+    const QSqlError duplicate("QPSQL: Unable to create query",
+                              "ERROR:  duplicate key value violates unique constraint \"t_pkey\"\n"
+                              "DETAIL:  Key (a)=(1) already exists.\n(23505)",
+                              QSqlError::StatementError, "23505");
+    const auto e = platform::db::DbError::fromSqlError(duplicate);
+    EXPECT_EQ(e.message(), "duplicate key value violates unique constraint \"t_pkey\"");
+    EXPECT_EQ(e.sqlState(), "23505");
+
+    const QSqlError login("QPSQL: Unable to connect",
+                          "connection to server at \"127.0.0.1\", port 5432 failed: FATAL:  "
+                          "password authentication failed for user \"x\"\n",
+                          QSqlError::ConnectionError);
+    EXPECT_EQ(platform::db::DbError::fromSqlError(login).message(),
+              "password authentication failed for user \"x\"");
+
+    const QSqlError raised("", QString::fromUtf8("ERROR:  Błąd: dwie\nlinie\nCONTEXT:  PL/pgSQL "
+                                                 "function f() line 1 at RAISE\n(P0001)"),
+                           QSqlError::StatementError, "P0001");
+    EXPECT_EQ(platform::db::DbError::fromSqlError(raised).message(),
+              QString::fromUtf8("Błąd: dwie\nlinie"));
+}
+
+} // namespace

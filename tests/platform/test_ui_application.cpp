@@ -1,0 +1,78 @@
+#include "platform/db/DbError.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Messages.h"
+
+#include <QEvent>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+
+using namespace platform::ui;
+
+namespace {
+
+// A widget whose handler throws, as a form's click handler may.
+class ThrowingWidget : public QWidget {
+public:
+    explicit ThrowingWidget(std::function<void()> thrower) : thrower_(std::move(thrower)) {}
+
+protected:
+    bool event(QEvent *e) override
+    {
+        if (e->type() == QEvent::User)
+            thrower_();
+        return QWidget::event(e);
+    }
+
+private:
+    std::function<void()> thrower_;
+};
+
+struct Case {
+    const char *name;
+    std::function<void()> thrower;
+    const char *expectedText; // nullptr: no box
+};
+
+} // namespace
+
+// The exception leaves the handler, crosses Qt's event delivery and ends in one
+// error box (or none for Abort); the event loop never sees it.
+TEST(Application, ExceptionFromAnEventHandlerEndsInTheErrorBox)
+{
+    const Case cases[] = {
+        {"database", [] { throw platform::db::DbError("Naruszenie klucza obcego M_DZIALKA"); },
+         "Naruszenie klucza obcego M_DZIALKA"},
+        {"standard", [] { throw std::runtime_error("Nazwa loga nie może być pusta!"); },
+         "Nazwa loga nie może być pusta!"},
+        {"unknown", [] { throw 42; }, "Nieznany błąd."},
+        {"abort", [] { throw platform::Abort(); }, nullptr},
+    };
+    for (const Case &c : cases) {
+        ScriptedResponder boxes;
+        ThrowingWidget widget(c.thrower);
+        QEvent event(QEvent::User);
+        const bool handled = deliverGuarded([&] { return QApplication::sendEvent(&widget, &event); });
+        EXPECT_FALSE(handled) << c.name;
+        if (!c.expectedText) {
+            EXPECT_TRUE(boxes.shown().empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(boxes.shown().size(), 1u) << c.name;
+        EXPECT_EQ(boxes.shown()[0].caption, "Błąd");
+        EXPECT_EQ(boxes.shown()[0].icon, Icon::Error);
+        EXPECT_EQ(boxes.shown()[0].text, QString::fromUtf8(c.expectedText)) << c.name;
+    }
+}
+
+TEST(Application, NormalDeliveryPassesThroughAndNoErrorShowsNothing)
+{
+    ScriptedResponder boxes;
+    ThrowingWidget widget([] {});
+    QEvent event(QEvent::User);
+    EXPECT_TRUE(deliverGuarded([&] { return QApplication::sendEvent(&widget, &event); }));
+    handleException(nullptr);
+    EXPECT_TRUE(boxes.shown().empty());
+}
