@@ -1,1 +1,20 @@
-int main() { return 0; }
+// Rolvana: the register of public real estate.
+#include "app/Logger.h"
+#include "app/Startup.h"
+#include "platform/ui/Application.h"
+
+#include <exception>
+
+int main(int argc, char **argv)
+{
+    platform::ui::Application app(argc, argv);
+    TLogger::CreateEventsLogger();
+    int result = 1;
+    try {
+        result = runStartup();
+    } catch (...) {
+        platform::ui::handleException(std::current_exception());
+    }
+    TLogger::FreeEventsLogger();
+    return result;
+}

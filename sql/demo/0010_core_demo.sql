@@ -12,7 +12,7 @@ insert into M_SLOWNIK (typ, opis, kodSIT) values
   (6, 'TRWAŁY ZARZĄD', 3),
   (12, 'OSOBA FIZYCZNA', 1),
   (12, 'MAŁŻEŃSTWO', 2),
-  (12, 'OSOBA PRAWNA', 3);
+  (12, 'OSOBA PRAWNA', null);
 
 insert into M_miasto (teryt, nazwa) values
   ('0986283', 'Zielonka Dolna'),

@@ -1,0 +1,77 @@
+#include "app/dmRolvana.h"
+
+#include "app/Globals.h"
+#include "app/fmStartWindow.h"
+#include "platform/db/Command.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+#include "platform/db/StoredProc.h"
+
+using namespace platform::db;
+
+TdmRolvana::TdmRolvana(QObject *parent)
+    : QObject(parent),
+      ADO(new Connection(this)),
+      QS(new Query(ADO, this)),
+      Q(new Query(ADO, this)),
+      WYKONAJ(new Command(ADO)),
+      sp_uprawnienia(new StoredProc(ADO, this)),
+      QPARAM(new Query(ADO, this)),
+      QID(new Query(ADO, this))
+{
+    QS->setSql("select kod, opis, typ, kodSIT from M_SLOWNIK");
+    Q->setSql("select kod, nazwa from M_miasto");
+    WYKONAJ->setTimeout(300);
+    sp_uprawnienia->setProcName("M_uprawnienia;1");
+    QPARAM->setSql("select nazwa, wartosc from M_PARAMETRY");
+    QID->setSql("select lastval()::integer as ident");
+
+    ADO->AfterConnect = [this](Connection &) { ADOAfterConnect(); };
+    ADO->AfterDisconnect = [this](Connection &) { ADOAfterDisconnect(); };
+}
+
+TdmRolvana::~TdmRolvana()
+{
+    ADO->close();
+    delete WYKONAJ;
+}
+
+void TdmRolvana::ADOAfterConnect()
+{
+    if (fmStartWindow)
+        fmStartWindow->KrokPostepu(10);
+    if (NazwaBazy.isEmpty())
+        return;
+    CzytajUprawnienia(NazwaUzytkownika);
+    QS->open();
+    if (NazwaUzytkownika == QLatin1String("dbo") || NazwaUzytkownika == QLatin1String("sa"))
+        Uprawnienia |= PRAWA_WSZYSTKIE;
+}
+
+void TdmRolvana::ADOAfterDisconnect() { QS->close(); }
+
+void TdmRolvana::CzytajUprawnienia(QString &nazwa)
+{
+    try {
+        sp_uprawnienia->clearParameters();
+        sp_uprawnienia->setParameter("@nazwa", QString());
+        sp_uprawnienia->execProc();
+        nazwa = sp_uprawnienia->parameter("@nazwa").toString();
+        Uprawnienia = sp_uprawnienia->parameter("@RETURN_VALUE").toInt();
+    } catch (const DbError &) {
+        Uprawnienia = 0;
+    }
+}
+
+ConnectionParams TdmRolvana::ParametryZGlobalnych()
+{
+    ConnectionParams p;
+    p.setServer(BazaSerwer.trimmed());
+    // Server logins are kept in lower case; the login dialog takes any case.
+    p.user = BazaLogin.trimmed().toLower();
+    p.password = BazaHaslo;
+    p.database = NazwaBazy.trimmed().toLower();
+    p.applicationName = QStringLiteral("Rolvana");
+    return p;
+}

@@ -1,0 +1,165 @@
+// The shared data module against the real server: the rights set read when
+// the connection opens, the dictionary cache and the database options.
+#include "app/Globals.h"
+#include "app/Startup.h"
+#include "app/dmRolvana.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+#include "tests/support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+using platform::db::ConnectionParams;
+
+namespace {
+
+const QString kDb = QStringLiteral("t_app_dmrolvana");
+
+class DmRolvanaTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (testsupport::serverConfigured())
+            admin = new ConnectionParams(testsupport::createDatabase(kDb));
+    }
+    static void TearDownTestSuite()
+    {
+        delete admin;
+        admin = nullptr;
+    }
+    void SetUp() override
+    {
+        if (!admin)
+            GTEST_SKIP() << "no database server";
+        NazwaBazy = "ROLVANA";
+        NazwaUzytkownika.clear();
+        Uprawnienia = 0;
+        dm = new TdmRolvana;
+        dmRolvana = dm;
+    }
+    void TearDown() override
+    {
+        delete dm;
+        dm = nullptr;
+        dmRolvana = nullptr;
+    }
+    void connectAs(const ConnectionParams &params)
+    {
+        dm->ADO->setParams(params);
+        dm->ADO->open();
+    }
+
+    static ConnectionParams *admin;
+    TdmRolvana *dm = nullptr;
+};
+
+ConnectionParams *DmRolvanaTest::admin = nullptr;
+
+TEST_F(DmRolvanaTest, RightsComeFromRoleMembership)
+{
+    struct Case {
+        const char *login;
+        QStringList roles;
+        int rights;
+    } cases[] = {
+        {"op_none", {}, 0},
+        {"op_browse", {"m_przeglad"}, 0x10},
+        {"op_admin", {"m_adm"}, 0x80},
+        {"op_clerk", {"m_przeglad", "m_wydruk", "m_zmiana"}, 0x70},
+        {"op_dict", {"m_slowniki", "m_adm"}, 0x88},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.login);
+        connectAs(testsupport::createOperator(kDb, c.login, "haslo", c.roles));
+        EXPECT_EQ(Uprawnienia, c.rights);
+        EXPECT_EQ(NazwaUzytkownika, QString::fromLatin1(c.login));
+        EXPECT_TRUE(dm->QS->isActive());
+        dm->ADO->close();
+        EXPECT_FALSE(dm->QS->isActive()) << "disconnecting closes the dictionary cache";
+    }
+}
+
+TEST_F(DmRolvanaTest, OwnerGetsEveryRightWhateverTheFunctionReturns)
+{
+    testsupport::execAsAdmin(kDb, R"(
+        alter function M_uprawnienia(varchar) rename to M_uprawnienia_org;
+        create function M_uprawnienia(inout nazwa varchar(100) default null,
+                                      out return_value integer)
+          language plpgsql as $$ begin nazwa := 'dbo'; return_value := 0; end $$;)");
+    connectAs(*admin);
+    testsupport::execAsAdmin(kDb, R"(
+        drop function M_uprawnienia(varchar);
+        alter function M_uprawnienia_org(varchar) rename to M_uprawnienia;)");
+    EXPECT_EQ(NazwaUzytkownika, "dbo");
+    EXPECT_EQ(Uprawnienia, 0xFF);
+}
+
+TEST_F(DmRolvanaTest, FailingRightsFunctionGivesNoRightsAndKeepsTheUserName)
+{
+    NazwaUzytkownika = "poprzedni";
+    testsupport::execAsAdmin(kDb, R"(
+        alter function M_uprawnienia(varchar) rename to M_uprawnienia_org;
+        create function M_uprawnienia(inout nazwa varchar(100) default null,
+                                      out return_value integer)
+          language plpgsql as $$ begin raise exception 'brak uprawnień'; end $$;)");
+    Uprawnienia = 0x10;
+    connectAs(testsupport::createOperator(kDb, "op_fail", "haslo", {"m_adm"}));
+    testsupport::execAsAdmin(kDb, R"(
+        drop function M_uprawnienia(varchar);
+        alter function M_uprawnienia_org(varchar) rename to M_uprawnienia;)");
+    EXPECT_EQ(Uprawnienia, 0);
+    EXPECT_EQ(NazwaUzytkownika, "poprzedni");
+    EXPECT_TRUE(dm->QS->isActive());
+}
+
+TEST_F(DmRolvanaTest, WithoutDatabaseNameNeitherRightsNorDictionaryAreRead)
+{
+    NazwaBazy.clear();
+    connectAs(*admin);
+    EXPECT_EQ(Uprawnienia, 0);
+    EXPECT_TRUE(NazwaUzytkownika.isEmpty());
+    EXPECT_FALSE(dm->QS->isActive());
+}
+
+TEST_F(DmRolvanaTest, CatalogWithoutTheProgramsTablesFailsTheConnection)
+{
+    ConnectionParams other = *admin;
+    other.database = "postgres";
+    EXPECT_THROW(connectAs(other), platform::db::DbError);
+    EXPECT_FALSE(dm->ADO->isOpen());
+    EXPECT_EQ(Uprawnienia, 0);
+}
+
+TEST_F(DmRolvanaTest, OptionsAreComparedExactly)
+{
+    struct Case {
+        const char *egb;
+        const char *names;
+        bool egbOn;
+        bool namesOn;
+    } cases[] = {
+        {"1", "1", true, true},
+        {"1 ", "0", false, false},
+        {"0", " 1", false, false},
+        {nullptr, nullptr, false, false},
+    };
+    connectAs(*admin);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.egb ? c.egb : "(none)"));
+        testsupport::execAsAdmin(kDb, "delete from M_PARAMETRY;");
+        if (c.egb)
+            testsupport::execAsAdmin(
+                kDb, QString("insert into M_PARAMETRY values ('EDYCJA_DANYCH_Z_EGB', '%1'), "
+                             "('NAZWY_WLASNE', '%2'), ('edycja_danych_z_egb', '1');")
+                         .arg(c.egb, c.names));
+        EdycjaDanychEGB = false;
+        NazwyWlasne = false;
+        readDatabaseOptions();
+        EXPECT_EQ(EdycjaDanychEGB, c.egbOn);
+        EXPECT_EQ(NazwyWlasne, c.namesOn);
+        EXPECT_FALSE(dm->QPARAM->isActive());
+    }
+}
+
+} // namespace

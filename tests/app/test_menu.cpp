@@ -1,0 +1,213 @@
+// The main window: actions enabled by the rights set, the status bar, the fee
+// year refresh, and the about box.
+#include "app/AboutBox.h"
+#include "app/Globals.h"
+#include "app/IRokOplaty.h"
+#include "app/dmRolvana.h"
+#include "app/fmMenuG.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/Messages.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <set>
+
+namespace ui = platform::ui;
+
+namespace {
+
+std::set<QString> enabledActions(const TfmMenuG &menu)
+{
+    std::set<QString> names;
+    for (QAction *a : menu.Akcje())
+        if (a->isEnabled())
+            names.insert(a->objectName());
+    return names;
+}
+
+class MenuTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(work.isValid());
+        QDir::setCurrent(work.path());
+        KatalogRoboczy = work.path();
+        writeFeeYear("2027");
+        // Forms of later subsystems register themselves; here three do.
+        for (const char *name : {"Action24", "Action30", "ActionZmiana"})
+            ZarejestrujAkcjeMenu(name, [this, name] { opened << name; });
+        Uprawnienia = 0;
+    }
+
+    void writeFeeYear(const QByteArray &year)
+    {
+        QFile f(work.filePath("KXVVelta.ini"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Konfiguracja_Velta]\r\nRok_oplaty=" + year + "\r\n");
+    }
+
+    QTemporaryDir work;
+    QStringList opened;
+};
+
+const std::set<QString> kAlways = {"ActionKoniec", "ActionWyloguj", "ActionAbout",
+                                   "ActionDokumentacja"};
+
+std::set<QString> with(std::set<QString> base, std::initializer_list<const char *> more)
+{
+    for (const char *m : more)
+        base.insert(m);
+    return base;
+}
+
+TEST_F(MenuTest, RightsEnableTheirCategoriesOnly)
+{
+    const std::set<QString> dictionaries = {
+        "ActionStrefyCzynszu", "ActionPrzedmiotDzialalnosci", "ActionSposobyPozyskania",
+        "ActionMetodyUstaleniaWartosci", "ActionListaBieglych",
+        "ActionRodzajeObciazenPrawemRzeczowym", "Action1", "Action2", "Action4", "Action3",
+        "Action5", "Action7", "Action8", "Action9", "Action10", "Action11", "Action12",
+        "Action13", "Action14", "Action15", "Action16", "Action23", "Action22", "Action21",
+        "Action20", "Action17"};
+    std::set<QString> all = with(kAlways, {"Action24", "actionExport", "ActionZmiana", "Action30"});
+    all.insert(dictionaries.begin(), dictionaries.end());
+    std::set<QString> dictOnly = kAlways;
+    dictOnly.insert(dictionaries.begin(), dictionaries.end());
+
+    struct Case {
+        int rights;
+        std::set<QString> enabled;
+    } cases[] = {
+        {0, kAlways},
+        {0x10, with(kAlways, {"Action30"})},
+        {0x40, with(kAlways, {"ActionZmiana"})},
+        {0x80, with(kAlways, {"Action24", "actionExport"})},
+        {0x08, dictOnly},
+        {0xFF, all},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rights);
+        Uprawnienia = c.rights;
+        TfmMenuG menu;
+        menu.FormActivate();
+        EXPECT_EQ(enabledActions(menu), c.enabled);
+    }
+}
+
+TEST_F(MenuTest, InertAndMissingFormsStayDisabledAndSwdeNeedsTheObjectsRight)
+{
+    Uprawnienia = 0xFF;
+    TfmMenuG menu;
+    menu.FormActivate();
+    for (const char *name : {"Action27", "Action28", "Action29", "Action6", "aktStart",
+                             "ImportSWDE", "DataConfigAction", "Action43"})
+        EXPECT_FALSE(menu.Akcja(name)->isEnabled()) << name;
+    EXPECT_TRUE(menu.Akcja("actionRejestrRIO")->isVisible() == RejestrRIOWlaczony);
+
+    Uprawnienia = 0x10;
+    TfmMenuG browsing;
+    browsing.FormActivate();
+    browsing.Akcja("Action30")->trigger();
+    EXPECT_EQ(opened, QStringList{"Action30"});
+}
+
+TEST_F(MenuTest, ActivationNeverDisables)
+{
+    Uprawnienia = 0x80;
+    TfmMenuG menu;
+    menu.FormActivate();
+    Uprawnienia = 0;
+    menu.FormActivate();
+    EXPECT_TRUE(menu.Akcja("Action24")->isEnabled());
+}
+
+TEST_F(MenuTest, StatusBarAndFeeYearRefresh)
+{
+    WersjaGlowna = "13";
+    WersjaPodrzedna = "4";
+    WersjaWydania = "2";
+    BazaSerwer = "serwer:5432";
+    NazwaBazy = "ROLVANA";
+    NazwaUzytkownika = "kowalski";
+    TfmMenuG menu;
+    EXPECT_EQ(menu.PanelText(0), "Rok opłat : 2027");
+    menu.show();
+    EXPECT_EQ(menu.PanelText(1), "Korvex 6 Velta 2013 (13.4.2)");
+    EXPECT_EQ(menu.PanelText(2), "Serwer : serwer:5432");
+    EXPECT_EQ(menu.PanelText(3), "Baza danych : ROLVANA");
+    EXPECT_EQ(menu.PanelText(4), "");
+    EXPECT_EQ(menu.windowTitle(), "MENU GŁÓWNE użytkownik: kowalski");
+
+    writeFeeYear("2028");
+    OdswiezRokOplatyWszedzie();
+    EXPECT_EQ(menu.PanelText(0), "Rok opłat: 2028");
+
+    menu.SetStatusMsg("Aktualizacja...");
+    EXPECT_EQ(menu.PanelText(4), "Aktualizacja...");
+    menu.close();
+}
+
+TEST_F(MenuTest, UnreadableFeeYearWarnsAndLeavesThePanelWithoutAYear)
+{
+    writeFeeYear("dwa tysiące");
+    ui::ScriptedResponder boxes;
+    TfmMenuG menu;
+    EXPECT_EQ(menu.PanelText(0), "Rok opłat : ");
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].caption, "Rok opłaty");
+}
+
+TEST_F(MenuTest, ExportAndConfiguratorMessages)
+{
+    ui::ScriptedResponder boxes;
+    Uprawnienia = 0x80;
+    TfmMenuG menu;
+    menu.FormActivate();
+    menu.Akcja("actionExport")->trigger();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, "Opcja dodatkowa niedostępna.");
+    EXPECT_EQ(boxes.shown()[0].caption, "Eksport");
+
+    Uprawnienia = 0x40;
+    EXPECT_EQ(ShowDataConfigDlg(), ui::mrCancel);
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_EQ(boxes.shown()[1].text,
+              "Brak uprawnień administracyjnych do uruchomienia tego dialogu!");
+}
+
+TEST(AboutBox, ShowsEditionAndDatabaseVersion)
+{
+    if (!testsupport::serverConfigured())
+        GTEST_SKIP() << "no database server";
+    const auto params = testsupport::createDatabase("t_app_about");
+    NazwaBazy = params.database;
+    TdmRolvana dm;
+    dmRolvana = &dm;
+    dm.ADO->setParams(params);
+    dm.ADO->open();
+    WersjaGlowna = "13";
+    WersjaPodrzedna = "4";
+    WersjaWydania = "2";
+
+    testsupport::execAsAdmin(params.database,
+                             "delete from DBOPropertiesTbl where c_name = 'DBS_V_Database';");
+    {
+        TAboutBox box;
+        EXPECT_EQ(box.Version->text(), "Wydanie:      13.4.2.0");
+        EXPECT_EQ(box.lblWersjaBazy->text(), "Wersja bazy danych: Brak rekordów!");
+        EXPECT_EQ(box.ProductName->text(), "Nazwa produktu: Korvex 6 Velta 2013");
+    }
+    testsupport::execAsAdmin(params.database,
+                             "insert into DBOPropertiesTbl (c_name, c_value) "
+                             "values ('DBS_V_Database', '6.13.1');");
+    TAboutBox box;
+    EXPECT_EQ(box.lblWersjaBazy->text(), "Wersja bazy danych: 6.13.1");
+    dmRolvana = nullptr;
+}
+
+} // namespace
