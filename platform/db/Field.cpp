@@ -1,4 +1,5 @@
 #include "platform/db/Query.h"
+#include "platform/db/VariantKinds.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -17,23 +18,6 @@ qlonglong toWholeNumber(const QVariant &v)
         return whole;
     const double number = v.toDouble(&ok);
     return ok ? qRound64(number) : 0;
-}
-
-bool isNumber(const QVariant &v)
-{
-    switch (v.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
 }
 
 } // namespace

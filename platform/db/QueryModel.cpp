@@ -1,6 +1,7 @@
 #include "platform/db/QueryModel.h"
 
 #include "platform/db/Query.h"
+#include "platform/db/VariantKinds.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -8,27 +9,6 @@
 #include <QTableView>
 
 namespace platform::db {
-
-namespace {
-
-bool isNumber(const QVariant &v)
-{
-    switch (v.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
 
 QueryModel::QueryModel(Query *query, QObject *parent) : QAbstractTableModel(parent), query_(query)
 {

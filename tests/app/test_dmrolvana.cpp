@@ -6,9 +6,10 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
-#include "tests/support/TestDatabase.h"
+#include "tests/app/AppDatabase.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 using platform::db::ConnectionParams;
 
@@ -16,33 +17,26 @@ namespace {
 
 const QString kDb = QStringLiteral("t_app_dmrolvana");
 
-class DmRolvanaTest : public ::testing::Test {
+class DmRolvanaTest : public testsupport::DatabaseSuite<DmRolvanaTest> {
+public:
+    static QString databaseName() { return kDb; }
+
 protected:
-    static void SetUpTestSuite()
-    {
-        if (testsupport::serverConfigured())
-            admin = new ConnectionParams(testsupport::createDatabase(kDb));
-    }
-    static void TearDownTestSuite()
-    {
-        delete admin;
-        admin = nullptr;
-    }
+    // A fresh module, not yet connected: each test connects as it needs.
     void SetUp() override
     {
-        if (!admin)
-            GTEST_SKIP() << "no database server";
-        NazwaBazy = "ROLVANA";
+        DatabaseSuite::SetUp();
+        if (IsSkipped())
+            return;
         NazwaUzytkownika.clear();
         Uprawnienia = 0;
-        dm = new TdmRolvana;
-        dmRolvana = dm;
+        modules.emplace("ROLVANA", nullptr);
+        dm = modules->dm;
     }
     void TearDown() override
     {
-        delete dm;
+        modules.reset();
         dm = nullptr;
-        dmRolvana = nullptr;
     }
     void connectAs(const ConnectionParams &params)
     {
@@ -50,11 +44,9 @@ protected:
         dm->ADO->open();
     }
 
-    static ConnectionParams *admin;
+    std::optional<testsupport::SharedModules> modules;
     TdmRolvana *dm = nullptr;
 };
-
-ConnectionParams *DmRolvanaTest::admin = nullptr;
 
 TEST_F(DmRolvanaTest, RightsComeFromRoleMembership)
 {
@@ -87,7 +79,7 @@ TEST_F(DmRolvanaTest, OwnerGetsEveryRightWhateverTheFunctionReturns)
         create function M_uprawnienia(inout nazwa varchar(100) default null,
                                       out return_value integer)
           language plpgsql as $$ begin nazwa := 'dbo'; return_value := 0; end $$;)");
-    connectAs(*admin);
+    connectAs(admin());
     testsupport::execAsAdmin(kDb, R"(
         drop function M_uprawnienia(varchar);
         alter function M_uprawnienia_org(varchar) rename to M_uprawnienia;)");
@@ -116,7 +108,7 @@ TEST_F(DmRolvanaTest, FailingRightsFunctionGivesNoRightsAndKeepsTheUserName)
 TEST_F(DmRolvanaTest, WithoutDatabaseNameNeitherRightsNorDictionaryAreRead)
 {
     NazwaBazy.clear();
-    connectAs(*admin);
+    connectAs(admin());
     EXPECT_EQ(Uprawnienia, 0);
     EXPECT_TRUE(NazwaUzytkownika.isEmpty());
     EXPECT_FALSE(dm->QS->isActive());
@@ -124,7 +116,7 @@ TEST_F(DmRolvanaTest, WithoutDatabaseNameNeitherRightsNorDictionaryAreRead)
 
 TEST_F(DmRolvanaTest, CatalogWithoutTheProgramsTablesFailsTheConnection)
 {
-    ConnectionParams other = *admin;
+    ConnectionParams other = admin();
     other.database = "postgres";
     EXPECT_THROW(connectAs(other), platform::db::DbError);
     EXPECT_FALSE(dm->ADO->isOpen());
@@ -144,7 +136,7 @@ TEST_F(DmRolvanaTest, OptionsAreComparedExactly)
         {"0", " 1", false, false},
         {nullptr, nullptr, false, false},
     };
-    connectAs(*admin);
+    connectAs(admin());
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.egb ? c.egb : "(none)"));
         testsupport::execAsAdmin(kDb, "delete from M_PARAMETRY;");

@@ -10,7 +10,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/StoredProc.h"
 #include "platform/ui/Messages.h"
-#include "tests/support/TestDatabase.h"
+#include "tests/app/AppDatabase.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -26,7 +26,6 @@
 #include <stdexcept>
 #include <thread>
 
-using platform::db::ConnectionParams;
 using platform::ui::ScriptedResponder;
 
 namespace {
@@ -222,14 +221,13 @@ TEST_F(ProgramSkojarzonyTest, QuotedPathOrWholeCommand)
 
 const QString kDb = QStringLiteral("t_app_globals");
 
-class GlobalsDbTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
+class GlobalsDbTest : public testsupport::AppDatabaseSuite<GlobalsDbTest> {
+public:
+    static QString databaseName() { return kDb; }
+    static bool usesDMsp() { return true; }
+    static void prepareDatabase()
     {
-        if (!testsupport::serverConfigured())
-            return;
-        admin = new ConnectionParams(testsupport::createDatabase(kDb));
-        testsupport::execAsAdmin(kDb, R"(
+        sql(R"(
             insert into M_miasto (kod, nazwa) values (501, 'Łęgi'), (502, 'Bez ulic');
             insert into M_ULICA (kod, km, nazwa) values (601, 501, 'Polna'), (602, 501, ''),
                                                         (603, 502, 'Długa');
@@ -249,30 +247,8 @@ protected:
               (11, 1, 706, null, 1, null), (12, 1, 707, null, 0, 150),
               (12, 1, 708, 4, 1, null), (13, 1, 708, null, 0, null);)");
     }
-    static void TearDownTestSuite()
-    {
-        delete admin;
-        admin = nullptr;
-    }
-    void SetUp() override
-    {
-        if (!admin)
-            GTEST_SKIP() << "no database server";
-        NazwaBazy = kDb;
-        dm = new TdmRolvana;
-        dmRolvana = dm;
-        dm->ADO->setParams(*admin);
-        dm->ADO->open();
-        sp = new TDMsp;
-        DMsp = sp;
-    }
-    void TearDown() override
-    {
-        delete sp;
-        delete dm;
-        DMsp = nullptr;
-        dmRolvana = nullptr;
-    }
+
+protected:
     QVariant scalar(const QString &sql)
     {
         platform::db::Query q(dm->ADO);
@@ -280,13 +256,7 @@ protected:
         q.open();
         return q.isEmpty() ? QVariant() : q.field(0).value();
     }
-
-    static ConnectionParams *admin;
-    TdmRolvana *dm = nullptr;
-    TDMsp *sp = nullptr;
 };
-
-ConnectionParams *GlobalsDbTest::admin = nullptr;
 
 // Two workstations drawing keys at the same moment, each on its own
 // connection, as the program's threads do.
@@ -298,7 +268,7 @@ TEST_F(GlobalsDbTest, KeysFromTwoConnectionsAtOnceNeverRepeatAndAreNeverOneOrZer
     auto draw = [](int which, std::vector<int> *out, std::string *error) {
         try {
             platform::db::Connection connection;
-            connection.setParams(*admin);
+            connection.setParams(admin());
             connection.open();
             platform::db::StoredProc proc(&connection);
             proc.setProcName("M_nowy_kod;1");

@@ -17,6 +17,7 @@
 #include "platform/os/Library.h"
 #include "platform/ui/Messages.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TestFiles.h"
 
 #include <QApplication>
 #include <QDir>
@@ -38,18 +39,8 @@ namespace {
 const QString kBin = QStringLiteral(ROLVANA_BIN_DIR);
 const QString kEgb = kBin + "/libSystemEGB.so";
 
-void Zapisz(const QString &plik, const QString &tekst)
-{
-    QFile f(plik);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(tekst.toUtf8());
-}
-
-QString Czytaj(const QString &plik)
-{
-    QFile f(plik);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
+using testsupport::readFile;
+using testsupport::writeFile;
 
 std::vector<void *> Wejscia()
 {
@@ -82,14 +73,14 @@ protected:
         ZwolnijBibliotekeIntegracji();
     }
     void TearDown() override { ZwolnijBibliotekeIntegracji(); }
-    void Konfiguracja(const QString &tresc) { Zapisz(work.filePath("KXVVelta.ini"), tresc); }
+    void Konfiguracja(const QString &tresc) { writeFile(work.filePath("KXVVelta.ini"), tresc); }
 
     QTemporaryDir work;
 };
 
 TEST_F(Integracja, NoUsableLibraryConfiguredGivesFalseSilently)
 {
-    Zapisz(work.filePath("nie-biblioteka.so"), "tekst");
+    writeFile(work.filePath("nie-biblioteka.so"), "tekst");
     const QString przypadki[] = {
         "",  // no configuration file
         "[DLL]\nKORVEX=1\n",
@@ -285,16 +276,16 @@ protected:
 
     void Konfiguracja(const QString &operatorTekst, const QString &bibliotekaOperatora)
     {
-        Zapisz(work.filePath("KXVVelta.ini"),
-               "[Konfiguracja_Velta]\nOperator=" + operatorTekst +
-                   "\nKatalog_Projektu=*\nWERSJEVDLL=" + kBin + "/libWersjeV.so\nKXVELTAUSERDLL=" +
-                   bibliotekaOperatora + "\n[DLL]\nKORVEX=1\nKALNOR=1\nKorvex marvik=" + kEgb +
-                   "\n");
+        writeFile(work.filePath("KXVVelta.ini"),
+                  "[Konfiguracja_Velta]\nOperator=" + operatorTekst +
+                      "\nKatalog_Projektu=*\nWERSJEVDLL=" + kBin +
+                      "/libWersjeV.so\nKXVELTAUSERDLL=" + bibliotekaOperatora +
+                      "\n[DLL]\nKORVEX=1\nKALNOR=1\nKorvex marvik=" + kEgb + "\n");
     }
     QString Zdarzenia() const
     {
         const QStringList logi = QDir(work.path()).entryList({"*.Events.log"});
-        return logi.isEmpty() ? QString() : Czytaj(work.filePath(logi.first()));
+        return logi.isEmpty() ? QString() : readFile(work.filePath(logi.first()));
     }
 
     QTemporaryDir work;
@@ -303,7 +294,7 @@ protected:
 TEST_F(Uruchomienie, RefusedOperatorLoginShowsTheBufferLogsItAndEnds)
 {
     Konfiguracja("1", kBin + "/libtest_parametry.so");
-    Zapisz(work.filePath("odpowiedz"), "0x00001000\nKomunikat=Brak operatora w tabeli.\n");
+    writeFile(work.filePath("odpowiedz"), "0x00001000\nKomunikat=Brak operatora w tabeli.\n");
     ui::ScriptedResponder boxes;
     Urzednik urzednik;
 
@@ -335,37 +326,30 @@ TEST_F(Uruchomienie, OperatorSwitchWithoutItsLibraryFallsBackToTheLoginDialog)
     EXPECT_TRUE(boxes.shown().empty());
 }
 
-class UruchomienieZSerwerem : public Uruchomienie {
-protected:
-    static void SetUpTestSuite()
+class UruchomienieZSerwerem
+    : public testsupport::DatabaseSuite<UruchomienieZSerwerem, Uruchomienie> {
+public:
+    static QString databaseName() { return kDb; }
+    static bool demoData() { return true; }
+    static void prepareDatabase()
     {
-        if (!testsupport::serverConfigured())
-            return;
-        admin = new ConnectionParams(testsupport::createDatabase(kDb, true));
         testsupport::createOperator(kDb, "operator_wsp", "Ha;sło'1", {"m_przeglad", "m_zmiana"});
     }
-    void SetUp() override
-    {
-        if (!admin)
-            GTEST_SKIP() << "no database server";
-        Uruchomienie::SetUp();
-    }
-    QString serwer() const { return admin->host + ":" + QString::number(admin->port); }
+
+protected:
+    QString serwer() const { return server(); }
 
     static inline const QString kDb = QStringLiteral("t_app_integracja");
-    static ConnectionParams *admin;
 };
-
-ConnectionParams *UruchomienieZSerwerem::admin = nullptr;
 
 TEST_F(UruchomienieZSerwerem, OperatorLibraryPathConnectsThroughTheLink)
 {
     Konfiguracja("1", kBin + "/libtest_parametry.so");
     const QString link = "Provider=SQLOLEDB;Persist Security Info=True;Data Source=" + serwer() +
                          ";Initial Catalog=" + kDb + ";";
-    Zapisz(work.filePath("odpowiedz"),
-           "0\nBaza_Login=OPERATOR_WSP\nBaza_haslo=Ha;sło'1\nbaza_serwer=zly\nBaza_nazwaBazy=" +
-               kDb + "\nBaza_Serwer=" + serwer() + "\nLink=" + link + "\nIsActive=1\n");
+    writeFile(work.filePath("odpowiedz"),
+              "0\nBaza_Login=OPERATOR_WSP\nBaza_haslo=Ha;sło'1\nbaza_serwer=zly\nBaza_nazwaBazy=" +
+                  kDb + "\nBaza_Serwer=" + serwer() + "\nLink=" + link + "\nIsActive=1\n");
     ui::ScriptedResponder boxes;
     Urzednik urzednik;
 

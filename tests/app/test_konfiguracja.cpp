@@ -5,6 +5,7 @@
 #include "operators/v_templog.h"
 #include "platform/ui/Messages.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TestFiles.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,18 +21,8 @@ namespace {
 const QString kBin = QStringLiteral(ROLVANA_BIN_DIR);
 const QString kProgram = QStringLiteral("/opt/rolvana/rolvana");
 
-void Zapisz(const QString &plik, const QString &tekst)
-{
-    QFile f(plik);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(tekst.toUtf8());
-}
-
-QString Czytaj(const QString &plik)
-{
-    QFile f(plik);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
+using testsupport::readFile;
+using testsupport::writeFile;
 
 // ---- Paths -----------------------------------------------------------------
 
@@ -97,10 +88,10 @@ protected:
         CzyscKomunikaty();
     }
 
-    void Odpowiedz(const QString &tekst) { Zapisz(work.filePath("odpowiedz"), tekst); }
+    void Odpowiedz(const QString &tekst) { writeFile(work.filePath("odpowiedz"), tekst); }
     QStringList Wejscie() const
     {
-        return Czytaj(work.filePath("odpowiedz.wejscie")).split('\n');
+        return readFile(work.filePath("odpowiedz.wejscie")).split('\n');
     }
 
     // The operator library is the test library unless a test names another.
@@ -108,8 +99,9 @@ protected:
                                const QString &biblioteka = kBin + "/libtest_parametry.so",
                                const QString &dll = "KORVEX=1\nKALNOR=1\n")
     {
-        Zapisz(ini, "[Konfiguracja_Velta]\nOperator=" + operatorTekst +
-                        "\nKatalog_Projektu=*\nKXVELTAUSERDLL=" + biblioteka + "\n[DLL]\n" + dll);
+        writeFile(ini, "[Konfiguracja_Velta]\nOperator=" + operatorTekst +
+                           "\nKatalog_Projektu=*\nKXVELTAUSERDLL=" + biblioteka + "\n[DLL]\n" +
+                           dll);
     }
 
     QTemporaryDir work;
@@ -136,7 +128,7 @@ TEST_F(Konfiguracja, ErrorsNameTheFileAndTheMissingPart)
     for (const Przypadek &p : przypadki) {
         QFile::remove(ini);
         if (p.tresc)
-            Zapisz(ini, p.tresc);
+            writeFile(ini, p.tresc);
         auto oczekiwany = [&](const char *poczatek) -> QString {
             const QString s = poczatek;
             if (s.isEmpty())
@@ -161,8 +153,8 @@ TEST_F(Konfiguracja, ErrorsNameTheFileAndTheMissingPart)
 
 TEST_F(Konfiguracja, DefaultsAndThePathsOfBothLibraries)
 {
-    Zapisz(ini, "[Konfiguracja_Velta]\nKatalog_Projektu=proj\nWERSJEVDLL=\nOperator=True\n"
-                "[DLL]\nKALNOR=tak\n");
+    writeFile(ini, "[Konfiguracja_Velta]\nKatalog_Projektu=proj\nWERSJEVDLL=\nOperator=True\n"
+                   "[DLL]\nKALNOR=tak\n");
     QString pelna, biblioteka, komunikat, kalnor, korvex, op;
     ASSERT_EQ(CzytajKonfiguracjeTestuWersji(ini, pelna, biblioteka, komunikat), 1);
     EXPECT_EQ(biblioteka, work.filePath("proj/libWersjeV.so"));
@@ -190,7 +182,7 @@ TEST_F(Konfiguracja, VersionTestFailuresAreShownAndStopTheProgram)
     };
     Odpowiedz("1\n");
     for (const Przypadek &p : przypadki) {
-        Zapisz(ini, "[Konfiguracja_Velta]\nKatalog_Projektu=*\nWERSJEVDLL=" + p.wartosc + "\n");
+        writeFile(ini, "[Konfiguracja_Velta]\nKatalog_Projektu=*\nWERSJEVDLL=" + p.wartosc + "\n");
         ui::ScriptedResponder boxes;
         EXPECT_EQ(TestWersji(ini, kProgram, "VELTAEXE", "jan", "pw", "rolvana", "srv"), 0);
         ASSERT_EQ(boxes.shown().size(), 1u) << p.wartosc.toStdString();
@@ -210,8 +202,8 @@ TEST_F(Konfiguracja, VersionTestFailuresAreShownAndStopTheProgram)
 
 TEST_F(Konfiguracja, VersionTestHandsTheLibraryItsTable)
 {
-    Zapisz(ini, "[Konfiguracja_Velta]\nKatalog_Projektu=*\nWERSJEVDLL=" + kBin +
-                    "/libtest_parametry.so\n");
+    writeFile(ini, "[Konfiguracja_Velta]\nKatalog_Projektu=*\nWERSJEVDLL=" + kBin +
+                       "/libtest_parametry.so\n");
     Odpowiedz("2\n");
     ui::ScriptedResponder boxes;
     EXPECT_EQ(TestWersji(ini, kProgram, "VELTAEXE", "Jan", "pa;ss", "Rolvana", "srv:5433"), 0)
@@ -388,32 +380,30 @@ TEST_F(Konfiguracja, OperatorSwitchAndLibraryProblems)
 
 // ---- The version test against the stand-in and the server -----------------
 
-class TestWersjiSerwer : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
+class TestWersjiSerwer : public testsupport::DatabaseSuite<TestWersjiSerwer> {
+public:
+    static QString databaseName() { return "t_app_konfiguracja"; }
+    static void prepareDatabase()
     {
-        if (!testsupport::serverConfigured())
-            return;
-        admin = new platform::db::ConnectionParams(testsupport::createDatabase("t_app_konfiguracja"));
         testsupport::createOperator("t_app_konfiguracja", "wersja_ok", "Dobre;Has'lo", {"m_przeglad"});
     }
+
+protected:
     void SetUp() override
     {
-        if (!admin)
-            GTEST_SKIP() << "no database server";
+        DatabaseSuite::SetUp();
+        if (IsSkipped())
+            return;
         ASSERT_TRUE(work.isValid());
         ini = work.filePath("KXVVelta.ini");
-        Zapisz(ini, "[Konfiguracja_Velta]\nKatalog_Projektu=*\nWERSJEVDLL=" + kBin +
-                        "/libWersjeV.so\n");
+        writeFile(ini, "[Konfiguracja_Velta]\nKatalog_Projektu=*\nWERSJEVDLL=" + kBin +
+                           "/libWersjeV.so\n");
     }
-    QString serwer() const { return admin->host + ":" + QString::number(admin->port); }
+    QString serwer() const { return server(); }
 
-    static platform::db::ConnectionParams *admin;
     QTemporaryDir work;
     QString ini;
 };
-
-platform::db::ConnectionParams *TestWersjiSerwer::admin = nullptr;
 
 TEST_F(TestWersjiSerwer, AcceptedWithAGoodLoginAndRefusedWithABadOne)
 {

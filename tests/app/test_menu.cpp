@@ -7,7 +7,7 @@
 #include "app/fmMenuG.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Messages.h"
-#include "tests/support/TestDatabase.h"
+#include "tests/app/AppDatabase.h"
 
 #include <QAction>
 #include <QDir>
@@ -185,11 +185,7 @@ TEST(AboutBox, ShowsEditionAndDatabaseVersion)
     if (!testsupport::serverConfigured())
         GTEST_SKIP() << "no database server";
     const auto params = testsupport::createDatabase("t_app_about");
-    NazwaBazy = params.database;
-    TdmRolvana dm;
-    dmRolvana = &dm;
-    dm.ADO->setParams(params);
-    dm.ADO->open();
+    const testsupport::SharedModules modules(params.database, &params);
     WersjaGlowna = "13";
     WersjaPodrzedna = "4";
     WersjaWydania = "2";
@@ -207,7 +203,6 @@ TEST(AboutBox, ShowsEditionAndDatabaseVersion)
                              "values ('DBS_V_Database', '6.13.1');");
     TAboutBox box;
     EXPECT_EQ(box.lblWersjaBazy->text(), "Wersja bazy danych: 6.13.1");
-    dmRolvana = nullptr;
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "platform/os/Process.h"
 #include "platform/ui/Messages.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TestFiles.h"
 
 #include <QApplication>
 #include <QDir>
@@ -29,18 +30,8 @@ namespace ui = platform::ui;
 
 namespace {
 
-void Zapisz(const QString &plik, const QString &tekst)
-{
-    QFile f(plik);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(tekst.toUtf8());
-}
-
-QString Czytaj(const QString &plik)
-{
-    QFile f(plik);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
+using testsupport::readFile;
+using testsupport::writeFile;
 
 // Runs the action on the next modal window of the class while the code under
 // test waits in it.
@@ -71,7 +62,7 @@ protected:
         QString tresc = "[SQLConn]\n";
         for (int i = 0; i < linie.size(); ++i)
             tresc += QString("%1=%2\n").arg(i + 1).arg(linie[i]);
-        Zapisz(plik, tresc);
+        writeFile(plik, tresc);
     }
     QString Wartosc(const QString &klucz) const
     {
@@ -164,7 +155,7 @@ TEST_F(WyborBazy, SemicolonsSeparateAndAPlainPasswordIsScrambledOnFirstLoad)
     }
     const QString zapisane = Wartosc("1");
     EXPECT_EQ(zapisane, "*Serwer testowy,db.local:5433,jan,#8B9E95919A,rolvana");
-    EXPECT_FALSE(Czytaj(plik).contains("tajne"));
+    EXPECT_FALSE(readFile(plik).contains("tajne"));
 
     TSelectDBDlg ponownie;
     ASSERT_NE(ponownie.SelectedLink, nullptr);
@@ -223,7 +214,7 @@ TEST_F(WyborBazy, LoadingStopsAtTheFirstBadLink)
          "Błąd definicji połączenia w pliku ini. Opis połączenia nie może być pusty!"},
     };
     for (const Przypadek &p : przypadki) {
-        Zapisz(plik, p.tresc);
+        writeFile(plik, p.tresc);
         ui::ScriptedResponder boxes;
         TSelectDBDlg dlg;
         EXPECT_EQ(dlg.ListBox1->count(), p.zaladowane) << p.tresc.toStdString();
@@ -236,7 +227,7 @@ TEST_F(WyborBazy, LoadingStopsAtTheFirstBadLink)
 
 TEST_F(WyborBazy, OkNeedsAChosenLinkAndCancelForgetsTheChoice)
 {
-    Zapisz(plik, "[SQLConn]\n1=a,s,l\n");
+    writeFile(plik, "[SQLConn]\n1=a,s,l\n");
     ui::ScriptedResponder boxes;
     TSelectDBDlg dlg;
     dlg.open();
@@ -345,7 +336,7 @@ TEST_F(TrybDeweloperskiTest, ChosenLinkConnects)
         GTEST_SKIP() << "no database server";
     const platform::db::ConnectionParams admin = testsupport::createDatabase("t_app_selectdb");
     testsupport::createOperator("t_app_selectdb", "deweloper", "Tajne,;#1", {"m_przeglad"});
-    const QString serwer = admin.host + ":" + QString::number(admin.port);
+    const QString serwer = testsupport::serverAddress(admin);
     TDatabase link;
     link.CreateLink(serwer, "t_app_selectdb", "Tajne,;#1", "deweloper");
     link.SetDescription("*Testowa");

@@ -8,7 +8,7 @@
 #include "app/dmRolvana.h"
 #include "platform/db/Connection.h"
 #include "platform/os/IniFile.h"
-#include "tests/support/TestDatabase.h"
+#include "tests/app/AppDatabase.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,27 +18,13 @@
 
 #include <functional>
 #include <stdexcept>
+#include "tests/support/TestText.h"
 
-using platform::db::ConnectionParams;
 using platform::os::IniFile;
-
-// Readable QStrings in failure messages.
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << s.toStdString();
-}
 
 namespace {
 
-QString messageOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    }
-    return QStringLiteral("(nothing thrown)");
-}
+using testsupport::messageOf;
 
 TEST(SprawdzNrKontaTest, IbanCheck)
 {
@@ -254,43 +240,10 @@ TEST_F(SettingsFileTest, OverlongFormulaIsRefusedAndTheOldOneStays)
 
 const QString kDb = QStringLiteral("t_app_settings");
 
-class SettingsDbTest : public SettingsFileTest {
-protected:
-    static void SetUpTestSuite()
-    {
-        if (testsupport::serverConfigured())
-            params = new ConnectionParams(testsupport::createDatabase(kDb));
-    }
-    static void TearDownTestSuite()
-    {
-        delete params;
-        params = nullptr;
-    }
-    void SetUp() override
-    {
-        if (!params)
-            GTEST_SKIP() << "no database server";
-        SettingsFileTest::SetUp();
-        NazwaBazy = kDb;
-        dm = new TdmRolvana;
-        dmRolvana = dm;
-        dm->ADO->setParams(*params);
-        dm->ADO->open();
-    }
-    void TearDown() override
-    {
-        if (!params)
-            return;
-        delete dm;
-        dmRolvana = nullptr;
-        SettingsFileTest::TearDown();
-    }
-
-    static ConnectionParams *params;
-    TdmRolvana *dm = nullptr;
+class SettingsDbTest : public testsupport::AppDatabaseSuite<SettingsDbTest, SettingsFileTest> {
+public:
+    static QString databaseName() { return kDb; }
 };
-
-ConnectionParams *SettingsDbTest::params = nullptr;
 
 TEST_F(SettingsDbTest, MissingOrEmptyFeeYearBecomesNextServerYearInTheFileAtOnce)
 {

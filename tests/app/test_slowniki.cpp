@@ -12,7 +12,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Messages.h"
-#include "tests/support/TestDatabase.h"
+#include "tests/app/AppDatabase.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -24,7 +24,6 @@
 
 #include <gtest/gtest.h>
 
-using platform::db::ConnectionParams;
 using platform::db::DatasetState;
 using platform::ui::ScriptedResponder;
 
@@ -32,41 +31,23 @@ namespace {
 
 const QString kDb = QStringLiteral("t_app_slowniki");
 
-class SlownikiTest : public ::testing::Test {
+class SlownikiTest : public testsupport::AppDatabaseSuite<SlownikiTest> {
+public:
+    static QString databaseName() { return kDb; }
+    static bool usesDMsp() { return true; }
+
 protected:
-    static void SetUpTestSuite()
-    {
-        if (testsupport::serverConfigured())
-            admin = new ConnectionParams(testsupport::createDatabase(kDb));
-    }
-    static void TearDownTestSuite()
-    {
-        delete admin;
-        admin = nullptr;
-    }
     void SetUp() override
     {
-        if (!admin)
-            GTEST_SKIP() << "no database server";
-        NazwaBazy = kDb;
         KodZmiany = 0;
         EdycjaDanychEGB = false;
-        dm = new TdmRolvana;
-        dmRolvana = dm;
-        dm->ADO->setParams(*admin);
-        dm->ADO->open();
-        sp = new TDMsp;
-        DMsp = sp;
+        AppDatabaseSuite::SetUp();
     }
     void TearDown() override
     {
-        delete sp;
-        delete dm;
-        DMsp = nullptr;
-        dmRolvana = nullptr;
+        AppDatabaseSuite::TearDown();
         KodZmiany = 0;
     }
-    static void sql(const QString &text) { testsupport::execAsAdmin(kDb, text); }
     QVariant scalar(const QString &text)
     {
         platform::db::Query q(dm->ADO);
@@ -93,13 +74,7 @@ protected:
         form->show();
         return form;
     }
-
-    static ConnectionParams *admin;
-    TdmRolvana *dm = nullptr;
-    TDMsp *sp = nullptr;
 };
-
-ConnectionParams *SlownikiTest::admin = nullptr;
 
 // ---- Generic editor ---------------------------------------------------------
 
@@ -402,7 +377,7 @@ protected:
     static void SetUpTestSuite()
     {
         SlownikiTest::SetUpTestSuite();
-        if (!admin)
+        if (!haveDatabase())
             return;
         sql("insert into M_JE (kod, teryt, nazwa) values (11, '0986282', 'Zielonka'), "
             "(12, '0986294', 'Borowice');"

@@ -98,21 +98,23 @@ std::string describe(const ui::ScriptedResponder &boxes)
     return out;
 }
 
-class StartupTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
+class StartupTest : public testsupport::DatabaseSuite<StartupTest> {
+public:
+    static QString databaseName() { return kDb; }
+    static bool demoData() { return true; }
+    static void prepareDatabase()
     {
-        if (!testsupport::serverConfigured())
-            return;
-        admin = new ConnectionParams(testsupport::createDatabase(kDb, true));
         clerkParams = new ConnectionParams(testsupport::createOperator(
             kDb, "urzednik", "pa;ss=w'o\"rd \\x", {"m_przeglad", "m_wydruk"}));
         TfmStartWindow::PauzaMs = 0;
     }
+
+protected:
     void SetUp() override
     {
-        if (!admin)
-            GTEST_SKIP() << "no database server";
+        DatabaseSuite::SetUp();
+        if (IsSkipped())
+            return;
         ASSERT_TRUE(work.isValid());
         QDir::setCurrent(work.path());
         BazaSerwer.clear();
@@ -138,8 +140,6 @@ protected:
     }
     void TearDown() override { TLogger::FreeEventsLogger(); }
 
-    QString server() const { return admin->host + ":" + QString::number(admin->port); }
-
     QByteArray fileContent(const QString &name) const
     {
         QFile f(work.filePath(name));
@@ -152,12 +152,10 @@ protected:
         return logs.isEmpty() ? QString() : QString::fromUtf8(fileContent(logs.first()));
     }
 
-    static ConnectionParams *admin;
     static ConnectionParams *clerkParams;
     QTemporaryDir work;
 };
 
-ConnectionParams *StartupTest::admin = nullptr;
 ConnectionParams *StartupTest::clerkParams = nullptr;
 
 TEST_F(StartupTest, WrongPasswordKeepsTheDialogThenTheMainWindowOpens)

@@ -8,7 +8,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/StoredProc.h"
 #include "platform/ui/Messages.h"
-#include "tests/support/TestDatabase.h"
+#include "tests/app/AppDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -17,26 +17,12 @@
 #include <stdexcept>
 #include <thread>
 #include <vector>
+#include "tests/support/TestText.h"
 
-using platform::db::ConnectionParams;
-
-// Readable QStrings in failure messages.
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << s.toStdString();
-}
 
 namespace {
 
-QString messageOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    }
-    return QStringLiteral("(nothing thrown)");
-}
+using testsupport::messageOf;
 
 // ---- The formula -----------------------------------------------------------
 
@@ -88,37 +74,19 @@ TEST(SignatureFormulaTest, AtMost255Characters)
 
 const QString kDb = QStringLiteral("t_app_sygnatura");
 
-class SygnaturaDokTest : public ::testing::Test {
+class SygnaturaDokTest : public testsupport::AppDatabaseSuite<SygnaturaDokTest> {
+public:
+    static QString databaseName() { return kDb; }
+
 protected:
-    static void SetUpTestSuite()
-    {
-        if (testsupport::serverConfigured())
-            params = new ConnectionParams(testsupport::createDatabase(kDb));
-    }
-    static void TearDownTestSuite()
-    {
-        delete params;
-        params = nullptr;
-    }
     void SetUp() override
     {
-        if (!params)
-            GTEST_SKIP() << "no database server";
-        NazwaBazy = kDb;
-        dm = new TdmRolvana;
-        dmRolvana = dm;
-        dm->ADO->setParams(*params);
-        dm->ADO->open();
+        AppDatabaseSuite::SetUp();
+        if (IsSkipped())
+            return;
         year = DataSerwera().date().year();
         setProperty("Current_Doc_No", "1");
         setProperty("Last_Doc_Year", QString::number(year));
-    }
-    void TearDown() override
-    {
-        if (!params)
-            return;
-        delete dm;
-        dmRolvana = nullptr;
     }
 
     static void setProperty(const QString &name, const QString &value)
@@ -137,12 +105,8 @@ protected:
     }
     QString yy() const { return QString::number(year % 100).rightJustified(2, u'0'); }
 
-    static ConnectionParams *params;
-    TdmRolvana *dm = nullptr;
     int year = 0;
 };
-
-ConnectionParams *SygnaturaDokTest::params = nullptr;
 
 TEST_F(SygnaturaDokTest, NumbersFollowEachOtherWithinAYear)
 {
@@ -233,7 +197,7 @@ TEST_F(SygnaturaDokTest, TwoConnectionsNeverReceiveTheSameNumber)
     auto draw = [&](int w) {
         try {
             platform::db::Connection connection;
-            connection.setParams(*params);
+            connection.setParams(admin());
             connection.open();
             platform::db::StoredProc sp(&connection);
             sp.setProcName("M_nowy_numer_dok;1");

@@ -7,12 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
-
-// Readable QStrings in failure messages.
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << s.toStdString();
-}
+#include "tests/support/TestText.h"
 
 namespace {
 

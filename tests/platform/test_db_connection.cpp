@@ -8,30 +8,27 @@
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
+#include "tests/support/TestText.h"
 
 using namespace platform::db;
-
-inline void PrintTo(const QString &s, std::ostream *os) { *os << s.toStdString(); }
 
 namespace {
 
 const QString dbName = "t_db_connection";
 
-class ConnectionTest : public ::testing::Test {
+class ConnectionTest : public testsupport::DatabaseSuite<ConnectionTest> {
+public:
+    static QString databaseName() { return dbName; }
+    static void prepareDatabase() { sql("create table t (id integer primary key, nazwa text);"); }
+
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!testsupport::serverConfigured())
-            return;
-        admin = testsupport::createDatabase(dbName);
-        testsupport::execAsAdmin(dbName, "create table t (id integer primary key, nazwa text);");
-    }
     void SetUp() override
     {
-        if (!testsupport::serverConfigured())
-            GTEST_SKIP() << "no database server";
-        testsupport::execAsAdmin(dbName, "truncate t;");
-        connection.setParams(admin);
+        DatabaseSuite::SetUp();
+        if (IsSkipped())
+            return;
+        sql("truncate t;");
+        connection.setParams(admin());
         connection.open();
     }
 
@@ -44,11 +41,8 @@ protected:
     }
     int rowsOfT() { return scalar("select count(*) from t").toInt(); }
 
-    static ConnectionParams admin;
     Connection connection;
 };
-
-ConnectionParams ConnectionTest::admin;
 
 TEST_F(ConnectionTest, passwordWithSeparatorsAndQuotesConnects)
 {
@@ -78,7 +72,7 @@ TEST_F(ConnectionTest, handlersRunWhileTheConnectionIsOpen)
 {
     QStringList log;
     Connection c;
-    c.setParams(admin);
+    c.setParams(admin());
     c.AfterConnect = [&](Connection &self) { log << "connect:" + self.sessionUser(); };
     c.AfterDisconnect = [&](Connection &self) {
         log << QString("disconnect:%1").arg(self.isOpen());
@@ -89,13 +83,13 @@ TEST_F(ConnectionTest, handlersRunWhileTheConnectionIsOpen)
     c.open(); // already open: nothing runs again
     c.close();
     c.close();
-    EXPECT_EQ(log, QStringList({"connect:" + admin.user, "opened", "disconnect:1", "closed"}));
+    EXPECT_EQ(log, QStringList({"connect:" + admin().user, "opened", "disconnect:1", "closed"}));
 }
 
 TEST_F(ConnectionTest, failingAfterConnectLeavesTheConnectionClosed)
 {
     Connection c;
-    c.setParams(admin);
+    c.setParams(admin());
     bool disconnected = false;
     c.AfterDisconnect = [&](Connection &) { disconnected = true; };
     c.AfterConnect = [](Connection &) { throw DbError("Brak uprawnień."); };
@@ -119,7 +113,7 @@ TEST_F(ConnectionTest, failingAfterConnectLeavesTheConnectionClosed)
 
 TEST_F(ConnectionTest, sessionCarriesApplicationNameAndUtf8)
 {
-    ConnectionParams params = admin;
+    ConnectionParams params = admin();
     params.applicationName = "Stanowisko 'A;1' \\ 2"; // the server keeps ASCII only
     Connection c;
     c.setParams(params);

@@ -15,37 +15,37 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <gtest/gtest.h>
+#include "tests/support/TestText.h"
 
 using namespace platform::db;
-
-inline void PrintTo(const QString &s, std::ostream *os) { *os << s.toStdString(); }
 
 namespace {
 
 const QString dbName = "t_db_model";
 
-class ModelTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
+class ModelTest : public testsupport::DatabaseSuite<ModelTest> {
+public:
+    static QString databaseName() { return dbName; }
+    static void prepareDatabase()
     {
-        if (!testsupport::serverConfigured())
-            return;
-        admin = testsupport::createDatabase(dbName);
-        testsupport::execAsAdmin(dbName, R"(
+        sql(R"(
             create table lokal (
               kod integer primary key, nazwa varchar(40), aktywny smallint,
               typ integer, data date, uwagi text, czynsz numeric(10,2));)");
     }
+
+protected:
     void SetUp() override
     {
-        if (!testsupport::serverConfigured())
-            GTEST_SKIP() << "no database server";
-        testsupport::execAsAdmin(dbName, R"(
+        DatabaseSuite::SetUp();
+        if (IsSkipped())
+            return;
+        sql(R"(
             truncate lokal;
             insert into lokal values
               (1, 'Lokal A', 1, 2, '2023-03-01', 'pierwszy', 1200.50),
               (2, 'Lokal B', 0, 1, null, null, null);)");
-        connection.setParams(admin);
+        connection.setParams(admin());
         connection.open();
     }
 
@@ -57,11 +57,8 @@ protected:
         return q.field(0).toString();
     }
 
-    static ConnectionParams admin;
     Connection connection;
 };
-
-ConnectionParams ModelTest::admin;
 
 TEST_F(ModelTest, modelShowsAHundredThousandRowsWithoutDelay)
 {

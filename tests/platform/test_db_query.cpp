@@ -9,23 +9,20 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
+#include "tests/support/TestText.h"
 
 using namespace platform::db;
-
-inline void PrintTo(const QString &s, std::ostream *os) { *os << s.toStdString(); }
 
 namespace {
 
 const QString dbName = "t_db_query";
 
-class QueryTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
+class QueryTest : public testsupport::DatabaseSuite<QueryTest> {
+public:
+    static QString databaseName() { return dbName; }
+    static void prepareDatabase()
     {
-        if (!testsupport::serverConfigured())
-            return;
-        admin = testsupport::createDatabase(dbName);
-        testsupport::execAsAdmin(dbName, R"(
+        sql(R"(
             create table dzialka (
               id integer primary key, numer varchar(20), kodSIT integer,
               powierzchnia numeric(16,4), wartosc numeric(16,2), sprzedana smallint,
@@ -40,11 +37,14 @@ protected:
             create procedure dopisz(n integer, t text) language sql
               as $$ insert into zapis values (n, t) $$;)");
     }
+
+protected:
     void SetUp() override
     {
-        if (!testsupport::serverConfigured())
-            GTEST_SKIP() << "no database server";
-        connection.setParams(admin);
+        DatabaseSuite::SetUp();
+        if (IsSkipped())
+            return;
+        connection.setParams(admin());
         connection.open();
     }
 
@@ -56,11 +56,8 @@ protected:
         return result;
     }
 
-    static ConnectionParams admin;
     Connection connection;
 };
-
-ConnectionParams QueryTest::admin;
 
 TEST_F(QueryTest, parametersAreBoundEachTimeAndLookalikesStay)
 {

@@ -6,11 +6,9 @@
 
 #include <QSqlError>
 #include <gtest/gtest.h>
+#include "tests/support/TestText.h"
 
 using platform::db::StatementParser;
-
-// Readable failures.
-inline void PrintTo(const QString &s, std::ostream *os) { *os << s.toStdString(); }
 
 namespace {
 

@@ -6,23 +6,20 @@
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
+#include "tests/support/TestText.h"
 
 using namespace platform::db;
-
-inline void PrintTo(const QString &s, std::ostream *os) { *os << s.toStdString(); }
 
 namespace {
 
 const QString dbName = "t_db_storedproc";
 
-class StoredProcTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
+class StoredProcTest : public testsupport::DatabaseSuite<StoredProcTest> {
+public:
+    static QString databaseName() { return dbName; }
+    static void prepareDatabase()
     {
-        if (!testsupport::serverConfigured())
-            return;
-        admin = testsupport::createDatabase(dbName);
-        testsupport::execAsAdmin(dbName, R"(
+        sql(R"(
             create function M_nowy_kod(inout nazwa varchar(50), ile integer,
                                        out opis text, out brak text,
                                        out return_value integer, "user" text default 'x')
@@ -44,19 +41,19 @@ protected:
             create function M_lista(od integer) returns table (nr integer, kwadrat integer)
               language sql as $$ select g, g * g from generate_series(od, od + 2) g $$;)");
     }
+
+protected:
     void SetUp() override
     {
-        if (!testsupport::serverConfigured())
-            GTEST_SKIP() << "no database server";
-        connection.setParams(admin);
+        DatabaseSuite::SetUp();
+        if (IsSkipped())
+            return;
+        connection.setParams(admin());
         connection.open();
     }
 
-    static ConnectionParams admin;
     Connection connection;
 };
-
-ConnectionParams StoredProcTest::admin;
 
 TEST_F(StoredProcTest, outputsAndReturnValueComeBackByName)
 {

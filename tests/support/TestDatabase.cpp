@@ -26,6 +26,11 @@ void runPsql(const QString &database, const QString &sql, const QStringList &var
 
 bool serverConfigured() { return !qEnvironmentVariableIsEmpty("PGHOST"); }
 
+QString serverAddress(const platform::db::ConnectionParams &params)
+{
+    return params.host + ":" + QString::number(params.port);
+}
+
 platform::db::ConnectionParams createDatabase(const QString &name, bool demo)
 {
     QProcess p;

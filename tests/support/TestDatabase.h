@@ -4,7 +4,10 @@
 // server).
 
 #include "platform/db/Connection.h"
+
 #include <QString>
+#include <gtest/gtest.h>
+#include <optional>
 
 namespace testsupport {
 
@@ -24,5 +27,57 @@ platform::db::ConnectionParams createOperator(const QString &database, const QSt
 
 // True when the PG* environment names a server; database tests skip otherwise.
 bool serverConfigured();
+
+// "host:port" of the parameters, as the login dialog's server field takes it.
+QString serverAddress(const platform::db::ConnectionParams &params);
+
+// A test fixture whose suite works on a database of its own, created afresh
+// when the suite starts if a server is configured; without one every test of
+// the suite is skipped. Suite is the fixture itself and provides
+//     static QString databaseName();
+// and may hide
+//     static bool demoData();          // load the demo data too (default: no)
+//     static void prepareDatabase();   // the suite's own set-up SQL, run once
+// Base is the fixture to build on; its SetUp and TearDown run only when the
+// database is there. A Suite overriding SetUp calls DatabaseSuite::SetUp()
+// first and returns when IsSkipped().
+template <class Suite, class Base = ::testing::Test>
+class DatabaseSuite : public Base {
+public:
+    static void SetUpTestSuite()
+    {
+        if (!serverConfigured())
+            return;
+        admin_ = createDatabase(Suite::databaseName(), Suite::demoData());
+        Suite::prepareDatabase();
+    }
+    static void TearDownTestSuite() { admin_.reset(); }
+
+    static bool demoData() { return false; }
+    static void prepareDatabase() {}
+
+protected:
+    void SetUp() override
+    {
+        if (!haveDatabase())
+            GTEST_SKIP() << "no database server";
+        Base::SetUp();
+    }
+    void TearDown() override
+    {
+        if (haveDatabase())
+            Base::TearDown();
+    }
+
+    static bool haveDatabase() { return admin_.has_value(); }
+    // The superuser's parameters for the suite's database.
+    static const platform::db::ConnectionParams &admin() { return *admin_; }
+    static QString server() { return serverAddress(*admin_); }
+    // Runs statements as the superuser on the suite's database.
+    static void sql(const QString &statements) { execAsAdmin(Suite::databaseName(), statements); }
+
+private:
+    static inline std::optional<platform::db::ConnectionParams> admin_;
+};
 
 } // namespace testsupport
