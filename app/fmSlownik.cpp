@@ -258,6 +258,16 @@ void DictionaryEditor::applyReadOnly(bool readOnly)
     DBNavigator1->setMovingOnly(readOnly);
 }
 
+void DictionaryEditor::openType(int typ, bool readOnly)
+{
+    if (readOnly)
+        applyReadOnly(true);
+    Q->close();
+    Q->setParam(QStringLiteral("typ"), typ);
+    Q->open();
+    DBGrid1->setFocus();
+}
+
 void DictionaryEditor::confirmDeletion()
 {
     const int answer = platform::ui::messageBox(
@@ -318,12 +328,7 @@ void TfmSlownik::FormActivate()
     const QString tytul = Tytul.isEmpty() ? TytulTypu(Typ) : Tytul;
     if (!tytul.isEmpty())
         setWindowTitle(tytul);
-    if (TylkoOdczyt)
-        applyReadOnly(true);
-    Q->close();
-    Q->setParam(QStringLiteral("typ"), Typ);
-    Q->open();
-    DBGrid1->setFocus();
+    openType(Typ, TylkoOdczyt);
 }
 
 void TfmSlownik::QBeforeDelete(Query &) { confirmDeletion(); }

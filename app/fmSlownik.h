@@ -96,6 +96,8 @@ protected:
     // Read-only mode: grid read-only, the editing buttons disabled, the
     // navigator reduced to its moving buttons.
     void applyReadOnly(bool readOnly);
+    // Shows the entries of one dictionary type, read-only when asked.
+    void openType(int typ, bool readOnly);
     // The question before a deletion ("Usuwanie"); No cancels it silently.
     static void confirmDeletion();
     QVBoxLayout *layout_;

@@ -55,12 +55,7 @@ void TfmSlownik_VAT::FormActivate()
         setWindowTitle(QStringLiteral(" STAWKI PROCENTOWE OPŁAT"));
     else if (Typ == 22)
         setWindowTitle(QStringLiteral(" STAWKI VAT"));
-    if (TylkoOdczyt)
-        applyReadOnly(true);
-    Q->close();
-    Q->setParam(QStringLiteral("typ"), Typ);
-    Q->open();
-    DBGrid1->setFocus();
+    openType(Typ, TylkoOdczyt);
 }
 
 void TfmSlownik_VAT::QBeforeDelete(Query &) { confirmDeletion(); }
