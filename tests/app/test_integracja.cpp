@@ -16,6 +16,7 @@
 #include "platform/db/Connection.h"
 #include "platform/os/Library.h"
 #include "platform/ui/Messages.h"
+#include "tests/app/Clerk.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestFiles.h"
 
@@ -177,7 +178,7 @@ TEST(LinkOperatora, DataSourceAndCatalogGoToTheParametersTheCredentialsApart)
     EXPECT_EQ(p.host, "db.gmina.pl");
     EXPECT_EQ(p.port, 5433);
     EXPECT_EQ(p.database, "rolvana");
-    EXPECT_EQ(p.user, "urzednik");
+    EXPECT_EQ(p.user, "clerk");
     EXPECT_EQ(p.password, "pa;ss=w'o\"rd");
 
     const ConnectionParams q = ParametryZLinku(
@@ -192,64 +193,7 @@ TEST(LinkOperatora, DataSourceAndCatalogGoToTheParametersTheCredentialsApart)
 
 // ---- The start-up ----------------------------------------------------------
 
-// Plays the clerk: closes the splash, answers or cancels the login dialog,
-// notes what the main window shows and closes it.
-class Urzednik : public QObject {
-public:
-    bool anulujLogowanie = true;
-    QStringList logowanie; // server, login, password, database when not cancelling
-    int oknaLogowania = 0;
-    QString tytulMenu;
-    QString stanEgbWMenu;
-    bool polaczonyWMenu = false;
-
-    Urzednik()
-    {
-        timer.setInterval(10);
-        connect(&timer, &QTimer::timeout, this, [this] { krok(); });
-        timer.start();
-    }
-
-private:
-    void krok()
-    {
-        // The splash is closed on its second sighting: the first may come while
-        // it is still being shown, before it waits for its closing.
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            auto *splash = qobject_cast<TSplashForm *>(w);
-            if (!splash || !splash->isVisible())
-                continue;
-            if (splash == widzianySplash)
-                splash->close();
-            widzianySplash = splash;
-        }
-        if (auto *login = qobject_cast<TfmLogin *>(QApplication::activeModalWidget())) {
-            if (login != ostatni) {
-                ostatni = login;
-                ++oknaLogowania;
-            }
-            if (anulujLogowanie || logowanie.size() != 4) {
-                login->BitBtn2->click();
-                return;
-            }
-            login->Edit1->setText(logowanie[0]);
-            login->Edit2->setText(logowanie[1]);
-            login->Edit3->setText(logowanie[2]);
-            login->Edit4->setText(logowanie[3]);
-            login->BitBtn1->click();
-            return;
-        }
-        if (fmMenuG && fmMenuG->isVisible()) {
-            tytulMenu = fmMenuG->windowTitle();
-            polaczonyWMenu = dmRolvana && dmRolvana->ADO->isOpen();
-            fmMenuG->close();
-        }
-    }
-
-    QTimer timer;
-    QWidget *ostatni = nullptr;
-    QPointer<QWidget> widzianySplash;
-};
+using testsupport::Clerk;
 
 class Uruchomienie : public ::testing::Test {
 protected:
@@ -296,12 +240,12 @@ TEST_F(Uruchomienie, RefusedOperatorLoginShowsTheBufferLogsItAndEnds)
     Konfiguracja("1", kBin + "/libtest_parametry.so");
     writeFile(work.filePath("odpowiedz"), "0x00001000\nKomunikat=Brak operatora w tabeli.\n");
     ui::ScriptedResponder boxes;
-    Urzednik urzednik;
+    Clerk clerk;
 
     EXPECT_EQ(runStartup(), 0);
 
-    EXPECT_EQ(urzednik.oknaLogowania, 0);
-    EXPECT_TRUE(urzednik.tytulMenu.isEmpty());
+    EXPECT_EQ(clerk.loginDialogsSeen, 0);
+    EXPECT_TRUE(clerk.menuCaption.isEmpty());
     ASSERT_EQ(boxes.shown().size(), 1u);
     const QString tekst = boxes.shown()[0].text;
     const QString poczatek = "Wykonanie programu przerwane.\r\n\r\nSzczegóły:\r\nBrak operatora w tabeli.[";
@@ -318,11 +262,11 @@ TEST_F(Uruchomienie, OperatorSwitchWithoutItsLibraryFallsBackToTheLoginDialog)
 {
     Konfiguracja("True", work.filePath("libKXVeltaUser.so"));
     ui::ScriptedResponder boxes;
-    Urzednik urzednik;
+    Clerk clerk;
 
     EXPECT_EQ(runStartup(), 0);
 
-    EXPECT_EQ(urzednik.oknaLogowania, 1) << "the clerk can still log in through the dialog";
+    EXPECT_EQ(clerk.loginDialogsSeen, 1) << "the clerk can still log in through the dialog";
     EXPECT_TRUE(boxes.shown().empty());
 }
 
@@ -351,15 +295,15 @@ TEST_F(UruchomienieZSerwerem, OperatorLibraryPathConnectsThroughTheLink)
               "0\nBaza_Login=OPERATOR_WSP\nBaza_haslo=Ha;sło'1\nbaza_serwer=zly\nBaza_nazwaBazy=" +
                   kDb + "\nBaza_Serwer=" + serwer() + "\nLink=" + link + "\nIsActive=1\n");
     ui::ScriptedResponder boxes;
-    Urzednik urzednik;
+    Clerk clerk;
 
     EXPECT_EQ(runStartup(), 0);
 
     for (const ui::MessageRequest &box : boxes.shown())
         ADD_FAILURE() << box.text.toStdString();
-    EXPECT_EQ(urzednik.oknaLogowania, 0);
-    EXPECT_EQ(urzednik.tytulMenu, "MENU GŁÓWNE użytkownik: operator_wsp");
-    EXPECT_TRUE(urzednik.polaczonyWMenu);
+    EXPECT_EQ(clerk.loginDialogsSeen, 0);
+    EXPECT_EQ(clerk.menuCaption, "MENU GŁÓWNE użytkownik: operator_wsp");
+    EXPECT_TRUE(clerk.connectedAtMenu);
     EXPECT_EQ(BazaSerwer, serwer()) << "names are taken by their exact letter case";
     EXPECT_EQ(WynikPolaczeniaIntegracji, 1);
     EXPECT_NE(UchwytIntegracji, nullptr) << "the connected library stays for the whole run";
@@ -373,14 +317,13 @@ TEST_F(UruchomienieZSerwerem, LandRegisterLibraryThatDoesNotConnectIsFreedAndThe
     Konfiguracja("0", "");
     qputenv("SYSTEMEGB_ODMOWA", "Serwer EGB jest niedostępny.");
     ui::ScriptedResponder boxes;
-    Urzednik urzednik;
-    urzednik.anulujLogowanie = false;
-    urzednik.logowanie = {serwer(), "operator_wsp", "Ha;sło'1", kDb};
+    Clerk clerk;
+    clerk.attempts = {{serwer(), "operator_wsp", "Ha;sło'1", kDb}};
 
     EXPECT_EQ(runStartup(), 0);
 
-    EXPECT_EQ(urzednik.oknaLogowania, 1);
-    EXPECT_EQ(urzednik.tytulMenu, "MENU GŁÓWNE użytkownik: operator_wsp");
+    EXPECT_EQ(clerk.loginDialogsSeen, 1);
+    EXPECT_EQ(clerk.menuCaption, "MENU GŁÓWNE użytkownik: operator_wsp");
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].text, "Serwer EGB jest niedostępny.");
     EXPECT_EQ(StanEgb(), "EDIConnect;" + serwer() + ";operator_wsp");

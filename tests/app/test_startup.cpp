@@ -9,6 +9,7 @@
 #include "app/fmMenuG.h"
 #include "app/fmStartWindow.h"
 #include "platform/ui/Messages.h"
+#include "tests/app/Clerk.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
@@ -28,67 +29,8 @@ namespace {
 
 const QString kDb = QStringLiteral("t_app_startup");
 
-struct LoginAttempt {
-    QString server, login, password, database;
-    bool cancel = false;
-};
-
-// Plays the clerk: closes the splash, fills the login dialog with the next
-// attempt, notes what the main window shows and closes it.
-class Clerk : public QObject {
-public:
-    std::deque<LoginAttempt> attempts;
-    QStringList menuPanels;
-    QString menuCaption;
-    int loginDialogsSeen = 0;
-    QStringList databaseFieldOnOpen;
-
-    Clerk()
-    {
-        timer.setInterval(10);
-        connect(&timer, &QTimer::timeout, this, [this] { step(); });
-        timer.start();
-    }
-
-private:
-    void step()
-    {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (auto *splash = qobject_cast<TSplashForm *>(w); splash && splash->isVisible())
-                splash->close();
-        }
-        if (auto *login = qobject_cast<TfmLogin *>(QApplication::activeModalWidget())) {
-            if (login != lastDialog) {
-                lastDialog = login;
-                ++loginDialogsSeen;
-                databaseFieldOnOpen << login->Edit4->text();
-            }
-            if (attempts.empty())
-                return;
-            const LoginAttempt a = attempts.front();
-            attempts.pop_front();
-            if (a.cancel) {
-                login->BitBtn2->click();
-                return;
-            }
-            login->Edit1->setText(a.server);
-            login->Edit2->setText(a.login);
-            login->Edit3->setText(a.password);
-            login->Edit4->setText(a.database);
-            login->BitBtn1->click();
-            return;
-        }
-        if (fmMenuG && fmMenuG->isVisible()) {
-            menuCaption = fmMenuG->windowTitle();
-            for (int i = 0; i < 5; ++i)
-                menuPanels << fmMenuG->PanelText(i);
-            fmMenuG->close();
-        }
-    }
-
-    QTimer timer;
-    QWidget *lastDialog = nullptr;
-};
+using testsupport::Clerk;
+using testsupport::LoginAttempt;
 
 std::string describe(const ui::ScriptedResponder &boxes)
 {
