@@ -178,7 +178,7 @@ TEST(LinkOperatora, DataSourceAndCatalogGoToTheParametersTheCredentialsApart)
     EXPECT_EQ(p.host, "db.gmina.pl");
     EXPECT_EQ(p.port, 5433);
     EXPECT_EQ(p.database, "rolvana");
-    EXPECT_EQ(p.user, "clerk");
+    EXPECT_EQ(p.user, "urzednik");
     EXPECT_EQ(p.password, "pa;ss=w'o\"rd");
 
     const ConnectionParams q = ParametryZLinku(
