@@ -20,12 +20,15 @@ bool isText(const QVariant &v) { return v.metaType().id() == QMetaType::QString;
 
 // Locate compares like the original: a key read as a number is found by
 // its text too.
-bool sameForLocate(const QVariant &a, const QVariant &b, bool caseInsensitive)
+bool sameForLocate(const QVariant &a, const QVariant &b, LocateOptions options)
 {
     if (a.isNull() || b.isNull())
         return a.isNull() && b.isNull();
-    if (caseInsensitive && (isText(a) || isText(b)))
-        return a.toString().compare(b.toString(), Qt::CaseInsensitive) == 0;
+    const Qt::CaseSensitivity cs = options.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    if (options.partialKey && isText(b))
+        return a.toString().startsWith(b.toString(), cs);
+    if (options.caseInsensitive && (isText(a) || isText(b)))
+        return a.toString().compare(b.toString(), cs) == 0;
     if (a.metaType() == b.metaType())
         return a == b;
     bool aNumber = false, bNumber = false;
@@ -304,6 +307,11 @@ void Query::setRecNo(int recNo)
 
 bool Query::locate(const QString &fields, const QVariantList &values, bool caseInsensitive)
 {
+    return locate(fields, values, LocateOptions{caseInsensitive, false});
+}
+
+bool Query::locate(const QString &fields, const QVariantList &values, LocateOptions options)
+{
     requireActive();
     std::vector<int> columns;
     for (const QString &name : fields.split(u';', Qt::SkipEmptyParts)) {
@@ -318,7 +326,7 @@ bool Query::locate(const QString &fields, const QVariantList &values, bool caseI
     for (int row = 0; row < d->rowCount(); ++row) {
         bool match = true;
         for (size_t k = 0; k < columns.size() && match; ++k)
-            match = sameForLocate(d->rows[row][columns[k]], values[int(k)], caseInsensitive);
+            match = sameForLocate(d->rows[row][columns[k]], values[int(k)], options);
         if (match) {
             moveTo(row, false, false);
             return true;

@@ -45,6 +45,13 @@ private:
 
 enum class DatasetState { Inactive, Browse, Edit, Insert };
 
+// How locate compares: letter case ignored in texts, and a text value found
+// as the start of the field's text (a quick search typed letter by letter).
+struct LocateOptions {
+    bool caseInsensitive = false;
+    bool partialKey = false;
+};
+
 class Query : public QObject {
     Q_OBJECT
 public:
@@ -99,6 +106,7 @@ public:
     // Finds the first row whose fields (names separated by ';') equal the
     // values and makes it current. Text comparisons can ignore case.
     bool locate(const QString &fields, const QVariantList &values, bool caseInsensitive = false);
+    bool locate(const QString &fields, const QVariantList &values, LocateOptions options);
 
     // Editing. Posting writes to the update table by its key; rows changed by
     // another connection since they were read are not overwritten (DbError
