@@ -25,7 +25,7 @@ TdmRolvana::TdmRolvana(QObject *parent)
     WYKONAJ->setTimeout(300);
     sp_uprawnienia->setProcName("M_uprawnienia;1");
     QPARAM->setSql("select nazwa, wartosc from M_PARAMETRY");
-    QID->setSql("select lastval()::integer as ident");
+    QID->setSql("select ostatni_identyfikator() as ident");
 
     ADO->AfterConnect = [this](Connection &) { ADOAfterConnect(); };
     ADO->AfterDisconnect = [this](Connection &) { ADOAfterDisconnect(); };

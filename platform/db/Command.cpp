@@ -49,7 +49,7 @@ private:
                                            "set_config('statement_timeout', %1, %2)")
                                 .arg(quote(value), QLatin1String(local_ ? "true" : "false"));
         if (!query.exec(sql))
-            throw DbError::fromSqlError(query.lastError());
+            throw connection_->statementFailed(query.lastError());
         return query;
     }
 
@@ -75,8 +75,9 @@ void Command::setParam(const QString &name, const QVariant &value)
 
 int Command::execute()
 {
-    if (!connection_ || !connection_->isOpen())
+    if (!connection_)
         throw DbError(QStringLiteral("Brak połączenia z bazą danych."));
+    connection_->ensureOpen();
     const auto lookup = [this](const QString &name) {
         for (const auto &param : params_)
             if (param.first.compare(name, Qt::CaseInsensitive) == 0)

@@ -3,6 +3,7 @@
 #include "platform/db/DbError.h"
 
 #include <QAtomicInt>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -13,6 +14,22 @@ namespace platform::db {
 namespace {
 
 const char *const driverName = "QPSQL";
+
+QString noConnectionMessage() { return QStringLiteral("Brak połączenia z bazą danych."); }
+
+QString lostTransactionMessage()
+{
+    return connectionLostMessage() +
+           QStringLiteral(" Otwarta transakcja została wycofana, zmiany nie zostały zapisane.");
+}
+
+// The SQLSTATE of a lost server: a connection exception, or the server ending
+// the session (pg_terminate_backend, shutdown, crash recovery).
+bool lostServerState(const QString &state)
+{
+    return state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01") ||
+           state == QLatin1String("57P02") || state == QLatin1String("57P03");
+}
 
 QString uniqueConnectionName()
 {
@@ -32,7 +49,10 @@ QString optionValue(QString value)
 
 QString connectOptions(const ConnectionParams &params)
 {
-    QString options = QStringLiteral("client_encoding=UTF8");
+    // Literals are written by quote() so that the setting cannot matter; the
+    // statements of the program assume the server's default all the same.
+    QString options = QStringLiteral(
+        "client_encoding=UTF8;options='-c standard_conforming_strings=on'");
     if (!params.applicationName.isEmpty())
         options += ";application_name=" + optionValue(params.applicationName);
     return options;
@@ -126,7 +146,10 @@ void Connection::openDriver()
     db.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!db.open())
         throw DbError::fromSqlError(db.lastError());
-    inTransaction_ = false;
+    endTransaction();
+    driverOpen_ = true;
+    lost_ = false;
+    lostTransaction_ = false;
     setSessionTimeZone(db);
 }
 
@@ -146,11 +169,15 @@ void Connection::closeDriver()
 {
     if (QSqlDatabase::contains(name_))
         database().close();
-    inTransaction_ = false;
+    driverOpen_ = false;
+    endTransaction();
 }
 
 void Connection::close()
 {
+    // Closed on purpose: no reconnecting on the next statement.
+    lost_ = false;
+    lostTransaction_ = false;
     if (!isOpen())
         return;
     try {
@@ -165,52 +192,224 @@ void Connection::close()
     emit closed();
 }
 
+void Connection::ensureOpen()
+{
+    if (isOpen())
+        return;
+    if (!lost_)
+        throw DbError(noConnectionMessage());
+    // Statements of a transaction the server dropped must not run on their own
+    // in a new session; the caller rolls back (or begins anew) first.
+    if (lostTransaction_)
+        throw DbError(lostTransactionMessage(), QStringLiteral("08006"));
+    try {
+        open(); // the same parameters, and AfterConnect sets the session up again
+    } catch (const DbError &) {
+        throw DbError(connectionLostMessage(), QStringLiteral("08006"));
+    }
+}
+
+bool Connection::serverGone(const QSqlError &error)
+{
+    const QString state = error.nativeErrorCode();
+    if (lostServerState(state))
+        return true;
+    if (!state.isEmpty() || !driverOpen_)
+        return false;
+    if (!isOpen()) // the driver saw the connection break
+        return true;
+    // Every error of the server carries an SQLSTATE; one without comes from
+    // the client side, maybe from a connection that broke. Ask the server.
+    QSqlQuery probe(database());
+    if (probe.exec(QStringLiteral("select 1")))
+        return false;
+    return probe.lastError().nativeErrorCode().isEmpty() ||
+           lostServerState(probe.lastError().nativeErrorCode());
+}
+
+DbError Connection::statementFailed(const QSqlError &error)
+{
+    if (serverGone(error)) {
+        const bool wasInTransaction = inTransaction_;
+        closeDriver();
+        lost_ = true;
+        lostTransaction_ = wasInTransaction;
+        return DbError(wasInTransaction ? lostTransactionMessage() : connectionLostMessage(),
+                       QStringLiteral("08006"));
+    }
+    DbError e = DbError::fromSqlError(error);
+    // Any server error aborts the transaction; its commit reports the first.
+    if (inTransaction_ && firstError_.isEmpty() && !e.sqlState().isEmpty()) {
+        firstError_ = e.message();
+        firstErrorState_ = e.sqlState();
+    }
+    return e;
+}
+
+void Connection::exec(const QString &sql)
+{
+    ensureOpen();
+    QSqlQuery query(database());
+    if (!query.exec(sql))
+        throw statementFailed(query.lastError());
+}
+
+void Connection::endTransaction()
+{
+    inTransaction_ = false;
+    savepoints_.clear();
+    firstError_.clear();
+    firstErrorState_.clear();
+}
+
 void Connection::beginTrans()
 {
-    requireOpen();
+    if (inTransaction_)
+        throw DbError(QStringLiteral("Transakcja jest już otwarta; zagnieżdżona transakcja "
+                                     "wymaga punktu zapisu."));
+    lostTransaction_ = false; // the caller starts afresh after a lost one
+    ensureOpen();
     if (!database().transaction())
-        throw DbError::fromSqlError(database().lastError());
+        throw statementFailed(database().lastError());
+    endTransaction();
     inTransaction_ = true;
 }
 
 void Connection::commitTrans()
 {
-    requireOpen();
-    const bool ok = database().commit();
-    inTransaction_ = false; // a failed COMMIT ends the transaction too
-    if (!ok)
-        throw DbError::fromSqlError(database().lastError());
+    if (lostTransaction_) {
+        lostTransaction_ = false;
+        throw DbError(lostTransactionMessage(), QStringLiteral("08006"));
+    }
+    if (!inTransaction_)
+        throw DbError(QStringLiteral("Brak otwartej transakcji do zatwierdzenia."));
+    if (!firstError_.isEmpty()) {
+        // The server has aborted the transaction: end it, and tell why.
+        const DbError first(firstError_, firstErrorState_);
+        database().rollback();
+        endTransaction();
+        throw first;
+    }
+    if (database().commit()) {
+        endTransaction();
+        return;
+    }
+    // A deferred check failing at the commit, or a lost server. The driver's
+    // text of a commit that the server turned into a rollback is empty ("()").
+    DbError e = statementFailed(database().lastError());
+    const bool lost = lost_;
+    const QString first = firstError_;
+    const QString firstState = firstErrorState_;
+    endTransaction();
+    lostTransaction_ = false; // the caller is told now
+    if (lost)
+        throw e;
+    if (!first.isEmpty())
+        throw DbError(first, firstState);
+    throw DbError(QStringLiteral("Transakcja została wycofana przez serwer."), e.sqlState());
 }
 
 void Connection::rollbackTrans()
 {
-    requireOpen();
-    const bool ok = database().rollback();
-    inTransaction_ = false;
-    if (!ok)
-        throw DbError::fromSqlError(database().lastError());
+    if (lostTransaction_) { // the server dropped it with the connection
+        lostTransaction_ = false;
+        return;
+    }
+    if (!inTransaction_)
+        return;
+    if (!isOpen()) {
+        endTransaction();
+        return;
+    }
+    if (database().rollback()) {
+        endTransaction();
+        return;
+    }
+    DbError e = statementFailed(database().lastError());
+    endTransaction();
+    if (lost_) { // gone with the server all the same
+        lostTransaction_ = false;
+        return;
+    }
+    throw e;
+}
+
+namespace {
+
+bool validSavepointName(const QString &name)
+{
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
+    return identifier.match(name).hasMatch();
+}
+
+} // namespace
+
+QString Connection::setSavepoint(const QString &name)
+{
+    if (!inTransaction_)
+        throw DbError(QStringLiteral("Punkt zapisu wymaga otwartej transakcji."));
+    const QString savepoint =
+        name.isEmpty() ? QStringLiteral("rv_punkt_%1").arg(++savepointCounter_) : name;
+    if (!validSavepointName(savepoint))
+        throw DbError(QStringLiteral("Niepoprawna nazwa punktu zapisu: %1").arg(savepoint));
+    exec(QStringLiteral("savepoint ") + savepoint);
+    savepoints_ << savepoint;
+    return savepoint;
+}
+
+int Connection::savepointIndex(const QString &name) const
+{
+    const int index = savepoints_.lastIndexOf(name);
+    if (index < 0)
+        throw DbError(QStringLiteral("Nie ma punktu zapisu %1.").arg(name));
+    return index;
+}
+
+void Connection::releaseSavepoint(const QString &name)
+{
+    const int index = savepointIndex(name);
+    exec(QStringLiteral("release savepoint ") + name);
+    savepoints_.resize(index);
+}
+
+void Connection::rollbackToSavepoint(const QString &name)
+{
+    const int index = savepointIndex(name);
+    exec(QStringLiteral("rollback to savepoint ") + name);
+    savepoints_.resize(index + 1);
+    // The transaction is sound again: an error before the savepoint would
+    // have refused the savepoint itself.
+    firstError_.clear();
+    firstErrorState_.clear();
 }
 
 QString Connection::sessionUser()
 {
-    requireOpen();
+    ensureOpen();
     QSqlQuery query(database());
-    if (!query.exec(QStringLiteral("select session_user")) || !query.next())
-        throw DbError::fromSqlError(query.lastError());
+    if (!query.exec(QStringLiteral("select session_user")))
+        throw statementFailed(query.lastError());
+    query.next();
     return query.value(0).toString();
 }
 
-void Connection::requireOpen() const
+QString connectionLostMessage()
 {
-    if (!isOpen())
-        throw DbError(QStringLiteral("Brak połączenia z bazą danych."));
+    return QStringLiteral("Utracono połączenie z serwerem bazy danych.");
 }
 
+// Without a backslash a plain literal reads the same under either setting of
+// standard_conforming_strings; with one, an escape string literal (E'...')
+// does, its backslashes doubled. NUL cannot be sent in a statement at all.
 QString quote(const QString &text)
 {
-    QString doubled = text;
-    doubled.replace(u'\'', QStringLiteral("''"));
-    return u'\'' + doubled + u'\'';
+    QString body = text;
+    body.remove(QChar(u'\0'));
+    body.replace(u'\'', QStringLiteral("''"));
+    if (!body.contains(u'\\'))
+        return u'\'' + body + u'\'';
+    body.replace(u'\\', QStringLiteral("\\\\"));
+    return QStringLiteral("E'") + body + u'\'';
 }
 
 } // namespace platform::db

@@ -1,14 +1,19 @@
 #pragma once
 // A connection to the PostgreSQL server: its parameters, handlers run after it
-// opens and closes, and transactions.
+// opens and closes, transactions and savepoints, and what happens when the
+// server goes away.
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QSqlDatabase;
+class QSqlError;
 
 namespace platform::db {
+
+class DbError;
 
 struct ConnectionParams {
     QString host;      // server address; empty = the local socket
@@ -48,13 +53,35 @@ public:
     std::function<void(Connection &)> AfterConnect;
     std::function<void(Connection &)> AfterDisconnect;
 
+    // One transaction at a time: a begin while one is open is refused (work
+    // nested in a transaction uses savepoints, see TransactionGuard).
     void beginTrans();
+    // A transaction the server has aborted is rolled back and its first
+    // error thrown.
     void commitTrans();
+    // Does nothing when no transaction is open.
     void rollbackTrans();
     bool inTransaction() const { return inTransaction_; }
 
+    // Savepoints of the open transaction, innermost last. A name is the
+    // layer's own identifier; an empty one is made up. Rolling back to a
+    // savepoint keeps it and undoes the error that aborted the transaction
+    // after it, so that the run can go on.
+    QString setSavepoint(const QString &name = QString());
+    void releaseSavepoint(const QString &name);
+    void rollbackToSavepoint(const QString &name);
+    QStringList savepoints() const { return savepoints_; }
+
     // The driver connection, for the layer's own classes.
     QSqlDatabase database() const;
+    // For the layer's own classes, before each statement: opens the
+    // connection again when the server was lost outside a transaction (one
+    // attempt per call); otherwise throws DbError when it is not open.
+    void ensureOpen();
+    // For the layer's own classes, after each failed statement: the error to
+    // throw. A lost server closes the connection and is reported as such; the
+    // first error of a transaction is kept for its commit.
+    DbError statementFailed(const QSqlError &error);
     QString connectionName() const { return name_; }
 
     // The server's name of the connected role (session_user).
@@ -68,15 +95,29 @@ private:
     void openDriver();
     void closeDriver();
     static void setSessionTimeZone(const QSqlDatabase &db);
-    void requireOpen() const;
+    void exec(const QString &sql);
+    bool serverGone(const QSqlError &error);
+    void endTransaction();
+    int savepointIndex(const QString &name) const;
 
     ConnectionParams params_;
     QString name_;
     bool keepConnection_ = true;
     bool inTransaction_ = false;
+    bool driverOpen_ = false; // opened and not closed by us since
+    QStringList savepoints_;
+    int savepointCounter_ = 0;
+    QString firstError_;      // the first error of the open transaction
+    QString firstErrorState_;
+    bool lost_ = false;            // the server went away; closed since
+    bool lostTransaction_ = false; // ... while a transaction was open
 };
 
-// The one routine that quotes a text as an SQL string literal ('O''Brien').
+// The text of a lost server.
+QString connectionLostMessage();
+
+// The one routine that quotes a text as an SQL string literal ('O''Brien'),
+// read the same whatever the server's standard_conforming_strings.
 QString quote(const QString &text);
 
 } // namespace platform::db

@@ -15,8 +15,9 @@ namespace {
 
 QSqlQuery newQuery(Connection *connection)
 {
-    if (!connection || !connection->isOpen())
+    if (!connection)
         throw DbError(QStringLiteral("Brak połączenia z bazą danych."));
+    connection->ensureOpen();
     QSqlQuery query(connection->database());
     query.setNumericalPrecisionPolicy(QSql::HighPrecision);
     return query;
@@ -71,7 +72,7 @@ QSqlQuery SqlExecutor::run(Connection *connection, const QString &sql, const Par
     QSqlQuery query = newQuery(connection);
     for (const StatementParser::Statement &s : statements) {
         if (!execStatement(query, s, params))
-            throw DbError::fromSqlError(query.lastError());
+            throw connection->statementFailed(query.lastError());
     }
     return query;
 }

@@ -356,8 +356,44 @@ TEST_F(GlobalsDbTest, AddressKeyIsFoundOrCreated)
 
 TEST_F(GlobalsDbTest, LastIdentityOfTheSharedConnection)
 {
+    EXPECT_EQ(OstatniIdentyfikator(), 0) << "nothing inserted yet";
     const int kod = scalar("insert into M_JE (teryt, nazwa) values ('1', 'x') returning kod").toInt();
     EXPECT_EQ(OstatniIdentyfikator(), kod);
+    // A selection key drawn in between is no row of this connection.
+    const int wybor = NowyKod(2);
+    EXPECT_NE(wybor, kod);
+    EXPECT_EQ(OstatniIdentyfikator(), kod);
+    // Nor is a row another connection inserted.
+    {
+        platform::db::Connection other;
+        other.setParams(admin());
+        other.open();
+        platform::db::Query q(&other);
+        q.setSql("insert into M_JE (teryt, nazwa) values ('2', 'y') returning kod");
+        q.open();
+        ASSERT_GT(q.valueAt(0, 0).toInt(), kod);
+    }
+    EXPECT_EQ(OstatniIdentyfikator(), kod);
+    // The newest of several rows of one statement; a statement adding none
+    // leaves the last key as it was.
+    const int ostatni = scalar("with n as (insert into M_JE (teryt, nazwa) values ('3', 'a'), "
+                               "('4', 'b') returning kod) select max(kod) from n").toInt();
+    EXPECT_EQ(OstatniIdentyfikator(), ostatni);
+    scalar("insert into M_JE (teryt, nazwa) select teryt, nazwa from M_JE where false returning kod");
+    EXPECT_EQ(OstatniIdentyfikator(), ostatni);
+    // A row that a trigger writes beside (a log) is not the one inserted.
+    sql(R"(
+        create table dziennik_je (kod integer generated always as identity (start 9000), je integer);
+        create trigger dziennik_je_ostatni_identyfikator after insert on dziennik_je
+          referencing new table as nowe_wiersze
+          for each statement execute function zapamietaj_identyfikator('kod');
+        create function dziennik_je() returns trigger language plpgsql as $$
+          begin insert into dziennik_je (je) values (new.kod); return null; end $$;
+        create trigger dziennik after insert on M_JE for each row execute function dziennik_je();)");
+    const int zDziennikiem =
+        scalar("insert into M_JE (teryt, nazwa) values ('5', 'c') returning kod").toInt();
+    sql("drop trigger dziennik on M_JE; drop function dziennik_je(); drop table dziennik_je;");
+    EXPECT_EQ(OstatniIdentyfikator(), zDziennikiem);
 }
 
 TEST_F(GlobalsDbTest, DocumentKindsOfTickedDescriptions)

@@ -65,10 +65,11 @@ TEST(Parser, splitsStatementsOutsideQuotesAndDropsEmptyOnes)
     EXPECT_EQ(statements[1].params, QStringList{"a"});
 }
 
-TEST(Quote, doublesSingleQuotesAndKeepsBackslashes)
+TEST(Quote, doublesSingleQuotesAndEscapesBackslashes)
 {
     EXPECT_EQ(platform::db::quote("O'Brien"), "'O''Brien'");
-    EXPECT_EQ(platform::db::quote("a\\b''"), "'a\\b'''''");
+    // An escape string, so that standard_conforming_strings cannot matter.
+    EXPECT_EQ(platform::db::quote("a\\b''"), "E'a\\\\b'''''");
     EXPECT_EQ(platform::db::quote(""), "''");
 }
 
