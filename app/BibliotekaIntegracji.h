@@ -75,8 +75,8 @@ extern TFunkcjaIntegracji VL_test;
 
 // Loads the library when it is not loaded yet (no configured library and a
 // library that does not load give false without a message) and, with
-// wiazanie, binds the entry points: a library without VL_data is reported
-// and not usable (false; it stays loaded).
+// wiazanie, binds the entry points: a library without VL_data is reported,
+// freed and its entry points cleared (false).
 bool LadujBibliotekeIntegracji(bool wiazanie);
 
 // Frees the library and clears its handle and entry points.
