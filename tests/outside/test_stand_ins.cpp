@@ -1,7 +1,6 @@
 // The stand-ins of the outside libraries, loaded as the program loads them,
 // against what the program relies on.
-#define ROLVANA_TYLKO_INTERFEJS_INTEGRACJI
-#include "app/BibliotekaIntegracji.h"
+#include "app/BibliotekaIntegracjiInterfejs.h"
 #include "app/ParaParametru.h"
 #include "platform/os/Library.h"
 #include "tests/support/TestDatabase.h"
