@@ -1,8 +1,6 @@
 // The records that the program and its libraries share have one layout,
 // whether the library is written in C or in C++.
-#include "app/BibliotekaIntegracjiInterfejs.h"
-#include "app/ParaParametru.h"
-#include "rtf/RtfDataRec.h"
+#include "tests/outside/UkladNaglowkow.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -12,20 +10,6 @@ extern "C" const size_t rv_uklad_c_liczba;
 
 TEST(NaglowkiWspolne, CAndCppSeeTheSameLayout)
 {
-    const std::vector<size_t> cpp = {
-        sizeof(TParaParametru),
-        offsetof(TParaParametru, Wartosc),
-        sizeof(TDzialkaVL),
-        offsetof(TDzialkaVL, Identyfikator),
-        sizeof(TRtfFileNameRec),
-        sizeof(TRtfBookmarkRec),
-        sizeof(TRtfTableRec),
-        offsetof(TRtfTableRec, BookmarkName),
-        sizeof(TRtfPictureTableRec),
-        sizeof(TRtfHiperlinkRec),
-        sizeof(TRtfDataRec),
-        offsetof(TRtfDataRec, HiperlinkCount),
-        sizeof(KxRtfResult),
-    };
+    const std::vector<size_t> cpp = {RV_UKLAD_NAGLOWKOW};
     EXPECT_EQ(std::vector<size_t>(rv_uklad_c, rv_uklad_c + rv_uklad_c_liczba), cpp);
 }
