@@ -78,16 +78,18 @@ bool LadujBibliotekeIntegracji(bool wiazanie)
         return true;
 
     WiazWszystkie();
-    bool wynik = true;
     if (!VL_data) {
         platform::ui::messageBox(QStringLiteral("Zła wersja biblioteki DLL, brak funkcji VL_data"),
                                  QStringLiteral("INFO"), platform::ui::Icon::None,
                                  platform::ui::btOk);
-        wynik = false;
+        // A library of the wrong version is not used at all: nothing may
+        // reach it through the entry points bound a moment ago.
+        ZwolnijBibliotekeIntegracji();
+        return false;
     }
     if (VL_change_host)
         VL_change_host(1);
-    return wynik;
+    return true;
 }
 
 void ZwolnijBibliotekeIntegracji()

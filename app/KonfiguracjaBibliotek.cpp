@@ -21,35 +21,6 @@ const QString kKatalogProjektu = QStringLiteral("Katalog_Projektu");
 constexpr int kDlugoscPolaOperatora = 1029;
 constexpr int kDlugoscPolaWersji = 499;
 
-// A path written on Windows or here, made absolute and clean.
-QString Pelna(const QString &sciezka)
-{
-    return QDir::cleanPath(QDir::current().absoluteFilePath(platform::os::toLocalPath(sciezka)));
-}
-
-bool Bezwzgledna(const QString &wartosc)
-{
-    return wartosc.startsWith(QLatin1Char('\\')) || wartosc.startsWith(QLatin1Char('/'));
-}
-
-// "C:..." (any character before the colon, as the configuration was read).
-bool ZDyskiem(const QString &wartosc)
-{
-    return wartosc.size() >= 2 && wartosc[1] == QLatin1Char(':') &&
-           !wartosc.startsWith(QLatin1Char('*'));
-}
-
-// A drive path on a platform without drives: the rest lies under the root.
-QString BezDysku(const QString &wartosc)
-{
-    return QLatin1Char('/') + wartosc.mid(2);
-}
-
-QString ZUkosnikiem(const QString &katalog)
-{
-    return katalog.endsWith(QLatin1Char('/')) ? katalog : katalog + QLatin1Char('/');
-}
-
 QString KomunikatSciezek(const QString &komunikat, const QString &podana, const QString &pelna,
                          const QString &koniecLinii)
 {
@@ -62,7 +33,7 @@ QString KomunikatSciezek(const QString &komunikat, const QString &podana, const 
 bool OtworzKonfiguracje(const QString &sciezkaIni, QString &pelnaSciezkaIni,
                         const QStringList &wymaganeKlucze, QString &komunikat)
 {
-    pelnaSciezkaIni = Pelna(sciezkaIni);
+    pelnaSciezkaIni = PelnaSciezka(sciezkaIni);
     if (!QFileInfo(pelnaSciezkaIni).isFile()) {
         komunikat = QStringLiteral("Błąd otwarcia zbioru INI: ") + pelnaSciezkaIni;
         return false;
@@ -97,47 +68,6 @@ QString TekstBufora(const char *bufor, int rozmiar)
 
 } // namespace
 
-// ---- Paths -----------------------------------------------------------------
-
-QString KatalogPliku(const QString &sciezka)
-{
-    return ZUkosnikiem(QFileInfo(Pelna(sciezka)).absolutePath());
-}
-
-QString RozwinKatalog(const QString &katalogBazowy, const QString &wartosc)
-{
-    const QString v = wartosc.trimmed();
-    QString wynik;
-    if (v.isEmpty())
-        wynik = katalogBazowy;
-    else if (Bezwzgledna(v))
-        wynik = v;
-    else if (ZDyskiem(v))
-        wynik = BezDysku(v);
-    else
-        wynik = ZUkosnikiem(katalogBazowy) + (v.startsWith(QLatin1Char('*')) ? v.mid(1) : v);
-    return ZUkosnikiem(Pelna(wynik));
-}
-
-QString RozwinSciezkeBiblioteki(const QString &katalogKonfiguracji,
-                                const QString &katalogProjektu, const QString &nazwaDomyslna,
-                                const QString &wartosc)
-{
-    const QString v = wartosc.trimmed();
-    QString wynik;
-    if (v.isEmpty() || v == QLatin1String("*"))
-        wynik = ZUkosnikiem(katalogProjektu) + nazwaDomyslna;
-    else if (Bezwzgledna(v))
-        wynik = v;
-    else if (ZDyskiem(v))
-        wynik = BezDysku(v);
-    else if (v.startsWith(QLatin1Char('*')))
-        wynik = ZUkosnikiem(katalogProjektu) + v.mid(1);
-    else
-        wynik = ZUkosnikiem(katalogKonfiguracji) + v;
-    return Pelna(wynik);
-}
-
 // ---- Configuration ---------------------------------------------------------
 
 int CzytajKonfiguracjeTestuWersji(const QString &sciezkaIni, QString &pelnaSciezkaIni,
@@ -150,7 +80,7 @@ int CzytajKonfiguracjeTestuWersji(const QString &sciezkaIni, QString &pelnaSciez
         return 0;
     const platform::os::IniFile ini(pelnaSciezkaIni);
     const QString katalogIni = KatalogPliku(pelnaSciezkaIni);
-    const QString projekt = RozwinKatalog(katalogIni, ini.readString(kSekcja, kKatalogProjektu));
+    const QString projekt = KatalogProjektu(pelnaSciezkaIni);
     sciezkaBiblioteki = RozwinSciezkeBiblioteki(katalogIni, projekt, kDomyslnaBibliotekaWersji,
                                                 ini.readString(kSekcja, kluczBiblioteki));
     return 1;
@@ -166,7 +96,7 @@ int CzytajKonfiguracjeOperatora(const QString &sciezkaIni, QString &pelnaSciezka
         return 0;
     const platform::os::IniFile ini(pelnaSciezkaIni);
     const QString katalogIni = KatalogPliku(pelnaSciezkaIni);
-    const QString projekt = RozwinKatalog(katalogIni, ini.readString(kSekcja, kKatalogProjektu));
+    const QString projekt = KatalogProjektu(pelnaSciezkaIni);
     const QString wartosc = ini.readString(kSekcja, QStringLiteral("KXVELTAUSERDLL"),
                                            QLatin1Char('*') + kDomyslnaBibliotekaOperatora);
     sciezkaBiblioteki =

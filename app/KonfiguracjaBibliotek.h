@@ -4,6 +4,7 @@
 // library paths from KXVVelta.ini and talk to the library through the
 // parameter table of ParaParametru.h.
 
+#include "app/KonfiguracjaBibliotekSciezki.h"
 #include "app/ParaParametru.h"
 
 #include <QString>
@@ -15,25 +16,6 @@
 // Default file names of the two libraries on this platform.
 inline const QString kDomyslnaBibliotekaOperatora = QStringLiteral("libKXVeltaUser.so");
 inline const QString kDomyslnaBibliotekaWersji = QStringLiteral("libWersjeV.so");
-
-// ---- Paths -----------------------------------------------------------------
-
-// The directory of the path made absolute, with a trailing "/".
-QString KatalogPliku(const QString &sciezka);
-
-// A directory from the configuration: empty gives the base; "/x" or "\x" and
-// a Windows drive path ("C:\x") are absolute (this platform has no drives, so
-// both live under the root); anything else, with or without a leading "*",
-// lies under the base. Made absolute, with a trailing "/".
-QString RozwinKatalog(const QString &katalogBazowy, const QString &wartosc);
-
-// A library path from the configuration: empty or "*" gives the default name
-// in the project directory; "*rest" lies under the project directory; "/x",
-// "\x" and drive paths are absolute; anything else lies under the directory of
-// the configuration file. Made absolute, no trailing "/".
-QString RozwinSciezkeBiblioteki(const QString &katalogKonfiguracji,
-                                const QString &katalogProjektu, const QString &nazwaDomyslna,
-                                const QString &wartosc);
 
 // ---- Configuration ---------------------------------------------------------
 

@@ -83,6 +83,21 @@ QString TSelectDBDlg::PlikLinkow()
     return QDir(KatalogRoboczy).absoluteFilePath(program + QStringLiteral(".ini"));
 }
 
+QString TSelectDBDlg::BrakiLinku(const TDatabase &link, const QString &plik)
+{
+    QStringList braki;
+    if (link.Server.trimmed().isEmpty())
+        braki << QStringLiteral("serwera");
+    if (link.Login.trimmed().isEmpty())
+        braki << QStringLiteral("loginu");
+    if (braki.isEmpty())
+        return QString();
+    return QStringLiteral("Połączenie „%1” nie podaje %2, więc program zostanie zakończony.\n"
+                          "Uzupełnij je w pliku %3 (przycisk „Otwórz plik...” w oknie wyboru "
+                          "bazy danych) i uruchom program ponownie.")
+        .arg(link.Description, braki.join(QStringLiteral(" ani ")), plik);
+}
+
 void TSelectDBDlg::FreeLinkObjects()
 {
     ListBox1->clear();

@@ -32,6 +32,10 @@ public:
 
     // The link file of the running program.
     static QString PlikLinkow();
+    // Why a link of the file cannot connect (no server or no login, as the
+    // test link of a new file has none), with what the developer does about
+    // it; empty when it has both.
+    static QString BrakiLinku(const TDatabase &link, const QString &plik);
     QString FileName() const { return fileName_; }
 
     void LoadLinks();

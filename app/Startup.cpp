@@ -302,6 +302,12 @@ int runStartup()
 
 void runShutdown()
 {
+    // Windows left open (non-modal dictionaries, browsers) go first: they
+    // hold queries on the connection that is closed below.
+    for (QWidget *okno : QApplication::topLevelWidgets())
+        if (okno != fmMenuG && okno->isVisible())
+            okno->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     writeLastLogin(KatalogRoboczy,
                    {BazaSerwer, ZapamietajLogin ? BazaLogin : QString(), NazwaBazy});
     delete fmMenuG;

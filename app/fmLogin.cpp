@@ -118,6 +118,7 @@ void TfmLogin::PrzepiszDaneLogowania()
 void TfmLogin::PolaczZBaza()
 {
     const QString caption = QStringLiteral("Rejestracja");
+    QString niepelnyLink;
     if (TrybDeweloperski) {
         TSelectDBDlg chooser(this);
         chooser.exec();
@@ -126,6 +127,7 @@ void TfmLogin::PolaczZBaza()
             Edit2->setText(chooser.SelectedLink->Login);
             Edit3->setText(chooser.SelectedLink->GetPassword());
             Edit4->setText(chooser.SelectedLink->Database);
+            niepelnyLink = TSelectDBDlg::BrakiLinku(*chooser.SelectedLink, chooser.FileName());
         }
     } else if (Edit2->text().trimmed().isEmpty()) {
         ui::messageBox(QStringLiteral("Nazwa użytkownika nie może być pusta!"), caption,
@@ -138,8 +140,13 @@ void TfmLogin::PolaczZBaza()
         return;
     }
     PrzepiszDaneLogowania();
-    if (BazaSerwer.trimmed().isEmpty() || BazaLogin.trimmed().isEmpty())
+    if (BazaSerwer.trimmed().isEmpty() || BazaLogin.trimmed().isEmpty()) {
+        // A chosen link that cannot connect ends the program; the developer
+        // learns why and where to complete it.
+        if (!niepelnyLink.isEmpty())
+            ui::messageBox(niepelnyLink, caption, ui::Icon::Warning);
         return;
+    }
     if (!dmRolvana)
         dmRolvana = new TdmRolvana(qApp);
 

@@ -11,12 +11,16 @@
 #include "platform/ui/Messages.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QShowEvent>
 #include <QStatusBar>
+#include <QThread>
 #include <map>
 
 TfmMenuG *fmMenuG = nullptr;
@@ -323,10 +327,24 @@ void TfmMenuG::PokazLogo()
 
 void TfmMenuG::ActionKoniecExecute() { close(); }
 
+bool (*OtworzDokumentacje)(const QString &plik) = &platform::os::openDocument;
+
+QString PlikDokumentacji()
+{
+    return QDir::current().absoluteFilePath(
+        QStringLiteral("Dokumentacja/Dokumentacja_Korvex_6_Velta.html"));
+}
+
 void TfmMenuG::ActionDokumentacjaExecute()
 {
-    platform::os::openDocument(QDir::current().filePath(
-        QStringLiteral("Dokumentacja/Dokumentacja_Korvex_6_Velta.html")));
+    const QString plik = PlikDokumentacji();
+    if (!QFileInfo(plik).isFile()) {
+        platform::ui::warning(QStringLiteral("Nie znaleziono pliku dokumentacji:\n") + plik);
+        return;
+    }
+    if (!OtworzDokumentacje(plik))
+        platform::ui::warning(QStringLiteral("Nie można otworzyć pliku dokumentacji:\n") + plik +
+                              QStringLiteral("\nBrak programu do przeglądania stron HTML."));
 }
 
 void TfmMenuG::actionExportExecute()
@@ -342,6 +360,22 @@ void TfmMenuG::showEvent(QShowEvent *event)
         FormShow();
         FormActivate();
     }
+}
+
+void TfmMenuG::closeEvent(QCloseEvent *event)
+{
+    QMainWindow::closeEvent(event);
+    if (!event->isAccepted())
+        return;
+    // Non-modal windows (dictionaries, browsers) would keep the message loop
+    // running after the main window has gone; they close with it.
+    for (QWidget *okno : QApplication::topLevelWidgets())
+        if (okno != this && okno->isVisible())
+            okno->close();
+    // Only a running loop is ended: asked with none running, the request
+    // would end the next dialog's loop instead.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
 }
 
 bool TfmMenuG::event(QEvent *event)

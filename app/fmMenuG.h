@@ -57,6 +57,9 @@ private:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // The main window's end is the program's end: the windows still open
+    // close with it and the message loop ends.
+    void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *event) override;
 
 private:
@@ -64,6 +67,13 @@ private:
 };
 
 extern TfmMenuG *fmMenuG;
+
+// The documentation file: Dokumentacja/Dokumentacja_Korvex_6_Velta.html in
+// the working directory.
+QString PlikDokumentacji();
+// How "Dokumentacja" opens the file (the desktop's application for HTML);
+// tests put their own here.
+extern bool (*OtworzDokumentacje)(const QString &plik);
 
 // The computer's name; empty when it cannot be read.
 QString NazwaKomputera();

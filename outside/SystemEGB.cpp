@@ -9,8 +9,7 @@
 // makes every connect fail with that text, as an unreachable land-register
 // server would.
 
-#define ROLVANA_TYLKO_INTERFEJS_INTEGRACJI
-#include "app/BibliotekaIntegracji.h"
+#include "app/BibliotekaIntegracjiInterfejs.h"
 
 #include "platform/text/Cp1250.h"
 

@@ -1,18 +1,21 @@
 // Stand-in of the version library. Its one function "TestWersji" accepts the
 // program when the operator's login reaches the property database: "Status"
 // then begins with "20"; a login that the server refuses gives "40" and shows
-// the server's reason. "Wyniki_Katalog_Projektu" returns the directory of the
-// configuration file, the only project directory this stand-in knows.
+// the server's reason. The server is read as the login dialog reads it
+// ("host", "host:port", "[IPv6]:port"). "Wyniki_Katalog_Projektu" returns
+// the project directory of the configuration file (its Katalog_Projektu,
+// resolved as the program resolves it).
 //
 // Result 2 when the function ran (whatever its verdict), 1 when it could not
 // (unknown function, a table without its result buffers).
 
+#include "app/KonfiguracjaBibliotekSciezki.h"
 #include "app/ParaParametru.h"
+#include "platform/db/Connection.h"
 #include "platform/text/Cp1250.h"
 #include "platform/ui/Messages.h"
 
 #include <QAtomicInt>
-#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <algorithm>
@@ -77,15 +80,10 @@ QString SprawdzLogowanie(const QString &serwer, const QString &login, const QStr
     QString blad;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), nazwa);
-        QString host = serwer.trimmed();
-        const int dwukropek = int(host.lastIndexOf(QLatin1Char(':')));
-        bool liczba = false;
-        const int port = dwukropek >= 0 ? host.mid(dwukropek + 1).toInt(&liczba) : 0;
-        if (liczba) {
-            db.setPort(port);
-            host = host.left(dwukropek);
-        }
-        db.setHostName(host);
+        platform::db::ConnectionParams adres;
+        adres.setServer(serwer);
+        db.setHostName(adres.host);
+        db.setPort(adres.port > 0 ? adres.port : -1);
         db.setUserName(login.trimmed().toLower());
         db.setPassword(haslo);
         db.setDatabaseName(baza.trimmed().toLower());
@@ -111,8 +109,7 @@ WERSJEV_EXPORT int32_t ProcWersjeV(TParaParametru *pierwszy)
         return 1;
 
     const QString ini = tablica.tekst("Sciezka_Zbioru_INI");
-    Wpisz(katalog, kRozmiarKatalogu,
-          ini.isEmpty() ? QString() : QFileInfo(ini).absolutePath() + QLatin1Char('/'));
+    Wpisz(katalog, kRozmiarKatalogu, ini.isEmpty() ? QString() : KatalogProjektu(ini));
 
     const QString blad = SprawdzLogowanie(tablica.tekst("Baza_serwer"), tablica.tekst("Baza_login"),
                                           tablica.tekst("Baza_haslo"),

@@ -42,14 +42,14 @@ QString computerName() { return QSysInfo::machineHostName(); }
 
 bool debuggerAttached()
 {
+    // A file of /proc reports size 0, so it is read to its end in one go
+    // rather than line by line (atEnd() would be true before the first read).
     QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!status.open(QIODevice::ReadOnly))
         return false;
-    while (!status.atEnd()) {
-        const QByteArray line = status.readLine();
+    for (const QByteArray &line : status.readAll().split('\n'))
         if (line.startsWith("TracerPid:"))
             return line.mid(10).trimmed().toLongLong() != 0;
-    }
     return false;
 }
 

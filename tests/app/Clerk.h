@@ -1,7 +1,8 @@
 #pragma once
 // Plays the clerk through the program's start-up on the offscreen platform:
 // closes the splash, fills the login dialog with the next attempt (cancels it
-// when no attempt is left), notes what the main window shows and closes it.
+// when no attempt is left), notes what the main window shows and closes it
+// (or does what atMenu says instead).
 
 #include "app/SplashForm.h"
 #include "app/dmRolvana.h"
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <deque>
+#include <functional>
 
 namespace testsupport {
 
@@ -30,6 +32,11 @@ public:
     QStringList menuPanels;
     QString menuCaption;
     bool connectedAtMenu = false;
+    // Done at the main window in place of closing it.
+    std::function<void()> atMenu;
+    // The message loop still ran after atMenu; the clerk then closed every
+    // window to end it.
+    bool loopOutlivedMenu = false;
 
     Clerk()
     {
@@ -48,12 +55,22 @@ private:
             answer(login);
             return;
         }
+        if (menuDone) {
+            loopOutlivedMenu = true;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                w->close();
+            return;
+        }
         if (fmMenuG && fmMenuG->isVisible()) {
             menuCaption = fmMenuG->windowTitle();
             for (int i = 0; i < 5; ++i)
                 menuPanels << fmMenuG->PanelText(i);
             connectedAtMenu = dmRolvana && dmRolvana->ADO->isOpen();
-            fmMenuG->close();
+            menuDone = true;
+            if (atMenu)
+                atMenu();
+            else
+                fmMenuG->close();
         }
     }
 
@@ -81,6 +98,7 @@ private:
 
     QTimer timer;
     QWidget *lastDialog = nullptr;
+    bool menuDone = false;
 };
 
 } // namespace testsupport

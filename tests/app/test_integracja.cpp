@@ -101,7 +101,7 @@ TEST_F(Integracja, NoUsableLibraryConfiguredGivesFalseSilently)
     }
 }
 
-TEST_F(Integracja, LibraryWithoutVlDataIsReportedAndNotUsable)
+TEST_F(Integracja, LibraryWithoutVlDataIsReportedFreedAndCleared)
 {
     Konfiguracja("[DLL]\nKorvex marvik=" + kBin + "/libtest_bez_wejsc.so\n");
     ui::ScriptedResponder boxes;
@@ -109,9 +109,10 @@ TEST_F(Integracja, LibraryWithoutVlDataIsReportedAndNotUsable)
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].text, "Zła wersja biblioteki DLL, brak funkcji VL_data");
     EXPECT_EQ(boxes.shown()[0].caption, "INFO");
-    EXPECT_NE(UchwytIntegracji, nullptr) << "the library stays loaded";
-    EXPECT_EQ(EDIConnect, nullptr);
-    EXPECT_NE(VL_change_host, nullptr);
+    EXPECT_EQ(UchwytIntegracji, nullptr) << "a refused library is freed";
+    for (void *wejscie : Wejscia())
+        EXPECT_EQ(wejscie, nullptr) << "none of its entry points stays callable";
+    EXPECT_FALSE(PokazDzialkiVL({"146501_1.0001.1"}, 0));
 }
 
 TEST_F(Integracja, StandInBindsConnectsAndIsClearedWhenFreed)

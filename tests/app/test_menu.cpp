@@ -6,6 +6,7 @@
 #include "app/dmRolvana.h"
 #include "app/fmMenuG.h"
 #include "platform/db/Connection.h"
+#include "platform/os/Process.h"
 #include "platform/ui/Messages.h"
 #include "tests/app/AppDatabase.h"
 
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMenuBar>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <set>
@@ -28,6 +30,15 @@ std::set<QString> enabledActions(const TfmMenuG &menu)
         if (a->isEnabled())
             names.insert(a->objectName());
     return names;
+}
+
+// "Dokumentacja" hands the file to this opener in place of the desktop's.
+QStringList documentsOpened;
+bool documentOpens = true;
+bool openDocumentForTest(const QString &file)
+{
+    documentsOpened << file;
+    return documentOpens;
 }
 
 class MenuTest : public ::testing::Test {
@@ -114,6 +125,62 @@ TEST_F(MenuTest, InertAndMissingFormsStayDisabledAndSwdeNeedsTheObjectsRight)
     browsing.FormActivate();
     browsing.Akcja("Action30")->trigger();
     EXPECT_EQ(opened, QStringList{"Action30"});
+}
+
+TEST_F(MenuTest, SwdeImportIsOpenOnlyWithTheObjectsRight)
+{
+    ZarejestrujAkcjeMenu("ImportSWDE", [this] { opened << "ImportSWDE"; });
+    for (const int rights : {0, 0x08, 0x10, 0x20, 0x40, 0x80, 0xFF}) {
+        SCOPED_TRACE(rights);
+        Uprawnienia = rights;
+        TfmMenuG menu;
+        menu.FormActivate();
+        EXPECT_EQ(menu.Akcja("ImportSWDE")->isEnabled(), (rights & 0x80) != 0);
+    }
+    ZarejestrujAkcjeMenu("ImportSWDE", {});
+}
+
+TEST_F(MenuTest, DocumentationOpensTheGuideOrSaysItIsMissing)
+{
+    documentsOpened.clear();
+    documentOpens = true;
+    OtworzDokumentacje = &openDocumentForTest;
+    const QString guide = work.filePath("Dokumentacja/Dokumentacja_Korvex_6_Velta.html");
+    EXPECT_EQ(PlikDokumentacji(), guide);
+
+    ui::ScriptedResponder boxes;
+    TfmMenuG menu;
+    QAction *action = menu.Akcja("ActionDokumentacja");
+    ASSERT_TRUE(action->isEnabled());
+    action->trigger();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, "Nie znaleziono pliku dokumentacji:\n" + guide);
+    EXPECT_TRUE(documentsOpened.isEmpty());
+
+    ASSERT_TRUE(QDir(work.path()).mkdir("Dokumentacja"));
+    ASSERT_TRUE(QFile::copy(ROLVANA_DOKUMENTACJA, guide));
+    boxes.clear();
+    action->trigger();
+    EXPECT_EQ(documentsOpened, QStringList{guide});
+    EXPECT_TRUE(boxes.shown().empty());
+
+    documentOpens = false;
+    action->trigger();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.shown()[0].text.startsWith("Nie można otworzyć pliku dokumentacji:\n" + guide));
+    OtworzDokumentacje = &platform::os::openDocument;
+}
+
+TEST_F(MenuTest, TheGuideDescribesEveryItemOfTheMenuBar)
+{
+    QFile file(ROLVANA_DOKUMENTACJA);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the build puts the guide where scripts/run starts the program";
+    const QString guide = QString::fromUtf8(file.readAll());
+    TfmMenuG menu;
+    for (QAction *item : menu.menuBar()->actions()) {
+        const QString caption = item->text().remove('&');
+        EXPECT_TRUE(guide.contains(caption)) << caption.toStdString();
+    }
 }
 
 TEST_F(MenuTest, ActivationNeverDisables)

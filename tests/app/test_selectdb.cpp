@@ -22,9 +22,14 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <csignal>
+#include <cstdint>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/ptrace.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace ui = platform::ui;
 
@@ -305,11 +310,16 @@ TEST_F(TrybDeweloperskiTest, NoConnectionMeansTheLoginFails)
         QStringList linki; // empty: no link file
         bool wybierz;
         int bledow;
+        QString wyjasnienie; // the box that says why the program ends
     };
     const Przypadek przypadki[] = {
-        {"new file, test link without a login", {}, true, 0},
-        {"chooser cancelled", {"a,127.0.0.1:1,jan,#9E,db"}, false, 0},
-        {"server refuses", {"a,127.0.0.1:1,jan,#9E,db"}, true, 1},
+        {"new file, test link without a login", {}, true, 0,
+         "Połączenie „Połączenie testowe” nie podaje loginu, więc program zostanie zakończony.\n"
+         "Uzupełnij je w pliku " + plik},
+        {"link without server and login", {"b,,,#9E,db"}, true, 0,
+         "Połączenie „b” nie podaje serwera ani loginu"},
+        {"chooser cancelled", {"a,127.0.0.1:1,jan,#9E,db"}, false, 0, {}},
+        {"server refuses", {"a,127.0.0.1:1,jan,#9E,db"}, true, 1, {}},
     };
     for (const Przypadek &p : przypadki) {
         QFile::remove(plik);
@@ -323,11 +333,54 @@ TEST_F(TrybDeweloperskiTest, NoConnectionMeansTheLoginFails)
         EXPECT_TRUE(TrybDeweloperski);
         EXPECT_EQ(dmRolvana, nullptr) << p.opis;
         int bledy = 0;
-        for (const ui::MessageRequest &box : boxes.shown())
+        int wyjasnien = 0;
+        for (const ui::MessageRequest &box : boxes.shown()) {
             bledy += box.text.startsWith("Błąd rejestracji do bazy danych ROLVANA\n");
+            if (box.text.contains("program zostanie zakończony")) {
+                ++wyjasnien;
+                EXPECT_TRUE(box.text.startsWith(p.wyjasnienie)) << box.text.toStdString();
+            }
+        }
         EXPECT_EQ(bledy, p.bledow) << p.opis;
+        EXPECT_EQ(wyjasnien, p.wyjasnienie.isEmpty() ? 0 : 1) << p.opis;
     }
     EXPECT_TRUE(ZalogujDoBazy(true)) << "the operator library's login skips it all";
+}
+
+// Runs the program under a tracer, as a debugger does (the program stops at
+// its start and is let go on), or without one: its exit code.
+int UruchomPodSledzeniem(const QByteArray &program, bool sledzony)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (sledzony && ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
+            _exit(90);
+        execl(program.constData(), program.constData(), static_cast<char *>(nullptr));
+        _exit(91);
+    }
+    int status = 0;
+    while (pid > 0 && waitpid(pid, &status, 0) == pid) {
+        if (WIFEXITED(status))
+            return WEXITSTATUS(status);
+        if (WIFSIGNALED(status))
+            return -1;
+        // The stop after exec is the tracer's own; other signals go through.
+        const int sygnal = WSTOPSIG(status) == SIGTRAP ? 0 : WSTOPSIG(status);
+        ptrace(PTRACE_CONT, pid, nullptr, reinterpret_cast<void *>(intptr_t(sygnal)));
+    }
+    return -1;
+}
+
+TEST(TrybDeweloperskiPodDebuggerem, SwitchesOnOnlyUnderATracer)
+{
+    const QByteArray sonda = QByteArray(ROLVANA_BIN_DIR) + "/app_sonda_debuggera";
+    ASSERT_TRUE(QFile::exists(QString::fromUtf8(sonda)));
+    EXPECT_EQ(UruchomPodSledzeniem(sonda, false), 1) << "no debugger, no developer mode";
+    const int podDebuggerem = UruchomPodSledzeniem(sonda, true);
+    if (podDebuggerem == 90)
+        GTEST_SKIP() << "this machine does not let a process be traced";
+    EXPECT_EQ(podDebuggerem, 0) << "developer mode under a debugger";
+    EXPECT_EQ(CzyDebuggerPodlaczony(), false) << "the test itself runs without one";
 }
 
 TEST_F(TrybDeweloperskiTest, ChosenLinkConnects)

@@ -1,10 +1,12 @@
 // The whole start-up as a clerk goes through it: splash, login dialog, main
 // window, shutdown; driven through the real dialogs on the offscreen platform.
+#include "app/GlobalProcedures.h"
 #include "app/Globals.h"
 #include "app/Logger.h"
 #include "app/SplashForm.h"
 #include "app/Startup.h"
 #include "app/dmRolvana.h"
+#include "app/fmED_SLOWNIK_KCH.h"
 #include "app/fmLogin.h"
 #include "app/fmMenuG.h"
 #include "app/fmStartWindow.h"
@@ -12,10 +14,12 @@
 #include "tests/app/Clerk.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -129,6 +133,33 @@ TEST_F(StartupTest, WrongPasswordKeepsTheDialogThenTheMainWindowOpens)
                                      " przez użytkownika: URZEDNIK"))
         << eventsLog().toStdString();
     EXPECT_EQ(dmRolvana, nullptr) << "the shutdown frees the data module";
+}
+
+TEST_F(StartupTest, KoniecEndsTheProgramWithTheWindowsLeftOpen)
+{
+    ui::ScriptedResponder boxes;
+    Clerk clerk;
+    clerk.attempts = {{server(), "urzednik", clerkParams->password, kDb}};
+    QPointer<QWidget> dictionary;
+    bool dictionaryShown = false;
+    clerk.atMenu = [&] {
+        OtworzSlownikWladania(true);
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<TfmED_SLOWNIK_KCH *>(w))
+                dictionary = w;
+        dictionaryShown = dictionary && dictionary->isVisible();
+        fmMenuG->Akcja("ActionKoniec")->trigger();
+    };
+
+    EXPECT_EQ(runStartup(), 0);
+
+    EXPECT_TRUE(boxes.shown().empty()) << describe(boxes);
+    ASSERT_TRUE(dictionaryShown);
+    EXPECT_FALSE(clerk.loopOutlivedMenu) << "the open dictionary kept the program running";
+    EXPECT_TRUE(dictionary.isNull()) << "the dictionary goes before its connection";
+    EXPECT_EQ(fileContent("ROLLOGIN.OST"), (server() + "\r\n\r\n" + kDb + "\r\n").toUtf8());
+    EXPECT_EQ(dmRolvana, nullptr);
+    EXPECT_EQ(fmMenuG, nullptr);
 }
 
 TEST_F(StartupTest, CancelledDialogEndsTheProgramAndKeepsTheLastLoginFile)

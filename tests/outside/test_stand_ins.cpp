@@ -1,13 +1,18 @@
 // The stand-ins of the outside libraries, loaded as the program loads them,
 // against what the program relies on.
-#define ROLVANA_TYLKO_INTERFEJS_INTEGRACJI
-#include "app/BibliotekaIntegracji.h"
+#include "app/BibliotekaIntegracjiInterfejs.h"
 #include "app/ParaParametru.h"
 #include "platform/os/Library.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TestFiles.h"
 
 #include <QApplication>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <cstring>
+#include <deque>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -94,6 +99,59 @@ TEST(WersjeV, AnythingButAVersionTestWithItsBuffersIsAFailedCall)
     EXPECT_EQ(proc(unknown), 1);
     TParaParametru noBuffers[] = {{name, test}, {nullptr, nullptr}};
     EXPECT_EQ(proc(noBuffers), 1);
+}
+
+TEST(WersjeV, VersionTestReadsTheServerAsTheLoginDoesAndGivesTheProjectDirectory)
+{
+    if (!testsupport::serverConfigured())
+        GTEST_SKIP() << "no database server";
+    const platform::db::ConnectionParams admin = testsupport::createDatabase("t_outside_wersjev");
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString ini = dir.filePath("KXVVelta.ini");
+    testsupport::writeFile(ini, "[Konfiguracja_Velta]\r\nKatalog_Projektu=*projekt\r\n");
+
+    Library lib(kBin + "/libWersjeV.so");
+    auto proc = lib.function<TProcParametrow>("ProcWersjeV");
+    ASSERT_TRUE(proc) << lib.errorString().toStdString();
+
+    // A refusal would show the library's own box; note it and close it.
+    QStringList boxes;
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&boxes] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            boxes << box->text();
+            box->close();
+        }
+    });
+    closer.start();
+
+    std::deque<std::string> texts;
+    auto text = [&texts](const QString &value) {
+        texts.push_back(value.toStdString());
+        return texts.back().data();
+    };
+    char status[21] = {};
+    char project[500] = {};
+    char computed[500] = {};
+    const QString bracketed = "[" + admin.host + "]:" + QString::number(admin.port);
+    TParaParametru table[] = {
+        {text("Nazwa_funkcji"), text("TestWersji")},
+        {text("Wyniki_Obliczony_Projekt"), computed},
+        {text("Wyniki_Katalog_Projektu"), project},
+        {text("Status"), status},
+        {text("Sciezka_Zbioru_INI"), text(ini)},
+        {text("Baza_login"), text(admin.user)},
+        {text("Baza_haslo"), text(admin.password)},
+        {text("Baza_nazwaBazy"), text("t_outside_wersjev")},
+        {text("Baza_serwer"), text(bracketed)},
+        {nullptr, nullptr},
+    };
+    EXPECT_EQ(proc(table), 2);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("\n").toStdString();
+    EXPECT_EQ(std::string(status, 2), "20") << status;
+    EXPECT_EQ(std::string(project), (dir.path() + "/projekt/").toStdString());
 }
 
 } // namespace
