@@ -103,7 +103,7 @@ create index m_dzialka_rio on M_DZIALKA (kod) where rio = 1;
 -- before a change of its contents, or before its removal (usun = 1). datax and
 -- ktox say when and by whom it was superseded, kz by which change (1 outside
 -- any change).
-create table S_DZIALKA (like M_DZIALKA);
+create table S_DZIALKA (like M_DZIALKA including defaults);
 alter table S_DZIALKA add column usun smallint not null default 0;
 create index s_dzialka_kod on S_DZIALKA (kod);
 
@@ -259,7 +259,7 @@ create index m_podmiot_kz1 on M_PODMIOT (kz1) where kz1 is not null;
 create index m_podmiot_wylaczone on M_PODMIOT (obiekt) where grupa_wybor = 0 and kz is null;
 
 -- Superseded versions of holders, as S_DZIALKA for parcels.
-create table S_PODMIOT (like M_PODMIOT);
+create table S_PODMIOT (like M_PODMIOT including defaults);
 alter table S_PODMIOT add column usun smallint not null default 0;
 create index s_podmiot_obiekt on S_PODMIOT (obiekt, rodzaj_obiekt);
 create index s_podmiot_kod on S_PODMIOT (kod);

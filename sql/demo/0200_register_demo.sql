@@ -6,7 +6,7 @@
 
 -- A fixed pseudo-random number 0..n-1 for row i and purpose salt.
 create function pg_temp.los(i integer, salt integer, n integer) returns integer
-  language sql immutable as $$ select abs(hashint4(i * 7919 + salt * 104729)) % n $$;
+  language sql immutable as $$ select abs(hashint8(i::bigint * 7919 + salt * 104729)) % n $$;
 
 -- Person kinds carry the land-register codes the program classifies them by:
 -- 0 natural person, 1 marriage, 3 State Treasury, 32 to 35 group entities.
