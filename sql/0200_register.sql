@@ -12,7 +12,7 @@
 -- the row when a loader supplies one (the land-register take-over and the
 -- volume generator keep their own), else from the server; on update the
 -- creation stamp cannot change and the modification stamp is the server's.
-create or replace function m_audit_insert() returns trigger
+create or replace function audit_insert() returns trigger
   language plpgsql as $$
 begin
   new.data1 := coalesce(new.data1, localtimestamp(3));
@@ -20,7 +20,7 @@ begin
   return new;
 end $$;
 
-create or replace function m_audit_update() returns trigger
+create or replace function audit_update() returns trigger
   language plpgsql as $$
 begin
   new.data1 := old.data1;
@@ -29,6 +29,18 @@ begin
   new.ktox := session_user;
   return new;
 end $$;
+
+-- The register columns every register table ends with; a template of this
+-- build only.
+create temp table register_columns (
+  kz    integer,
+  kz1   integer,
+  kz2   integer,
+  data1 timestamp(3) default localtimestamp(3),
+  kto1  varchar(100) default session_user,
+  datax timestamp(3),
+  ktox  varchar(100)
+);
 
 -- Register changes. Keys start at 2: a change key 0 means "no change open"
 -- and 1 marks rows closed outside any change.
@@ -47,7 +59,7 @@ create index m_zmiana_stan on M_ZMIANA (stan);
 
 -- A change that ends or is abandoned gets its end time, unless the writer
 -- gave one.
-create or replace function m_zmiana_koniec() returns trigger
+create or replace function change_end_time() returns trigger
   language plpgsql as $$
 begin
   if new.stan in (2, 11) and new.data_end is null
@@ -56,8 +68,8 @@ begin
   end if;
   return new;
 end $$;
-create trigger m_zmiana_koniec before insert or update on M_ZMIANA
-  for each row execute function m_zmiana_koniec();
+create trigger change_end_time before insert or update on M_ZMIANA
+  for each row execute function change_end_time();
 
 -- Parcels.
 create table M_DZIALKA (
@@ -84,13 +96,7 @@ create table M_DZIALKA (
   data_out         timestamp(3),
   data_wyceny      timestamp(3),       -- valued
   data_akt_oplata  timestamp(3),       -- last fee update
-  kz               integer,
-  kz1              integer,
-  kz2              integer,
-  data1            timestamp(3) default localtimestamp(3),
-  kto1             varchar(100) default session_user,
-  datax            timestamp(3),
-  ktox             varchar(100)
+  like register_columns including defaults
 );
 create index m_dzialka_ko on M_DZIALKA (ko, n1, n2);
 create index m_dzialka_numer on M_DZIALKA (numer);
@@ -114,7 +120,7 @@ alter sequence seq_osoba as integer;
 
 -- A new marriage key, or the key of a person row inserted with a key of its
 -- own choosing.
-create or replace function M_nowa_osoba() returns integer
+create or replace function new_person_key() returns integer
   language sql as $$ select nextval('seq_osoba')::integer $$;
 
 -- Natural persons. Names are keys of the surname (typ 16) and first-name
@@ -134,18 +140,19 @@ create table M_OSF (
   obywatel varchar(20),
   ka       integer not null default 0,   -- home address (M_ADRES), 0 = none
   nrm      varchar(10),          -- flat number
-  kz       integer,
-  kz1      integer,
-  kz2      integer,
-  data1    timestamp(3) default localtimestamp(3),
-  kto1     varchar(100) default session_user,
-  datax    timestamp(3),
-  ktox     varchar(100)
+  like register_columns including defaults
 );
 create index m_osf_kn on M_OSF (kn, ki1);
 create index m_osf_pesel on M_OSF (pesel);
 create index m_osf_kodsit on M_OSF (kodSIT);
 create index m_osf_ka on M_OSF (ka);
+
+-- The check digit of a PESEL, from its first ten digits.
+create or replace function pesel_check_digit(digits varchar) returns varchar(1)
+  language sql immutable as $$
+    select ((10 - sum(substr(digits, i, 1)::integer * (array[1, 3, 7, 9, 1, 3, 7, 9, 1, 3])[i]) % 10) % 10)::text
+      from generate_series(1, 10) i
+$$;
 
 -- Institutions, legal persons and group entities.
 create table M_OSP (
@@ -161,13 +168,7 @@ create table M_OSP (
   nr_rejestr   varchar(20),
   sad_rejestr  integer not null default 0,   -- registry court, typ 19
   polska       smallint not null default 1,  -- 1: a Polish entity
-  kz           integer,
-  kz1          integer,
-  kz2          integer,
-  data1        timestamp(3) default localtimestamp(3),
-  kto1         varchar(100) default session_user,
-  datax        timestamp(3),
-  ktox         varchar(100)
+  like register_columns including defaults
 );
 create index m_osp_nazwa on M_OSP (nazwa);
 create index m_osp_regon on M_OSP (regon);
@@ -177,7 +178,7 @@ create index m_osp_ka on M_OSP (ka);
 
 -- A person key is used by one kind of person only: a row given a key of its
 -- own (a loader) may not take the key of a person of the other table.
-create or replace function m_osoba_klucz() returns trigger
+create or replace function person_key_guard() returns trigger
   language plpgsql as $$
 declare taken boolean;
 begin
@@ -191,10 +192,10 @@ begin
   end if;
   return new;
 end $$;
-create trigger m_osf_klucz before insert or update of kod on M_OSF
-  for each row execute function m_osoba_klucz();
-create trigger m_osp_klucz before insert or update of kod on M_OSP
-  for each row execute function m_osoba_klucz();
+create trigger m_osf_key_guard before insert or update of kod on M_OSF
+  for each row execute function person_key_guard();
+create trigger m_osp_key_guard before insert or update of kod on M_OSP
+  for each row execute function person_key_guard();
 
 -- Members of marriages (exactly two natural persons) and of group entities.
 create table M_GRUPA (
@@ -202,13 +203,7 @@ create table M_GRUPA (
   kgr          integer not null,     -- the marriage's key, or the M_OSP key of a group entity
   osoba        integer not null,     -- member: natural person, marriage or entity
   rodzaj_osoby integer,              -- the member's person kind, typ 12
-  kz           integer,
-  kz1          integer,
-  kz2          integer,
-  data1        timestamp(3) default localtimestamp(3),
-  kto1         varchar(100) default session_user,
-  datax        timestamp(3),
-  ktox         varchar(100)
+  like register_columns including defaults
 );
 create index m_grupa_kgr on M_GRUPA (kgr);
 create index m_grupa_osoba on M_GRUPA (osoba);
@@ -244,13 +239,7 @@ create table M_PODMIOT (
   oplata_dzierzawna integer,          -- the lease whose rent this holder pays
   grupa             integer,          -- registration sub-group of the land register
   grupa_wybor       smallint not null default 1,  -- 0: the sub-group is switched off
-  kz                integer,
-  kz1               integer,
-  kz2               integer,
-  data1             timestamp(3) default localtimestamp(3),
-  kto1              varchar(100) default session_user,
-  datax             timestamp(3),
-  ktox              varchar(100)
+  like register_columns including defaults
 );
 create index m_podmiot_obiekt on M_PODMIOT (obiekt, rodzaj_obiekt);
 create index m_podmiot_osoba on M_PODMIOT (osoba);
@@ -267,7 +256,7 @@ create index s_podmiot_kod on S_PODMIOT (kod);
 -- Keeps the superseded version of a parcel or holder in its S_ table: on a
 -- change of the row's contents (closing, reopening and the audit stamps alone
 -- are no new version: the live row shows them) and on removal.
-create or replace function m_wersja() returns trigger
+create or replace function keep_version() returns trigger
   language plpgsql as $$
 declare
   stamps constant text[] := array['kz', 'kz2', 'datax', 'ktox', 'data1', 'kto1'];
@@ -293,13 +282,13 @@ do $$
 declare t text;
 begin
   foreach t in array array['m_dzialka', 'm_osf', 'm_osp', 'm_grupa', 'm_podmiot'] loop
-    execute format('create trigger %I before insert on %I for each row execute function m_audit_insert()',
+    execute format('create trigger %I before insert on %I for each row execute function audit_insert()',
                    t || '_audit_ins', t);
-    execute format('create trigger %I before update on %I for each row execute function m_audit_update()',
+    execute format('create trigger %I before update on %I for each row execute function audit_update()',
                    t || '_audit_upd', t);
   end loop;
   foreach t in array array['m_dzialka', 'm_podmiot'] loop
-    execute format('create trigger %I after update or delete on %I for each row execute function m_wersja()',
-                   t || '_wersja', t);
+    execute format('create trigger %I after update or delete on %I for each row execute function keep_version()',
+                   t || '_version', t);
   end loop;
 end $$;

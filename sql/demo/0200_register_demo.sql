@@ -160,17 +160,12 @@ select 100000 + g, ko, n1, n2,
 create temp table osf (i integer, kod integer, plec smallint, kn varchar(40), imie1 varchar(20),
                        imie2 varchar(20), pesel varchar(11), ka integer);
 insert into osf
-select g, M_nowa_osoba(), p.plec,
+select g, new_person_key(), p.plec,
        case p.plec when 1 then n.m else n.k end,
        (select imie from imie where plec = p.plec and i = 1 + pg_temp.los(g, 21, 20)),
        case when pg_temp.los(g, 22, 3) = 0
             then (select imie from imie where plec = p.plec and i = 1 + pg_temp.los(g, 23, 20)) end,
-       p.cyfry || ((10 - (
-           substr(p.cyfry, 1, 1)::int * 1 + substr(p.cyfry, 2, 1)::int * 3
-         + substr(p.cyfry, 3, 1)::int * 7 + substr(p.cyfry, 4, 1)::int * 9
-         + substr(p.cyfry, 5, 1)::int * 1 + substr(p.cyfry, 6, 1)::int * 3
-         + substr(p.cyfry, 7, 1)::int * 7 + substr(p.cyfry, 8, 1)::int * 9
-         + substr(p.cyfry, 9, 1)::int * 1 + substr(p.cyfry, 10, 1)::int * 3) % 10) % 10)::text,
+       p.cyfry || pesel_check_digit(p.cyfry),
        (select kod from adres where i = 1 + (g - 1) % 90)
   from generate_series(1, 110) g
   join nazwisko n on n.i = 1 + pg_temp.los(g, 20, 40)
@@ -235,7 +230,7 @@ select 600000 + row_number() over (),
 -- the housing community with its members.
 create temp table malz (i integer, kod integer, on_ integer, ona integer);
 insert into malz
-select g, M_nowa_osoba(),
+select g, new_person_key(),
        (select kod from osf where i = 2 * g - 1),
        (select kod from osf where i = 2 * g)
   from generate_series(1, 12) g;

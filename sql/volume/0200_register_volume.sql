@@ -244,12 +244,7 @@ select o.kod, case when o.i % 4 <> 0 then 30000000 + o.i end,
        case when pg_temp.los(o.i, 22, 3) = 0
             then (select kod from v_imie_kod where plec = p.plec and i = 1 + pg_temp.los(o.i, 23, 25)) end,
        p.plec,
-       p.cyfry || ((10 - (
-           substr(p.cyfry, 1, 1)::int * 1 + substr(p.cyfry, 2, 1)::int * 3
-         + substr(p.cyfry, 3, 1)::int * 7 + substr(p.cyfry, 4, 1)::int * 9
-         + substr(p.cyfry, 5, 1)::int * 1 + substr(p.cyfry, 6, 1)::int * 3
-         + substr(p.cyfry, 7, 1)::int * 7 + substr(p.cyfry, 8, 1)::int * 9
-         + substr(p.cyfry, 9, 1)::int * 1 + substr(p.cyfry, 10, 1)::int * 3) % 10) % 10)::text,
+       p.cyfry || pesel_check_digit(p.cyfry),
        case when o.i % 9 = 0 then 2 else 0 end,
        case when o.i % 9 = 0 then 'A' || chr(65 + o.i % 26) || lpad((o.i % 10000000)::text, 7, '0') end,
        'polskie',

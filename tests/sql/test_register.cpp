@@ -127,7 +127,7 @@ TEST_F(RegisterSchema, personKeysOfEveryKindComeFromOneSequence)
     for (int i = 0; i < 3; ++i) {
         keys << intOf(clerkA, "insert into M_OSF (plec) values (1) returning kod");
         keys << intOf(clerkB, "insert into M_OSP (nazwa) values ('Spółka') returning kod");
-        keys << intOf(clerkA, "select M_nowa_osoba()"); // a marriage
+        keys << intOf(clerkA, "select new_person_key()"); // a marriage
     }
     EXPECT_EQ(keys.size(), 9);
 
@@ -174,7 +174,7 @@ TEST_F(RegisterSchema, auditColumnsAreFilledByTheDatabase)
                       "select kod, 7, '7', 0.1, null, null from M_OBREBY returning kod"},
         {"M_OSF", "insert into M_OSF (plec, kto1) values (0, null) returning kod"},
         {"M_OSP", "insert into M_OSP (nazwa, data1) values ('Urząd', null) returning kod"},
-        {"M_GRUPA", "insert into M_GRUPA (kgr, osoba) values (M_nowa_osoba(), 1) returning kod"},
+        {"M_GRUPA", "insert into M_GRUPA (kgr, osoba) values (new_person_key(), 1) returning kod"},
         {"M_PODMIOT", "insert into M_PODMIOT (obiekt, osoba, ul, um) values (1, 1, 1, 1) returning kod"},
     };
     for (const auto &[table, insert] : tables) {
@@ -228,29 +228,41 @@ TEST_F(RegisterSchema, supersededVersionsOfParcelsAndHoldersAreKept)
     }
 }
 
+TEST_F(RegisterSchema, peselCheckDigitWeighsTheFirstTenDigits)
+{
+    for (const auto &[digits, check] : {std::pair{"0207080362", "8"}, {"8503150123", "4"},
+                                        {"9912310001", "0"}, {"0000000000", "0"}})
+        EXPECT_EQ(valueOf(clerkA, QString("select pesel_check_digit('%1')").arg(digits)).toString(),
+                  check) << digits;
+}
+
 TEST_F(RegisterSchema, aParcelNeedsAnExistingPrecinct)
 {
     EXPECT_THROW(exec(clerkA, "insert into M_DZIALKA (ko, n1, numer, pow) values (999999, 1, '1', 1)"),
                  DbError);
 }
 
-// --- the demo register -----------------------------------------------------
-
-class DemoRegister : public testsupport::DatabaseSuite<DemoRegister> {
-public:
-    static QString databaseName() { return "t_sql_register_demo"; }
-    static bool demoData() { return true; }
-
+// A suite reading its database as the administrator.
+template <class Suite>
+class FilledRegister : public testsupport::DatabaseSuite<Suite> {
 protected:
     void SetUp() override
     {
-        DatabaseSuite::SetUp();
-        if (IsSkipped())
+        testsupport::DatabaseSuite<Suite>::SetUp();
+        if (this->IsSkipped())
             return;
-        db.setParams(admin());
+        db.setParams(this->admin());
         db.open();
     }
     Connection db;
+};
+
+// --- the demo register -----------------------------------------------------
+
+class DemoRegister : public FilledRegister<DemoRegister> {
+public:
+    static QString databaseName() { return "t_sql_register_demo"; }
+    static bool demoData() { return true; }
 };
 
 TEST_F(DemoRegister, holdsASmallBelievableRegister)
@@ -271,19 +283,13 @@ TEST_F(DemoRegister, holdsASmallBelievableRegister)
         EXPECT_GT(intOf(db, QString("select count(*) from M_DZIALKA where %1 >= 2").arg(stamp)), 0) << stamp;
     EXPECT_GT(intOf(db, "select count(*) from S_DZIALKA"), 0);
     EXPECT_GT(intOf(db, "select count(*) from S_PODMIOT"), 0);
-    // Every natural person's PESEL has a valid check digit.
-    EXPECT_EQ(intOf(db, "select count(*) from M_OSF where right(pesel, 1)::int <> (10 - ("
-                        "  substr(pesel,1,1)::int + 3*substr(pesel,2,1)::int + 7*substr(pesel,3,1)::int"
-                        "  + 9*substr(pesel,4,1)::int + substr(pesel,5,1)::int + 3*substr(pesel,6,1)::int"
-                        "  + 7*substr(pesel,7,1)::int + 9*substr(pesel,8,1)::int + substr(pesel,9,1)::int"
-                        "  + 3*substr(pesel,10,1)::int) % 10) % 10"), 0);
 }
 
 TEST_F(DemoRegister, keepsTheRulesOfTheRegister) { expectRegisterRules(db); }
 
 // --- the volume generator --------------------------------------------------
 
-class VolumeRegister : public testsupport::DatabaseSuite<VolumeRegister> {
+class VolumeRegister : public FilledRegister<VolumeRegister> {
 public:
     static QString databaseName() { return "t_sql_register_vol"; }
     static void prepareDatabase()
@@ -292,17 +298,6 @@ public:
         if (dbCreate({databaseName(), "--volume", "6000"}, &err) != 0)
             throw std::runtime_error(err.toStdString());
     }
-
-protected:
-    void SetUp() override
-    {
-        DatabaseSuite::SetUp();
-        if (IsSkipped())
-            return;
-        db.setParams(admin());
-        db.open();
-    }
-    Connection db;
 };
 
 TEST_F(VolumeRegister, fillsTheProportionsOfTheRequestedSize)
