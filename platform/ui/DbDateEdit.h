@@ -6,6 +6,8 @@
 
 #include "platform/ui/DbEdit.h"
 
+#include <QDateTime>
+
 namespace platform::ui {
 
 class DbDateEdit : public DbEdit {
