@@ -3,6 +3,7 @@
 #include "platform/db/FieldLink.h"
 #include "platform/db/Query.h"
 #include "platform/db/QueryModel.h"
+#include "platform/ui/SameValue.h"
 
 namespace platform::ui {
 
@@ -58,11 +59,9 @@ QVariant DbLookupCombo::keyValue() const
 void DbLookupCombo::showKey(const QVariant &key)
 {
     int found = -1;
-    for (int i = 0; i < count() && found < 0; ++i) {
-        const QVariant item = itemData(i);
-        if (key.isNull() ? item.isNull() : (!item.isNull() && (item == key || item.toString() == key.toString())))
+    for (int i = 0; i < count() && found < 0; ++i)
+        if (sameValue(itemData(i), key))
             found = i;
-    }
     const QSignalBlocker quiet(this);
     setCurrentIndex(found);
 }

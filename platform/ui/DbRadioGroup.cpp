@@ -1,6 +1,7 @@
 #include "platform/ui/DbRadioGroup.h"
 
 #include "platform/db/FieldLink.h"
+#include "platform/ui/SameValue.h"
 
 #include <QButtonGroup>
 #include <QRadioButton>
@@ -9,17 +10,6 @@
 namespace platform::ui {
 
 using platform::db::FieldLink;
-
-namespace {
-
-bool sameValue(const QVariant &a, const QVariant &b)
-{
-    if (a.isNull() || b.isNull())
-        return a.isNull() && b.isNull();
-    return a == b || a.toString() == b.toString();
-}
-
-} // namespace
 
 DbRadioGroup::DbRadioGroup(const QString &title, platform::db::Query *query, const QString &field,
                            QWidget *parent)
@@ -61,7 +51,7 @@ void DbRadioGroup::showValue(const QVariant &value)
 {
     int found = -1;
     for (size_t i = 0; i < values_.size(); ++i)
-        if (!value.isNull() && sameValue(values_[i], value))
+        if (sameValue(values_[i], value))
             found = int(i);
     if (found >= 0) {
         button(found)->setChecked(true);
