@@ -41,7 +41,7 @@ TfmED_Slownik_RGR::TfmED_Slownik_RGR(QWidget *parent)
       spPrzelicz(new platform::db::StoredProc(dmRolvana ? dmRolvana->ADO : nullptr, this)),
       dsQ(new EditableQueryModel(Q, this)),
       DBGrid1(new QTableView(this)),
-      DBNavigator1(new DataNavigator(Q, this)),
+      DBNavigator1(new platform::ui::DBNavigator(Q, this)),
       DBLookupComboBox1(new QComboBox(this)),
       btPrzelicz(new QPushButton(QStringLiteral("Przelicz"), this)),
       btZamknij(new QPushButton(QStringLiteral("&Zamknij"), this)),
@@ -51,6 +51,7 @@ TfmED_Slownik_RGR::TfmED_Slownik_RGR(QWidget *parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("GRUPY RODZAJOWE UŻYTKÓW"));
+    DBNavigator1->setConfirmDelete(false);
     resize(760, 520);
 
     Q->setSql(QStringLiteral("select kod,kodN, krst, wartosc, opis, sort,kz2 from\n"

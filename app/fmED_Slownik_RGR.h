@@ -10,8 +10,11 @@ class QLabel;
 class QPushButton;
 class QStatusBar;
 class QTableView;
-class DataNavigator;
 class EditableQueryModel;
+
+namespace platform::ui {
+class DBNavigator;
+}
 
 namespace platform::db {
 class FieldLink;
@@ -31,7 +34,7 @@ public:
     platform::db::StoredProc *spPrzelicz;
     EditableQueryModel *dsQ;
     QTableView *DBGrid1;
-    DataNavigator *DBNavigator1;
+    platform::ui::DBNavigator *DBNavigator1;
     QComboBox *DBLookupComboBox1; // the superior group of the current row
     QPushButton *btPrzelicz;
     QPushButton *btZamknij;

@@ -10,7 +10,6 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableView>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 using platform::db::DatasetState;
@@ -86,86 +85,6 @@ bool EditableQueryModel::setData(const QModelIndex &index, const QVariant &value
     return true;
 }
 
-// ---- DataNavigator ---------------------------------------------------------
-
-DataNavigator::DataNavigator(Query *query, QWidget *parent) : QWidget(parent), query_(query)
-{
-    struct Look {
-        const char *text;
-        const char *hint;
-    };
-    static const Look looks[ButtonCount] = {
-        {"|◀", "PIERWSZA POZYCJA"},
-        {"◀", "POPRZEDNIA POZYCJA"},
-        {"▶", "NASTĘPNA POZYCJA"},
-        {"▶|", "OSTATNIA POZYCJA"},
-        {"+", "NOWA POZYCJA (WSTAW)"},
-        {"−", "USUŃ POZYCJĘ"},
-        {"▲", "MODYFIKUJ POZYCJĘ (EDYCJA)"},
-        {"✓", "ZAPISZ "},
-        {"✗", "PORZUĆ MODYFIKACJĘ/NOWĄ POZYCJĘ"},
-    };
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    for (int b = 0; b < ButtonCount; ++b) {
-        buttons_[b] = new QToolButton(this);
-        buttons_[b]->setText(QString::fromUtf8(looks[b].text));
-        buttons_[b]->setToolTip(QString::fromUtf8(looks[b].hint));
-        buttons_[b]->setFocusPolicy(Qt::NoFocus);
-        row->addWidget(buttons_[b]);
-        connect(buttons_[b], &QToolButton::clicked, this, [this, b] { run(Button(b)); });
-    }
-    row->addStretch();
-    for (auto signal : {&Query::opened, &Query::closed, &Query::stateChanged, &Query::scrolled,
-                        &Query::rowsReset})
-        connect(query_, signal, this, &DataNavigator::updateButtons);
-    updateButtons();
-}
-
-void DataNavigator::setMovingOnly(bool movingOnly)
-{
-    movingOnly_ = movingOnly;
-    for (int b = Insert; b < ButtonCount; ++b)
-        buttons_[b]->setVisible(!movingOnly);
-    updateButtons();
-}
-
-void DataNavigator::run(Button which)
-{
-    switch (which) {
-    case First: query_->first(); break;
-    case Prior: query_->prior(); break;
-    case Next: query_->next(); break;
-    case Last: query_->last(); break;
-    case Insert: query_->insert(); break;
-    case Delete: query_->deleteRecord(); break;
-    case Edit: query_->edit(); break;
-    case Post: query_->post(); break;
-    case Cancel: query_->cancel(); break;
-    case ButtonCount: break;
-    }
-}
-
-void DataNavigator::updateButtons()
-{
-    const bool active = query_->isActive();
-    const bool editing =
-        query_->state() == DatasetState::Edit || query_->state() == DatasetState::Insert;
-    const bool rows = active && !query_->isEmpty();
-    const bool atFirst = !rows || query_->recNo() <= 1;
-    const bool atLast = !rows || query_->recNo() >= query_->recordCount();
-    buttons_[First]->setEnabled(!atFirst);
-    buttons_[Prior]->setEnabled(!atFirst);
-    buttons_[Next]->setEnabled(!atLast);
-    buttons_[Last]->setEnabled(!atLast);
-    buttons_[Insert]->setEnabled(active && !movingOnly_);
-    buttons_[Delete]->setEnabled(rows && !movingOnly_);
-    buttons_[Edit]->setEnabled(rows && !editing && !movingOnly_);
-    buttons_[Post]->setEnabled(editing && !movingOnly_);
-    buttons_[Cancel]->setEnabled(editing && !movingOnly_);
-}
-
 // ---- DictionaryEditor ------------------------------------------------------
 
 DictionaryEditor::DictionaryEditor(QWidget *parent)
@@ -183,6 +102,7 @@ DictionaryEditor::DictionaryEditor(QWidget *parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     resize(560, 460);
+    DBNavigator1->setConfirmDelete(false); // the editors ask themselves where they ask
     Q->setUpdateTable(QStringLiteral("M_SLOWNIK"));
     dsQ->bindView(DBGrid1);
     DBGrid1->horizontalHeader()->setStretchLastSection(true);

@@ -4,6 +4,7 @@
 // navigator, the buttons "&Nowy", "&Usuń", "&Zapisz", "&Porzuć", "&Koniec").
 
 #include "platform/db/QueryModel.h"
+#include "platform/ui/DBNavigator.h"
 
 #include <QDialog>
 #include <QSet>
@@ -12,7 +13,6 @@
 
 class QPushButton;
 class QTableView;
-class QToolButton;
 class QVBoxLayout;
 
 namespace platform::db {
@@ -46,27 +46,8 @@ private:
     Validator validator_;
 };
 
-// The data navigator: first, prior, next, last, insert, delete, edit, post and
-// cancel on a query, with the program's hints. It asks no question before a
-// deletion; the query's own BeforeDelete does where one is wanted.
-class DataNavigator : public QWidget {
-    Q_OBJECT
-public:
-    enum Button { First, Prior, Next, Last, Insert, Delete, Edit, Post, Cancel, ButtonCount };
-
-    explicit DataNavigator(platform::db::Query *query, QWidget *parent = nullptr);
-    QToolButton *button(Button which) const { return buttons_[which]; }
-    // Read-only use keeps only the four moving buttons.
-    void setMovingOnly(bool movingOnly);
-
-private:
-    void run(Button which);
-    void updateButtons();
-
-    platform::db::Query *query_;
-    QToolButton *buttons_[ButtonCount];
-    bool movingOnly_ = false;
-};
+// The data navigator of the dictionary editors.
+using DataNavigator = platform::ui::DBNavigator;
 
 // What the editors of M_SLOWNIK rows share: the grid over the query Q, the
 // navigator and the five buttons. Each button returns the focus to the grid.

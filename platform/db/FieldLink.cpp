@@ -40,28 +40,36 @@ int comboIndexOf(const QComboBox *combo, const QVariant &value)
 } // namespace
 
 FieldLink::FieldLink(Query *query, const QString &fieldName, QWidget *widget)
-    : QObject(widget), query_(query), fieldName_(fieldName), widget_(widget)
+    : FieldLink(query, fieldName, widget, Access{})
+{
+}
+
+FieldLink::FieldLink(Query *query, const QString &fieldName, QWidget *widget, Access access)
+    : QObject(widget), query_(query), fieldName_(fieldName), widget_(widget),
+      access_(std::move(access))
 {
     connect(query, &Query::opened, this, &FieldLink::refresh);
     connect(query, &Query::closed, this, &FieldLink::refresh);
     connect(query, &Query::scrolled, this, &FieldLink::refresh);
+    connect(query, &Query::rowsReset, this, &FieldLink::refresh);
     connect(query, &Query::dataChanged, this, &FieldLink::onRowChanged);
-    connectWidget();
+    if (!access_.read)
+        connectWidget();
     refresh();
 }
 
 void FieldLink::connectWidget()
 {
     if (auto *edit = qobject_cast<QLineEdit *>(widget_))
-        connect(edit, &QLineEdit::textChanged, this, &FieldLink::onWidgetChanged);
+        connect(edit, &QLineEdit::textChanged, this, &FieldLink::controlEdited);
     else if (auto *text = qobject_cast<QPlainTextEdit *>(widget_))
-        connect(text, &QPlainTextEdit::textChanged, this, &FieldLink::onWidgetChanged);
+        connect(text, &QPlainTextEdit::textChanged, this, &FieldLink::controlEdited);
     else if (auto *check = qobject_cast<QCheckBox *>(widget_))
-        connect(check, &QCheckBox::toggled, this, &FieldLink::onWidgetChanged);
+        connect(check, &QCheckBox::toggled, this, &FieldLink::controlEdited);
     else if (auto *combo = qobject_cast<QComboBox *>(widget_))
-        connect(combo, &QComboBox::currentIndexChanged, this, &FieldLink::onWidgetChanged);
+        connect(combo, &QComboBox::currentIndexChanged, this, &FieldLink::controlEdited);
     else if (auto *date = qobject_cast<QDateEdit *>(widget_))
-        connect(date, &QDateEdit::dateChanged, this, &FieldLink::onWidgetChanged);
+        connect(date, &QDateEdit::dateChanged, this, &FieldLink::controlEdited);
 }
 
 void FieldLink::setReadOnly(bool readOnly)
@@ -90,7 +98,7 @@ void FieldLink::onRowChanged(int row)
         refresh();
 }
 
-void FieldLink::onWidgetChanged()
+void FieldLink::controlEdited()
 {
     if (showing_ || !query_ || !query_->isActive())
         return;
@@ -111,6 +119,8 @@ void FieldLink::onWidgetChanged()
 
 QVariant FieldLink::widgetValue() const
 {
+    if (access_.read)
+        return access_.read();
     if (auto *edit = qobject_cast<QLineEdit *>(widget_))
         return textValue(edit->text());
     if (auto *text = qobject_cast<QPlainTextEdit *>(widget_))
@@ -136,6 +146,11 @@ QVariant FieldLink::widgetValue() const
 void FieldLink::showValue(const QVariant &value)
 {
     showing_ = true;
+    if (access_.show) {
+        access_.show(value);
+        showing_ = false;
+        return;
+    }
     const QString text = value.isNull() ? QString() : value.toString();
     if (auto *edit = qobject_cast<QLineEdit *>(widget_)) {
         if (edit->text() != text)

@@ -5,13 +5,15 @@
 // Handles QLineEdit, QPlainTextEdit, QCheckBox (0/1 or boolean fields),
 // QComboBox (by item data when items have data, else by text) and QDateEdit
 // (a null date shows as the minimum date, which reads back as null when the
-// edit has a special-value text).
+// edit has a special-value text). Controls of other kinds say through Access
+// how they read and show a value.
 
 #include <QObject>
 #include <QPointer>
 #include "platform/db/Query.h"
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 class QWidget;
 
@@ -22,6 +24,19 @@ class FieldLink : public QObject {
 public:
     // The link is a child of the widget and lives as long as it does.
     FieldLink(Query *query, const QString &fieldName, QWidget *widget);
+
+    // How a control of another kind reads its value and shows one. Such a
+    // control calls controlEdited() when the user has changed its value.
+    struct Access {
+        std::function<QVariant()> read;
+        std::function<void(const QVariant &)> show;
+    };
+    FieldLink(Query *query, const QString &fieldName, QWidget *widget, Access access);
+
+    // Writes the control's value into the field, putting the query into edit
+    // state (nothing while the control is being set from the field).
+    void controlEdited();
+    Query *query() const { return query_; }
 
     QString fieldName() const { return fieldName_; }
     QWidget *widget() const { return widget_; }
@@ -35,13 +50,13 @@ public:
 private:
     void connectWidget();
     void onRowChanged(int row);
-    void onWidgetChanged();
     QVariant widgetValue() const;
     void showValue(const QVariant &value);
 
     QPointer<Query> query_;
     QString fieldName_;
     QWidget *widget_;
+    Access access_;
     bool readOnly_ = false;
     bool showing_ = false; // the control is being set from the field
     bool writing_ = false; // the field is being set from the control

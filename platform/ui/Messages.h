@@ -2,6 +2,8 @@
 // Message boxes with the program's Polish captions and buttons, and the seam
 // through which tests answer them instead of a person.
 
+#include "platform/ui/ModalResult.h"
+
 #include <QString>
 #include <functional>
 #include <vector>
@@ -9,23 +11,6 @@
 class QWidget;
 
 namespace platform::ui {
-
-// Modal results, numbered as the dialogs of the original program numbered them,
-// because forms and callers compare these numbers.
-enum ModalResult {
-    mrNone = 0,
-    mrOk = 1,
-    mrCancel = 2,
-    mrAbort = 3,
-    mrRetry = 4,
-    mrIgnore = 5,
-    mrYes = 6,
-    mrNo = 7,
-    mrAll = 8,
-    mrNoToAll = 9,
-    mrYesToAll = 10,
-    mrClose = 11
-};
 
 enum class Icon { None, Information, Warning, Error, Question };
 

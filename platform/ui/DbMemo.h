@@ -1,0 +1,32 @@
+#pragma once
+// A multi-line text bound to a field; an empty text is no value (NULL). A
+// maximum length, when set, stops typing beyond it.
+
+#include <QPlainTextEdit>
+
+namespace platform::db {
+class FieldLink;
+class Query;
+} // namespace platform::db
+
+namespace platform::ui {
+
+class DbMemo : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    DbMemo(platform::db::Query *query, const QString &field, QWidget *parent = nullptr);
+
+    platform::db::FieldLink *link() const { return link_; }
+    void setDataReadOnly(bool readOnly);
+    // 0 = no limit.
+    void setMaxLength(int maxLength);
+    int maxLength() const { return maxLength_; }
+
+private:
+    void enforceMaxLength();
+
+    platform::db::FieldLink *link_;
+    int maxLength_ = 0;
+};
+
+} // namespace platform::ui

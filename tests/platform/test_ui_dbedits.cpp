@@ -1,0 +1,262 @@
+// The data-aware edits against a real query, offscreen: the masked date edit
+// (no digits = no date, a double click clears it), the postal code, the memo,
+// the check box, the radio group and two lookup combos on one key.
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "platform/ui/DbCheckBox.h"
+#include "platform/ui/DbDateEdit.h"
+#include "platform/ui/DbEdit.h"
+#include "platform/ui/DbLookupCombo.h"
+#include "platform/ui/DbMemo.h"
+#include "platform/ui/DbRadioGroup.h"
+#include "platform/ui/Messages.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QFocusEvent>
+#include <QRadioButton>
+#include <QTest>
+#include <gtest/gtest.h>
+#include "tests/support/TestText.h"
+
+using namespace platform::db;
+using namespace platform::ui;
+
+namespace {
+
+class EditsTest : public testsupport::DatabaseSuite<EditsTest> {
+public:
+    static QString databaseName() { return "t_ui_dbedits"; }
+    static void prepareDatabase()
+    {
+        sql(R"(
+            create table dz (
+              kod integer primary key, data_in date, kod_p varchar(6), uwagi text,
+              zasob smallint, wycena smallint, komuna integer);
+            create table slownik (kod integer primary key, opis varchar(40), krst varchar(10));
+            insert into slownik values (1, 'kupno', 'K1'), (2, 'darowizna', 'D2'),
+                                       (3, 'zamiana', 'Z3');)");
+    }
+
+protected:
+    void SetUp() override
+    {
+        DatabaseSuite::SetUp();
+        if (IsSkipped())
+            return;
+        sql(R"(
+            truncate dz;
+            insert into dz values
+              (1, '2023-03-01', '00-950', 'długa uwaga', 1, 0, 2),
+              (2, null, null, null, null, null, 7);)");
+        connection.setParams(admin());
+        connection.open();
+        q = std::make_unique<Query>(&connection);
+        q->setSql("select * from dz order by kod");
+        q->setUpdateTable("dz");
+        q->open();
+    }
+
+    QVariant stored(const QString &column, int kod = 1)
+    {
+        Query s(&connection);
+        s.setSql("select " + column + " from dz where kod = :kod");
+        s.setParam("kod", kod);
+        s.open();
+        return s.value(column);
+    }
+
+    static void type(QLineEdit &edit, const QString &keys)
+    {
+        edit.setCursorPosition(0);
+        QTest::keyClicks(&edit, keys);
+    }
+
+    static void clearAll(QLineEdit &edit)
+    {
+        edit.selectAll();
+        QTest::keyClick(&edit, Qt::Key_Delete);
+    }
+
+    static void leave(QWidget &widget)
+    {
+        QFocusEvent out(QEvent::FocusOut);
+        QApplication::sendEvent(&widget, &out);
+    }
+
+    Connection connection;
+    std::unique_ptr<Query> q;
+};
+
+TEST_F(EditsTest, dateEditShowsTypesAndEmptiesDatesUnderEachMask)
+{
+    struct Case {
+        const char *mask;
+        QString shown;
+        QString empty;
+    };
+    const Case cases[] = {
+        {EditMask::Date, "2023-03-01", "____-__-__"},
+        {EditMask::OptionalDate, "2023-03-01", "____-__-__"},
+        {EditMask::SlashDate, "2023/03/01", "____/__/__"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mask);
+        q->first();
+        DbDateEdit edit(q.get(), "data_in", c.mask);
+        EXPECT_EQ(edit.displayText(), c.shown);
+        EXPECT_EQ(edit.date(), QDate(2023, 3, 1));
+
+        type(edit, "20240229");
+        EXPECT_EQ(q->value("data_in").toDate(), QDate(2024, 2, 29));
+        q->post();
+        EXPECT_EQ(stored("data_in").toDate(), QDate(2024, 2, 29));
+
+        clearAll(edit); // no digit left: no date
+        EXPECT_EQ(edit.displayText(), c.empty);
+        EXPECT_EQ(q->state(), DatasetState::Edit);
+        EXPECT_TRUE(q->field("data_in").isNull());
+        q->post();
+        EXPECT_TRUE(stored("data_in").isNull());
+
+        q->next(); // a row without a date shows the empty mask
+        EXPECT_EQ(edit.displayText(), c.empty);
+        q->first();
+        EXPECT_EQ(edit.displayText(), c.empty);
+        sql("update dz set data_in = '2023-03-01' where kod = 1");
+        q->requery();
+    }
+}
+
+TEST_F(EditsTest, aDateNotWhollyTypedOrNotRealIsNeverWritten)
+{
+    DbDateEdit edit(q.get(), "data_in");
+    for (const QString &keys : {QString("2024"), QString("20230230"), QString("20231301")}) {
+        SCOPED_TRACE(qPrintable(keys));
+        clearAll(edit);
+        type(edit, keys);
+        EXPECT_FALSE(edit.isTextValid());
+        EXPECT_TRUE(q->field("data_in").isNull()); // still what the cleared edit wrote
+
+        // Leaving the edit says so and shows the field's value again.
+        ScriptedResponder answers;
+        leave(edit);
+        ASSERT_EQ(answers.shown().size(), 1u);
+        EXPECT_TRUE(answers.shown()[0].text.contains("nie jest poprawną datą"));
+        EXPECT_EQ(edit.displayText(), "____-__-__");
+        q->cancel();
+        EXPECT_EQ(edit.displayText(), "2023-03-01");
+    }
+    EXPECT_EQ(stored("data_in").toDate(), QDate(2023, 3, 1));
+}
+
+TEST_F(EditsTest, aDoubleClickClearsTheDateUnlessReadOnly)
+{
+    DbDateEdit edit(q.get(), "data_in", EditMask::OptionalDate);
+    edit.setDataReadOnly(true);
+    QTest::mouseDClick(&edit, Qt::LeftButton);
+    EXPECT_EQ(q->state(), DatasetState::Browse);
+    EXPECT_EQ(q->value("data_in").toDate(), QDate(2023, 3, 1));
+
+    edit.setDataReadOnly(false);
+    QTest::mouseDClick(&edit, Qt::LeftButton);
+    EXPECT_EQ(q->state(), DatasetState::Edit);
+    EXPECT_TRUE(q->field("data_in").isNull());
+    EXPECT_EQ(edit.displayText(), "____-__-__");
+    q->post();
+    EXPECT_TRUE(stored("data_in").isNull());
+}
+
+TEST_F(EditsTest, postalCodeIsWrittenWholeOrNotAtAll)
+{
+    DbEdit edit(q.get(), "kod_p");
+    edit.setEditMask(EditMask::PostalCode);
+    EXPECT_EQ(edit.displayText(), "00-950");
+
+    clearAll(edit);
+    EXPECT_TRUE(q->field("kod_p").isNull());
+    type(edit, "31");
+    EXPECT_TRUE(q->field("kod_p").isNull()); // half a code is not a value
+    type(edit, "31042");
+    EXPECT_EQ(q->value("kod_p").toString(), "31-042");
+    q->post();
+    EXPECT_EQ(stored("kod_p").toString(), "31-042");
+
+    ScriptedResponder answers;
+    clearAll(edit);
+    type(edit, "12");
+    leave(edit);
+    EXPECT_EQ(answers.shown().size(), 1u);
+    EXPECT_EQ(edit.displayText(), "__-___"); // the field is null: cleared before
+    q->cancel();
+    EXPECT_EQ(edit.displayText(), "31-042");
+}
+
+TEST_F(EditsTest, memoCheckBoxAndRadioGroupWriteTheirFields)
+{
+    DbMemo memo(q.get(), "uwagi");
+    memo.setMaxLength(5);
+    EXPECT_EQ(memo.toPlainText(), "długa uwaga"); // a longer stored text shows whole
+    memo.clear();
+    memo.setFocus();
+    QTest::keyClicks(&memo, "abcdefgh");
+    EXPECT_EQ(q->value("uwagi").toString(), "abcde");
+
+    DbCheckBox zasob("Zasób", q.get(), "zasob");
+    EXPECT_TRUE(zasob.isChecked());
+    zasob.click();
+    EXPECT_EQ(q->value("zasob").toInt(), 0);
+    EXPECT_FALSE(q->field("zasob").isNull());
+
+    DbRadioGroup wycena("Rodzaj", q.get(), "wycena");
+    wycena.addItem("&Wycena", 1);
+    wycena.addItem("&Negocjacje", 0);
+    EXPECT_EQ(wycena.itemIndex(), 1);
+    wycena.button(0)->click();
+    EXPECT_EQ(q->value("wycena").toInt(), 1);
+    q->post();
+    EXPECT_EQ(stored("uwagi").toString(), "abcde");
+    EXPECT_EQ(stored("zasob").toInt(), 0);
+    EXPECT_EQ(stored("wycena").toInt(), 1);
+
+    q->next(); // nulls: nothing checked, nothing written
+    EXPECT_FALSE(zasob.isChecked());
+    EXPECT_EQ(wycena.itemIndex(), -1);
+    EXPECT_EQ(memo.toPlainText(), "");
+    EXPECT_EQ(q->state(), DatasetState::Browse);
+    q->first();
+    EXPECT_EQ(wycena.itemIndex(), 0);
+}
+
+TEST_F(EditsTest, twoLookupCombosOnOneKeyShowTheirOwnColumns)
+{
+    Query list(&connection);
+    list.setSql("select kod, opis, krst from slownik order by kod");
+    list.open();
+    DbLookupCombo byName(q.get(), "komuna", &list, "kod", "opis");
+    DbLookupCombo byCode(q.get(), "komuna", &list, "kod", "krst;opis");
+    EXPECT_EQ(byName.currentText(), "darowizna");
+    EXPECT_EQ(byCode.currentText(), "D2  darowizna");
+
+    QTest::keyClick(&byName, Qt::Key_Down); // the user chooses the next row
+    EXPECT_EQ(q->value("komuna").toInt(), 3);
+    EXPECT_EQ(byCode.currentText(), "Z3  zamiana");
+    q->post();
+    EXPECT_EQ(stored("komuna").toInt(), 3);
+
+    list.requery(); // the list read again keeps the choice and writes nothing
+    EXPECT_EQ(byName.currentText(), "zamiana");
+    EXPECT_EQ(q->state(), DatasetState::Browse);
+
+    q->next(); // a key the list does not hold
+    EXPECT_EQ(byName.currentIndex(), -1);
+    EXPECT_EQ(byCode.currentIndex(), -1);
+    EXPECT_EQ(q->value("komuna").toInt(), 7);
+    EXPECT_EQ(q->state(), DatasetState::Browse);
+
+    list.close(); // no list: nothing to show
+    EXPECT_EQ(byName.count(), 0);
+    q->first();
+    EXPECT_EQ(byName.currentIndex(), -1);
+}
+
+} // namespace

@@ -1,0 +1,208 @@
+// The data grid over a real query, offscreen: the order in which rows were
+// selected, the quick search, sorting by a title click, the look and hints of
+// cells.
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "platform/db/QueryModel.h"
+#include "platform/ui/DBGrid.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolTip>
+#include <gtest/gtest.h>
+#include "tests/support/TestText.h"
+
+using namespace platform::db;
+using platform::ui::CellStyle;
+using platform::ui::DBGrid;
+
+namespace {
+
+class GridTest : public testsupport::DatabaseSuite<GridTest> {
+public:
+    static QString databaseName() { return "t_ui_dbgrid"; }
+    static void prepareDatabase()
+    {
+        sql(R"(
+            create table dzialka (kod integer primary key, numer varchar(20), kz integer);
+            insert into dzialka values
+              (1, '12/3', null), (2, '12/45', 5), (3, '120/1', null), (4, '7/1', null),
+              (5, 'Ab/1', null), (6, 'ab/2', 1);)");
+    }
+
+protected:
+    void SetUp() override
+    {
+        DatabaseSuite::SetUp();
+        if (IsSkipped())
+            return;
+        connection.setParams(admin());
+        connection.open();
+        query = std::make_unique<Query>(&connection);
+        query->setSql("select kod, numer, kz from dzialka order by kod");
+        model = std::make_unique<QueryModel>(query.get());
+        grid = std::make_unique<DBGrid>(model.get());
+        grid->resize(500, 400);
+        grid->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
+        query->open();
+    }
+
+    void clickRow(int row, Qt::KeyboardModifiers modifiers = {})
+    {
+        const QRect cell = grid->visualRect(model->index(row, 1));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifiers, cell.center());
+    }
+
+    void clickTitle(int column)
+    {
+        QHeaderView *header = grid->horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(column) + 5, 5));
+    }
+
+    QString currentNumer() const { return query->value("numer").toString(); }
+
+    Connection connection;
+    std::unique_ptr<Query> query;
+    std::unique_ptr<QueryModel> model;
+    std::unique_ptr<DBGrid> grid;
+};
+
+TEST_F(GridTest, selectedRowsKeepTheOrderInWhichTheyWereSelected)
+{
+    grid->setMultiSelect(true);
+    clickRow(3);
+    clickRow(0, Qt::ControlModifier);
+    clickRow(4, Qt::ControlModifier);
+    EXPECT_EQ(grid->selectedRows(), (std::vector<int>{3, 0, 4}));
+    EXPECT_EQ(grid->selectedValues("kod"), (QVariantList{4, 1, 5}));
+
+    clickRow(0, Qt::ControlModifier); // taken out
+    clickRow(1, Qt::ControlModifier);
+    EXPECT_EQ(grid->selectedRows(), (std::vector<int>{3, 4, 1}));
+    EXPECT_EQ(currentNumer(), "12/45"); // the last click made its row current
+
+    clickRow(2); // a plain click selects that row alone
+    EXPECT_EQ(grid->selectedRows(), (std::vector<int>{2}));
+
+    clickRow(4, Qt::ControlModifier);
+    QTest::keyRelease(grid.get(), Qt::Key_Control);
+    query->requery(); // rows read again: only the current row stays selected
+    EXPECT_EQ(grid->selectedRows(), (std::vector<int>{4}));
+    EXPECT_EQ(grid->selectedValues("kod"), (QVariantList{5}));
+}
+
+TEST_F(GridTest, quickSearchLocatesByTheTypedStartIgnoringCase)
+{
+    const auto digitOrSlash = [](QChar c) { return c.isDigit() || c == u'/'; };
+    struct Case {
+        std::function<bool(QChar)> accepts;
+        QString keys;
+        QString numer;  // current record after the keys
+        QString search; // search text after the keys
+    };
+    const Case cases[] = {
+        {digitOrSlash, "1", "12/3", "1"},
+        {digitOrSlash, "12/4", "12/45", "12/4"},
+        {digitOrSlash, "120", "120/1", "120"},
+        {digitOrSlash, "7", "7/1", "7"},
+        {digitOrSlash, "7x", "7/1", ""},    // a letter empties the text, the row stays
+        {digitOrSlash, "7x1", "12/3", "1"}, // and the next digit starts anew
+        {digitOrSlash, "99", "12/3", "99"}, // nothing found: the row stays
+        {{}, "AB/2", "ab/2", "AB/2"},       // every character, letter case ignored
+    };
+    for (const Case &c : cases) {
+        grid->setQuickSearch("numer", c.accepts);
+        query->first();
+        QTest::keyClicks(grid.get(), c.keys);
+        EXPECT_EQ(currentNumer(), c.numer) << qPrintable(c.keys);
+        EXPECT_EQ(grid->searchText(), c.search) << qPrintable(c.keys);
+        EXPECT_EQ(grid->currentIndex().row(), query->recNo() - 1) << qPrintable(c.keys);
+    }
+
+    // The text is reported as it changes, and Esc ends the search.
+    grid->clearSearch();
+    QSignalSpy reported(grid.get(), &DBGrid::searchTextChanged);
+    QTest::keyClicks(grid.get(), "ab");
+    QTest::keyClick(grid.get(), Qt::Key_Escape);
+    ASSERT_EQ(reported.size(), 3);
+    EXPECT_EQ(reported[1][0].toString(), "ab");
+    EXPECT_EQ(reported[2][0].toString(), "");
+    EXPECT_EQ(currentNumer(), "Ab/1");
+}
+
+TEST_F(GridTest, withoutQuickSearchTypingDoesNotMoveToASearchedRow)
+{
+    QTest::keyClicks(grid.get(), "7");
+    EXPECT_EQ(grid->searchText(), "");
+    EXPECT_EQ(currentNumer(), "12/3");
+}
+
+TEST_F(GridTest, aTitleClickAsksForSortAscendingThenDescending)
+{
+    std::vector<std::pair<QString, Qt::SortOrder>> asked;
+    grid->SortRequested = [&](const QString &field, Qt::SortOrder order) {
+        asked.emplace_back(field, order);
+    };
+    grid->setSortField(1, "kod"); // a column may sort by another field
+    QSignalSpy titles(grid.get(), &DBGrid::titleClicked);
+
+    clickTitle(1);
+    clickTitle(1);
+    clickTitle(1);
+    clickTitle(0); // no sort field: only the click is reported
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[0], std::make_pair(QString("kod"), Qt::AscendingOrder));
+    EXPECT_EQ(asked[1], std::make_pair(QString("kod"), Qt::DescendingOrder));
+    EXPECT_EQ(asked[2], std::make_pair(QString("kod"), Qt::AscendingOrder));
+    EXPECT_EQ(titles.size(), 4);
+    EXPECT_EQ(grid->horizontalHeader()->sortIndicatorSection(), 1);
+    EXPECT_EQ(grid->sortColumn(), 1);
+
+    grid->setColumnsSortable(); // now every column by its own field
+    clickTitle(2);
+    ASSERT_EQ(asked.size(), 4u);
+    EXPECT_EQ(asked[3], std::make_pair(QString("kz"), Qt::AscendingOrder));
+
+    // Without a hook nothing is sorted and nothing fails.
+    grid->SortRequested = nullptr;
+    clickTitle(2);
+    EXPECT_EQ(query->recordCount(), 6);
+}
+
+TEST_F(GridTest, cellsAreStripedAndDrawnWithTheLookTheFormChose)
+{
+    const int kz = query->fieldIndex("kz");
+    grid->DrawColumnCell = [&](int row, int column, CellStyle &look) {
+        if (!query->valueAt(row, kz).isNull()) {
+            look.color = Qt::red;
+            look.background = Qt::yellow;
+        }
+        look.bold = column == 1;
+    };
+    grid->CellHint = [&](int row, int column) {
+        return column == 1 ? "Działka " + query->valueAt(row, 1).toString() : QString();
+    };
+    grid->viewport()->repaint();
+    const QImage shown = grid->viewport()->grab().toImage();
+    const auto background = [&](int row) {
+        return shown.pixelColor(grid->visualRect(model->index(row, 0)).topLeft() + QPoint(2, 2));
+    };
+    // Row 0 is current (selected); the 3rd record is plain, the 4th striped,
+    // the 2nd a closed one on the form's colour.
+    EXPECT_EQ(background(2), grid->palette().color(QPalette::Base));
+    EXPECT_EQ(background(3), DBGrid::stripeColor());
+    EXPECT_EQ(background(1), QColor(Qt::yellow));
+
+    const QPoint cell = grid->visualRect(model->index(2, 1)).center();
+    QHelpEvent help(QEvent::ToolTip, cell, grid->viewport()->mapToGlobal(cell));
+    QApplication::sendEvent(grid->viewport(), &help);
+    EXPECT_EQ(QToolTip::text(), "Działka 120/1");
+    QToolTip::hideText();
+}
+
+} // namespace
