@@ -32,8 +32,7 @@ bool TDM::Otworz(platform::db::Connection *polaczenie, const QString &sql, TPara
     try {
         DS_A->open();
     } catch (const std::exception &e) {
-        const auto *blad = dynamic_cast<const platform::db::DbError *>(&e);
-        ADOConExecuteComplete(blad ? blad->message() : QString::fromUtf8(e.what()), sql);
+        ZglosBladPolecenia(e, sql);
         return false;
     }
     ADOConExecuteOk();
@@ -52,12 +51,17 @@ bool TDM::Wykonaj(platform::db::Connection *polaczenie, const QString &sql, TPar
         if (wiersze)
             *wiersze = n;
     } catch (const std::exception &e) {
-        const auto *blad = dynamic_cast<const platform::db::DbError *>(&e);
-        ADOConExecuteComplete(blad ? blad->message() : QString::fromUtf8(e.what()), sql);
+        ZglosBladPolecenia(e, sql);
         return false;
     }
     ADOConExecuteOk();
     return true;
+}
+
+void TDM::ZglosBladPolecenia(const std::exception &e, const QString &sql)
+{
+    const auto *blad = dynamic_cast<const platform::db::DbError *>(&e);
+    ADOConExecuteComplete(blad ? blad->message() : QString::fromUtf8(e.what()), sql);
 }
 
 void TDM::ADOConConnectComplete(const QString &opisBledu)

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <exception>
 #include <initializer_list>
 #include <memory>
 #include <utility>
@@ -57,6 +58,7 @@ public:
 
 private:
     void Zglos(const QString &tekst);
+    void ZglosBladPolecenia(const std::exception &e, const QString &sql);
 };
 
 extern TDM *DM;

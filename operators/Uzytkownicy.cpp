@@ -2,6 +2,7 @@
 
 #include "operators/Biblioteka.h"
 #include "operators/DM.h"
+#include "operators/DefinicjaTabeli.h"
 #include "operators/Komunikaty.h"
 #include "operators/Pieczec.h"
 #include "operators/dodstrumien.h"
@@ -15,52 +16,6 @@ const QString NazwaTabeliUzytkownikow = QStringLiteral("M_Uzytkownicy");
 TObszarPieczeci ObszarPieczeci;
 
 namespace {
-
-// The table, its indexes and its protection. Logins are compared without
-// regard to letter case, as the server compares role names in lower case.
-const char *const kDefinicja = R"SQL(
-create table %1 (
-  kod             integer not null,
-  login           varchar(128) not null,
-  password        varchar(256) not null,
-  imie            varchar(64) null,
-  nazwisko        varchar(256) null,
-  uid             bigint null,
-  uprawnienia_apl bigint not null,
-  uprawnienia_db  bigint not null,
-  isadmin         smallint not null,
-  isactive        smallint not null,
-  dane            varchar(2048),
-  constraint pri%1 primary key (kod)
-);
-create unique index IDX_%1_login on %1 (lower(login));
-create unique index IDX_%1_uid on %1 (uid);
-
--- Server administrators: roles that may create roles, and superusers.
-create or replace function m_uzytkownicy_administrator() returns boolean
-  language sql stable as $$
-    select coalesce((select rolsuper or rolcreaterole from pg_roles
-                     where rolname = current_user), false)
-  $$;
-
--- An operator reads the row of their own login; administrators read and
--- write every row. Nothing is granted to PUBLIC.
-revoke all on %1 from public;
-alter table %1 enable row level security;
-create policy %1_wlasny on %1 for select
-  using (lower(login) = current_user::text);
-create policy %1_administrator on %1 for all
-  using (m_uzytkownicy_administrator()) with check (m_uzytkownicy_administrator());
-
--- The database's access group may use the table within those policies.
-do $$
-begin
-  if to_regproc('db_access_role') is not null
-     and exists (select 1 from pg_roles where rolname = db_access_role()) then
-    execute format('grant select, insert, update, delete on %1 to %I', db_access_role());
-  end if;
-end $$;
-)SQL";
 
 QString Sql(const char *tekst) { return QString::fromUtf8(tekst).arg(NazwaTabeliUzytkownikow); }
 
@@ -132,7 +87,7 @@ QString TekstPieczeci(const TObszarPieczeci &obszar)
 
 } // namespace
 
-QString DefinicjaTabeliUzytkownikow() { return Sql(kDefinicja); }
+QString DefinicjaTabeliUzytkownikow() { return QString::fromUtf8(kDefinicjaTabeliUzytkownikow); }
 
 int CzyJestTabelaUzytkownikow(platform::db::Connection *polaczenie)
 {

@@ -18,7 +18,7 @@ namespace platform::db {
 class Connection;
 }
 
-// The table's name.
+// The table's name (the one sql/0600_operators.sql creates).
 extern const QString NazwaTabeliUzytkownikow;
 
 // The seal's work area: the item buffer, then the sealed text.

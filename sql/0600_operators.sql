@@ -38,3 +38,14 @@ create policy M_Uzytkownicy_wlasny on M_Uzytkownicy for select
   using (lower(login) = current_user::text);
 create policy M_Uzytkownicy_administrator on M_Uzytkownicy for all
   using (m_uzytkownicy_administrator()) with check (m_uzytkownicy_administrator());
+
+-- The database's access group may use the table within those policies. (A
+-- database made by scripts/db-create gets this from db_setup_access(); the
+-- library runs this whole file where the table is missing.)
+do $$
+begin
+  if to_regproc('db_access_role') is not null
+     and exists (select 1 from pg_roles where rolname = db_access_role()) then
+    execute format('grant select, insert, update, delete on M_Uzytkownicy to %I', db_access_role());
+  end if;
+end $$;
