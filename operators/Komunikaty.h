@@ -1,0 +1,25 @@
+#pragma once
+// The library's message boxes, with its own captions, and the rule for
+// messages that follow quiet mode.
+
+#include <QString>
+
+namespace platform::db {
+class Connection;
+}
+
+// The caption of the library's plain message boxes.
+inline const QString TytulBiblioteki = QStringLiteral("Operatorzy Korvex Velta");
+
+// Always a message box.
+void PokazKomunikat(const QString &tekst);
+// Kept in OstatniKomunikat; in quiet mode a timestamped line of
+// BuforKomunikatow, otherwise a message box.
+void ZglosKomunikat(const QString &tekst);
+// A Yes/No box; true for Yes.
+bool PytanieTakNie(const QString &tekst, const QString &tytul);
+
+// 0 when the connection's own login is a server administrator; otherwise asks
+// whether to log in as another user: 1 Yes, -1 No.
+int PytanieBrakUprawnien(platform::db::Connection *polaczenie, const QString &serwer,
+                         const QString &login);
