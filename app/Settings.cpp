@@ -7,6 +7,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+
+#include <algorithm>
 #include <stdexcept>
 
 QPointer<TSettings> CurrentSettings;
@@ -201,6 +204,47 @@ QString ibanDigits(QStringView characters)
     return digits;
 }
 
+// The length of an account number in IBAN form, country letters included,
+// for the countries of the IBAN registry; 0 for any other country code.
+int dlugoscIban(QStringView kraj)
+{
+    static const QHash<QString, int> dlugosci{
+        {"AD", 24}, {"AE", 23}, {"AL", 28}, {"AT", 20}, {"AZ", 28}, {"BA", 20}, {"BE", 16},
+        {"BG", 22}, {"BH", 22}, {"BI", 27}, {"BR", 29}, {"BY", 28}, {"CH", 21}, {"CR", 22},
+        {"CY", 28}, {"CZ", 24}, {"DE", 22}, {"DJ", 27}, {"DK", 18}, {"DO", 28}, {"EE", 20},
+        {"EG", 29}, {"ES", 24}, {"FI", 18}, {"FK", 18}, {"FO", 18}, {"FR", 27}, {"GB", 22},
+        {"GE", 22}, {"GI", 23}, {"GL", 18}, {"GR", 27}, {"GT", 28}, {"HR", 21}, {"HU", 28},
+        {"IE", 22}, {"IL", 23}, {"IQ", 23}, {"IS", 26}, {"IT", 27}, {"JO", 30}, {"KW", 30},
+        {"KZ", 20}, {"LB", 28}, {"LC", 32}, {"LI", 21}, {"LT", 20}, {"LU", 20}, {"LV", 21},
+        {"LY", 25}, {"MC", 27}, {"MD", 24}, {"ME", 22}, {"MK", 19}, {"MN", 20}, {"MR", 27},
+        {"MT", 31}, {"MU", 30}, {"NI", 28}, {"NL", 18}, {"NO", 15}, {"OM", 23}, {"PK", 24},
+        {"PL", 28}, {"PS", 29}, {"PT", 25}, {"QA", 29}, {"RO", 24}, {"RS", 22}, {"RU", 33},
+        {"SA", 24}, {"SC", 31}, {"SD", 18}, {"SE", 24}, {"SI", 19}, {"SK", 24}, {"SM", 27},
+        {"SO", 23}, {"ST", 25}, {"SV", 28}, {"TL", 23}, {"TN", 24}, {"TR", 26}, {"UA", 29},
+        {"VA", 22}, {"VG", 24}, {"XK", 20}, {"YE", 30},
+    };
+    return dlugosci.value(kraj.toString(), 0);
+}
+
+bool tylkoCyfry(QStringView tekst)
+{
+    return std::all_of(tekst.begin(), tekst.end(),
+                       [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// IBAN shape: two country letters, two check digits and the country's
+// length; a Polish account is PL and the 26 digits of its NRB.
+bool ksztaltIban(const QString &iban)
+{
+    if (iban.size() < 4 || !iban[0].isLetter() || !iban[1].isLetter()
+        || !tylkoCyfry(QStringView(iban).mid(2, 2)))
+        return false;
+    const QString kraj = iban.left(2).toUpper();
+    if (iban.size() != dlugoscIban(kraj))
+        return false;
+    return kraj != QLatin1String("PL") || tylkoCyfry(QStringView(iban).mid(2));
+}
+
 } // namespace
 
 bool TSettings::SprawdzNrKonta(const QString &konto)
@@ -211,7 +255,7 @@ bool TSettings::SprawdzNrKonta(const QString &konto)
         if ((u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z'))
             characters += c;
     }
-    if (characters.isEmpty())
+    if (!ksztaltIban(characters))
         return false;
     // The country code and the check digits go to the end.
     const QStringView all(characters);

@@ -65,7 +65,9 @@ public:
     QString FileName() const { return fileName_; }
 
     // The IBAN check (ISO 13616): signs other than letters and digits are
-    // skipped, so "PL61 1090-1014 ..." and the compact form agree. Never throws.
+    // skipped, so "PL61 1090-1014 ..." and the compact form agree. Only an
+    // account of IBAN shape passes: country letters, check digits and the
+    // country's length (PL and 26 digits). Never throws.
     static bool SprawdzNrKonta(const QString &konto);
 
     // The current document number on the server, through a temporary

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <type_traits>
+
 // The nine Polish lower-case letters with diacritics and their upper-case
 // partners at the same positions.
 inline const QString PolskieMale = QStringLiteral("ąćęłńóśżź");
@@ -25,6 +27,10 @@ QString KwotaSlownie(qint64 grosze);
 // rounded half up to the nearest grosz. A text that is no decimal number
 // throws std::invalid_argument.
 QString KwotaSlownie(const QString &kwota);
+// A binary floating-point amount would silently lose grosze on its way to
+// whole grosze (12.15 is 12.1499...), so it does not compile.
+template <class Kwota, std::enable_if_t<std::is_floating_point_v<Kwota>, int> = 0>
+QString KwotaSlownie(Kwota) = delete;
 
 // Polish upper case of one character: a to z, and the nine Polish lower-case
 // letters; any other character unchanged.

@@ -43,24 +43,30 @@ void TdmRolvana::ADOAfterConnect()
         fmStartWindow->KrokPostepu(10);
     if (NazwaBazy.isEmpty())
         return;
-    CzytajUprawnienia(NazwaUzytkownika);
+    const bool odczytane = CzytajUprawnienia(NazwaUzytkownika);
     QS->open();
-    if (NazwaUzytkownika == QLatin1String("dbo") || NazwaUzytkownika == QLatin1String("sa"))
+    // Only a name this connection read: after a failed read the name is the
+    // previous login's, and an error must never give rights.
+    if (odczytane
+        && (NazwaUzytkownika == QLatin1String("dbo") || NazwaUzytkownika == QLatin1String("sa")))
         Uprawnienia |= PRAWA_WSZYSTKIE;
 }
 
 void TdmRolvana::ADOAfterDisconnect() { QS->close(); }
 
-void TdmRolvana::CzytajUprawnienia(QString &nazwa)
+bool TdmRolvana::CzytajUprawnienia(QString &nazwa)
 {
     try {
         sp_uprawnienia->clearParameters();
         sp_uprawnienia->setParameter("@nazwa", QString());
         sp_uprawnienia->execProc();
-        nazwa = sp_uprawnienia->parameter("@nazwa").toString();
+        const QString odczytana = sp_uprawnienia->parameter("@nazwa").toString();
         Uprawnienia = sp_uprawnienia->parameter("@RETURN_VALUE").toInt();
-    } catch (const DbError &) {
+        nazwa = odczytana;
+        return true;
+    } catch (...) {
         Uprawnienia = 0;
+        return false;
     }
 }
 

@@ -31,8 +31,8 @@ public:
     void ADOAfterConnect();
     void ADOAfterDisconnect();
     // Reads the rights set into Uprawnienia and the database user name into
-    // nazwa; a failing rights function gives 0 and leaves nazwa as it was.
-    void CzytajUprawnienia(QString &nazwa);
+    // nazwa; any error gives 0, leaves nazwa as it was and returns false.
+    bool CzytajUprawnienia(QString &nazwa);
 
     // Connection parameters of the login globals (BazaSerwer, BazaLogin,
     // BazaHaslo, NazwaBazy).

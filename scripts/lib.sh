@@ -2,10 +2,18 @@
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 PGBIN=${PGBIN:-/usr/lib/postgresql/15/bin}
 # One private server per checkout, so that a CI clone and a developer's tree
-# never share a data directory or a port.
+# never share a data directory or a port. The tests (ROLVANA_SERVER=test) get
+# a second one: they create and drop roles and databases at will, and must
+# neither touch the demo database and its operator nor stop the server that a
+# running program uses.
 _tag=$(printf '%s' "$ROOT" | md5sum | cut -c1-8)
-PG_DIR=${ROLVANA_PG_DIR:-/var/tmp/rolvana-pg-$_tag}
-PG_PORT=${ROLVANA_PG_PORT:-$((54000 + 0x${_tag:0:4} % 1000))}
+if [ "${ROLVANA_SERVER:-}" = test ]; then
+  PG_DIR=${ROLVANA_TEST_PG_DIR:-/var/tmp/rolvana-pg-test-$_tag}
+  PG_PORT=${ROLVANA_TEST_PG_PORT:-$((55000 + 0x${_tag:0:4} % 1000))}
+else
+  PG_DIR=${ROLVANA_PG_DIR:-/var/tmp/rolvana-pg-$_tag}
+  PG_PORT=${ROLVANA_PG_PORT:-$((54000 + 0x${_tag:0:4} % 1000))}
+fi
 PG_SUPERUSER=rolvana_admin
 BUILD_DIR=${ROLVANA_BUILD_DIR:-$ROOT/build}
 
@@ -32,20 +40,42 @@ ensure_packages() {
               qt6-base-dev qt6-base-dev-tools libqt6sql6-psql libgl-dev
               postgresql-15 postgresql-client-15 libgtest-dev googletest
               clang libclang-rt-14-dev libxlsxwriter-dev
-              fonts-dejavu-core)
+              fonts-dejavu-core locales)
   local missing=()
   for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  if [ "$(id -u)" != 0 ]; then
-    echo "Brakujące pakiety: ${missing[*]} (uruchom jako root)" >&2
-    return 1
+  if [ ${#missing[@]} -gt 0 ]; then
+    if [ "$(id -u)" != 0 ]; then
+      echo "Brakujące pakiety: ${missing[*]} (uruchom jako root)" >&2
+      return 1
+    fi
+    echo "Instalowanie pakietów: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
   fi
-  echo "Instalowanie pakietów: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  ensure_polish_locale
+}
+
+# The private server reports its errors in Polish, so it needs the system's
+# Polish locale.
+POLISH_LOCALE=pl_PL.UTF-8
+have_polish_locale() { locale -a 2>/dev/null | grep -qix 'pl_PL\.utf-\?8'; }
+
+ensure_polish_locale() {
+  have_polish_locale && return 0
+  if [ "$(id -u)" != 0 ]; then
+    echo "Brak locale $POLISH_LOCALE: serwer poda błędy po angielsku (locale-gen jako root)" >&2
+    return 0
+  fi
+  echo "Generowanie locale $POLISH_LOCALE"
+  if grep -q "^# *$POLISH_LOCALE UTF-8" /etc/locale.gen 2>/dev/null; then
+    sed -i "s/^# *$POLISH_LOCALE UTF-8/$POLISH_LOCALE UTF-8/" /etc/locale.gen
+  elif ! grep -q "^$POLISH_LOCALE UTF-8" /etc/locale.gen 2>/dev/null; then
+    echo "$POLISH_LOCALE UTF-8" >> /etc/locale.gen
+  fi
+  locale-gen >/dev/null
 }
 
 build_project() {

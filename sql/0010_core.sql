@@ -127,8 +127,10 @@ begin
   end loop;
 end $$;
 
--- The demo operator: browsing, printing and register changes.
+-- The demo operator holds every right, so that a new user can open every
+-- window of the program.
 create or replace function db_create_demo_operator(login text, password text)
   returns void language sql as $$
-  select db_create_operator(login, password, array['m_przeglad','m_wydruk','m_zmiana'])
+  select db_create_operator(login, password,
+                            array['m_adm','m_zmiana','m_wydruk','m_przeglad','m_slowniki'])
 $$;

@@ -72,6 +72,16 @@ TEST_F(DmRolvanaTest, RightsComeFromRoleMembership)
     }
 }
 
+TEST_F(DmRolvanaTest, DemoOperatorHoldsEveryRight)
+{
+    testsupport::execAsAdmin(kDb, "select db_create_demo_operator('op_demo', 'haslo');");
+    ConnectionParams demo = admin();
+    demo.user = "op_demo";
+    demo.password = "haslo";
+    connectAs(demo);
+    EXPECT_EQ(Uprawnienia, 0x80 | 0x40 | 0x20 | 0x10 | 0x08);
+}
+
 TEST_F(DmRolvanaTest, OwnerGetsEveryRightWhateverTheFunctionReturns)
 {
     testsupport::execAsAdmin(kDb, R"(
@@ -103,6 +113,23 @@ TEST_F(DmRolvanaTest, FailingRightsFunctionGivesNoRightsAndKeepsTheUserName)
     EXPECT_EQ(Uprawnienia, 0);
     EXPECT_EQ(NazwaUzytkownika, "poprzedni");
     EXPECT_TRUE(dm->QS->isActive());
+}
+
+TEST_F(DmRolvanaTest, FailedReadAfterTheOwnersLoginGivesNoRights)
+{
+    connectAs(admin());
+    ASSERT_EQ(NazwaUzytkownika, "dbo");
+    dm->ADO->close();
+    testsupport::execAsAdmin(kDb, R"(
+        alter function M_uprawnienia(varchar) rename to M_uprawnienia_org;
+        create function M_uprawnienia(inout nazwa varchar(100) default null,
+                                      out return_value integer)
+          language plpgsql as $$ begin raise exception 'brak uprawnień'; end $$;)");
+    connectAs(testsupport::createOperator(kDb, "op_after_dbo", "haslo", {"m_przeglad"}));
+    testsupport::execAsAdmin(kDb, R"(
+        drop function M_uprawnienia(varchar);
+        alter function M_uprawnienia_org(varchar) rename to M_uprawnienia;)");
+    EXPECT_EQ(Uprawnienia, 0) << "the owner's name left from before grants nothing";
 }
 
 TEST_F(DmRolvanaTest, WithoutDatabaseNameNeitherRightsNorDictionaryAreRead)

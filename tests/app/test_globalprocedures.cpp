@@ -354,6 +354,20 @@ TEST_F(GlobalsDbTest, AddressKeyIsFoundOrCreated)
     EXPECT_THROW(KodAdresu(999, "1", "", 0), platform::db::DbError);
 }
 
+TEST_F(GlobalsDbTest, AddressKeyIgnoresLetterCaseAndSurroundingBlanks)
+{
+    const int kod = scalar("insert into M_ADRES (ku, nrd, kod_p) values (601, ' 7b ', '05-121') "
+                           "returning kod")
+                        .toInt();
+    EXPECT_EQ(KodAdresu(601, "7B", "05-121", 0), kod);
+    EXPECT_EQ(KodAdresu(601, " 7b", " 05-121", 0), kod);
+    const int bezNumeru = KodAdresu(601, "", "", 0);
+    EXPECT_EQ(KodAdresu(601, "  ", " ", 0), bezNumeru) << "blanks only are no number";
+    const int nowy = KodAdresu(601, " 9c ", "05-121", 0);
+    EXPECT_EQ(scalar(QString("select nrd from M_ADRES where kod=%1").arg(nowy)).toString(), "9c")
+        << "a new address keeps the number as typed, without the blanks";
+}
+
 TEST_F(GlobalsDbTest, LastIdentityOfTheSharedConnection)
 {
     EXPECT_EQ(OstatniIdentyfikator(), 0) << "nothing inserted yet";

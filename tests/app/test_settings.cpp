@@ -40,6 +40,14 @@ TEST(SprawdzNrKontaTest, IbanCheck)
         {"61109010140000071219812874", false}, // without the country letters
         {"", false},
         {" - / -", false},
+        // Texts whose remainder is 1 but which have no IBAN shape.
+        {"1", false},
+        {"98", false},
+        {"PL10 1090 1014 0000 0712 1981 28", false},     // too short for PL
+        {"PL78 1090 1014 0000 0712 1981 2874 00", false}, // too long for PL
+        {"PL18 1090 1014 0000 0712 1981 28AB", false},   // an NRB is digits only
+        {"XX50 1090 1014 0000 0712 1981 2874", false},   // no such country
+        {"DE89 3704 0044 0532 0130 00", true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.account);

@@ -358,6 +358,19 @@ TEST_F(SlownikiTest, LandUseGroupsStampTheChangeAndOfferRecomputation)
     fm->close();
 }
 
+TEST_F(SlownikiTest, LandUseGroupValueKeepsThePrecisionTyped)
+{
+    sql("insert into M_SLOWNIK_RGR (kod, krst, wartosc, opis, sort) values"
+        " (911, '7', 1.00, 'TERENY LEŚNE', 7);");
+    auto *fm = new TfmED_Slownik_RGR;
+    shown(fm);
+    ASSERT_TRUE(fm->Q->locate("kod", {911}));
+    typeInto(fm->dsQ, fm->DBGrid1, "Wartość 1m2", "0,1275");
+    fm->DBNavigator1->button(DataNavigator::Post)->click();
+    EXPECT_EQ(scalar("select wartosc::text from M_SLOWNIK_RGR where kod=911").toString(), "0.1275");
+    fm->close();
+}
+
 TEST_F(SlownikiTest, ReadOnlyLandUseGroups)
 {
     sql("insert into M_SLOWNIK_RGR (kodN, krst, opis, sort) values (null, '5', 'LASY', 5);");

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <type_traits>
+#include <utility>
 #include "tests/support/TestText.h"
 
 namespace {
@@ -69,6 +71,18 @@ TEST(KwotaSlownieTest, DecimalTextIsRoundedToTheGrosz)
     EXPECT_THROW(KwotaSlownie(QStringLiteral("")), std::invalid_argument);
     EXPECT_THROW(KwotaSlownie(QStringLiteral("-1.00")), std::invalid_argument);
 }
+
+// A double would reach the grosze overload and lose its fraction (12.15 as
+// 12 grosze); exact amounts and decimal texts are what it takes.
+template <class T, class = void>
+struct KwotaSlownieTakes : std::false_type {};
+template <class T>
+struct KwotaSlownieTakes<T, std::void_t<decltype(KwotaSlownie(std::declval<T>()))>>
+    : std::true_type {};
+static_assert(!KwotaSlownieTakes<double>::value && !KwotaSlownieTakes<float>::value
+              && !KwotaSlownieTakes<long double>::value);
+static_assert(KwotaSlownieTakes<qint64>::value && KwotaSlownieTakes<int>::value
+              && KwotaSlownieTakes<QString>::value);
 
 TEST(KwotaSlownieTest, OutsideZeroToBelowOneBillionIsARangeError)
 {

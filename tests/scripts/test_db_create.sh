@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# scripts/db-create run by an administrator of a shared server that may create
+# databases and roles but is no superuser: the database, its access role and
+# its operators are made, a stale template of its own is rebuilt, and only
+# members of the access role may connect.
+#   test_db_create.sh SOURCE_DIR   (PG* name a superuser of the test server)
+set -euo pipefail
+root=$1
+[ -n "${PGHOST:-}" ] || { echo "no database server"; exit 77; }
+
+admin=t_scripts_admin
+db=t_scripts_admin_db
+template=rolvana_template_$admin
+operator=t_scripts_operator
+stranger=t_scripts_stranger
+pw=$(head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 16)
+
+su_psql() { psql -X -q -v ON_ERROR_STOP=1 -d postgres "$@"; }
+cleanup() {
+  psql -X -q -d postgres <<SQL >/dev/null 2>&1 || true
+drop database if exists $db with (force);
+update pg_database set datistemplate = false where datname = '$template';
+drop database if exists $template;
+drop database if exists ${template}_build;
+drop role if exists $operator;
+drop role if exists $stranger;
+drop role if exists ${db}_dostep;
+drop role if exists $admin;
+SQL
+}
+fail() { echo "FAIL: $*" >&2; exit 1; }
+cleanup
+trap cleanup EXIT
+
+su_psql -v pw="$pw" <<SQL
+create role $admin login createdb createrole password :'pw';
+create role $stranger login password :'pw';
+SQL
+
+as_admin() { PGUSER=$admin PGPASSWORD=$pw "$@"; }
+create() { as_admin "$root/scripts/db-create" "$db" || fail "db-create as $admin"; }
+
+create
+# A template left from older sql/ is rebuilt and replaced.
+as_admin psql -X -q -d postgres -c "comment on database $template is 'stale'"
+create
+[ "$(su_psql -tA -c "select shobj_description(oid,'pg_database') from pg_database where datname='$template'")" != stale ] \
+  || fail "stale template kept"
+[ "$(su_psql -tA -c "select datdba::regrole from pg_database where datname='$db'")" = $admin ] \
+  || fail "database not owned by $admin"
+
+# The administrator adds an operator with two rights.
+echo "select db_create_operator('$operator', :'pw', array['m_przeglad','m_slowniki'])" \
+  | as_admin psql -X -q -v ON_ERROR_STOP=1 -d "$db" -v pw="$pw" >/dev/null \
+  || fail "operator not created"
+rights=$(PGUSER=$operator PGPASSWORD=$pw psql -X -tA -d "$db" \
+  -c "select nazwa || ' ' || return_value from M_uprawnienia()" -c "select count(*) from M_SLOWNIK") \
+  || fail "operator cannot work in $db"
+[ "$rights" = "$(printf '%s\n%s' "$operator 24" 0)" ] || fail "operator sees: $rights"
+[ "$(as_admin psql -X -tA -d "$db" -c "select nazwa || ' ' || return_value from M_uprawnienia()")" = "dbo 0" ] \
+  || fail "the owner is not dbo"
+
+# A login role outside the access role may not connect.
+if PGUSER=$stranger PGPASSWORD=$pw psql -X -tA -d "$db" -c "select 1" >/dev/null 2>&1; then
+  fail "$stranger connected without the access role"
+fi
+echo "ok"
