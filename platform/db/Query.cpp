@@ -189,6 +189,7 @@ struct Query::Impl {
 
     QPointer<Query> master;
     std::vector<std::pair<QString, QString>> masterFields; // param, master field
+    std::vector<std::pair<QString, QString>> followedPairs;
     QVariantList masterValues;
     quint64 masterGeneration = 0;
     bool followedOnce = false;
@@ -255,7 +256,6 @@ struct Query::Matcher {
     QByteArray utf8;
     bool ascii = false;
     qlonglong whole = 0;
-    long double number = 0;
 };
 
 Query::Query(Connection *connection, QObject *parent)
@@ -878,6 +878,10 @@ bool Query::locate(const QString &fields, const QVariantList &values, LocateOpti
             m.column = m.field;
             m.mode = Matcher::Whole;
             m.whole = m.value.toLongLong();
+        } else if (data && !m.value.isNull() && d->store.columns()[size_t(m.field)].numeric
+                   && !(options.partialKey && isText(m.value))) {
+            m.mode = Matcher::Number; // by value: "0.01" finds 0.0100
+            m.utf8 = keyText(m.value).toUtf8();
         }
         matchers.push_back(m);
     }
@@ -906,6 +910,10 @@ bool Query::locate(const QString &fields, const QVariantList &values, LocateOpti
                     return false;
             }
             return sameForLocate(QString::fromUtf8(raw, length), m.value, options);
+        }
+        if (m.mode == Matcher::Number) {
+            const QVariant v = valueById(id, m.field);
+            return !v.isNull() && keyText(v).toUtf8() == m.utf8;
         }
         return sameForLocate(valueById(id, m.field), m.value, options);
     };
@@ -1286,10 +1294,7 @@ void Query::setMaster(Query *master, const QStringList &fields)
     connect(master, &Query::scrolled, this, [this] { followMaster(false); });
     connect(master, &Query::rowsReset, this, [this] { followMaster(false); });
     connect(master, &Query::dataChanged, this, [this](int) { followMaster(false); });
-    connect(master, &Query::closed, this, [this] {
-        if (d->master && !d->master->isActive())
-            close();
-    });
+    connect(master, &Query::closed, this, [this] { followMaster(true); });
 }
 
 Query *Query::master() const { return d->master; }
@@ -1301,11 +1306,17 @@ void Query::followMaster(bool force)
     Query *master = d->master;
     if (!master)
         return;
+    // Without named pairs, the parameters that name a master field; a closed
+    // master has no fields, so those of the last time are set to null.
     std::vector<std::pair<QString, QString>> pairs = d->masterFields;
-    if (pairs.empty())
+    if (pairs.empty() && master->isActive()) {
         for (const QString &name : paramNames())
             if (master->fieldIndex(name) >= 0)
                 pairs.emplace_back(name, name);
+        d->followedPairs = pairs;
+    } else if (pairs.empty()) {
+        pairs = d->followedPairs;
+    }
     QVariantList values;
     const bool haveRow = master->isActive() && !master->isEmpty();
     for (const auto &[param, source] : pairs)
