@@ -132,6 +132,16 @@ struct ExtraField {
     QString resultField;
 };
 
+// A condition of the filter compiled for the open dataset.
+struct Query::Compiled {
+    enum Mode { Generic, Null, Text, Number };
+    const FilterCondition *source = nullptr;
+    int index = -1;
+    Mode mode = Generic;
+    QByteArray utf8;
+    long double number = 0;
+};
+
 struct Query::Impl {
     QString sql;
     std::vector<std::pair<QString, QVariant>> params;
@@ -178,6 +188,7 @@ struct Query::Impl {
 
     QString filterText;
     FilterExpression filterExpression;
+    std::vector<std::vector<Compiled>> compiled;
     bool filtered = false;
     QString sortField;
     Qt::SortOrder sortOrder = Qt::AscendingOrder;
@@ -550,6 +561,8 @@ void Query::rebuildView(bool keepCurrent)
         view.resize(size_t(ids));
         std::iota(view.begin(), view.end(), 0);
     } else {
+        if (filtering)
+            compileFilter();
         view.reserve(size_t(ids));
         for (int id = 0; id < ids; ++id)
             if (!d->isGone(id) && (!filtering || passesFilter(id)))
@@ -683,54 +696,114 @@ void Query::sortView()
     d->view = std::move(view);
 }
 
+// The filter's conditions compiled for the open dataset: texts, whole
+// numbers and numerics compare on the server's text of a row where the row
+// has it; anything else on QVariants.
+void Query::compileFilter()
+{
+    d->compiled.clear();
+    for (const std::vector<FilterCondition> &group : d->filterExpression.groups) {
+        std::vector<Compiled> conditions;
+        for (const FilterCondition &condition : group) {
+            Compiled c;
+            c.source = &condition;
+            c.index = fieldIndex(condition.field);
+            if (c.index < 0)
+                throw DbError(QStringLiteral("Nie znaleziono pola %1.").arg(condition.field));
+            if (c.index < d->dataColumns) {
+                const ColumnInfo &column = d->store.columns()[size_t(c.index)];
+                const int type = column.type.id();
+                if (condition.value.isNull()) {
+                    c.mode = Compiled::Null;
+                } else if ((column.numeric || type == QMetaType::Int || type == QMetaType::LongLong
+                            || type == QMetaType::Double)
+                           && condition.number) {
+                    c.mode = Compiled::Number;
+                    c.number = std::strtold(condition.value.toString().toLatin1().constData(), nullptr);
+                } else if (type == QMetaType::QString
+                           && (condition.op == FilterCondition::Equal
+                               || condition.op == FilterCondition::NotEqual)) {
+                    c.utf8 = condition.value.toString().toUtf8();
+                    c.mode = asciiOnly(c.utf8.constData(), int(c.utf8.size())) ? Compiled::Text
+                                                                               : Compiled::Generic;
+                }
+            }
+            conditions.push_back(c);
+        }
+        d->compiled.push_back(std::move(conditions));
+    }
+}
+
+namespace {
+
+bool holdsFor(FilterCondition::Op op, int c)
+{
+    switch (op) {
+    case FilterCondition::Equal: return c == 0;
+    case FilterCondition::NotEqual: return c != 0;
+    case FilterCondition::Less: return c < 0;
+    case FilterCondition::LessOrEqual: return c <= 0;
+    case FilterCondition::Greater: return c > 0;
+    case FilterCondition::GreaterOrEqual: return c >= 0;
+    }
+    return false;
+}
+
+} // namespace
+
+bool Query::conditionHolds(const Compiled &c, int id) const
+{
+    const FilterCondition &condition = *c.source;
+    if (c.mode != Compiled::Generic && d->store.hasRaw(id)) {
+        int length = 0;
+        const char *raw = d->store.raw(id, c.index, &length);
+        if (c.mode == Compiled::Null)
+            return condition.op == FilterCondition::Equal ? !raw : raw != nullptr;
+        if (!raw)
+            return false;
+        if (c.mode == Compiled::Number) {
+            const long double x = std::strtold(raw, nullptr);
+            return holdsFor(condition.op, x < c.number ? -1 : x > c.number ? 1 : 0);
+        }
+        if (asciiOnly(raw, length)) {
+            const bool equal = length == int(c.utf8.size()) && equalAsciiCi(raw, c.utf8.constData(), length);
+            return condition.op == FilterCondition::Equal ? equal : !equal;
+        }
+    }
+    const QVariant value = valueById(id, c.index);
+    if (condition.value.isNull())
+        return condition.op == FilterCondition::Equal ? value.isNull() : !value.isNull();
+    if (value.isNull())
+        return false;
+    int order = 0;
+    if (condition.number || isNumber(value)
+        || (c.index < d->dataColumns && d->store.columns()[size_t(c.index)].numeric)) {
+        const long double x = std::strtold(value.toString().toLatin1().constData(), nullptr);
+        const long double y = std::strtold(condition.value.toString().toLatin1().constData(), nullptr);
+        order = x < y ? -1 : x > y ? 1 : 0;
+    } else if (value.metaType().id() == QMetaType::QDate
+               || value.metaType().id() == QMetaType::QDateTime) {
+        QVariant other = condition.value;
+        other.convert(value.metaType());
+        const QPartialOrdering o = QVariant::compare(value, other);
+        order = o == QPartialOrdering::Less ? -1 : o == QPartialOrdering::Greater ? 1 : 0;
+    } else {
+        order = value.toString().compare(condition.value.toString(), Qt::CaseInsensitive);
+    }
+    return holdsFor(condition.op, order);
+}
+
 bool Query::passesFilter(int id)
 {
-    if (!d->filterExpression.groups.empty()) {
+    if (!d->compiled.empty()) {
         bool any = false;
-        for (const std::vector<FilterCondition> &group : d->filterExpression.groups) {
+        for (const std::vector<Compiled> &group : d->compiled) {
             bool all = true;
-            for (const FilterCondition &condition : group) {
-                const int index = fieldIndex(condition.field);
-                if (index < 0)
-                    throw DbError(QStringLiteral("Nie znaleziono pola %1.").arg(condition.field));
-                const QVariant value = valueById(id, index);
-                bool holds = false;
-                if (condition.value.isNull()) {
-                    holds = condition.op == FilterCondition::Equal ? value.isNull() : !value.isNull();
-                } else if (!value.isNull()) {
-                    int c = 0;
-                    if (condition.number || isNumber(value)
-                        || (index < d->dataColumns && d->store.columns()[size_t(index)].numeric)) {
-                        const long double x = std::strtold(value.toString().toLatin1().constData(), nullptr);
-                        const long double y = std::strtold(condition.value.toString().toLatin1().constData(), nullptr);
-                        c = x < y ? -1 : x > y ? 1 : 0;
-                    } else if (value.metaType().id() == QMetaType::QDate
-                               || value.metaType().id() == QMetaType::QDateTime) {
-                        QVariant other = condition.value;
-                        other.convert(value.metaType());
-                        const QPartialOrdering order = QVariant::compare(value, other);
-                        c = order == QPartialOrdering::Less ? -1 : order == QPartialOrdering::Greater ? 1 : 0;
-                    } else {
-                        c = value.toString().compare(condition.value.toString(), Qt::CaseInsensitive);
-                    }
-                    switch (condition.op) {
-                    case FilterCondition::Equal: holds = c == 0; break;
-                    case FilterCondition::NotEqual: holds = c != 0; break;
-                    case FilterCondition::Less: holds = c < 0; break;
-                    case FilterCondition::LessOrEqual: holds = c <= 0; break;
-                    case FilterCondition::Greater: holds = c > 0; break;
-                    case FilterCondition::GreaterOrEqual: holds = c >= 0; break;
-                    }
-                }
-                if (!holds) {
-                    all = false;
+            for (const Compiled &c : group)
+                if (!(all = conditionHolds(c, id)))
                     break;
-                }
-            }
-            if (all) {
-                any = true;
+            if ((any = all))
                 break;
-            }
         }
         if (!any)
             return false;
@@ -1475,6 +1548,8 @@ void Query::post()
     ++d->changes;
     // A row that no longer passes the filter leaves the rows shown.
     const bool filtering = d->filtered && (!d->filterExpression.groups.empty() || OnFilterRecord);
+    if (filtering)
+        compileFilter();
     if (filtering && !passesFilter(id)) {
         d->view.erase(d->view.begin() + d->current);
         const int position = qMin(d->current, d->rowCount() - 1);

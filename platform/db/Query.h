@@ -236,6 +236,7 @@ private:
     friend class Field;
     struct Impl;
     struct Matcher;
+    struct Compiled;
 
     int activeId() const;
     QVariant valueById(int id, int index) const;
@@ -258,6 +259,8 @@ private:
     void beginInsert(int position);
     void writeCurrentRow();
     void refreshRow(int id, const QSqlRecord &record);
+    void compileFilter();
+    bool conditionHolds(const Compiled &condition, int id) const;
     bool passesFilter(int id);
     void rebuildView(bool keepCurrent);
     void sortView();
