@@ -1,5 +1,7 @@
 #include "platform/db/DisplayFormat.h"
 
+#include "platform/db/VariantKinds.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
@@ -193,15 +195,9 @@ QString formatValue(const QVariant &value, const QString &format)
     case QMetaType::Double:
     case QMetaType::Float:
         return formatDecimal(QString::number(value.toDouble(), 'f', 15), format);
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::QString:
-        return formatDecimal(value.toString(), format);
     default:
+        if (isNumber(value) || value.metaType().id() == QMetaType::QString)
+            return formatDecimal(value.toString(), format);
         return value.toString();
     }
 }

@@ -1191,11 +1191,18 @@ QString Query::editFormat(const QString &field) const { return d->editFormats.va
 
 // --- calculated and lookup fields ----------------------------------------
 
-void Query::addCalcField(const QString &name)
+bool Query::hasExtraField(const QString &name) const
 {
     for (const ExtraField &extra : d->extras)
         if (extra.name.compare(name, Qt::CaseInsensitive) == 0)
-            return;
+            return true;
+    return false;
+}
+
+void Query::addCalcField(const QString &name)
+{
+    if (hasExtraField(name))
+        return;
     ExtraField extra;
     extra.name = name;
     d->extras.push_back(extra);
@@ -1208,9 +1215,8 @@ void Query::addCalcField(const QString &name)
 void Query::addLookupField(const QString &name, const QString &keyFields, Query *lookupDataset,
                            const QString &lookupKeyFields, const QString &resultField)
 {
-    for (const ExtraField &extra : d->extras)
-        if (extra.name.compare(name, Qt::CaseInsensitive) == 0)
-            return;
+    if (hasExtraField(name))
+        return;
     ExtraField extra;
     extra.name = name;
     extra.lookup = true;

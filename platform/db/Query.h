@@ -251,6 +251,7 @@ private:
     std::vector<int> resolveFields(const QString &names) const;
     void checkBrowseMode();
     void moveTo(int position, bool bof, bool eof, bool force = false);
+    bool hasExtraField(const QString &name) const;
     void calculate(int id) const;
     void invalidateCalc(int id);
     void invalidateAllCalc();
