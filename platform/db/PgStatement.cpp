@@ -1,5 +1,7 @@
 #include "platform/db/PgStatement.h"
 
+#include <QSqlError>
+
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlExecutor.h"
@@ -169,7 +171,22 @@ PgResultPtr PgStatement::run(Connection *connection, const QString &sql, const P
     const std::vector<StatementParser::Statement> statements = StatementParser::parse(sql);
     if (statements.empty())
         throw DbError(QStringLiteral("Brak polecenia SQL."));
+    if (connection)
+        connection->ensureOpen(); // reconnects once after a lost server
     pg_conn *conn = handle(connection);
+    try {
+        return runOn(conn, statements, params, timeoutMs);
+    } catch (const DbError &e) {
+        // The connection decides: a lost server closes it and says so, and
+        // the first error of a transaction is kept for its commit.
+        throw connection->statementFailed(
+            QSqlError(QString(), e.message(), QSqlError::StatementError, e.sqlState()));
+    }
+}
+
+PgResultPtr PgStatement::runOn(pg_conn *conn, const std::vector<StatementParser::Statement> &statements,
+                               const ParamLookup &params, int timeoutMs)
+{
 
     const auto runAll = [&] {
         PgResultPtr last;

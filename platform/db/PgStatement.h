@@ -5,6 +5,7 @@
 // and a time-out applies to these statements alone.
 
 #include "platform/db/RowStore.h"
+#include "platform/db/StatementParser.h"
 
 #include <QString>
 #include <QVariant>
@@ -33,6 +34,10 @@ public:
     static pg_conn *handle(Connection *connection);
     // The text of the time-out error shown to the user.
     static QString timeoutMessage();
+
+private:
+    static PgResultPtr runOn(pg_conn *conn, const std::vector<StatementParser::Statement> &statements,
+                             const ParamLookup &params, int timeoutMs);
 };
 
 } // namespace platform::db
