@@ -8,7 +8,7 @@ namespace {
 
 [[noreturn]] void throwOverflow()
 {
-    throw platform::db::DecimalError(QStringLiteral("Liczba przekracza dopuszczalny zakres."));
+    throw platform::db::DecimalError::overflow();
 }
 
 long long checkedMul(long long a, long long b)

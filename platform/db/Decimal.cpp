@@ -22,10 +22,7 @@ UInt128 pow10(int n)
 
 UInt128 magnitude(Int128 v) { return v < 0 ? UInt128(-v) : UInt128(v); }
 
-[[noreturn]] void throwOverflow()
-{
-    throw DecimalError(QStringLiteral("Liczba przekracza dopuszczalny zakres."));
-}
+[[noreturn]] void throwOverflow() { throw DecimalError::overflow(); }
 
 void checkPlaces(int places)
 {
@@ -62,6 +59,11 @@ UInt128 dropDigits(UInt128 mag, int drop, Decimal::Rounding rounding)
 DecimalError::DecimalError(const QString &message)
     : std::runtime_error(message.toStdString()), message_(message)
 {
+}
+
+DecimalError DecimalError::overflow()
+{
+    return DecimalError(QStringLiteral("Liczba przekracza dopuszczalny zakres."));
 }
 
 Decimal Decimal::make(Int128 mantissa, int scale)

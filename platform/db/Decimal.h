@@ -21,6 +21,8 @@ namespace platform::db {
 class DecimalError : public std::runtime_error {
 public:
     explicit DecimalError(const QString &message);
+    // A number outside the range.
+    static DecimalError overflow();
     QString message() const { return message_; }
 
 private:

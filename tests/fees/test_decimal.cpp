@@ -6,20 +6,15 @@
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
+#include "tests/fees/DecimalText.h"
 
 using platform::db::Decimal;
 using platform::db::DecimalError;
 using Rounding = Decimal::Rounding;
 
-namespace {
+using testsupport::d;
 
-Decimal d(const char *text)
-{
-    const std::optional<Decimal> v = Decimal::fromString(QString::fromUtf8(text));
-    if (!v)
-        throw std::invalid_argument(text);
-    return *v;
-}
+namespace {
 
 struct ParseCase {
     const char *text;

@@ -3,13 +3,14 @@
 #include "fees/OplataDzierzawna.h"
 
 #include <gtest/gtest.h>
+#include "tests/fees/DecimalText.h"
 
 using fees::TOplataDzierzawna;
 using platform::db::Decimal;
 
-namespace {
+using testsupport::d;
 
-Decimal d(const char *text) { return *Decimal::fromString(QString::fromUtf8(text)); }
+namespace {
 
 QString lata(const QMap<int, Decimal> &kwoty)
 {

@@ -2,14 +2,15 @@
 #include "fees/OplataRoczna.h"
 
 #include <gtest/gtest.h>
+#include "tests/fees/DecimalText.h"
 
 using fees::FeeInputs;
 using fees::FeeResult;
 using platform::db::Decimal;
 
-namespace {
+using testsupport::d;
 
-Decimal d(const char *text) { return *Decimal::fromString(QString::fromUtf8(text)); }
+namespace {
 
 // Rate 1 %, share 1/2, parcel value 100 000, VAT 23 %, computed.
 FeeInputs wiersz()

@@ -3,13 +3,14 @@
 #include "fees/OplatyRatalne.h"
 
 #include <gtest/gtest.h>
+#include "tests/fees/DecimalText.h"
 
 using fees::InstalmentProposal;
 using platform::db::Decimal;
 
-namespace {
+using testsupport::d;
 
-Decimal d(const char *text) { return *Decimal::fromString(QString::fromUtf8(text)); }
+namespace {
 
 struct Case {
     const char *name;
