@@ -16,6 +16,8 @@
 #include <cstring>
 #include <functional>
 #include <libpq-fe.h>
+#include <string>
+#include <unordered_set>
 #include <malloc.h>
 #include <numeric>
 #include <strings.h>
@@ -190,8 +192,15 @@ int main(int argc, char **argv)
     const int n = PQntuples(rows);
     const int numer = PQfnumber(rows, "numer");
     const int zasob = PQfnumber(rows, "zasob");
-    // A prefix of a parcel near the end of the list, as a quick search types it.
-    const QByteArray prefix = QByteArray(PQgetvalue(rows, n - 5, numer)).left(5);
+    // The number whose first occurrence comes last in the list, as a quick
+    // search types it: both sides scan nearly every row before they find it.
+    QByteArray prefix;
+    {
+        std::unordered_set<std::string> seen;
+        for (int i = 0; i < n; ++i)
+            if (seen.insert(PQgetvalue(rows, i, numer)).second)
+                prefix = PQgetvalue(rows, i, numer);
+    }
 
     const double floorLocate = best([&] {
         QElapsedTimer t;
