@@ -13,6 +13,7 @@
 #include "platform/db/Decimal.h"
 
 #include <QColor>
+#include <QWidget>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -100,3 +101,19 @@ struct DaneDzialki {
     int dokl = 2;
 };
 DaneDzialki CzytajDzialke(platform::db::Connection *polaczenie, int kod);
+
+// A detail editor opened on its own for a parcel: made with the owner given,
+// set up by `ustaw` for the parcel as stored, shown non-modally and freed
+// when closed.
+template <class Forma, class Ustaw>
+Forma *PokazDlaDzialki(platform::db::Connection *polaczenie, int kodDzialki, bool tylkoOdczyt,
+                       QWidget *wlasciciel, Ustaw ustaw)
+{
+    const DaneDzialki dzialka = CzytajDzialke(polaczenie, kodDzialki);
+    auto *forma = new Forma(wlasciciel);
+    forma->setAttribute(Qt::WA_DeleteOnClose);
+    ustaw(*forma, dzialka);
+    forma->TylkoOdczyt = tylkoOdczyt;
+    forma->show();
+    return forma;
+}

@@ -77,15 +77,12 @@ TfmED_OPR::TfmED_OPR(QWidget *parent)
 
 TfmED_OPR *TfmED_OPR::Otworz(int kodDzialki, bool tylkoOdczyt, QWidget *wlasciciel)
 {
-    const DaneDzialki dzialka = CzytajDzialke(polaczenie(), kodDzialki);
-    auto *forma = new TfmED_OPR(wlasciciel);
-    forma->setAttribute(Qt::WA_DeleteOnClose);
-    forma->Obiekt = dzialka.kod;
-    forma->RodzajObiektu = 1;
-    forma->OpisObiektu = QStringLiteral(" - DZIAŁKA: ") + dzialka.numer;
-    forma->TylkoOdczyt = tylkoOdczyt;
-    forma->show();
-    return forma;
+    return PokazDlaDzialki<TfmED_OPR>(polaczenie(), kodDzialki, tylkoOdczyt, wlasciciel,
+                                      [](TfmED_OPR &forma, const DaneDzialki &dzialka) {
+                                          forma.Obiekt = dzialka.kod;
+                                          forma.RodzajObiektu = 1;
+                                          forma.OpisObiektu = QStringLiteral(" - DZIAŁKA: ") + dzialka.numer;
+                                      });
 }
 
 void TfmED_OPR::showEvent(QShowEvent *event)

@@ -168,22 +168,16 @@ TfmED_dzialka_RGR::TfmED_dzialka_RGR(QWidget *parent)
 
 TfmED_dzialka_RGR *TfmED_dzialka_RGR::Otworz(int kodDzialki, bool tylkoOdczyt, QWidget *wlasciciel)
 {
-    auto *forma = new TfmED_dzialka_RGR(wlasciciel);
-    forma->setAttribute(Qt::WA_DeleteOnClose);
-    try {
-        forma->UstawDzialke(kodDzialki);
-    } catch (...) {
-        delete forma;
-        throw;
-    }
-    forma->TylkoOdczyt = tylkoOdczyt;
-    forma->show();
-    return forma;
+    return PokazDlaDzialki<TfmED_dzialka_RGR>(polaczenie(), kodDzialki, tylkoOdczyt, wlasciciel,
+                                              [](TfmED_dzialka_RGR &forma, const DaneDzialki &dzialka) {
+                                                  forma.UstawDzialke(dzialka);
+                                              });
 }
 
-void TfmED_dzialka_RGR::UstawDzialke(int kodDzialki)
+void TfmED_dzialka_RGR::UstawDzialke(int kodDzialki) { UstawDzialke(CzytajDzialke(polaczenie(), kodDzialki)); }
+
+void TfmED_dzialka_RGR::UstawDzialke(const DaneDzialki &dzialka)
 {
-    const DaneDzialki dzialka = CzytajDzialke(polaczenie(), kodDzialki);
     KodDzialki = dzialka.kod;
     OpisDzialki = u' ' + dzialka.numer;
     PowierzchniaDzialki = dzialka.pow;

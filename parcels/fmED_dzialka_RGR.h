@@ -52,6 +52,7 @@ public:
     // Sets the public fields from the parcel as stored and reopens the list
     // when it is open.
     void UstawDzialke(int kodDzialki);
+    void UstawDzialke(const DaneDzialki &dzialka);
 
     // Set by the owner.
     int KodDzialki = 0;

@@ -76,15 +76,13 @@ TfmED_uwagi::TfmED_uwagi(QWidget *parent)
 
 TfmED_uwagi *TfmED_uwagi::Otworz(int kodDzialki, bool tylkoOdczyt, QWidget *wlasciciel)
 {
-    const DaneDzialki dzialka = CzytajDzialke(polaczenie(), kodDzialki);
-    auto *forma = new TfmED_uwagi(wlasciciel);
-    forma->setAttribute(Qt::WA_DeleteOnClose);
-    forma->setWindowTitle(forma->windowTitle() + QStringLiteral(" - DZIAŁKA: ") + dzialka.numer);
-    forma->UstawObiekt(dzialka.kod, 10);
-    forma->Rodzaje = QStringLiteral("(0,1,10)");
-    forma->TylkoOdczyt = tylkoOdczyt;
-    forma->show();
-    return forma;
+    return PokazDlaDzialki<TfmED_uwagi>(polaczenie(), kodDzialki, tylkoOdczyt, wlasciciel,
+                                        [](TfmED_uwagi &forma, const DaneDzialki &dzialka) {
+                                            forma.setWindowTitle(forma.windowTitle() + QStringLiteral(" - DZIAŁKA: ")
+                                                                 + dzialka.numer);
+                                            forma.UstawObiekt(dzialka.kod, 10);
+                                            forma.Rodzaje = QStringLiteral("(0,1,10)");
+                                        });
 }
 
 void TfmED_uwagi::UstawObiekt(int obiekt, int rodzaj)

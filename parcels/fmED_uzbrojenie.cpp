@@ -114,14 +114,11 @@ TfmED_uzbrojenie::TfmED_uzbrojenie(QWidget *parent)
 
 TfmED_uzbrojenie *TfmED_uzbrojenie::Otworz(int kodDzialki, bool tylkoOdczyt, QWidget *wlasciciel)
 {
-    const DaneDzialki dzialka = CzytajDzialke(polaczenie(), kodDzialki);
-    auto *forma = new TfmED_uzbrojenie(wlasciciel);
-    forma->setAttribute(Qt::WA_DeleteOnClose);
-    forma->setWindowTitle(forma->windowTitle() + QStringLiteral(" - DZIAŁKA: ") + dzialka.numer);
-    forma->KodDzialki = dzialka.kod;
-    forma->TylkoOdczyt = tylkoOdczyt;
-    forma->show();
-    return forma;
+    return PokazDlaDzialki<TfmED_uzbrojenie>(
+        polaczenie(), kodDzialki, tylkoOdczyt, wlasciciel, [](TfmED_uzbrojenie &forma, const DaneDzialki &dzialka) {
+            forma.setWindowTitle(forma.windowTitle() + QStringLiteral(" - DZIAŁKA: ") + dzialka.numer);
+            forma.KodDzialki = dzialka.kod;
+        });
 }
 
 void TfmED_uzbrojenie::showEvent(QShowEvent *event)
