@@ -19,7 +19,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -262,7 +261,7 @@ QString TfmED_dokument::Caly(const QString &rodzaj, const QString &sygnatura, co
                     + sygnatura.trimmed() + u';' + QStringLiteral("ŹRÓDŁO:") + zrodlo.trimmed();
     if (dataDok.isValid())
         tekst += QStringLiteral("+;") + QStringLiteral("DATA:")
-                 + QLocale(QLocale::Polish).toString(dataDok, QLocale::ShortFormat);
+                 + dataDok.toString(QStringLiteral("yyyy-MM-dd"));
     return tekst;
 }
 
