@@ -150,6 +150,7 @@ TfmED_ZMIANA::TfmED_ZMIANA(QWidget *parent)
     uklad->addLayout(gora);
     uklad->addLayout(przyciski);
     uklad->addWidget(GroupBox1);
+    uklad->addStretch();
     resize(560, 380);
 
     QZ->OnNewRecord = [](Query &q) {
