@@ -119,14 +119,16 @@ int CzyLoginJestAdminem(Connection *polaczenie, const QString &login)
 
 // ---- Reads -------------------------------------------------------------------
 
-int CzytajLoginSerwera(Connection *polaczenie, const QString &login, TStanOperatora &stan)
+namespace {
+
+using TLoginSerwera = decltype(TStanOperatora::LoginSerwera);
+
+// The server login of that name into the part; false when the query failed.
+bool CzytajLogin(Connection *polaczenie, const QString &login, TLoginSerwera &l)
 {
-    auto &l = stan.LoginSerwera;
     l = {};
-    if (!DM->Otworz(polaczenie, kLoginSerwera, {{QStringLiteral("login"), login}})) {
-        ZglosKomunikat(QStringLiteral("Błąd pobrania server login."));
-        return 0;
-    }
+    if (!DM->Otworz(polaczenie, kLoginSerwera, {{QStringLiteral("login"), login}}))
+        return false;
     platform::db::Query &q = *DM->DS_A;
     if (!q.isEmpty()) {
         UstawPole(l.login, q.field(QStringLiteral("name")).toString());
@@ -140,29 +142,36 @@ int CzytajLoginSerwera(Connection *polaczenie, const QString &login, TStanOperat
         l.status = scCzytany;
     }
     q.close();
+    return true;
+}
+
+} // namespace
+
+int CzytajLoginSerwera(Connection *polaczenie, const QString &login, TStanOperatora &stan)
+{
+    if (!CzytajLogin(polaczenie, login, stan.LoginSerwera)) {
+        ZglosKomunikat(QStringLiteral("Błąd pobrania server login."));
+        return 0;
+    }
     return 1;
 }
 
 int CzytajLoginSerweraPoOperacji(Connection *polaczenie, const QString &login, TStanOperatora &stan)
 {
-    auto &l = stan.LoginPoOperacji;
-    l = {};
-    if (!DM->Otworz(polaczenie, kLoginSerwera, {{QStringLiteral("login"), login}})) {
+    TLoginSerwera l;
+    const bool ok = CzytajLogin(polaczenie, login, l);
+    auto &po = stan.LoginPoOperacji;
+    po = {};
+    po.status = l.status;
+    std::memcpy(po.login, l.login, sizeof po.login);
+    std::memcpy(po.sid, l.sid, sizeof po.sid);
+    po.dbUid = l.dbUid;
+    std::memcpy(po.dbNazwa, l.dbNazwa, sizeof po.dbNazwa);
+    po.serverAdmin = l.serverAdmin;
+    if (!ok) {
         PokazKomunikat(QStringLiteral("Błąd pobrania server login po operacji."));
         return 0;
     }
-    platform::db::Query &q = *DM->DS_A;
-    if (!q.isEmpty()) {
-        UstawPole(l.login, q.field(QStringLiteral("name")).toString());
-        UstawPole(l.sid, q.field(QStringLiteral("sid")).toString());
-        if (!q.field(QStringLiteral("uid")).isNull()) {
-            l.dbUid = q.field(QStringLiteral("uid")).toLongLong();
-            UstawPole(l.dbNazwa, q.field(QStringLiteral("dbname")).toString());
-        }
-        l.serverAdmin = Flaga(q.field(QStringLiteral("ServerAdmin")).value());
-        l.status = scCzytany;
-    }
-    q.close();
     return 1;
 }
 
