@@ -190,8 +190,33 @@ TEST_F(PictureTest, MissingPictureDataIsWrittenIntoTheDocument)
     d.addPictures("pusta_picture", {});
     const std::string out =
         generate(d, "{\\rtf1 " + bookmark("brak_picture") + bookmark("pusta_picture") + "}");
-    EXPECT_EQ(between(out, "brak_picture"), cp1250("Brak danych graficznych o zasięgu."));
-    EXPECT_EQ(between(out, "pusta_picture"),
-              cp1250("Brak danych o plikach obrazków dla zakładki o nazwie <pusta_picture>.\\par pusta "
-                     "tablica z nazwami plików."));
+    EXPECT_EQ(unicodeText(between(out, "brak_picture")), "Brak danych graficznych o zasięgu.");
+    EXPECT_EQ(unicodeText(between(out, "pusta_picture")),
+              "Brak danych o plikach obrazków dla zakładki o nazwie <pusta_picture>.\\par pusta "
+              "tablica z nazwami plików.");
+}
+
+// The metafile holds sizes in signed 16 bits: a larger picture cannot be
+// drawn right and is refused like a file that cannot be loaded.
+TEST_F(PictureTest, PictureBeyondMetafileCoordinatesIsRefused)
+{
+    size_t boxes = 0;
+    for (const QSize size : {QSize(32768, 1), QSize(1, 32768)}) {
+        SCOPED_TRACE(size.width());
+        QImage image(size, QImage::Format_Mono);
+        image.fill(0);
+        ASSERT_TRUE(image.save(path("duzy.png")));
+        DocumentDescription d;
+        d.addPictures("p_picture", {path("duzy.png")});
+        d.addText("N", "dalej");
+        const std::string out = generate(d, "{\\rtf1 " + bookmark("p_picture") + bookmark("N") + "}");
+        EXPECT_EQ(between(out, "p_picture"), "");
+        EXPECT_EQ(between(out, "N"), "dalej");
+        ASSERT_EQ(boxes_->shown().size(), ++boxes);
+        EXPECT_EQ(boxes_->shown().back().text, QString("Błąd ładowania pliku %1").arg(path("duzy.png")));
+    }
+
+    QImage widest(32767, 1, QImage::Format_Mono);
+    widest.fill(0);
+    EXPECT_NE(pictureRtf(widest).find("\\picw32767\\pich1\\"), std::string::npos);
 }
