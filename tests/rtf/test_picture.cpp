@@ -83,6 +83,22 @@ protected:
         d.addPictures("p_picture", {path("obraz.img")});
         return between(generate(d, "{\\rtf1 " + bookmark("p_picture") + "}"), "p_picture");
     }
+
+    // The picture file is reported as not loaded, nothing is written for it,
+    // and the document goes on.
+    void expectLoadRefused(const QString &file)
+    {
+        const size_t boxesBefore = boxes_->shown().size();
+        DocumentDescription d;
+        d.addPictures("p_picture", {path(file)});
+        d.addText("N", "dalej");
+        const std::string out = generate(d, "{\\rtf1 " + bookmark("p_picture") + bookmark("N") + "}");
+        EXPECT_EQ(between(out, "p_picture"), "");
+        EXPECT_EQ(between(out, "N"), "dalej");
+        ASSERT_EQ(boxes_->shown().size(), boxesBefore + 1);
+        EXPECT_EQ(boxes_->shown().back().text, QString("Błąd ładowania pliku %1").arg(path(file)));
+        EXPECT_EQ(boxes_->shown().back().icon, Icon::None);
+    }
 };
 
 TEST_F(PictureTest, TrueColourBitmapStretchedOverItsSize)
@@ -173,15 +189,7 @@ TEST_F(PictureTest, SeveralPicturesOneAfterAnother)
 TEST_F(PictureTest, UndecodableFileIsReportedAndSkipped)
 {
     writeFile("zly.png", "to nie jest obraz");
-    DocumentDescription d;
-    d.addPictures("p_picture", {path("zly.png")});
-    d.addText("N", "dalej");
-    const std::string out = generate(d, "{\\rtf1 " + bookmark("p_picture") + bookmark("N") + "}");
-    EXPECT_EQ(between(out, "p_picture"), "");
-    EXPECT_EQ(between(out, "N"), "dalej");
-    ASSERT_EQ(boxes_->shown().size(), 1u);
-    EXPECT_EQ(boxes_->shown()[0].text, QString("Błąd ładowania pliku %1").arg(path("zly.png")));
-    EXPECT_EQ(boxes_->shown()[0].icon, Icon::None);
+    expectLoadRefused("zly.png");
 }
 
 TEST_F(PictureTest, MissingPictureDataIsWrittenIntoTheDocument)
@@ -200,20 +208,12 @@ TEST_F(PictureTest, MissingPictureDataIsWrittenIntoTheDocument)
 // drawn right and is refused like a file that cannot be loaded.
 TEST_F(PictureTest, PictureBeyondMetafileCoordinatesIsRefused)
 {
-    size_t boxes = 0;
     for (const QSize size : {QSize(32768, 1), QSize(1, 32768)}) {
         SCOPED_TRACE(size.width());
         QImage image(size, QImage::Format_Mono);
         image.fill(0);
         ASSERT_TRUE(image.save(path("duzy.png")));
-        DocumentDescription d;
-        d.addPictures("p_picture", {path("duzy.png")});
-        d.addText("N", "dalej");
-        const std::string out = generate(d, "{\\rtf1 " + bookmark("p_picture") + bookmark("N") + "}");
-        EXPECT_EQ(between(out, "p_picture"), "");
-        EXPECT_EQ(between(out, "N"), "dalej");
-        ASSERT_EQ(boxes_->shown().size(), ++boxes);
-        EXPECT_EQ(boxes_->shown().back().text, QString("Błąd ładowania pliku %1").arg(path("duzy.png")));
+        expectLoadRefused("duzy.png");
     }
 
     QImage widest(32767, 1, QImage::Format_Mono);
