@@ -1,6 +1,9 @@
 // Rolvana: the register of public real estate.
 #include "app/Logger.h"
 #include "app/Startup.h"
+#include "fees/ModulOplat.h"
+#include "parcels/ModulDzialek.h"
+#include "persons/ModulOsob.h"
 #include "platform/ui/Application.h"
 
 #include <exception>
@@ -9,6 +12,9 @@ int main(int argc, char **argv)
 {
     platform::ui::Application app(argc, argv);
     TLogger::CreateEventsLogger();
+    ZarejestrujModulDzialek();
+    ZarejestrujModulOsob();
+    ZarejestrujModulOplat();
     int result = 1;
     try {
         result = runStartup();

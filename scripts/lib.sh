@@ -38,7 +38,7 @@ pg_env() {
 ensure_packages() {
   local pkgs=(build-essential cmake ninja-build ccache pkg-config git
               qt6-base-dev qt6-base-dev-tools libqt6sql6-psql libgl-dev
-              postgresql-15 postgresql-client-15 libgtest-dev googletest
+              postgresql-15 postgresql-client-15 libpq-dev libgtest-dev googletest
               clang libclang-rt-14-dev libxlsxwriter-dev
               fonts-dejavu-core locales)
   local missing=()

@@ -101,4 +101,10 @@ void Field::setNull() { query_->setFieldValue(index_, QVariant()); }
 
 QVariant Field::oldValue() const { return query_->fieldOldValue(index_); }
 
+QString Field::displayText() const { return query_->fieldText(index_, false); }
+
+QString Field::editText() const { return query_->fieldText(index_, true); }
+
+void Field::setText(const QString &text) { query_->setFieldText(index_, text); }
+
 } // namespace platform::db

@@ -1,5 +1,6 @@
 #include "platform/db/QueryModel.h"
 
+#include "platform/db/DisplayFormat.h"
 #include "platform/db/Query.h"
 #include "platform/db/VariantKinds.h"
 
@@ -75,14 +76,14 @@ QVariant QueryModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || !query_)
         return {};
-    const QVariant value = query_->valueAt(index.row(), fieldIndex(index.column()));
+    const int field = fieldIndex(index.column());
     switch (role) {
     case Qt::DisplayRole:
-        return displayText(value);
+        return query_->displayTextAt(index.row(), field);
     case Qt::EditRole:
-        return value;
+        return query_->valueAt(index.row(), field);
     case Qt::TextAlignmentRole:
-        if (isNumber(value))
+        if (isNumber(query_->valueAt(index.row(), field)))
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
         return {};
     default:
@@ -99,20 +100,14 @@ QVariant QueryModel::headerData(int section, Qt::Orientation orientation, int ro
     return query_ ? query_->fieldNames().value(section) : QVariant();
 }
 
-QString QueryModel::displayText(const QVariant &value)
+QString QueryModel::displayText(const QVariant &value) { return formatValue(value, QString()); }
+
+void QueryModel::sort(int column, Qt::SortOrder order)
 {
-    if (value.isNull())
-        return QString();
-    switch (value.metaType().id()) {
-    case QMetaType::QDate:
-        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    case QMetaType::QDateTime:
-        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
-    case QMetaType::Double:
-        return QString::number(value.toDouble(), 'g', 15);
-    default:
-        return value.toString();
-    }
+    const int field = fieldIndex(column);
+    if (!query_ || field < 0)
+        return;
+    query_->setSort(query_->fieldNames().value(field), order);
 }
 
 void QueryModel::bindView(QTableView *view)

@@ -40,7 +40,12 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
-    // The text a grid shows for a value: dates as yyyy-MM-dd, numerics exact.
+    // Sorts the query's rows by the column's field, on the client; a click on
+    // a column title of a sorting view lands here.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+    // The text a grid shows for a value without a display format: dates as
+    // yyyy-MM-dd, numerics exact.
     static QString displayText(const QVariant &value);
 
 private:

@@ -26,13 +26,6 @@ bool sameStored(const QVariant &a, const QVariant &b)
     return a.metaType() == b.metaType() && a == b;
 }
 
-int indexOf(const QStringList &names, const QString &name)
-{
-    for (int i = 0; i < names.size(); ++i)
-        if (names[i].compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
-}
 
 QSqlRecord runReturningOne(Connection *connection, const QString &sql, const QVariantHash &params)
 {
@@ -56,7 +49,7 @@ void RowWriter::loadTable()
     if (!columns_.isEmpty())
         return;
     const QString sql = QStringLiteral(
-        "select a.attname::text, coalesce(a.attnum = any(i.indkey), false) "
+        "select a.attname::text, coalesce(a.attnum = any(i.indkey), false), a.attrelid::oid::bigint "
         "from pg_attribute a "
         "left join pg_index i on i.indrelid = a.attrelid and i.indisprimary "
         "where a.attrelid = to_regclass(lower(:t)) and a.attnum > 0 and not a.attisdropped "
@@ -65,6 +58,7 @@ void RowWriter::loadTable()
     QStringList primaryKey;
     while (query.next()) {
         columns_ << query.value(0).toString();
+        tableOid_ = unsigned(query.value(2).toLongLong());
         if (query.value(1).toBool())
             primaryKey << query.value(0).toString();
     }
@@ -76,9 +70,29 @@ void RowWriter::loadTable()
         throw DbError(QStringLiteral("Tabela %1 nie ma klucza.").arg(table_));
 }
 
-bool RowWriter::isTableColumn(const QString &name) const
+// A field is written when it names a column of the table and does not come
+// from another table of a join.
+bool RowWriter::writable(const QStringList &names, const std::vector<unsigned> *tables, int i) const
 {
-    return columns_.contains(name.toLower());
+    if (!columns_.contains(names[i].toLower()))
+        return false;
+    return !tables || (*tables)[size_t(i)] == 0 || (*tables)[size_t(i)] == tableOid_;
+}
+
+int RowWriter::datasetColumn(const QStringList &names, const std::vector<unsigned> *tables,
+                             const QString &column)
+{
+    loadTable();
+    int fallback = -1;
+    for (int i = 0; i < names.size(); ++i) {
+        if (names[i].compare(column, Qt::CaseInsensitive) != 0 || !writable(names, tables, i))
+            continue;
+        if (tables && (*tables)[size_t(i)] == tableOid_)
+            return i;
+        if (fallback < 0)
+            fallback = i;
+    }
+    return fallback;
 }
 
 QSqlRecord RowWriter::insertRow(const Row &row)
@@ -88,7 +102,7 @@ QSqlRecord RowWriter::insertRow(const Row &row)
     QVariantHash params;
     for (int i = 0; i < row.names.size(); ++i) {
         const bool set = row.assigned[i] || !row.current[i].isNull();
-        if (!set || !isTableColumn(row.names[i]))
+        if (!set || !writable(row.names, row.tables, i))
             continue;
         const QString param = QStringLiteral("v%1").arg(i);
         columns << identifier(row.names[i].toLower());
@@ -107,9 +121,10 @@ QSqlRecord RowWriter::updateRow(const Row &row)
     loadTable();
     QStringList assignments, conditions;
     QVariantHash params;
-    const QString keys = keyCondition(row.names, row.original, params);
+    const QString keys = keyCondition(row.names, row.original, row.tables, params);
     for (int i = 0; i < row.names.size(); ++i) {
-        if (!row.assigned[i] || !isTableColumn(row.names[i]) || sameStored(row.current[i], row.original[i]))
+        if (!row.assigned[i] || !writable(row.names, row.tables, i)
+            || sameStored(row.current[i], row.original[i]))
             continue;
         const QString column = identifier(row.names[i].toLower());
         assignments << column + " = :v" + QString::number(i);
@@ -124,28 +139,29 @@ QSqlRecord RowWriter::updateRow(const Row &row)
     return runReturningOne(connection_, sql, params);
 }
 
-void RowWriter::deleteRow(const QStringList &names, const std::vector<QVariant> &values)
+void RowWriter::deleteRow(const QStringList &names, const std::vector<QVariant> &values,
+                          const std::vector<unsigned> *tables)
 {
     loadTable();
     QVariantHash params;
     const QString sql = QStringLiteral("delete from %1 where %2")
-                            .arg(table_, keyCondition(names, values, params));
+                            .arg(table_, keyCondition(names, values, tables, params));
     QSqlQuery query = SqlExecutor::run(connection_, sql, [&](const QString &n) { return params[n]; });
     if (query.numRowsAffected() == 0)
         throw DbError(rowChangedMessage());
 }
 
 QString RowWriter::keyCondition(const QStringList &names, const std::vector<QVariant> &values,
-                                QVariantHash &params)
+                                const std::vector<unsigned> *tables, QVariantHash &params)
 {
     QStringList parts;
     for (int k = 0; k < keys_.size(); ++k) {
-        const int i = indexOf(names, keys_[k]);
+        const int i = datasetColumn(names, tables, keys_[k]);
         if (i < 0)
             throw DbError(QStringLiteral("Brak pola klucza %1 w zbiorze danych.").arg(keys_[k]));
         const QString param = "k" + QString::number(k);
         parts << identifier(keys_[k]) + " = :" + param;
-        params[param] = values[i];
+        params[param] = values[size_t(i)];
     }
     return parts.join(" and ");
 }

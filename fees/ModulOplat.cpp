@@ -1,0 +1,5 @@
+#include "fees/ModulOplat.h"
+
+void ZarejestrujModulOplat()
+{
+}

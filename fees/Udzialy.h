@@ -1,0 +1,68 @@
+#pragma once
+// Share sums of a holder list and their summary text for the status bar.
+// Shares are summed as exact fractions, so that three holders of 1/3 make
+// exactly 1 and the differences shown are not off by a rounding residue.
+
+#include "platform/db/Decimal.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace fees {
+
+using platform::db::Decimal;
+
+// A share as a reduced fraction with a positive denominator.
+class Udzial {
+public:
+    Udzial() = default;
+    // ul/um; a zero part counts as 1, as the holder list reads shares.
+    static Udzial zUdzialu(long long ul, long long um);
+
+    long long licznik() const { return licznik_; }
+    long long mianownik() const { return mianownik_; }
+
+    friend Udzial operator+(const Udzial &a, const Udzial &b);
+    friend Udzial operator-(const Udzial &a, const Udzial &b);
+    friend bool operator==(const Udzial &a, const Udzial &b) = default;
+
+    // The value rounded half away from zero to `places` decimals.
+    Decimal wartosc(int places) const;
+    // Whether the share is above `units` x 10^-places (e.g. 1, 7 for 1e-7).
+    bool powyzej(long long units, int places) const;
+
+private:
+    Udzial(long long licznik, long long mianownik);
+    long long licznik_ = 0;
+    long long mianownik_ = 1;
+};
+
+// The share sums kept by the holder list.
+struct SumyUdzialow {
+    Udzial SumaUG;  // ownership of the municipality (person kind `kodSIT` 4)
+    Udzial SumaSP;  // ownership of the State Treasury (`kodSIT` 3)
+    Udzial SumaPOW; // ownership of the county (`kodSIT` 36)
+    Udzial SumaWU;  // perpetual usufruct
+};
+
+// What PrzeliczUdzialy reads of one row of the holder list.
+struct WierszUdzialu {
+    int skad = 0;             // 0 current table, 1 history version
+    std::optional<int> kz;    // the change that closed the row; none when open
+    long long ul = 0;
+    long long um = 0;
+    QString WLADANIE;         // text of the kind of holding
+    int rodzajSIT = 0;        // `kodSIT` of the person kind
+};
+
+// The four sums over the rows that are in force: current rows not closed
+// (`kz` Null or 0). History versions never count.
+SumyUdzialow PrzeliczUdzialy(const QList<WierszUdzialu> &wiersze);
+
+// The summary text ("SP:0,500000  WU:1,000000  UG-UW:-0,500000"); UG and WU
+// receive the municipality's and the usufruct sums. `separator` is the
+// decimal separator of the text.
+QString OpisUdzialow(const SumyUdzialow &sumy, Udzial &UG, Udzial &WU, QChar separator = u',');
+
+} // namespace fees

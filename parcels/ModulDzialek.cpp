@@ -1,0 +1,5 @@
+#include "parcels/ModulDzialek.h"
+
+void ZarejestrujModulDzialek()
+{
+}

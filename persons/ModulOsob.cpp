@@ -1,0 +1,5 @@
+#include "persons/ModulOsob.h"
+
+void ZarejestrujModulOsob()
+{
+}
