@@ -1,6 +1,5 @@
 -- The parcel search filter: the pattern functions its conditions use, the
--- person searches that fill its work rows, the value kinds of its lists and
--- the indexes its criteria need.
+-- person searches that fill its work rows and the indexes its criteria need.
 
 -- ---- Patterns --------------------------------------------------------------
 --
@@ -93,16 +92,6 @@ $$;
 create or replace function charindex(search text, expression text) returns integer
   language sql immutable parallel safe as $$
   select coalesce(strpos(lower(expression), lower(search)), 0)
-$$;
-
--- ---- Value kinds of a parcel -----------------------------------------------
-
-create or replace function M_rodzaj_wartosc()
-  returns table (kod smallint, opis varchar(10))
-  language sql stable as $$
-  select v.kod::smallint, v.opis::varchar(10)
-    from (values (1, 'wycena'), (2, 'negocjacje'), (3, 'szacunek')) v(kod, opis)
-   order by v.kod
 $$;
 
 -- ---- Person searches of the filter -----------------------------------------
