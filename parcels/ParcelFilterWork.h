@@ -15,6 +15,10 @@ namespace parcels {
 // transaction: a failure leaves the previous rows.
 void prepareFilterWorkRows(platform::db::Connection *connection, const ParcelFilterResult &result,
                            int kop);
+// The parcel list of the parcel editor over a condition and an order
+// returned by the filter.
+QString parcelListStatement(const QString &warunek, const QString &sortowanie);
+
 // Deletes the rows of the key kop.
 void dropFilterWorkRows(platform::db::Connection *connection, int kop);
 
