@@ -927,9 +927,14 @@ void TfmFILTR_dzialka::FormClose()
 // that "1.5" can be entered; the key goes on to the control either way.
 bool TfmFILTR_dzialka::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->text() == QLatin1String(".")
-        && watched == QApplication::focusWidget()) {
-        QWidget *w = QApplication::focusWidget();
+    // A key goes first to the focused control, then to its parents while
+    // none takes it: only its first receiver decides.
+    if (event->type() == QEvent::KeyRelease)
+        dotEvent_ = nullptr;
+    else if (event->type() == QEvent::KeyPress && event != dotEvent_
+             && static_cast<QKeyEvent *>(event)->text() == QLatin1String(".")) {
+        dotEvent_ = event;
+        QWidget *w = qobject_cast<QWidget *>(watched);
         const auto *combo = qobject_cast<QComboBox *>(w);
         const bool typing = qobject_cast<QLineEdit *>(w) || qobject_cast<QAbstractSpinBox *>(w)
             || (combo && combo->isEditable());

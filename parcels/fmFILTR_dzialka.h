@@ -195,4 +195,5 @@ private:
 
     int kop_ = 0;
     bool holdingKindsFilled_ = false;
+    const QEvent *dotEvent_ = nullptr; // the "." being delivered
 };
