@@ -23,6 +23,7 @@ QString parcelListStatement(const QString &warunek, const QString &sortowanie)
 void dropFilterWorkRows(Connection *connection, int kop)
 {
     Command command(connection);
+    command.setTimeout(0); // a delete by key: no time limit to set and reset
     command.setCommandText(QStringLiteral("delete from T_WYBOR where kop=:kop"));
     command.setParam(QStringLiteral("kop"), kop);
     command.execute();
@@ -64,6 +65,7 @@ void prepareFilterWorkRows(Connection *connection, const ParcelFilterResult &res
     if (result.stateTreasury) {
         // The parcels the State Treasury holds as owner.
         Command command(connection);
+        command.setTimeout(0);
         command.setCommandText(QStringLiteral(
             "insert into T_WYBOR(obiekt,co,kop,obiekt1)\n"
             "select obiekt,:co,:kop,null\n"
