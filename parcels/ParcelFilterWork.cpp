@@ -8,6 +8,21 @@ using namespace platform::db;
 
 namespace parcels {
 
+namespace {
+
+void searchPersons(Connection *connection, const QString &procedure, int kop,
+                   std::initializer_list<std::pair<const char *, QString>> texts)
+{
+    StoredProc sp(connection);
+    sp.setProcName(procedure);
+    for (const auto &[name, text] : texts)
+        sp.setParameter(QLatin1String(name), text);
+    sp.setParameter(QStringLiteral("@kop"), kop);
+    sp.execProc();
+}
+
+} // namespace
+
 QString parcelListStatement(const QString &warunek, const QString &sortowanie)
 {
     return QStringLiteral(
@@ -33,35 +48,16 @@ void prepareFilterWorkRows(Connection *connection, const ParcelFilterResult &res
 {
     TransactionGuard transaction(connection);
     dropFilterWorkRows(connection, kop);
-    if (const auto &f = result.naturalPersons) {
-        StoredProc sp(connection);
-        sp.setProcName(QStringLiteral("M_LISTA_OSOBF"));
-        sp.setParameter(QStringLiteral("@nazwisko"), f->nazwisko);
-        sp.setParameter(QStringLiteral("@imie"), f->imie);
-        sp.setParameter(QStringLiteral("@pesel"), f->pesel);
-        sp.setParameter(QStringLiteral("@dokument"), f->dokument);
-        sp.setParameter(QStringLiteral("@miasto"), f->miasto);
-        sp.setParameter(QStringLiteral("@ulica"), f->ulica);
-        sp.setParameter(QStringLiteral("@nrd"), f->nrd);
-        sp.setParameter(QStringLiteral("@nrM"), f->nrM);
-        sp.setParameter(QStringLiteral("@kodp"), f->kodp);
-        sp.setParameter(QStringLiteral("@kop"), kop);
-        sp.execProc();
-    }
-    if (const auto &p = result.legalPersons) {
-        StoredProc sp(connection);
-        sp.setProcName(QStringLiteral("M_LISTA_OSOBP"));
-        sp.setParameter(QStringLiteral("@nazwa"), p->nazwa);
-        sp.setParameter(QStringLiteral("@nip"), p->nip);
-        sp.setParameter(QStringLiteral("@regon"), p->regon);
-        sp.setParameter(QStringLiteral("@miasto"), p->miasto);
-        sp.setParameter(QStringLiteral("@ulica"), p->ulica);
-        sp.setParameter(QStringLiteral("@nrd"), p->nrd);
-        sp.setParameter(QStringLiteral("@nrM"), p->nrM);
-        sp.setParameter(QStringLiteral("@kodp"), p->kodp);
-        sp.setParameter(QStringLiteral("@kop"), kop);
-        sp.execProc();
-    }
+    if (const auto &f = result.naturalPersons)
+        searchPersons(connection, QStringLiteral("M_LISTA_OSOBF"), kop,
+                      {{"@nazwisko", f->nazwisko}, {"@imie", f->imie}, {"@pesel", f->pesel},
+                       {"@dokument", f->dokument}, {"@miasto", f->miasto}, {"@ulica", f->ulica},
+                       {"@nrd", f->nrd}, {"@nrM", f->nrM}, {"@kodp", f->kodp}});
+    if (const auto &p = result.legalPersons)
+        searchPersons(connection, QStringLiteral("M_LISTA_OSOBP"), kop,
+                      {{"@nazwa", p->nazwa}, {"@nip", p->nip}, {"@regon", p->regon},
+                       {"@miasto", p->miasto}, {"@ulica", p->ulica}, {"@nrd", p->nrd},
+                       {"@nrM", p->nrM}, {"@kodp", p->kodp}});
     if (result.stateTreasury) {
         // The parcels the State Treasury holds as owner.
         Command command(connection);

@@ -122,15 +122,29 @@ begin
   return w;
 end $$;
 
-create or replace function filter_store_persons(persons integer[], co integer, kop integer)
+-- Runs a person search over the persons table (alias o) with the conditions
+-- w on the texts t ($1 to $9) and stores what it finds under kop.
+create or replace function filter_person_search(persons_table text, w text, t text[],
+                                                co integer, kop integer)
   returns integer language plpgsql as $$
+declare
+  found_persons integer[];
 begin
+  if kop is null then
+    raise exception 'Nie podano klucza wyboru osób.';
+  end if;
+  if w = '' then
+    return 0;
+  end if;
+  execute 'select array_agg(o.kod) from ' || persons_table || ' o where true' || w
+     into found_persons
+    using t[1], t[2], t[3], t[4], t[5], t[6], t[7], t[8], t[9];
   insert into T_WYBOR (obiekt, co, kop, obiekt1)
-  select p, filter_store_persons.co, filter_store_persons.kop, 0
-    from (select unnest(persons) as p
+  select p, filter_person_search.co, filter_person_search.kop, 0
+    from (select unnest(found_persons) as p
           union
-          select g.kgr from M_GRUPA g where g.kz is null and g.osoba = any (persons)) x;
-  return coalesce(array_length(persons, 1), 0);
+          select g.kgr from M_GRUPA g where g.kz is null and g.osoba = any (found_persons)) x;
+  return coalesce(array_length(found_persons, 1), 0);
 end $$;
 
 create or replace function M_LISTA_OSOBF(nazwisko varchar(50) default '', imie varchar(30) default '',
@@ -147,11 +161,7 @@ declare
                     btrim(coalesce(nrd, '')), btrim(coalesce(nrm, '')),
                     btrim(coalesce(kodp, ''))];
   w text := '';
-  found_persons integer[];
 begin
-  if kop is null then
-    raise exception 'Nie podano klucza wyboru osób.';
-  end if;
   if t[1] <> '' then
     w := w || ' and o.kn in (select s.kod from M_SLOWNIK s where s.typ = 16 and patindex($1, s.opis) > 0)';
   end if;
@@ -162,14 +172,7 @@ begin
   if t[4] <> '' then w := w || ' and patindex($4, o.dokument) > 0'; end if;
   if t[8] <> '' then w := w || ' and patindex($8, o.nrm) > 0'; end if;
   w := w || filter_address_condition('o', t[5], t[6], t[7], t[9]);
-  if w = '' then
-    return_value := 0;
-    return;
-  end if;
-  execute 'select array_agg(o.kod) from M_OSF o where true' || w
-     into found_persons
-    using t[1], t[2], t[3], t[4], t[5], t[6], t[7], t[8], t[9];
-  return_value := filter_store_persons(found_persons, 1, kop);
+  return_value := filter_person_search('M_OSF', w, t, 1, kop);
 end $$;
 
 create or replace function M_LISTA_OSOBP(nazwa varchar(200) default '', nip varchar(20) default '',
@@ -186,22 +189,11 @@ declare
                     btrim(coalesce(nrd, '')), btrim(coalesce(nrm, '')),
                     btrim(coalesce(kodp, ''))];
   w text := '';
-  found_persons integer[];
 begin
-  if kop is null then
-    raise exception 'Nie podano klucza wyboru osób.';
-  end if;
   if t[1] <> '' then w := w || ' and patindex($1, o.nazwa) > 0'; end if;
   if t[2] <> '' then w := w || ' and patindex($2, o.nip) > 0'; end if;
   if t[3] <> '' then w := w || ' and patindex($3, o.regon) > 0'; end if;
   if t[8] <> '' then w := w || ' and patindex($8, o.nrl) > 0'; end if;
   w := w || filter_address_condition('o', t[5], t[6], t[7], t[9]);
-  if w = '' then
-    return_value := 0;
-    return;
-  end if;
-  execute 'select array_agg(o.kod) from M_OSP o where true' || w
-     into found_persons
-    using t[1], t[2], t[3], t[4], t[5], t[6], t[7], t[8], t[9];
-  return_value := filter_store_persons(found_persons, 2, kop);
+  return_value := filter_person_search('M_OSP', w, t, 2, kop);
 end $$;
