@@ -6,6 +6,7 @@
 
 void ZarejestrujModulOsob()
 {
-    formularzePodgladu().malzenstwo = [](int kod, QWidget *wlasciciel) { PokazMalzenstwoWidok(kod, wlasciciel); };
+    formularzePodgladu().malzenstwo
+        = [](int kod, QWidget *wlasciciel) { PokazMalzenstwoWidok(kod, wlasciciel); };
     formularzePodgladu().skladGrupy = [](int kod) { PokazSkladGrupyWidok(kod); };
 }

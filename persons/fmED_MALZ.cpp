@@ -122,8 +122,8 @@ void TfmED_MALZ::FormActivate()
         btWymien1->setText(QStringLiteral("&Wpisz osobę"));
         btWymien2->setText(QStringLiteral("wpi&Sz osobę"));
         for (Panel *p : {&Malzonek1, &Malzonek2})
-            for (QLabel *l : {p->lbNazwa, p->lbAdres, p->lbPesel, p->lbId, p->lbPlec,
-                              p->lbObywatel, p->lbUwagi})
+            for (QLabel *l : {p->lbNazwa, p->lbAdres, p->lbPesel, p->lbId, p->lbPlec, p->lbObywatel,
+                              p->lbUwagi})
                 l->clear();
         btDane1->hide();
         btDane2->hide();
@@ -159,7 +159,8 @@ void TfmED_MALZ::czytajMalzonka(int osoba, Panel &panel)
     sp->clearParameters();
     sp->setParameter(QStringLiteral("@kof"), osoba);
     sp->execProc();
-    auto tekst = [sp](const char *nazwa) { return sp->parameter(QString::fromLatin1(nazwa)).toString(); };
+    auto tekst
+        = [sp](const char *nazwa) { return sp->parameter(QString::fromLatin1(nazwa)).toString(); };
     panel.lbNazwa->setText(tekst("@nazwa1"));
     panel.lbAdres->setText(tekst("@adres1"));
     panel.lbPesel->setText(tekst("@pesel1"));
@@ -194,10 +195,22 @@ void TfmED_MALZ::zmienDane(int osoba, Panel &panel)
     czytajMalzonka(osoba, panel);
 }
 
-void TfmED_MALZ::btWymien1Click() { wymien(Osoba1, Malzonek1); }
-void TfmED_MALZ::btWymien2Click() { wymien(Osoba2, Malzonek2); }
-void TfmED_MALZ::btDane1Click() { zmienDane(Osoba1, Malzonek1); }
-void TfmED_MALZ::btDane2Click() { zmienDane(Osoba2, Malzonek2); }
+void TfmED_MALZ::btWymien1Click()
+{
+    wymien(Osoba1, Malzonek1);
+}
+void TfmED_MALZ::btWymien2Click()
+{
+    wymien(Osoba2, Malzonek2);
+}
+void TfmED_MALZ::btDane1Click()
+{
+    zmienDane(Osoba1, Malzonek1);
+}
+void TfmED_MALZ::btDane2Click()
+{
+    zmienDane(Osoba2, Malzonek2);
+}
 
 void TfmED_MALZ::btZapiszClick()
 {
@@ -217,7 +230,10 @@ void TfmED_MALZ::btZapiszClick()
     accept();
 }
 
-void TfmED_MALZ::btPorzucClick() { reject(); }
+void TfmED_MALZ::btPorzucClick()
+{
+    reject();
+}
 
 void TfmED_MALZ::UkryjPrzyciski()
 {

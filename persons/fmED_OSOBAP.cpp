@@ -49,10 +49,12 @@ TfmED_OSOBAP::TfmED_OSOBAP(QWidget *parent)
       sp_zapisz_osobaP(new StoredProc(dmRolvana->ADO, this)),
       sp_zapisz_uwagi(new StoredProc(dmRolvana->ADO, this)),
       edNazwa(new QLineEdit(this)),
-      dblRodzaj(new LookupComboBox(spRodzaje, QStringLiteral("kod"), {QStringLiteral("opis")}, this)),
+      dblRodzaj(
+          new LookupComboBox(spRodzaje, QStringLiteral("kod"), {QStringLiteral("opis")}, this)),
       edRegon(new QLineEdit(this)),
       edNIP(new QLineEdit(this)),
-      dblRejestr(new LookupComboBox(QRejestr, QStringLiteral("kod"), {QStringLiteral("opis")}, this)),
+      dblRejestr(
+          new LookupComboBox(QRejestr, QStringLiteral("kod"), {QStringLiteral("opis")}, this)),
       edNrRejestr(new QLineEdit(this)),
       dblSad(new LookupComboBox(QSad, QStringLiteral("kod"), {QStringLiteral("opis")}, this)),
       dblMiasto(new LookupComboBox(QMiasta, QStringLiteral("kod"),
@@ -71,7 +73,8 @@ TfmED_OSOBAP::TfmED_OSOBAP(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("Osoba prawna"));
     spRodzaje->setProcName(QStringLiteral("M_rodzaje_osob"));
-    QRejestr->setSql(QStringLiteral("select kod, opis from M_SLOWNIK where typ = 18 order by opis"));
+    QRejestr->setSql(
+        QStringLiteral("select kod, opis from M_SLOWNIK where typ = 18 order by opis"));
     QSad->setSql(QStringLiteral("select kod, opis from M_SLOWNIK where typ = 19 order by opis"));
     QMiasta->setSql(QStringLiteral("select kod, nazwa, teryt from M_miasto order by nazwa"));
     QUlice->setSql(QStringLiteral(
@@ -440,7 +443,10 @@ void TfmED_OSOBAP::btZamknijClick()
     accept();
 }
 
-void TfmED_OSOBAP::btKasujRodzajClick() { dblRodzaj->setKeyValue(0); }
+void TfmED_OSOBAP::btKasujRodzajClick()
+{
+    dblRodzaj->setKeyValue(0);
+}
 
 void TfmED_OSOBAP::btUsunAdresClick()
 {

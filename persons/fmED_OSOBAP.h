@@ -34,11 +34,11 @@ public:
 
     // Lists.
     platform::db::StoredProc *spRodzaje; // M_rodzaje_osob
-    platform::db::Query *QRejestr;      // registers of legal persons, typ 18
-    platform::db::Query *QSad;          // registry courts, typ 19
+    platform::db::Query *QRejestr;       // registers of legal persons, typ 18
+    platform::db::Query *QSad;           // registry courts, typ 19
     platform::db::Query *QMiasta;
-    platform::db::Query *QUlice;        // streets of the place in the place box
-    platform::db::Query *QOSP;          // the entity
+    platform::db::Query *QUlice; // streets of the place in the place box
+    platform::db::Query *QOSP;   // the entity
     platform::db::StoredProc *sp_zapisz_osobaP;
     platform::db::StoredProc *sp_zapisz_uwagi;
 

@@ -51,8 +51,9 @@ TfmSklad_grupy::TfmSklad_grupy(QWidget *parent)
     QSklad->AfterScroll = [this](Query &) { QSkladAfterScroll(); };
     connect(QSklad, &Query::opened, this, &TfmSklad_grupy::QSkladAfterScroll);
 
-    dsSklad->setColumns({{QStringLiteral("cNazwa"), QStringLiteral("Nazwa składnika podmiotu grupowego")},
-                         {QStringLiteral("cKlasa"), QStringLiteral("Rodzaj")}});
+    dsSklad->setColumns(
+        {{QStringLiteral("cNazwa"), QStringLiteral("Nazwa składnika podmiotu grupowego")},
+         {QStringLiteral("cKlasa"), QStringLiteral("Rodzaj")}});
     DBGrid1->setQueryModel(dsSklad);
     DBGrid1->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     DBGrid1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
@@ -138,7 +139,10 @@ void TfmSklad_grupy::QSkladAfterScroll()
     lbAdres->setText(wiersz ? QSklad->field(QStringLiteral("cAdres")).toString() : QString());
 }
 
-void TfmSklad_grupy::btNowaClick() { pmRodzaje->popup(QPoint(380, 280)); }
+void TfmSklad_grupy::btNowaClick()
+{
+    pmRodzaje->popup(QPoint(380, 280));
+}
 
 void TfmSklad_grupy::miFizycznaClick()
 {
@@ -169,8 +173,9 @@ void TfmSklad_grupy::miInstytucjaClick()
 void TfmSklad_grupy::dodajSkladnik(int osoba, int rodzaj)
 {
     if (QSklad->locate(QStringLiteral("osoba"), {osoba})) {
-        platform::ui::messageBox(QStringLiteral("Ta osoba jest już składnikiem podmiotu grupowego."),
-                                 QStringLiteral("INFO"), platform::ui::Icon::Information);
+        platform::ui::messageBox(
+            QStringLiteral("Ta osoba jest już składnikiem podmiotu grupowego."),
+            QStringLiteral("INFO"), platform::ui::Icon::Information);
         return;
     }
     QSklad->append();
@@ -204,7 +209,10 @@ void TfmSklad_grupy::btPelneDaneClick()
         PokazMalzenstwo(QSklad->field(QStringLiteral("osoba")).toInt(), this);
 }
 
-void TfmSklad_grupy::btZamknijClick() { accept(); }
+void TfmSklad_grupy::btZamknijClick()
+{
+    accept();
+}
 
 void TfmSklad_grupy::done(int result)
 {

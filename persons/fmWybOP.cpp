@@ -19,23 +19,26 @@ using platform::db::Query;
 
 namespace {
 
-const char *const zapytanie =
-    "select p.kod, p.nazwa, p.regon, p.nip, p.rodzaj_osoby, p.nr_rejestr, p.nrl,\n"
-    " r.opis as rodzaj_opis, rj.opis as rejestr_opis, sd.opis as sad_opis,\n"
-    " m.nazwa as miasto, u.nazwa as ulica, coalesce(u.przed, '') as przed, a.nrd, a.kod_p,\n"
-    " uw.tresc as uwagi\n"
-    "from M_OSP p\n"
-    "left join M_SLOWNIK r on r.kod = p.rodzaj_osoby and r.typ = 12\n"
-    "left join M_SLOWNIK rj on rj.kod = p.rejestr and rj.typ = 18\n"
-    "left join M_SLOWNIK sd on sd.kod = p.sad_rejestr and sd.typ = 19\n"
-    "left join M_ADRES a on a.kod = p.ka and p.ka > 0\n"
-    "left join M_ULICA u on u.kod = a.ku\n"
-    "left join M_miasto m on m.kod = u.km\n"
-    "left join lateral (select w.tresc from M_UWAGI w\n"
-    "  where w.obiekt = p.kod and w.rodzaj = 236 and w.kz is null\n"
-    "  order by w.kod desc limit 1) uw on true\n";
+const char *const zapytanie
+    = "select p.kod, p.nazwa, p.regon, p.nip, p.rodzaj_osoby, p.nr_rejestr, p.nrl,\n"
+      " r.opis as rodzaj_opis, rj.opis as rejestr_opis, sd.opis as sad_opis,\n"
+      " m.nazwa as miasto, u.nazwa as ulica, coalesce(u.przed, '') as przed, a.nrd, a.kod_p,\n"
+      " uw.tresc as uwagi\n"
+      "from M_OSP p\n"
+      "left join M_SLOWNIK r on r.kod = p.rodzaj_osoby and r.typ = 12\n"
+      "left join M_SLOWNIK rj on rj.kod = p.rejestr and rj.typ = 18\n"
+      "left join M_SLOWNIK sd on sd.kod = p.sad_rejestr and sd.typ = 19\n"
+      "left join M_ADRES a on a.kod = p.ka and p.ka > 0\n"
+      "left join M_ULICA u on u.kod = a.ku\n"
+      "left join M_miasto m on m.kod = u.km\n"
+      "left join lateral (select w.tresc from M_UWAGI w\n"
+      "  where w.obiekt = p.kod and w.rodzaj = 236 and w.kz is null\n"
+      "  order by w.kod desc limit 1) uw on true\n";
 
-QString niepusty(const QString &s) { return s.trimmed(); }
+QString niepusty(const QString &s)
+{
+    return s.trimmed();
+}
 
 } // namespace
 

@@ -14,6 +14,9 @@ QString likeEscaped(const QString &text)
     return out;
 }
 
-QString likeContains(const QString &text) { return u'%' + likeEscaped(text) + u'%'; }
+QString likeContains(const QString &text)
+{
+    return u'%' + likeEscaped(text) + u'%';
+}
 
 } // namespace platform::db

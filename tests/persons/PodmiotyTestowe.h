@@ -62,8 +62,7 @@ inline QVariant wartosc(const QString &sql, const QVariantHash &parametry = {})
 
 // Acts on the first modal window of type T that comes up while the caller
 // waits in a modal loop of its own; stops looking when destroyed.
-template <class T>
-class NaOknie {
+template <class T> class NaOknie {
 public:
     explicit NaOknie(std::function<void(T *)> akcja) : akcja_(std::move(akcja))
     {

@@ -14,8 +14,8 @@ struct Przypadek {
 };
 
 const Przypadek przypadki[] = {
-    {0, 'F'},  {1, 'M'},  {32, 'G'}, {33, 'G'}, {35, 'G'}, {2, 'P'},         {3, 'P'},
-    {4, 'P'},  {31, 'P'}, {36, 'P'}, {37, 'P'}, {40, 'P'}, {QVariant(), 'P'},
+    {0, 'F'}, {1, 'M'},  {32, 'G'}, {33, 'G'}, {35, 'G'}, {2, 'P'},          {3, 'P'},
+    {4, 'P'}, {31, 'P'}, {36, 'P'}, {37, 'P'}, {40, 'P'}, {QVariant(), 'P'},
 };
 
 TEST(KlasyOsob, TheLetterOfEachLandRegisterCode)
@@ -33,8 +33,10 @@ public:
 TEST_F(KlasyOsobDb, TheServerClassifiesAsTheProgramDoes)
 {
     for (const Przypadek &p : przypadki) {
-        const QVariant klasa = testsupport::wartosc(QStringLiteral("select klasa_osoby(:k)"),
-                                                    {{QStringLiteral("k"), p.kodSIT.isNull() ? QVariant(QMetaType(QMetaType::Int)) : p.kodSIT}});
+        const QVariant klasa = testsupport::wartosc(
+            QStringLiteral("select klasa_osoby(:k)"),
+            {{QStringLiteral("k"),
+              p.kodSIT.isNull() ? QVariant(QMetaType(QMetaType::Int)) : p.kodSIT}});
         EXPECT_EQ(klasa.toString(), QString(QChar(p.klasa))) << p.kodSIT.toString().toStdString();
     }
 }
@@ -44,7 +46,8 @@ TEST_F(KlasyOsobDb, TheServerClassifiesAsTheProgramDoes)
 TEST_F(KlasyOsobDb, EachEditorIsOfferedTheKindsOfItsClass)
 {
     platform::db::Query q(dm->ADO);
-    q.setSql(QStringLiteral("select kod, klasa_rodzaju_osoby(kod) as klasa from M_SLOWNIK where typ = 12"));
+    q.setSql(QStringLiteral(
+        "select kod, klasa_rodzaju_osoby(kod) as klasa from M_SLOWNIK where typ = 12"));
     q.open();
     QList<int> grupowe, prawne;
     for (q.first(); !q.eof(); q.next()) {
@@ -71,7 +74,9 @@ TEST_F(KlasyOsobDb, EachEditorIsOfferedTheKindsOfItsClass)
         EXPECT_EQ(oferowane, oczekiwane) << jakie;
     }
     EXPECT_EQ(RodzajOsobyKoduSIT(KOD_SIT_OSOBA_FIZYCZNA),
-              testsupport::wartosc(QStringLiteral("select kod from M_SLOWNIK where typ = 12 and kodSIT = 0")).toInt());
+              testsupport::wartosc(
+                  QStringLiteral("select kod from M_SLOWNIK where typ = 12 and kodSIT = 0"))
+                  .toInt());
     EXPECT_EQ(RodzajOsobyKoduSIT(99), 0);
 }
 

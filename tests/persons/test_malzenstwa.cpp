@@ -53,8 +53,9 @@ protected:
     static QList<int> members(int kgr, bool currentOnly = false)
     {
         platform::db::Query q(dmRolvana->ADO);
-        q.setSql(QStringLiteral("select osoba from M_GRUPA where kgr = :k") +
-                 (currentOnly ? QStringLiteral(" and kz is null") : QString()) + QStringLiteral(" order by kod"));
+        q.setSql(QStringLiteral("select osoba from M_GRUPA where kgr = :k")
+                 + (currentOnly ? QStringLiteral(" and kz is null") : QString())
+                 + QStringLiteral(" order by kod"));
         q.setParam(QStringLiteral("k"), kgr);
         q.open();
         QList<int> osoby;
@@ -65,27 +66,32 @@ protected:
     // A demo marriage that nothing else of the test touches.
     static int marriage(int n)
     {
-        return wartosc(QStringLiteral("select kgr from M_GRUPA g where not exists (select 1 from M_OSP p "
-                                      "where p.kod = g.kgr) group by kgr having count(*) = 2 "
-                                      "order by kgr offset :n limit 1"),
+        return wartosc(QStringLiteral(
+                           "select kgr from M_GRUPA g where not exists (select 1 from M_OSP p "
+                           "where p.kod = g.kgr) group by kgr having count(*) = 2 "
+                           "order by kgr offset :n limit 1"),
                        {{QStringLiteral("n"), n}})
             .toInt();
     }
     static int unmarried(int n)
     {
-        return wartosc(QStringLiteral("select kod from M_OSF f where not exists (select 1 from M_GRUPA g "
-                                      "where g.osoba = f.kod) order by kod offset :n limit 1"),
+        return wartosc(QStringLiteral(
+                           "select kod from M_OSF f where not exists (select 1 from M_GRUPA g "
+                           "where g.osoba = f.kod) order by kod offset :n limit 1"),
                        {{QStringLiteral("n"), n}})
             .toInt();
     }
     static QString nameOf(int osoba)
     {
-        return wartosc(QStringLiteral("select nazwa1 from M_czytaj_malzonek(:k)"), {{QStringLiteral("k"), osoba}})
+        return wartosc(QStringLiteral("select nazwa1 from M_czytaj_malzonek(:k)"),
+                       {{QStringLiteral("k"), osoba}})
             .toString();
     }
     static int groupEntity()
     {
-        return wartosc(QStringLiteral("select kod from M_OSP where nazwa = 'Wspólnota Mieszkaniowa Rynek 1'")).toInt();
+        return wartosc(QStringLiteral(
+                           "select kod from M_OSP where nazwa = 'Wspólnota Mieszkaniowa Rynek 1'"))
+            .toInt();
     }
 
     std::optional<testsupport::EdytorOsobyFizycznej> edytor;
@@ -153,10 +159,11 @@ TEST_F(Malzenstwa, ANewMarriageTakesItsKeyFromThePersonSequence)
     EXPECT_GT(fm.Kod, lastKey);
     EXPECT_EQ(WybranyKod, fm.Kod);
     EXPECT_EQ(members(fm.Kod), (QList<int>{a, b}));
-    EXPECT_EQ(wartosc(QStringLiteral("select count(*) from M_GRUPA where kgr = :k and rodzaj_osoby = :r"),
-                      {{QStringLiteral("k"), fm.Kod}, {QStringLiteral("r"), kindOf(0)}})
-                  .toInt(),
-              2);
+    EXPECT_EQ(
+        wartosc(QStringLiteral("select count(*) from M_GRUPA where kgr = :k and rodzaj_osoby = :r"),
+                {{QStringLiteral("k"), fm.Kod}, {QStringLiteral("r"), kindOf(0)}})
+            .toInt(),
+        2);
     // The same two again are the same marriage, not a second one.
     EXPECT_EQ(wartosc(QStringLiteral("select M_zapisz_malzenstwo(0, :b, :a, 0, 0, 1)"),
                       {{QStringLiteral("a"), a}, {QStringLiteral("b"), b}})
@@ -219,7 +226,8 @@ TEST_F(Malzenstwa, TheSaveFunctionTakesOnlyTwoDifferentNaturalPersons)
             q.open();
             ADD_FAILURE() << "saved: " << c.error;
         } catch (const platform::db::DbError &e) {
-            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.error))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.error)))
+                << e.message().toStdString();
         }
     }
     EXPECT_EQ(members(kgr).size(), 2);
@@ -229,8 +237,10 @@ TEST_F(Malzenstwa, TheSaveFunctionTakesOnlyTwoDifferentNaturalPersons)
 // keys from one sequence, and no person of one kind can take another's key.
 TEST_F(Malzenstwa, PersonKeysOfEveryKindNeverCollide)
 {
-    const int natural = wartosc(QStringLiteral("insert into M_OSF (plec) values (1) returning kod")).toInt();
-    const int natural2 = wartosc(QStringLiteral("insert into M_OSF (plec) values (0) returning kod")).toInt();
+    const int natural
+        = wartosc(QStringLiteral("insert into M_OSF (plec) values (1) returning kod")).toInt();
+    const int natural2
+        = wartosc(QStringLiteral("insert into M_OSF (plec) values (0) returning kod")).toInt();
     const int legal = wartosc(QStringLiteral("select M_zapisz_osobaP(0, :r, 'Nowa Sp. z o.o.')"),
                               {{QStringLiteral("r"), kindOf(40)}})
                           .toInt();
@@ -242,23 +252,28 @@ TEST_F(Malzenstwa, PersonKeysOfEveryKindNeverCollide)
                             .toInt();
     const QList<int> keys{natural, natural2, legal, group, married};
     EXPECT_EQ(QSet<int>(keys.begin(), keys.end()).size(), keys.size());
-    EXPECT_EQ(wartosc(QStringLiteral("select count(*) from (select kod from M_OSF union all select kod from M_OSP "
-                                     "union all select distinct kgr from M_GRUPA g where not exists "
-                                     "(select 1 from M_OSP p where p.kod = g.kgr)) k "
-                                     "group by kod having count(*) > 1"))
-                  .isNull(),
-              true);
+    EXPECT_EQ(
+        wartosc(QStringLiteral(
+                    "select count(*) from (select kod from M_OSF union all select kod from M_OSP "
+                    "union all select distinct kgr from M_GRUPA g where not exists "
+                    "(select 1 from M_OSP p where p.kod = g.kgr)) k "
+                    "group by kod having count(*) > 1"))
+            .isNull(),
+        true);
 
     const QString taken[] = {
         QStringLiteral("insert into M_OSF (kod) values (%1)").arg(married),
         QStringLiteral("insert into M_OSF (kod) values (%1)").arg(legal),
         QStringLiteral("insert into M_OSP (kod, nazwa) values (%1, 'x')").arg(natural),
-        QStringLiteral("insert into M_GRUPA (kgr, osoba) values (%1, %2)").arg(natural).arg(natural2),
+        QStringLiteral("insert into M_GRUPA (kgr, osoba) values (%1, %2)")
+            .arg(natural)
+            .arg(natural2),
     };
     for (const QString &statement : taken)
         EXPECT_THROW(sql(statement), std::exception) << statement.toStdString();
-    EXPECT_THROW(sql(QStringLiteral("select M_zapisz_osobaP(0, %1, 'Osoba fizyczna?')").arg(kindOf(0))),
-                 std::exception);
+    EXPECT_THROW(
+        sql(QStringLiteral("select M_zapisz_osobaP(0, %1, 'Osoba fizyczna?')").arg(kindOf(0))),
+        std::exception);
 }
 
 TEST_F(Malzenstwa, TheMarriageViewIsReadOnly)
@@ -313,7 +328,8 @@ TEST_F(Malzenstwa, MembersAreAddedAndClosedNeverDeleted)
     const int group = groupEntity();
     const QList<int> before = members(group, true);
     const int newcomer = unmarried(6);
-    KodZmiany = wartosc(QStringLiteral("insert into M_ZMIANA (stan) values (1) returning kod")).toInt();
+    KodZmiany
+        = wartosc(QStringLiteral("insert into M_ZMIANA (stan) values (1) returning kod")).toInt();
 
     TfmSklad_grupy fm;
     fm.Kod = group;

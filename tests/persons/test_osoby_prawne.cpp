@@ -64,7 +64,8 @@ protected:
     static int count(const QString &sql) { return wartosc(sql).toInt(); }
     static int openChange()
     {
-        return wartosc(QStringLiteral("insert into M_ZMIANA (stan) values (1) returning kod")).toInt();
+        return wartosc(QStringLiteral("insert into M_ZMIANA (stan) values (1) returning kod"))
+            .toInt();
     }
 };
 
@@ -74,10 +75,10 @@ protected:
 QStringList namesFound(const QString &typed, int kind, bool *closed = nullptr)
 {
     TfmED_OSOBAP fm;
-    fm.PodmiotGrupowy = wartosc(QStringLiteral("select klasa_rodzaju_osoby(:k)"),
-                                {{QStringLiteral("k"), kind}})
-                            .toString()
-        == QLatin1String("G");
+    fm.PodmiotGrupowy
+        = wartosc(QStringLiteral("select klasa_rodzaju_osoby(:k)"), {{QStringLiteral("k"), kind}})
+              .toString()
+          == QLatin1String("G");
     fm.FormActivate();
     if (kind > 0) {
         fm.dblRodzaj->setKeyValue(kind);
@@ -99,7 +100,8 @@ QStringList namesFound(const QString &typed, int kind, bool *closed = nullptr)
 
 TEST_F(OsobyPrawne, ALegalPersonIsFoundAsADuplicateByNip)
 {
-    const int borkom = wartosc(QStringLiteral("select kod from M_OSP where nip = '1251578221'")).toInt();
+    const int borkom
+        = wartosc(QStringLiteral("select kod from M_OSP where nip = '1251578221'")).toInt();
     const int kind = wartosc(QStringLiteral("select rodzaj_osoby from M_OSP where kod = :k"),
                              {{QStringLiteral("k"), borkom}})
                          .toInt();
@@ -118,7 +120,8 @@ TEST_F(OsobyPrawne, ALegalPersonIsFoundAsADuplicateByNip)
     fm.edNIPExit();
 
     EXPECT_EQ(picker.widziane, 1);
-    EXPECT_EQ(listed, QStringList{QStringLiteral("Zakład Usług Komunalnych \"Borkom\" Sp. z o.o.")});
+    EXPECT_EQ(listed,
+              QStringList{QStringLiteral("Zakład Usług Komunalnych \"Borkom\" Sp. z o.o.")});
     EXPECT_EQ(WybranyKod, borkom);
     EXPECT_EQ(fm.result(), kind);
     EXPECT_EQ(count(QStringLiteral("select count(*) from M_OSP")), before);
@@ -168,10 +171,16 @@ TEST_F(OsobyPrawne, ANewLegalPersonIsSavedWithItsAddressInsideARegisterChange)
 {
     KodZmiany = openChange();
     const int kind = kindOf(40);
-    const int km = wartosc(QStringLiteral("select u.km from M_ULICA u where u.nazwa <> '' order by u.kod limit 1")).toInt();
-    const int ku = wartosc(QStringLiteral("select kod from M_ULICA where km = :km and nazwa <> '' order by kod limit 1"),
-                           {{QStringLiteral("km"), km}})
-                       .toInt();
+    const int km
+        = wartosc(QStringLiteral(
+                      "select u.km from M_ULICA u where u.nazwa <> '' order by u.kod limit 1"))
+              .toInt();
+    const int ku
+        = wartosc(
+              QStringLiteral(
+                  "select kod from M_ULICA where km = :km and nazwa <> '' order by kod limit 1"),
+              {{QStringLiteral("km"), km}})
+              .toInt();
 
     TfmED_OSOBAP fm;
     fm.setWindowTitle(QStringLiteral("Nowa INSTYTUCJA/OSOBA PRAWNA"));
@@ -191,8 +200,9 @@ TEST_F(OsobyPrawne, ANewLegalPersonIsSavedWithItsAddressInsideARegisterChange)
     EXPECT_EQ(WybranyKod, fm.Kod);
     EXPECT_EQ(fm.result(), kind);
     platform::db::Query q(dm->ADO);
-    q.setSql(QStringLiteral("select p.nazwa, p.regon, p.nip, p.rodzaj_osoby, p.kz1, a.ku, a.nrd, a.kod_p "
-                            "from M_OSP p join M_ADRES a on a.kod = p.ka where p.kod = :k"));
+    q.setSql(QStringLiteral(
+        "select p.nazwa, p.regon, p.nip, p.rodzaj_osoby, p.kz1, a.ku, a.nrd, a.kod_p "
+        "from M_OSP p join M_ADRES a on a.kod = p.ka where p.kod = :k"));
     q.setParam(QStringLiteral("k"), fm.Kod);
     q.open();
     ASSERT_FALSE(q.isEmpty());
@@ -210,7 +220,9 @@ TEST_F(OsobyPrawne, ANewLegalPersonIsSavedWithItsAddressInsideARegisterChange)
 // with them; the register change marks the row as changed.
 TEST_F(OsobyPrawne, AnExistingEntityIsReadAndItsChangesSaved)
 {
-    const int kod = wartosc(QStringLiteral("select kod from M_OSP where nazwa like 'Bank Spółdzielczy%'")).toInt();
+    const int kod
+        = wartosc(QStringLiteral("select kod from M_OSP where nazwa like 'Bank Spółdzielczy%'"))
+              .toInt();
     KodZmiany = openChange();
     TfmED_OSOBAP fm;
     fm.Kod = kod;
@@ -224,20 +236,24 @@ TEST_F(OsobyPrawne, AnExistingEntityIsReadAndItsChangesSaved)
 
     EXPECT_EQ(fm.Kod, kod);
     EXPECT_EQ(WybranyKod, kod);
-    EXPECT_EQ(wartosc(QStringLiteral("select nr_rejestr || '/' || kz2 || '/' || nip from M_OSP where kod = :k"),
-                      {{QStringLiteral("k"), kod}})
-                  .toString(),
-              QStringLiteral("0000999999/%1/1250010634").arg(KodZmiany));
-    EXPECT_EQ(wartosc(QStringLiteral("select tresc from M_UWAGI where obiekt = :k and rodzaj = 236"),
-                      {{QStringLiteral("k"), kod}})
-                  .toString(),
-              QStringLiteral("Oddział w Łęgach."));
+    EXPECT_EQ(
+        wartosc(QStringLiteral(
+                    "select nr_rejestr || '/' || kz2 || '/' || nip from M_OSP where kod = :k"),
+                {{QStringLiteral("k"), kod}})
+            .toString(),
+        QStringLiteral("0000999999/%1/1250010634").arg(KodZmiany));
+    EXPECT_EQ(
+        wartosc(QStringLiteral("select tresc from M_UWAGI where obiekt = :k and rodzaj = 236"),
+                {{QStringLiteral("k"), kod}})
+            .toString(),
+        QStringLiteral("Oddział w Łęgach."));
 }
 
 TEST_F(OsobyPrawne, WhatCannotBeSavedIsRefusedWithItsMessage)
 {
     const int before = count(QStringLiteral("select count(*) from M_OSP"));
-    const int bezAdresuBezUlicy = wartosc(QStringLiteral("select kod from M_miasto where nazwa = 'Tylko Ulice'")).toInt();
+    const int bezAdresuBezUlicy
+        = wartosc(QStringLiteral("select kod from M_miasto where nazwa = 'Tylko Ulice'")).toInt();
     struct Case {
         bool withKind;
         int place;
@@ -289,7 +305,8 @@ TEST_F(OsobyPrawne, AGroupEntityCannotBeClosedWithoutMembers)
         ScriptedResponder answers;
         fm.btSkladClick();
         ASSERT_EQ(answers.shown().size(), 1u);
-        EXPECT_EQ(answers.shown()[0].text, QStringLiteral("Zapisz najpierw opis podmiotu grupowego !"));
+        EXPECT_EQ(answers.shown()[0].text,
+                  QStringLiteral("Zapisz najpierw opis podmiotu grupowego !"));
     }
     fm.dblRodzaj->setKeyValue(grupowa);
     fm.edNazwa->setText(QStringLiteral("Spółka cywilna \"Dwaj Bracia\""));
@@ -310,7 +327,8 @@ TEST_F(OsobyPrawne, AGroupEntityCannotBeClosedWithoutMembers)
         EXPECT_TRUE(fm.isVisible());
     }
 
-    sql(QStringLiteral("insert into M_GRUPA (kgr, osoba, rodzaj_osoby) select %1, min(kod), %2 from M_OSF")
+    sql(QStringLiteral(
+            "insert into M_GRUPA (kgr, osoba, rodzaj_osoby) select %1, min(kod), %2 from M_OSF")
             .arg(fm.Kod)
             .arg(kindOf(0)));
     fm.btZamknijClick();
@@ -337,14 +355,15 @@ TEST_F(OsobyPrawne, AMissingEntityClosesOnlyItsEditor)
 
 TEST(AdresPodmiotu, ShowsWhatIsThereAndNothingWithoutAPlace)
 {
-    EXPECT_EQ(AdresPodmiotu(QStringLiteral("Borowice"), QStringLiteral("ul. "), QStringLiteral("Rynek"),
-                            QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("05-120")),
+    EXPECT_EQ(AdresPodmiotu(QStringLiteral("Borowice"), QStringLiteral("ul. "),
+                            QStringLiteral("Rynek"), QStringLiteral("1"), QStringLiteral("4"),
+                            QStringLiteral("05-120")),
               QStringLiteral("05-120 Borowice ul. Rynek 1 nrl.:4"));
     EXPECT_EQ(AdresPodmiotu(QStringLiteral("Łęgi"), QString(), QString(), QStringLiteral(" "),
                             QString(), QString()),
               QStringLiteral("Łęgi"));
-    EXPECT_EQ(AdresPodmiotu(QStringLiteral(" "), QString(), QStringLiteral("Rynek"), QStringLiteral("1"),
-                            QString(), QStringLiteral("05-120")),
+    EXPECT_EQ(AdresPodmiotu(QStringLiteral(" "), QString(), QStringLiteral("Rynek"),
+                            QStringLiteral("1"), QString(), QStringLiteral("05-120")),
               QString());
 }
 
