@@ -67,3 +67,11 @@ void BlokujKlawiszeFunkcyjne(QPlainTextEdit *uwagi)
 {
     uwagi->installEventFilter(new BlokadaKlawiszy(uwagi));
 }
+
+void AktywujPoPokazaniu(QWidget *okno, bool &aktywowano, const std::function<void()> &aktywacja)
+{
+    if (aktywowano)
+        return;
+    aktywowano = true;
+    QMetaObject::invokeMethod(okno, aktywacja, Qt::QueuedConnection);
+}

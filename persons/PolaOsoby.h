@@ -1,9 +1,10 @@
 #pragma once
-// Boxes that the person editors share.
+// Boxes and ways that the person editors share.
 
 #include "platform/ui/EditMask.h"
 
 #include <QLineEdit>
+#include <functional>
 
 class QPlainTextEdit;
 
@@ -28,3 +29,8 @@ private:
 // Ctrl+F1 to Ctrl+F12 (also with Alt) in a remarks box show "Błąd odczytu
 // klawisza !" and change nothing.
 void BlokujKlawiszeFunkcyjne(QPlainTextEdit *uwagi);
+
+// Runs a person window's activation once, after the window is first shown:
+// queued, so that the window is up and its activation may close it again
+// (a modal loop then ends at once).
+void AktywujPoPokazaniu(QWidget *okno, bool &aktywowano, const std::function<void()> &aktywacja);

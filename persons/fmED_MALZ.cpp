@@ -3,6 +3,7 @@
 #include "app/GlobalProcedures.h"
 #include "app/Globals.h"
 #include "app/dmRolvana.h"
+#include "persons/PolaOsoby.h"
 #include "platform/db/Query.h"
 #include "platform/db/StoredProc.h"
 #include "platform/ui/Messages.h"
@@ -108,10 +109,7 @@ void TfmED_MALZ::FormCreate()
 void TfmED_MALZ::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (aktywowano_)
-        return;
-    aktywowano_ = true;
-    QMetaObject::invokeMethod(this, &TfmED_MALZ::FormActivate, Qt::QueuedConnection);
+    AktywujPoPokazaniu(this, aktywowano_, [this] { FormActivate(); });
 }
 
 void TfmED_MALZ::FormActivate()

@@ -177,10 +177,7 @@ void TfmED_OSOBAP::FormCreate()
 void TfmED_OSOBAP::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (aktywowano_)
-        return;
-    aktywowano_ = true;
-    QMetaObject::invokeMethod(this, &TfmED_OSOBAP::FormActivate, Qt::QueuedConnection);
+    AktywujPoPokazaniu(this, aktywowano_, [this] { FormActivate(); });
 }
 
 void TfmED_OSOBAP::FormActivate()

@@ -6,6 +6,7 @@
 #include "persons/KlasyOsob.h"
 #include "persons/fmED_MALZ.h"
 #include "persons/fmED_OSOBAP.h"
+#include "persons/PolaOsoby.h"
 #include "platform/db/Query.h"
 #include "platform/db/QueryModel.h"
 #include "platform/ui/DBGrid.h"
@@ -91,10 +92,7 @@ TfmSklad_grupy::~TfmSklad_grupy()
 void TfmSklad_grupy::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (aktywowano_)
-        return;
-    aktywowano_ = true;
-    QMetaObject::invokeMethod(this, &TfmSklad_grupy::FormActivate, Qt::QueuedConnection);
+    AktywujPoPokazaniu(this, aktywowano_, [this] { FormActivate(); });
 }
 
 void TfmSklad_grupy::FormActivate()

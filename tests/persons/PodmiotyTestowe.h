@@ -60,6 +60,28 @@ inline QVariant wartosc(const QString &sql, const QVariantHash &parametry = {})
     return q.isEmpty() ? QVariant() : q.field(0).value();
 }
 
+// The first column of every row of a statement, as integers.
+inline QList<int> liczby(const QString &sql, const QVariantHash &parametry = {})
+{
+    platform::db::Query q(dmRolvana->ADO);
+    q.setSql(sql);
+    for (auto it = parametry.begin(); it != parametry.end(); ++it)
+        q.setParam(it.key(), it.value());
+    q.open();
+    QList<int> wynik;
+    for (q.first(); !q.eof(); q.next())
+        wynik << q.field(0).toInt();
+    return wynik;
+}
+
+// The person kind of a land-register code (M_SLOWNIK typ 12).
+inline int rodzajOsoby(int kodSIT)
+{
+    return wartosc(QStringLiteral("select kod from M_SLOWNIK where typ = 12 and kodSIT = :k order by kod limit 1"),
+                   {{QStringLiteral("k"), kodSIT}})
+        .toInt();
+}
+
 // Acts on the first modal window of type T that comes up while the caller
 // waits in a modal loop of its own; stops looking when destroyed.
 template <class T> class NaOknie {

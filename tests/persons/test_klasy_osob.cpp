@@ -62,13 +62,9 @@ TEST_F(KlasyOsobDb, EachEditorIsOfferedTheKindsOfItsClass)
     ASSERT_FALSE(grupowe.isEmpty());
     ASSERT_FALSE(prawne.isEmpty());
     for (int jakie : {2, 3}) {
-        platform::db::Query r(dm->ADO);
-        r.setSql(QStringLiteral("select kod from M_rodzaje_osob(:j) order by kod"));
-        r.setParam(QStringLiteral("j"), jakie);
-        r.open();
-        QList<int> oferowane;
-        for (r.first(); !r.eof(); r.next())
-            oferowane << r.field(0).toInt();
+        const QList<int> oferowane = testsupport::liczby(
+            QStringLiteral("select kod from M_rodzaje_osob(:j) order by kod"),
+            {{QStringLiteral("j"), jakie}});
         QList<int> oczekiwane = jakie == 2 ? grupowe : prawne;
         std::sort(oczekiwane.begin(), oczekiwane.end());
         EXPECT_EQ(oferowane, oczekiwane) << jakie;

@@ -43,25 +43,14 @@ protected:
         AppDatabaseSuite::TearDown();
     }
 
-    static int kindOf(int kodSIT)
-    {
-        return wartosc(QStringLiteral("select kod from M_SLOWNIK where typ = 12 and kodSIT = :k"),
-                       {{QStringLiteral("k"), kodSIT}})
-            .toInt();
-    }
+    static int kindOf(int kodSIT) { return testsupport::rodzajOsoby(kodSIT); }
     // The members of a group, in the order of their rows.
     static QList<int> members(int kgr, bool currentOnly = false)
     {
-        platform::db::Query q(dmRolvana->ADO);
-        q.setSql(QStringLiteral("select osoba from M_GRUPA where kgr = :k")
-                 + (currentOnly ? QStringLiteral(" and kz is null") : QString())
-                 + QStringLiteral(" order by kod"));
-        q.setParam(QStringLiteral("k"), kgr);
-        q.open();
-        QList<int> osoby;
-        for (q.first(); !q.eof(); q.next())
-            osoby << q.field(0).toInt();
-        return osoby;
+        return testsupport::liczby(QStringLiteral("select osoba from M_GRUPA where kgr = :k")
+                                       + (currentOnly ? QStringLiteral(" and kz is null") : QString())
+                                       + QStringLiteral(" order by kod"),
+                                   {{QStringLiteral("k"), kgr}});
     }
     // A demo marriage that nothing else of the test touches.
     static int marriage(int n)
@@ -192,16 +181,9 @@ TEST_F(Malzenstwa, NotAMarriageClosesOnlyItsEditor)
 TEST_F(Malzenstwa, TheSaveFunctionTakesOnlyTwoDifferentNaturalPersons)
 {
     const int kgr = marriage(3);
-    const QList<int> rows = [&] {
-        platform::db::Query q(dm->ADO);
-        q.setSql(QStringLiteral("select kod from M_GRUPA where kgr = :k order by kod"));
-        q.setParam(QStringLiteral("k"), kgr);
-        q.open();
-        QList<int> r;
-        for (q.first(); !q.eof(); q.next())
-            r << q.field(0).toInt();
-        return r;
-    }();
+    const QList<int> rows = testsupport::liczby(
+        QStringLiteral("select kod from M_GRUPA where kgr = :k order by kod"),
+        {{QStringLiteral("k"), kgr}});
     const int a = unmarried(3), b = unmarried(4);
     const int firm = groupEntity();
     struct Case {

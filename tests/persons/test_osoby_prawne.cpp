@@ -55,12 +55,7 @@ protected:
         AppDatabaseSuite::TearDown();
     }
 
-    static int kindOf(int kodSIT)
-    {
-        return wartosc(QStringLiteral("select kod from M_SLOWNIK where typ = 12 and kodSIT = :k"),
-                       {{QStringLiteral("k"), kodSIT}})
-            .toInt();
-    }
+    static int kindOf(int kodSIT) { return testsupport::rodzajOsoby(kodSIT); }
     static int count(const QString &sql) { return wartosc(sql).toInt(); }
     static int openChange()
     {
