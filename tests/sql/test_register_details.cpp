@@ -6,30 +6,17 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "tests/sql/SqlHelpers.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
 using namespace platform::db;
+using sqltest::exec;
+using sqltest::intOf;
+using sqltest::valueOf;
 
 namespace {
-
-QVariant valueOf(Connection &c, const QString &sql)
-{
-    Query q(&c);
-    q.setSql(sql);
-    q.open();
-    return q.eof() ? QVariant() : q.field(0).value();
-}
-
-int intOf(Connection &c, const QString &sql) { return valueOf(c, sql).toInt(); }
-
-void exec(Connection &c, const QString &sql)
-{
-    Command cmd(&c);
-    cmd.setCommandText(sql);
-    cmd.execute();
-}
 
 // The SQLSTATE of the error the statement raises; empty when it succeeds.
 QString failureOf(Connection &c, const QString &sql)
