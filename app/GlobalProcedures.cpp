@@ -367,7 +367,7 @@ EdytoryOsob &edytoryOsob()
     return edytory;
 }
 
-void EdytujOsobeFizyczna(int kod)
+void OtworzOsobeFizyczna(int kod)
 {
     WybranyKod = 0;
     if (edytoryOsob().osobaFizyczna)

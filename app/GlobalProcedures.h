@@ -131,8 +131,8 @@ struct EdytoryOsob {
 };
 EdytoryOsob &edytoryOsob();
 
-// The natural-person editor, modal.
-void EdytujOsobeFizyczna(int kod);
+// The natural-person editor, modal, through edytoryOsob().
+void OtworzOsobeFizyczna(int kod);
 
 // A marriage, read-only, non-modal.
 void PokazMalzenstwo(int kod, QWidget *wlasciciel);

@@ -172,7 +172,7 @@ void TfmED_MALZ::czytajMalzonka(int osoba, Panel &panel)
 // person it returns becomes the spouse.
 void TfmED_MALZ::wymien(int &osoba, Panel &panel)
 {
-    EdytujOsobeFizyczna(osoba);
+    OtworzOsobeFizyczna(osoba);
     if (WybranyKod <= 0)
         return;
     if (WybranyKod != osoba)
@@ -186,7 +186,7 @@ void TfmED_MALZ::wymien(int &osoba, Panel &panel)
 // spouse stays the same.
 void TfmED_MALZ::zmienDane(int osoba, Panel &panel)
 {
-    EdytujOsobeFizyczna(osoba);
+    OtworzOsobeFizyczna(osoba);
     if (WybranyKod <= 0)
         return;
     WybranyKod = 0;

@@ -90,7 +90,7 @@ TfmED_OSOBAP::TfmED_OSOBAP(QWidget *parent)
         "left join M_ULICA u on u.kod = a.ku\n"
         "left join lateral (select w.kod, w.tresc from M_UWAGI w\n"
         "  where w.obiekt = p.kod and w.rodzaj = 236 and w.kz is null\n"
-        "  order by w.kod desc limit 1) uw on true\n"
+        "  order by w.kod limit 1) uw on true\n"
         "where p.kod = :kod"));
     sp_zapisz_osobaP->setProcName(QStringLiteral("M_zapisz_osobaP;1"));
     sp_zapisz_uwagi->setProcName(QStringLiteral("m_zapisz_uwagi;1"));
@@ -410,7 +410,7 @@ int TfmED_OSOBAP::czytajKodUwagi() const
 {
     Query q(dmRolvana->ADO);
     q.setSql(QStringLiteral("select kod from M_UWAGI where obiekt = :obiekt and rodzaj = 236 "
-                            "and kz is null order by kod desc limit 1"));
+                            "and kz is null order by kod limit 1"));
     q.setParam(QStringLiteral("obiekt"), Kod);
     q.open();
     return q.isEmpty() ? 0 : q.field(0).toInt();

@@ -145,7 +145,7 @@ void TfmSklad_grupy::btNowaClick()
 void TfmSklad_grupy::miFizycznaClick()
 {
     WybranyKod = 0;
-    EdytujOsobeFizyczna(0);
+    OtworzOsobeFizyczna(0);
     if (WybranyKod > 0)
         dodajSkladnik(WybranyKod, RodzajOsobyKoduSIT(KOD_SIT_OSOBA_FIZYCZNA));
     WybranyKod = 0;

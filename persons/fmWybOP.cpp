@@ -33,7 +33,7 @@ const char *const zapytanie
       "left join M_miasto m on m.kod = u.km\n"
       "left join lateral (select w.tresc from M_UWAGI w\n"
       "  where w.obiekt = p.kod and w.rodzaj = 236 and w.kz is null\n"
-      "  order by w.kod desc limit 1) uw on true\n";
+      "  order by w.kod limit 1) uw on true\n";
 
 QString niepusty(const QString &s)
 {

@@ -132,7 +132,7 @@ begin
   select w.tresc into uwagi1
     from M_UWAGI w
    where w.obiekt = kof and w.rodzaj = 236 and w.kz is null
-   order by w.kod desc
+   order by w.kod
    limit 1;
   return_value := 0;
 end $$;

@@ -15,9 +15,8 @@
 
 namespace testsupport {
 
-// A person description and the remark save, only where the database has
-// none of its own: the forms under test call them, their own tests are
-// elsewhere.
+// A person description, only where the database has none of its own: the
+// forms under test call it, its own tests are elsewhere.
 inline const char *const funkcjeSasiednie = R"(
 do $do$ begin
   if to_regproc('m_opis_osoba') is null then
@@ -31,20 +30,6 @@ do $do$ begin
                            left join M_SLOWNIK si on si.kod = f.ki1 where f.kod = osoba),
                         'Małżeństwo ' || osoba)::varchar, ''::varchar, 0
       $f$;
-  end if;
-  if to_regproc('m_zapisz_uwagi') is null then
-    create function m_zapisz_uwagi(kz integer, kod integer, obiekt integer, rodzaj integer,
-                                   tresc varchar, out return_value integer)
-      language plpgsql as $f$
-      begin
-        if kod > 0 then
-          update M_UWAGI u set tresc = m_zapisz_uwagi.tresc where u.kod = m_zapisz_uwagi.kod;
-          return_value := kod;
-        else
-          insert into M_UWAGI (rodzaj, obiekt, tresc) values (rodzaj, obiekt, tresc)
-            returning M_UWAGI.kod into return_value;
-        end if;
-      end $f$;
   end if;
 end $do$;
 )";

@@ -34,7 +34,8 @@ protected:
             return;
         WybranyKod = 0;
         KodZmiany = 0;
-        edytor.emplace();
+        ZarejestrujModulOsob();
+        edytor.emplace(); // in place of the natural-person editor
     }
     void TearDown() override
     {
@@ -260,7 +261,6 @@ TEST_F(Malzenstwa, PersonKeysOfEveryKindNeverCollide)
 
 TEST_F(Malzenstwa, TheMarriageViewIsReadOnly)
 {
-    ZarejestrujModulOsob();
     QWidget owner;
     const int kgr = marriage(5);
     PokazMalzenstwo(kgr, &owner);
@@ -296,7 +296,6 @@ TEST_F(Malzenstwa, TheMembersOfAGroupShowTheirClass)
     // Full data: nothing for a natural person, the marriage view for a marriage.
     fm.btPelneDaneClick();
     EXPECT_EQ(fm.findChild<TfmED_MALZ *>(), nullptr);
-    ZarejestrujModulOsob();
     fm.QSklad->last();
     fm.btPelneDaneClick();
     auto *view = fm.findChild<TfmED_MALZ *>();
