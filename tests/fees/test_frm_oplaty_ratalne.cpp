@@ -9,6 +9,7 @@
 #include "tests/app/AppDatabase.h"
 #include "tests/fees/DecimalText.h"
 #include "tests/sql/SqlHelpers.h"
+#include "tests/support/WhenModal.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -32,20 +33,7 @@ namespace ui = platform::ui;
 
 namespace {
 
-// Runs the step once a modal window of the kind is up.
-template <class Okno>
-void whenModal(std::function<void(Okno *)> step)
-{
-    auto *timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, step] {
-        if (auto *okno = qobject_cast<Okno *>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            step(okno);
-        }
-    });
-    timer->start(0);
-}
+using testsupport::whenModal;
 
 class RatyTest : public testsupport::AppDatabaseSuite<RatyTest> {
 public:

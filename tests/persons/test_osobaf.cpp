@@ -9,6 +9,7 @@
 #include "platform/ui/Messages.h"
 #include "tests/app/AppDatabase.h"
 #include "tests/sql/SqlHelpers.h"
+#include "tests/support/WhenModal.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -28,22 +29,7 @@ using sqltest::valueOf;
 
 namespace {
 
-// Runs the step once a modal window of the kind is up: the editor's search
-// processes pending events before its picker opens, so a step queued
-// earlier must wait for it.
-template <class Okno>
-void whenModal(std::function<void(Okno *)> step)
-{
-    auto *timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, step] {
-        if (auto *okno = qobject_cast<Okno *>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            step(okno);
-        }
-    });
-    timer->start(0);
-}
+using testsupport::whenModal;
 
 class OsobaFTest : public testsupport::AppDatabaseSuite<OsobaFTest> {
 public:
