@@ -350,6 +350,27 @@ TEST_F(OsobaFTest, CorrespondenceAddressIsDeletedOnlyAfterYes)
     delete fm.data();
 }
 
+TEST_F(OsobaFTest, AFailingCorrespondenceAddressIsReportedAndThePersonStaysSaved)
+{
+    sql("insert into M_miasto (kod, nazwa, teryt) overriding system value values (509, 'Znikające', '0986099')");
+    QPointer<TfmED_OSOBAF> fm = new TfmED_OSOBAF;
+    fm->show();
+    type(fm->edNazwisko, "ZAWADZKI");
+    type(fm->edImie1, "PIOTR");
+    choose(fm->cbMiastoK, "Znikające");
+    sql("delete from M_miasto where kod = 509"); // gone before the save
+    ScriptedResponder boxes;
+    fm->btZapisz->click();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.shown()[0].text.startsWith("Błąd dodawania adresu korespondencyjnego : "));
+    EXPECT_EQ(boxes.shown()[0].caption, "Błąd");
+    const int kod = WybranyKod;
+    ASSERT_GT(kod, 0);
+    EXPECT_EQ(scalar(QString("select count(*) from M_OSF where kod = %1").arg(kod)), 1);
+    EXPECT_EQ(scalar(QString("select count(*) from M_ADRES_KORESP where obiekt = %1").arg(kod)), 0);
+    delete fm.data();
+}
+
 // ---- Picker texts ---------------------------------------------------------------
 
 TEST(WybOFTexts, NameAndAddressShowOnlyThePartsPresent)
