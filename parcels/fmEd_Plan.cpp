@@ -110,7 +110,7 @@ TfmEd_Plan::TfmEd_Plan(QWidget *parent)
         " when 'M' then o.numer || ' - ' || o.nazwa\n"
         "else o.nazwa || ' - ' || o.numer end as obreb,\n"
         "d.numer || case\n"
-        "            when o.nd_ark=1 then '.AR_'||d.arkusz\n"
+        "            when o.nd_ark=1 then '.AR_'||coalesce(d.arkusz,'')\n"
         "            else '' end as dzialka,\n"
         "so.info_indywidualna\n"
         "from M_DZ_PLAN so join M_DZIALKA d join M_Obreby o on d.ko=o.kod\n"
@@ -124,7 +124,7 @@ TfmEd_Plan::TfmEd_Plan(QWidget *parent)
         "from M_OBREBY where kje=:kje\n"
         "order by obreb"));
     QDW->setSql(QStringLiteral(
-        "select d.kod,d.numer || case when o.nd_ark=1 then '.AR_'||d.arkusz else '' end as dzialka\n"
+        "select d.kod,d.numer || case when o.nd_ark=1 then '.AR_'||coalesce(d.arkusz,'') else '' end as dzialka\n"
         "from M_DZIALKA d join M_Obreby o on d.ko=o.kod\n"
         "where d.ko= :ko and not d.kod in\n"
         "(select kd from M_DZ_PLAN where  kz is null and kp=:kp)\n"
@@ -289,7 +289,8 @@ void TfmEd_Plan::QPAfterOpen(Query &q)
 {
     if (q.isEmpty())
         return;
-    const QVariant kje = q.value(kKje);
+    // The first row is not current yet while the dataset opens.
+    const QVariant kje = q.valueAt(0, q.fieldIndex(kKje));
     QJE->locate(kKod, {kje});
     dblJE->setKeyValue(kje);
 }

@@ -84,7 +84,7 @@ TfmWyb_plan::TfmWyb_plan(QWidget *parent)
     QD->setSql(QStringLiteral(
         "select d.kod, case wyr when 'M' then o.numer||' - '||o.nazwa  else o.nazwa||' - '||o.numer "
         "end as obreb,\n"
-        "case when o.nd_ark=1 then 'AR_'||d.arkusz else '' end || d.numer as dzialka,\n"
+        "case when o.nd_ark=1 then 'AR_'||coalesce(d.arkusz,'') else '' end || d.numer as dzialka,\n"
         "je.nazwa\n"
         "from M_DZ_PLAN so join M_DZIALKA d join M_Obreby o join M_JE je on je.kod=o.kje   on "
         "d.ko=o.kod\n"

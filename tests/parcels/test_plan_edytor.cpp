@@ -183,6 +183,7 @@ TEST_F(PlanEdytorTest, DopiszIUsunWedlugZmiany)
         // Outside a change.
         auto f = edytor(1, 0, 0);
         EXPECT_FALSE(f->dblJE->isEnabled());
+        EXPECT_EQ(f->dblJE->currentText(), QStringLiteral("Miasto  1412011"));
         dopisz(*f, 2, 3);
         EXPECT_EQ(liczba("select kz1 from M_DZ_PLAN where kp=1 and kd=3 and kz is null"), 1);
         EXPECT_EQ(f->QD->value(QStringLiteral("dzialka")).toString(), QStringLiteral("5.AR_3"));
