@@ -312,6 +312,10 @@ void TfmEd_Plan::otworzWolne()
     QDW->setParam(QStringLiteral("ko"), QOB->isActive() && !QOB->isEmpty() ? QOB->value(kKod).toInt() : 0);
     QDW->setParam(QStringLiteral("kp"), QP->value(kKod).toInt());
     QDW->open();
+    // The parcel chosen stays chosen while the list still offers it.
+    const QVariant wybrana = dblDZ->keyValue();
+    if (wybrana.isNull() || !QDW->locate(kKod, {wybrana}))
+        dblDZ->setKeyValue(QVariant());
 }
 
 void TfmEd_Plan::QPAfterScroll(Query &) { otworzPrzypisane(stempel()); }
@@ -517,7 +521,8 @@ bool TfmEd_Plan::eventFilter(QObject *watched, QEvent *event)
         DBEdit1Enter();
     else if (watched == DBEdit1 && typ == QEvent::FocusOut)
         DBEdit1Exit();
-    else if (watched == dblDZ && typ == QEvent::FocusIn)
+    else if (watched == dblDZ && typ == QEvent::FocusIn
+             && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
         dblDZEnter();
     else if ((watched == DBMemo3 || watched == DBMemo3->viewport()) && typ == QEvent::MouseButtonDblClick)
         DBMemo3DblClick();

@@ -172,6 +172,7 @@ TEST_F(PlanEdytorTest, DopiszIUsunWedlugZmiany)
         f.QOBAfterScroll(*f.QOB);
         ASSERT_TRUE(f.QDW->locate(QStringLiteral("kod"), {dzialka}));
         f.dblDZ->setKeyValue(dzialka);
+        f.dblDZEnter(); // the list is read again as the combo gets the focus
         f.btDopiszClick();
     };
     auto usun = [](TfmEd_Plan &f, int dzialka) {
