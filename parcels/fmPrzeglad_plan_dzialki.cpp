@@ -3,6 +3,7 @@
 #include "app/GlobalProcedures.h"
 #include "app/Globals.h"
 #include "app/dmRolvana.h"
+#include "parcels/TekstyPlanu.h"
 #include "parcels/ZapisyPlanu.h"
 #include "parcels/fmEd_Plan.h"
 #include "platform/db/DbError.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/DbMemo.h"
 #include "platform/ui/Messages.h"
 
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -90,23 +90,10 @@ TfmPrzeglad_plan_dzialki::TfmPrzeglad_plan_dzialki(QWidget *parent)
         if (QPLAN_DZ->isActive() && QPLAN_DZ->valueAt(row, QPLAN_DZ->fieldIndex(kKz)).toInt() > 0)
             styl.color = Qt::red;
     };
-    for (platform::ui::DbMemo *memo : {DBMemo1, DBMemo2}) {
-        memo->setDataReadOnly(true);
-        memo->setReadOnly(true);
-    }
     DBNavigator1->setConfirmDelete(false);
     Button1->setAutoDefault(false);
 
-    auto opisany = [this](const QString &tytul, QWidget *w) {
-        auto *grupa = new QGroupBox(tytul, this);
-        auto *u = new QVBoxLayout(grupa);
-        u->setContentsMargins(4, 4, 4, 4);
-        u->addWidget(w);
-        return grupa;
-    };
-    auto *teksty = new QHBoxLayout;
-    teksty->addWidget(opisany(QStringLiteral("Ustalenia :"), DBMemo1));
-    teksty->addWidget(opisany(QStringLiteral("Zalecenia :"), DBMemo2));
+    QBoxLayout *teksty = UkladTekstowPlanu(this, DBMemo1, DBMemo2);
     auto *dol = new QHBoxLayout;
     dol->addWidget(DBNavigator1);
     dol->addStretch();

@@ -3,6 +3,7 @@
 #include "app/GlobalProcedures.h"
 #include "app/Globals.h"
 #include "app/dmRolvana.h"
+#include "parcels/TekstyPlanu.h"
 #include "parcels/fmEd_Plan.h"
 #include "parcels/fmFiltr_plan.h"
 #include "platform/db/DbError.h"
@@ -116,10 +117,6 @@ TfmWyb_plan::TfmWyb_plan(QWidget *parent)
                      {QStringLiteral("nazwa"), QStringLiteral("Nazwa j. ewid.")}});
     DBGrid2->setQueryModel(dsD);
     DBGrid2->horizontalHeader()->setStretchLastSection(true);
-    for (platform::ui::DbMemo *memo : {DBMemo1, DBMemo2}) {
-        memo->setDataReadOnly(true);
-        memo->setReadOnly(true);
-    }
     DBNavigator1->setVisibleButtons({platform::ui::DBNavigator::First, platform::ui::DBNavigator::Prior,
                                      platform::ui::DBNavigator::Next, platform::ui::DBNavigator::Last,
                                      platform::ui::DBNavigator::Delete});
@@ -132,17 +129,8 @@ TfmWyb_plan::TfmWyb_plan(QWidget *parent)
     StatusBar1->addWidget(Panel2, 1);
     Panel1->setMinimumWidth(120);
 
-    auto *teksty = new QHBoxLayout;
-    auto opisany = [this](const QString &tytul, QWidget *w) {
-        auto *grupa = new QGroupBox(tytul, this);
-        auto *u = new QVBoxLayout(grupa);
-        u->setContentsMargins(4, 4, 4, 4);
-        u->addWidget(w);
-        return grupa;
-    };
-    teksty->addWidget(opisany(QStringLiteral("Ustalenia :"), DBMemo1));
-    teksty->addWidget(opisany(QStringLiteral("Zalecenia :"), DBMemo2));
-    auto *dzialki = opisany(QStringLiteral("Działki"), DBGrid2);
+    QBoxLayout *teksty = UkladTekstowPlanu(this, DBMemo1, DBMemo2);
+    auto *dzialki = RamkaZTytulem(this, QStringLiteral("Działki"), DBGrid2);
     auto *przyciski = new QHBoxLayout;
     przyciski->addWidget(DBNavigator1);
     przyciski->addStretch();
