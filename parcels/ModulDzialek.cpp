@@ -7,6 +7,7 @@
 #include "parcels/fmED_dzialka_RGR.h"
 #include "parcels/fmED_uwagi.h"
 #include "parcels/fmED_uzbrojenie.h"
+#include "parcels/fmWyb_plan.h"
 
 void ZarejestrujModulDzialek()
 {
@@ -15,4 +16,5 @@ void ZarejestrujModulDzialek()
     ZarejestrujEdytorSzczegolow(QStringLiteral("TfmED_uzbrojenie"), TfmED_uzbrojenie::Otworz);
     ZarejestrujEdytorSzczegolow(QStringLiteral("TfmED_OPR"), TfmED_OPR::Otworz);
     ZarejestrujEdytorSzczegolow(QStringLiteral("TfmED_uwagi"), TfmED_uwagi::Otworz);
+    ZarejestrujAkcjeMenu(QStringLiteral("Action25"), PokazPlanZagospodarowania);
 }
