@@ -8,6 +8,7 @@
 #include "parcels/fmED_dzialka_RGR.h"
 #include "parcels/fmED_uwagi.h"
 #include "parcels/fmED_uzbrojenie.h"
+#include "parcels/fmWyb_plan.h"
 
 void ZarejestrujModulDzialek()
 {
@@ -17,4 +18,5 @@ void ZarejestrujModulDzialek()
     ZarejestrujEdytorSzczegolow(QStringLiteral("TfmED_OPR"), TfmED_OPR::Otworz);
     ZarejestrujEdytorSzczegolow(QStringLiteral("TfmED_uwagi"), TfmED_uwagi::Otworz);
     ZarejestrujEdytorSzczegolow(QStringLiteral("TfmED_Wycena"), TfmED_Wycena::Otworz);
+    ZarejestrujAkcjeMenu(QStringLiteral("Action25"), PokazPlanZagospodarowania);
 }

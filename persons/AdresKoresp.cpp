@@ -19,7 +19,9 @@ QVariant tekstLubNull(const QString &tekst, int dlugosc)
     return t.trimmed().isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(t);
 }
 
-void ustawPola(Command &polecenie, const TAdresKoresp &adres)
+// The columns of an address as parameters of a statement or a query.
+template <class Polecenie>
+void ustawPola(Polecenie &polecenie, const TAdresKoresp &adres)
 {
     polecenie.setParam(QStringLiteral("obiekt"), adres.obiekt);
     polecenie.setParam(QStringLiteral("rodzaj_obiekt"), adres.rodzaj_obiekt);
@@ -67,13 +69,7 @@ int WstawAdresKoresp(platform::db::Connection *polaczenie, const TAdresKoresp &a
     Query q(polaczenie);
     q.setSql(QStringLiteral("insert into M_ADRES_KORESP (obiekt, rodzaj_obiekt, km, ku, kod_p, nrd, nrl) "
                             "values (:obiekt, :rodzaj_obiekt, :km, :ku, :kod_p, :nrd, :nrl) returning kod"));
-    q.setParam(QStringLiteral("obiekt"), adres.obiekt);
-    q.setParam(QStringLiteral("rodzaj_obiekt"), adres.rodzaj_obiekt);
-    q.setParam(QStringLiteral("km"), kluczLubNull(adres.km));
-    q.setParam(QStringLiteral("ku"), kluczLubNull(adres.ku));
-    q.setParam(QStringLiteral("kod_p"), tekstLubNull(adres.kod_p, DlugoscKoduPocztowego));
-    q.setParam(QStringLiteral("nrd"), tekstLubNull(adres.nrd, DlugoscNumeru));
-    q.setParam(QStringLiteral("nrl"), tekstLubNull(adres.nrl, DlugoscNumeru));
+    ustawPola(q, adres);
     q.open();
     return q.field(0).toInt();
 }

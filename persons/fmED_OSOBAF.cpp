@@ -126,6 +126,7 @@ TfmED_OSOBAF::TfmED_OSOBAF(QWidget *parent)
       SB(new QStatusBar(this)),
       Panel0(new QLabel(this))
 {
+    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Osoba fizyczna"));
     cbPlec->addItems({QStringLiteral("K"), QStringLiteral("M")});
     cbRodzaj->addItems({QStringLiteral("NIP"), QStringLiteral("NR DOWODU OSOBISTEGO"),
