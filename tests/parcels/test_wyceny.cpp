@@ -414,6 +414,9 @@ TEST_F(WycenyTest, WspolnyDokumentPrzetrwaUsuniecieLinku)
     polacz(wspolny, kd, 1); // the parcel's own document too
     auto f = otworz(kd);
     ASSERT_TRUE(f->BtDokumentUsun->isEnabled());
+    // Shown from the editor's query without the editor ever being shown.
+    EXPECT_EQ(f->GroupBoxDokument->findChild<platform::ui::DbEdit *>("Rodzaj:")->text(),
+              QStringLiteral("OPERAT SZACUNKOWY"));
     {
         ScriptedResponder nie({platform::ui::mrNo});
         f->BtDokumentUsunClick();
