@@ -44,6 +44,13 @@ GrupaDokumentu::GrupaDokumentu(QWidget *parent)
     tekst(QStringLiteral("Opis:"), pole("opis"));
 }
 
+void GrupaDokumentu::hideEvent(QHideEvent *event)
+{
+    if (edytor_)
+        edytor_->hide();
+    QGroupBox::hideEvent(event);
+}
+
 bool GrupaDokumentu::Pokaz(int kdok)
 {
     if (!edytor_)

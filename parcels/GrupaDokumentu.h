@@ -30,6 +30,10 @@ public:
     // linked, 0 for none.
     static int PolaczWybrany(platform::db::Connection *polaczenie, int rodzajObiektu, int obiekt);
 
+protected:
+    // The form going hides its editor too.
+    void hideEvent(QHideEvent *event) override;
+
 private:
     EdytorDokumentu *edytor_;
 };

@@ -142,13 +142,6 @@ void TfmED_WartoscKsiegowa::showEvent(QShowEvent *event)
         FormShow();
 }
 
-void TfmED_WartoscKsiegowa::hideEvent(QHideEvent *event)
-{
-    if (EdytorDokumentu *edytor = fmED_dokument())
-        edytor->hide();
-    QDialog::hideEvent(event);
-}
-
 void TfmED_WartoscKsiegowa::FormShow()
 {
     QW->close();

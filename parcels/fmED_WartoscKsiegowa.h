@@ -60,7 +60,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
     void done(int result) override;
 
 private:

@@ -274,13 +274,6 @@ void TfmED_Wycena::showEvent(QShowEvent *event)
     FormShow();
 }
 
-void TfmED_Wycena::hideEvent(QHideEvent *event)
-{
-    if (EdytorDokumentu *edytor = fmED_dokument())
-        edytor->hide();
-    QDialog::hideEvent(event);
-}
-
 void TfmED_Wycena::FormShow()
 {
     UstawTrybOdczytu();

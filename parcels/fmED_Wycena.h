@@ -88,7 +88,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
 
 private:
     // The document of the current valuation, as QW_DOK finds it.
