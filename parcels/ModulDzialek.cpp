@@ -3,6 +3,7 @@
 #include "app/fmMenuG.h"
 #include "parcels/EdytorySzczegolow.h"
 #include "parcels/fmED_OPR.h"
+#include "parcels/fmED_Wycena.h"
 #include "parcels/fmED_ZMIANA.h"
 #include "parcels/fmED_dzialka_RGR.h"
 #include "parcels/fmED_uwagi.h"
@@ -16,5 +17,6 @@ void ZarejestrujModulDzialek()
     ZarejestrujEdytorSzczegolow(QStringLiteral("TfmED_uzbrojenie"), TfmED_uzbrojenie::Otworz);
     ZarejestrujEdytorSzczegolow(QStringLiteral("TfmED_OPR"), TfmED_OPR::Otworz);
     ZarejestrujEdytorSzczegolow(QStringLiteral("TfmED_uwagi"), TfmED_uwagi::Otworz);
+    ZarejestrujEdytorSzczegolow(QStringLiteral("TfmED_Wycena"), TfmED_Wycena::Otworz);
     ZarejestrujAkcjeMenu(QStringLiteral("Action25"), PokazPlanZagospodarowania);
 }
