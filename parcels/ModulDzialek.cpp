@@ -2,6 +2,8 @@
 
 #include "app/fmMenuG.h"
 #include "parcels/EdytorySzczegolow.h"
+#include "parcels/fmED_ADRES.h"
+#include "parcels/fmED_Miasto.h"
 #include "parcels/fmED_OPR.h"
 #include "parcels/fmED_ZMIANA.h"
 #include "parcels/fmED_dzialka_RGR.h"
@@ -15,4 +17,6 @@ void ZarejestrujModulDzialek()
     ZarejestrujEdytorSzczegolow(QStringLiteral("TfmED_uzbrojenie"), TfmED_uzbrojenie::Otworz);
     ZarejestrujEdytorSzczegolow(QStringLiteral("TfmED_OPR"), TfmED_OPR::Otworz);
     ZarejestrujEdytorSzczegolow(QStringLiteral("TfmED_uwagi"), TfmED_uwagi::Otworz);
+    ZarejestrujAkcjeMenu(QStringLiteral("Action6"), TfmED_Miasto::Pokaz);
+    ZarejestrujEdytorSzczegolow(QStringLiteral("TfmED_ADRES"), TfmED_ADRES::Otworz);
 }
