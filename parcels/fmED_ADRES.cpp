@@ -19,6 +19,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -106,14 +107,20 @@ TfmED_ADRES::TfmED_ADRES(QWidget *parent)
     auto *ulica = new QHBoxLayout;
     ulica->addWidget(dblU, 1);
     ulica->addWidget(BitBtn1);
+    // A row of several widgets gets its label's buddy by hand.
+    auto etykieta = [this](const QString &tekst, QWidget *pole) {
+        auto *l = new QLabel(tekst, this);
+        l->setBuddy(pole);
+        return l;
+    };
     pola->addRow(QStringLiteral("&Miejscowość:"), dblM);
-    pola->addRow(QStringLiteral("&Ulica:"), ulica);
+    pola->addRow(etykieta(QStringLiteral("&Ulica:"), dblU), ulica);
     pola->addRow(QStringLiteral("&Nr domu:"), DBEdit1);
     auto *kod = new QHBoxLayout;
     kod->addWidget(DBEdit2);
     kod->addWidget(BitBtn2);
     kod->addStretch();
-    pola->addRow(QStringLiteral("&Kod pocztowy:"), kod);
+    pola->addRow(etykieta(QStringLiteral("&Kod pocztowy:"), DBEdit2), kod);
     auto *uklad = new QVBoxLayout(this);
     uklad->addWidget(DBGrid1, 1);
     uklad->addLayout(pola);
