@@ -1,8 +1,8 @@
 #include "parcels/fmED_Miasto.h"
 
 #include "app/SzukanieNazwy.h"
-#include "app/dmRolvana.h"
 #include "app/Globals.h"
+#include "app/dmRolvana.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/QueryModel.h"
