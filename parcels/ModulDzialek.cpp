@@ -2,6 +2,8 @@
 
 #include "app/fmMenuG.h"
 #include "parcels/EdytorySzczegolow.h"
+#include "parcels/fmED_ADRES.h"
+#include "parcels/fmED_Miasto.h"
 #include "parcels/fmED_OPR.h"
 #include "parcels/fmED_Wycena.h"
 #include "parcels/fmED_ZMIANA.h"
@@ -19,4 +21,6 @@ void ZarejestrujModulDzialek()
     ZarejestrujEdytorSzczegolow(QStringLiteral("TfmED_uwagi"), TfmED_uwagi::Otworz);
     ZarejestrujEdytorSzczegolow(QStringLiteral("TfmED_Wycena"), TfmED_Wycena::Otworz);
     ZarejestrujAkcjeMenu(QStringLiteral("Action25"), PokazPlanZagospodarowania);
+    ZarejestrujAkcjeMenu(QStringLiteral("Action6"), TfmED_Miasto::Pokaz);
+    ZarejestrujEdytorSzczegolow(QStringLiteral("TfmED_ADRES"), TfmED_ADRES::Otworz);
 }
