@@ -57,41 +57,6 @@ protected:
     }
 };
 
-// An amount bound to a numeric field: shown with two decimals and the Polish
-// comma, typed with a comma or a point, written as the exact number.
-class EdycjaKwoty : public platform::ui::DbEdit {
-public:
-    using DbEdit::DbEdit;
-
-    bool isTextValid() const override
-    {
-        return text().trimmed().isEmpty() || platform::db::Decimal::fromUserText(text()).has_value();
-    }
-    QVariant textValue() const override
-    {
-        if (text().trimmed().isEmpty())
-            return {};
-        const auto liczba = platform::db::Decimal::fromUserText(text());
-        return liczba ? QVariant(liczba->toString()) : QVariant(text());
-    }
-
-protected:
-    void showValue(const QVariant &value) override
-    {
-        const auto nowa = value.isNull() ? std::nullopt : platform::db::Decimal::fromString(value.toString());
-        const auto wpisana = platform::db::Decimal::fromUserText(text());
-        if (nowa && wpisana && *nowa == *wpisana)
-            return; // as typed
-        if (!nowa && text().trimmed().isEmpty())
-            return;
-        setText(nowa ? nowa->toPolishString(2) : QString());
-    }
-    QString invalidTextMessage() const override
-    {
-        return QStringLiteral("\"%1\" nie jest poprawną wartością!").arg(text());
-    }
-};
-
 } // namespace
 
 TfmED_Wycena::TfmED_Wycena(QWidget *parent)
@@ -157,10 +122,10 @@ TfmED_Wycena::TfmED_Wycena(QWidget *parent)
     DBRadioGroup1 = new platform::ui::DbRadioGroup(QString(), QW, kWycena, this);
     DBRadioGroup1->addItem(QStringLiteral("&Wycena"), wyceny::kWycena);
     DBRadioGroup1->addItem(QStringLiteral("&Negocjacje"), wyceny::kNegocjacje);
-    edWartosc = new EdycjaKwoty(QW, kWartosc, this);
+    edWartosc = new platform::ui::DbEdit(QW, kWartosc, this);
     edData = new EdycjaDatyWyceny(QW, kData, QStringLiteral("9999-99-99;1;_"), this);
-    edWartoscB = new EdycjaKwoty(QW, QStringLiteral("wartoscB"), this);
-    edWartoscL = new EdycjaKwoty(QW, QStringLiteral("wartoscL"), this);
+    edWartoscB = new platform::ui::DbEdit(QW, QStringLiteral("wartoscB"), this);
+    edWartoscL = new platform::ui::DbEdit(QW, QStringLiteral("wartoscL"), this);
     DBMemo1 = new platform::ui::DbMemo(QW, QStringLiteral("opis"), this);
     DBMemo1->setMaxLength(2000);
     DBLmetoda = new platform::ui::DbLookupCombo(QW, QStringLiteral("metoda"), QSM, kKod,
