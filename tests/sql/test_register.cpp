@@ -6,6 +6,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "tests/sql/SqlHelpers.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QProcess>
@@ -13,25 +14,11 @@
 #include <gtest/gtest.h>
 
 using namespace platform::db;
+using sqltest::exec;
+using sqltest::intOf;
+using sqltest::valueOf;
 
 namespace {
-
-QVariant valueOf(Connection &c, const QString &sql)
-{
-    Query q(&c);
-    q.setSql(sql);
-    q.open();
-    return q.eof() ? QVariant() : q.field(0).value();
-}
-
-int intOf(Connection &c, const QString &sql) { return valueOf(c, sql).toInt(); }
-
-void exec(Connection &c, const QString &sql)
-{
-    Command cmd(&c);
-    cmd.setCommandText(sql);
-    cmd.execute();
-}
 
 // Runs scripts/db-create with the arguments; returns its exit code and leaves
 // its error output in err.

@@ -1,0 +1,32 @@
+#pragma once
+// Small statement helpers of the database tests: one value of a query, and a
+// statement run for its effect.
+
+#include "platform/db/Command.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+
+#include <QString>
+#include <QVariant>
+
+namespace sqltest {
+
+// The first column of the first row, or an invalid value without rows.
+inline QVariant valueOf(platform::db::Connection &c, const QString &sql)
+{
+    platform::db::Query q(&c);
+    q.setSql(sql);
+    q.open();
+    return q.eof() ? QVariant() : q.field(0).value();
+}
+
+inline int intOf(platform::db::Connection &c, const QString &sql) { return valueOf(c, sql).toInt(); }
+
+inline void exec(platform::db::Connection &c, const QString &sql)
+{
+    platform::db::Command cmd(&c);
+    cmd.setCommandText(sql);
+    cmd.execute();
+}
+
+} // namespace sqltest
