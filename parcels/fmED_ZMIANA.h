@@ -1,0 +1,88 @@
+#pragma once
+// The register-change form: opens a register change (M_ZMIANA) on a
+// document, keeps it open in KodZmiany while the clerk edits the register in
+// the windows opened from its menu, and ends or abandons it.
+
+#include <QDialog>
+#include <functional>
+
+class QAction;
+class QGroupBox;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+
+namespace platform::db {
+class Query;
+class StoredProc;
+} // namespace platform::db
+
+namespace platform::ui {
+class DbEdit;
+class DbLookupCombo;
+} // namespace platform::ui
+
+class TfmED_ZMIANA : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfmED_ZMIANA(QWidget *parent = nullptr);
+    ~TfmED_ZMIANA() override;
+
+    platform::db::Query *QS; // kinds of change
+    platform::db::Query *QZ; // the change
+    platform::db::Query *QD; // its document
+    platform::db::StoredProc *sp_m_porzuc_zmiane;
+
+    QMenuBar *MainMenu1;
+    QMenu *mmInna;
+    QAction *DZIAKI1;
+    QAction *RODZAJEUYTKOWANIA1;
+    QMenu *mmZmiana;
+    QAction *mmSTART;
+    QAction *mmZAM;
+    QAction *mmPORZ;
+    QAction *mmKON;
+    platform::ui::DbLookupCombo *dblRZ;
+    platform::ui::DbEdit *DBEdit1;
+    QPushButton *BitBtn1;
+    QPushButton *BitBtn2;
+    QGroupBox *GroupBox1;
+
+    void FormCreate();
+    void FormActivate();
+    void QZAfterPost(platform::db::Query &q);
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void mmSTARTClick();
+    void mmKONClick();
+    void mmPORZClick();
+    void DZIAKI1Click();
+    void RODZAJEUYTKOWANIA1Click();
+    void dblRZExit();
+    bool FormCloseQuery();
+    void FormClose();
+
+    // The change's key and state as the form holds them (0 before Start).
+    int KodZmianyFormularza() const;
+    int Stan() const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void done(int result) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Posts QZ with the document's link in one transaction; on a failure
+    // nothing is stored and the form keeps the values typed.
+    void ZapiszZmiane();
+    void OtworzZmiane(int kod);
+
+    bool uruchomiona_ = false; // this form has put its change into KodZmiany
+};
+
+// The parcel editor, shown non-modally from "&Działka" with the owner given;
+// the parcel part installs it. Without it the item stays disabled.
+std::function<void(QWidget *wlasciciel)> &OtwieraczEdytoraDzialek();
+
+// Opens the register-change form modally (the main menu's "&Zmiana").
+void PokazFormularzZmiany();
