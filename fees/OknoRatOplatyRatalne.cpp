@@ -38,10 +38,6 @@ public:
     }
     int GetMaxRataZaRok() override { return d->GetMaxRataZaRok(); }
     bool SaveRaty() override { return d->SaveRaty(); }
-    bool DeleteRaty(int kodOsoby, int kodDzialki, int kodPodmiotu, int rokOplaty) override
-    {
-        return TfrmOplatyRatalne::DeleteRaty(kodOsoby, kodDzialki, kodPodmiotu, rokOplaty);
-    }
 
 private:
     QPointer<TfrmOplatyRatalne> d;

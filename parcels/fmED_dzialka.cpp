@@ -77,6 +77,21 @@ bool edytowany(const Query &q)
     return q.state() == DatasetState::Edit || q.state() == DatasetState::Insert;
 }
 
+// The holder list's own reaction to a move (its remarks, documents and
+// controls) is left out while the fee rules go through its rows; the list is
+// reopened after them.
+struct BezPrzewijania {
+    Query *q;
+    std::function<void(Query &)> zachowany;
+    explicit BezPrzewijania(Query *query) : q(query), zachowany(std::move(query->AfterScroll))
+    {
+        q->AfterScroll = nullptr;
+    }
+    ~BezPrzewijania() { q->AfterScroll = std::move(zachowany); }
+    BezPrzewijania(const BezPrzewijania &) = delete;
+    BezPrzewijania &operator=(const BezPrzewijania &) = delete;
+};
+
 // Controls of a query stay quiet for the length of a scope.
 struct BezKontrolek {
     Query *q;
@@ -837,9 +852,11 @@ void TfmED_dzialka::RegulaWartosci(Query &q)
         {
             f->OplatyRatalne.reset();
             f->rokOplaty_ = 0;
+            f->oplaty_.clear();
         }
     } sprzatanie{this};
     BezKontrolek cisza(qp);
+    BezPrzewijania bezPrzewijania(qp);
     OplatyRatalne = UtworzOknoRatDzialki(this);
     // Without a fee year no instalment can be told apart: nothing is written.
     const int rokOplaty = PobierzRokOplaty();
@@ -922,37 +939,60 @@ void TfmED_dzialka::RegulaWartosci(Query &q)
             ZapiszOplate(KodZmiany, nowaOplata, false, kodDzialki, kodp, osoba);
         }
     }
+    ZapiszOplaty(KodZmiany, kodDzialki);
 }
 
 void TfmED_dzialka::ZapiszOplate(int zmiana, const Decimal &oplata, bool zRatami, int kodDzialki,
                                  int kodp, int osoba)
 {
-    OplatyZapisane = false;
-    platform::db::Command c(dmRolvana->ADO);
-    c.setCommandText(zmiana < 1
-                         ? QStringLiteral("update M_PODMIOT set oplata=:oplata,raty=:raty where kod=:kod")
-                         : QStringLiteral("update M_PODMIOT set oplata=:oplata ,kz2=:kz2,raty=:raty "
-                                          "where kod=:kod"));
-    c.setParam(QStringLiteral("oplata"), oplata.rounded(2).toSqlValue());
-    if (zmiana >= 1)
-        c.setParam(QStringLiteral("kz2"), zmiana);
-    c.setParam(QStringLiteral("raty"), zRatami ? 1 : 0);
-    c.setParam(QStringLiteral("kod"), kodp);
-    c.execute();
+    Q_UNUSED(zmiana);
+    Q_UNUSED(kodDzialki);
+    oplaty_.push_back({kodp, osoba, oplata.rounded(2), zRatami ? 1 : 0});
     OplatyZapisane = true;
-    if (zRatami)
+}
+
+void TfmED_dzialka::ZapiszOplaty(int zmiana, int kodDzialki)
+{
+    if (oplaty_.empty())
         return;
-    const int rok = rokOplaty_ > 0 ? rokOplaty_ : PobierzRokOplaty();
-    if (rok <= 0)
-        throw platform::Abort();
-    std::unique_ptr<OknoRatDzialki> wlasne;
-    OknoRatDzialki *okno = OplatyRatalne.get();
-    if (!okno) {
-        wlasne = UtworzOknoRatDzialki(this);
-        okno = wlasne.get();
+    // One statement for the fees and one for the instalments, whatever the
+    // number of holders: arrays of numbers bound as parameters.
+    QStringList kody, kwoty, raty, osobyBezRat, kodyBezRat;
+    for (const NowaOplata &o : oplaty_) {
+        kody << QString::number(o.kodp);
+        kwoty << o.oplata.toString();
+        raty << (o.raty < 0 ? QStringLiteral("NULL") : QString::number(o.raty));
+        if (o.raty == 0) {
+            osobyBezRat << QString::number(o.osoba);
+            kodyBezRat << QString::number(o.kodp);
+        }
     }
-    if (okno && !okno->DeleteRaty(osoba, kodDzialki, kodp, rok))
-        throw platform::Abort();
+    const auto tablica = [](const QStringList &l) { return QStringLiteral("{%1}").arg(l.join(u',')); };
+    Query u(dmRolvana->ADO);
+    u.setSql(QStringLiteral(
+        "update M_PODMIOT p set oplata = v.oplata, raty = coalesce(v.raty, p.raty), kz2 = coalesce(:kz2, p.kz2)\n"
+        "from unnest(cast(:kody as integer[]), cast(:oplaty as numeric[]), cast(:raty as smallint[])) "
+        "v(kod, oplata, raty) where p.kod = v.kod"));
+    u.setParam(QStringLiteral("kz2"), zmiana >= 1 ? QVariant(zmiana) : QVariant(QMetaType(QMetaType::Int)));
+    u.setParam(QStringLiteral("kody"), tablica(kody));
+    u.setParam(QStringLiteral("oplaty"), tablica(kwoty));
+    u.setParam(QStringLiteral("raty"), tablica(raty));
+    u.execSql();
+    if (!kodyBezRat.isEmpty()) {
+        // Written without instalments: the holder's instalments from the fee year on go.
+        const int rok = rokOplaty_ > 0 ? rokOplaty_ : PobierzRokOplaty();
+        if (rok <= 0)
+            throw platform::Abort();
+        Query d(dmRolvana->ADO);
+        d.setSql(QStringLiteral("select M_DeleteRaty(v.osoba, :kodd, :rok, v.kod) from "
+                                "unnest(cast(:osoby as integer[]), cast(:kody as integer[])) v(osoba, kod)"));
+        d.setParam(QStringLiteral("kodd"), kodDzialki);
+        d.setParam(QStringLiteral("rok"), QString::number(rok));
+        d.setParam(QStringLiteral("osoby"), tablica(osobyBezRat));
+        d.setParam(QStringLiteral("kody"), tablica(kodyBezRat));
+        d.open();
+    }
+    oplaty_.clear();
 }
 
 void TfmED_dzialka::QDAfterPost(Query &q)
@@ -972,6 +1012,7 @@ void TfmED_dzialka::PrzeliczZnizkeGeneralna(Query &q)
     Query *qp = Podmioty->QP;
     // The caller returns the list to its row once the post has ended.
     BezKontrolek cisza(qp);
+    BezPrzewijania bezPrzewijania(qp);
     Podmioty->UstawZnizkeGeneralna(q.value(QStringLiteral("znizka_generalna")));
     Podmioty->RodzajObiektu = 1;
     Podmioty->Obiekt = q.value(QStringLiteral("kod")).toInt();
@@ -993,18 +1034,10 @@ void TfmED_dzialka::PrzeliczZnizkeGeneralna(Query &q)
             qp->edit();
         const Decimal oplata =
             Podmioty->OplataRoczna(Decimal()).rounded(4, Decimal::Rounding::HalfEven);
-        const int kodp = qp->value(QStringLiteral("kod")).toInt();
+        oplaty_.push_back({qp->value(QStringLiteral("kod")).toInt(), 0, oplata, -1});
         qp->cancel();
-        platform::db::Command c(dmRolvana->ADO);
-        c.setCommandText(KodZmiany >= 1
-                             ? QStringLiteral("update M_PODMIOT set oplata = :oplata ,kz2 = :kz2 where kod = :kod")
-                             : QStringLiteral("update M_PODMIOT set oplata = :oplata where kod = :kod"));
-        c.setParam(QStringLiteral("oplata"), oplata.toSqlValue());
-        if (KodZmiany >= 1)
-            c.setParam(QStringLiteral("kz2"), KodZmiany);
-        c.setParam(QStringLiteral("kod"), kodp);
-        c.execute();
     }
+    ZapiszOplaty(KodZmiany, Podmioty->Obiekt);
 }
 
 void TfmED_dzialka::OtworzPodmioty(int kodp)

@@ -19,6 +19,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QGroupBox;
@@ -134,11 +135,14 @@ public:
     void WypelnijRodzajeWieczyste();
     static bool KodNaLiscie(int kod, const QStringList &lista);
     static void OstrzezenieORatach(const QString &nazwa);
-    // Writes one holder's fee (two decimals): with the change stamp when the
-    // change is 1 or more, with or without instalments; without, the holder's
-    // instalments from the fee year on are deleted.
+    // One holder's new fee (two decimals), with or without instalments,
+    // written by ZapiszOplaty at the end of the rule.
     void ZapiszOplate(int zmiana, const Decimal &oplata, bool zRatami, int kodDzialki, int kodp,
                       int osoba);
+    // Writes the fees noted, with the change stamp when the change is 1 or
+    // more; the holders written without instalments lose their instalments
+    // from the fee year on.
+    void ZapiszOplaty(int zmiana, int kodDzialki);
 
     // ---- Handlers --------------------------------------------------------------
     void QDAfterOpen(platform::db::Query &q);
@@ -192,6 +196,13 @@ private:
     int rokOplaty_ = 0;           // the fee year of the post in progress
     bool tabelaGminy_ = false;  // the land-register parcel table is there
     std::unique_ptr<OknoRatDzialki> OplatyRatalne;
+    struct NowaOplata {
+        int kodp = 0;
+        int osoba = 0;
+        Decimal oplata;
+        int raty = -1; // 0 or 1; -1 leaves the column and the instalments as they are
+    };
+    std::vector<NowaOplata> oplaty_;
 };
 
 // The main menu's parcel entries: a new editor, owned by the application,
