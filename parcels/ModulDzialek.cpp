@@ -11,6 +11,7 @@
 #include "parcels/fmED_uwagi.h"
 #include "parcels/fmED_uzbrojenie.h"
 #include "parcels/fmWyb_plan.h"
+#include "parcels/fmED_dzialka.h"
 
 void ZarejestrujModulDzialek()
 {
@@ -23,4 +24,6 @@ void ZarejestrujModulDzialek()
     ZarejestrujAkcjeMenu(QStringLiteral("Action25"), PokazPlanZagospodarowania);
     ZarejestrujAkcjeMenu(QStringLiteral("Action6"), TfmED_Miasto::Pokaz);
     ZarejestrujEdytorSzczegolow(QStringLiteral("TfmED_ADRES"), TfmED_ADRES::Otworz);
+    ZarejestrujAkcjeMenu(QStringLiteral("Action24"), [] { PokazEdytorDzialek(false); });
+    ZarejestrujAkcjeMenu(QStringLiteral("Action30"), [] { PokazEdytorDzialek(true); });
 }
