@@ -1,9 +1,11 @@
 #include "persons/ModulOsob.h"
 
 #include "app/EdytorDokumentu.h"
+#include "app/FormularzeOsob.h"
 #include "app/GlobalProcedures.h"
 #include "persons/fmED_MALZ.h"
 #include "persons/fmED_OSOBAF.h"
+#include "persons/fmED_OSOBAP.h"
 #include "persons/fmED_dokument.h"
 #include "persons/fmSklad_grupy.h"
 
@@ -11,6 +13,11 @@ void ZarejestrujModulOsob()
 {
     ZarejestrujEdytorDokumentu([](QWidget *wlasciciel) { return new TfmED_dokument(wlasciciel); });
     edytoryOsob().osobaFizyczna = [](int kod) { EdytujOsobeFizyczna(kod); };
+    formularzeOsob().osobaFizyczna = EdytujOsobeFizyczna;
+    formularzeOsob().malzenstwo = EdytujMalzenstwo;
+    formularzeOsob().osobaPrawna = [](int kod, bool grupowy, const QString &tytul, QWidget *w) {
+        return EdytujOsobePrawna(kod, grupowy, tytul, w);
+    };
     formularzePodgladu().malzenstwo
         = [](int kod, QWidget *wlasciciel) { PokazMalzenstwoWidok(kod, wlasciciel); };
     formularzePodgladu().skladGrupy = [](int kod) { PokazSkladGrupyWidok(kod); };
