@@ -1,5 +1,9 @@
 #include "fees/ModulOplat.h"
 
+#include "fees/fmED_podmiot.h"
+#include "parcels/ListaPodmiotow.h"
+
 void ZarejestrujModulOplat()
 {
+    ZarejestrujListePodmiotow([](QWidget *wlasciciel) { return new TfmED_podmiot(wlasciciel); });
 }
