@@ -1,9 +1,12 @@
 #include "fees/ModulOplat.h"
 
+#include "fees/FormularzePodmiotu.h"
 #include "fees/fmED_podmiot.h"
 #include "parcels/ListaPodmiotow.h"
+#include "persons/frmFiltrOsob.h"
 
 void ZarejestrujModulOplat()
 {
     ZarejestrujListePodmiotow([](QWidget *wlasciciel) { return new TfmED_podmiot(wlasciciel); });
+    fees::formularzePodmiotu().filtrNazwy = PokazFiltrOsob;
 }
