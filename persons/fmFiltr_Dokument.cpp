@@ -26,7 +26,7 @@ QLineEdit *edycjaDaty(QWidget *rodzic)
 {
     auto *e = new QLineEdit(rodzic);
     e->setInputMask(platform::ui::EditMask(QLatin1String(platform::ui::EditMask::SlashDate)).qtMask());
-    e->setMaximumWidth(110);
+    e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("0000/00/00")) + 24);
     return e;
 }
 

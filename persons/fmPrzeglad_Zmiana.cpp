@@ -3,6 +3,7 @@
 #include "app/Globals.h"
 #include "app/dmRolvana.h"
 #include "platform/db/Query.h"
+#include "platform/ui/DbDateEdit.h"
 #include "platform/ui/DbEdit.h"
 
 #include <QFormLayout>
@@ -37,7 +38,10 @@ TfmPrzeglad_Zmiana::TfmPrzeglad_Zmiana(QWidget *parent)
         QZ->setDisplayFormat(QString::fromLatin1(pole), QStringLiteral("yyyy/MM/dd"));
 
     auto pole = [this](const char *nazwa, QWidget *rodzic) {
-        auto *e = new platform::ui::DbEdit(QZ, QString::fromLatin1(nazwa), rodzic);
+        const QString p = QString::fromLatin1(nazwa);
+        auto *e = p.startsWith(QLatin1String("data"))
+                      ? new platform::ui::DbDateEdit(QZ, p, QStringLiteral("9999/99/99"), rodzic)
+                      : new platform::ui::DbEdit(QZ, p, rodzic);
         e->setDataReadOnly(true);
         e->setReadOnly(true);
         return e;

@@ -14,10 +14,12 @@
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/Messages.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using platform::db::Query;
 using platform::ui::DBNavigator;
@@ -217,12 +219,18 @@ void TfmPrzeglad_dokumenty::QDOKCalcFields(Query &q)
     q.field(QStringLiteral("cZ")).setValue(z);
 }
 
+// The history columns are 70 pixels wide, or as wide as a date needs in the
+// screen's font.
 void TfmPrzeglad_dokumenty::UstawKolumnyHistorii()
 {
+    QFont pogrubiona = DBGrid1->font();
+    pogrubiona.setBold(true);
+    const int szerokosc =
+        std::max(70, QFontMetrics(pogrubiona).horizontalAdvance(QStringLiteral("0000/00/00")) + 20);
     for (int k = kPierwszaKolumnaHistorii; k < kPierwszaKolumnaHistorii + kKolumnyHistorii; ++k) {
         DBGrid1->setColumnHidden(k, !Historia_);
         if (Historia_)
-            DBGrid1->setColumnWidth(k, 70);
+            DBGrid1->setColumnWidth(k, szerokosc);
     }
 }
 

@@ -123,6 +123,11 @@ TfmWyb_dokument::TfmWyb_dokument(QWidget *parent)
         styl.bold = QO->valueAt(row, QO->fieldIndex(QStringLiteral("ewid"))).toInt() == 0;
     };
 
+    // The object's description in full, however narrow its column.
+    DBGrid2->CellHint = [this](int row, int column) {
+        return column == 2 ? QO->displayTextAt(row, QO->fieldIndex(QStringLiteral("cNazwa"))) : QString();
+    };
+
     auto *przyciski = new QHBoxLayout;
     przyciski->addWidget(btRelacje);
     przyciski->addStretch();
