@@ -28,6 +28,15 @@ const QString kKdok = QStringLiteral("kdok");
 const QString kArch = QStringLiteral("arch");
 const QString kDataFormat = QStringLiteral("yyyy/MM/dd");
 
+// Reopens a look-up on the object's key; whether the object is there.
+bool otworzWiersz(Query *q, int kod)
+{
+    q->close();
+    q->setParam(kKod, kod);
+    q->open();
+    return !q->isEmpty();
+}
+
 qint64 kluczOpisu(int rodzaj, int kod) { return (qint64(rodzaj) << 32) | quint32(kod); }
 
 } // namespace
@@ -222,11 +231,9 @@ void TfmWyb_dokument::btRelacjeClick()
 
 QString TfmWyb_dokument::OpisDzialki(int kod)
 {
-    QDzialka->close();
-    QDzialka->setParam(kKod, kod);
-    QDzialka->open();
     QString opis;
-    if (!QDzialka->isEmpty())
+    const bool jest = otworzWiersz(QDzialka, kod);
+    if (jest)
         opis = QDzialka->value(QStringLiteral("nazwa")).toString() + u'.'
                + QDzialka->value(QStringLiteral("obreb")).toString() + u'.'
                + QDzialka->value(QStringLiteral("dzialka")).toString();
@@ -236,11 +243,9 @@ QString TfmWyb_dokument::OpisDzialki(int kod)
 
 QString TfmWyb_dokument::OpisPodmiotu(int kod)
 {
-    QPodmiot->close();
-    QPodmiot->setParam(kKod, kod);
-    QPodmiot->open();
     QString opis;
-    const int osoba = QPodmiot->isEmpty() ? 0 : QPodmiot->value(QStringLiteral("osoba")).toInt();
+    const bool jest = otworzWiersz(QPodmiot, kod);
+    const int osoba = !jest ? 0 : QPodmiot->value(QStringLiteral("osoba")).toInt();
     if (osoba > 0) {
         QString nazwa, adres;
         OpisOsoby(osoba, QPodmiot->value(QStringLiteral("rodzaj_osoby")).toInt(), true, false, nazwa,
@@ -266,11 +271,9 @@ QString TfmWyb_dokument::OpisPodmiotu(int kod)
 
 QString TfmWyb_dokument::OpisZmiany(int kod)
 {
-    QZmiana->close();
-    QZmiana->setParam(kKod, kod);
-    QZmiana->open();
     QString opis;
-    if (!QZmiana->isEmpty())
+    const bool jest = otworzWiersz(QZmiana, kod);
+    if (jest)
         opis = QStringLiteral("ID:") + QZmiana->value(kKod).toString() + QStringLiteral(" data wpr.:")
                + QZmiana->value(QStringLiteral("data_end")).toDate().toString(QStringLiteral("yyyy-MM-dd"))
                + u' ' + QZmiana->value(QStringLiteral("rodzaj")).toString() + QStringLiteral(" opis:")
