@@ -4,6 +4,7 @@
 #include "app/FormularzeOsob.h"
 #include "app/GlobalProcedures.h"
 #include "app/fmMenuG.h"
+#include "persons/ListaDokumentowObiektu.h"
 #include "persons/SzukanieDokumentu.h"
 #include "persons/fmED_MALZ.h"
 #include "persons/fmED_OSOBAF.h"
@@ -36,4 +37,7 @@ void ZarejestrujModulOsob()
                          [] { FiltrujDokumenty(QApplication::activeWindow(), 0); });
     formularzePodgladu().zmiana = PokazPrzegladZmiany;
     formularzeOsob().dokumentyObiektu = OtworzDokumentyObiektu;
+    ZarejestrujListeObiektu(RodzajListyObiektu::Dokumenty, [](QWidget *wlasciciel) {
+        return std::make_unique<ListaDokumentowObiektu>(wlasciciel);
+    });
 }
