@@ -309,8 +309,13 @@ void TfmED_dzialka::buildLayout()
     lbCID->setTextInteractionFlags(Qt::TextSelectableByMouse);
     Label9 = new QLabel(srodek);
     Label9->setObjectName(QStringLiteral("Label9"));
+    // Texts that change with every parcel have fixed sizes: the details are
+    // then not laid out again, and repainted, on each move.
+    lbCID->setFixedSize(460, lbCID->sizeHint().height());
+    Label9->setFixedSize(180, Label9->sizeHint().height());
     auto *naglowek = new QHBoxLayout;
-    naglowek->addWidget(lbCID, 1);
+    naglowek->addWidget(lbCID);
+    naglowek->addStretch(1);
     naglowek->addWidget(Label9);
     uklad->addLayout(naglowek);
 
@@ -336,6 +341,8 @@ void TfmED_dzialka::buildLayout()
     }
     DBText1 = new QLabel(srodek);
     DBText5 = new QLabel(srodek);
+    for (QLabel *l : {DBText1, DBText5})
+        l->setFixedSize(140, DBEdit3->sizeHint().height());
     DBEdit2 = edycja("data_akt_oplata");
     DBEdit2->setEditMask(QStringLiteral("0000-00-00;1;_"));
     DBEdit10 = edycja("znizka_generalna");
@@ -471,7 +478,12 @@ void TfmED_dzialka::buildLayout()
     setStatusBar(SB);
     for (size_t i = 0; i < Panele.size(); ++i) {
         Panele[i] = new QLabel(SB);
-        Panele[i]->setMinimumWidth(i == 8 ? 320 : 90);
+        // Counts change with every parcel: panels of a fixed size keep the
+        // status bar from being laid out and repainted each time.
+        if (i == 8)
+            Panele[i]->setMinimumWidth(320);
+        else
+            Panele[i]->setFixedSize(90, Panele[i]->sizeHint().height());
         SB->addWidget(Panele[i], i == 8 ? 1 : 0);
     }
 }
@@ -871,6 +883,16 @@ void PodpowiedzPola(ui::DBGrid *siatka, std::function<QString(int wiersz)> tekst
     };
 }
 
+// A new font relays the window out: set only when the weight changes.
+void Pogrub(QWidget *w, bool pogrubiony)
+{
+    if (w->font().bold() == pogrubiony)
+        return;
+    QFont f = w->font();
+    f.setBold(pogrubiony);
+    w->setFont(f);
+}
+
 QString PoleWiersza(const Query *q, int wiersz, const QString &pole)
 {
     return q->valueAt(wiersz, q->fieldIndex(pole)).toString();
@@ -955,18 +977,23 @@ void TfmED_dzialka::UstawAkcjeRelacji()
 
     // Captions and panels follow the lists, also when a sub-form reopens its
     // own list after a write.
-    std::vector<Query *> listy{PlanWykorzystania->QPLAN, PlanDzialki->QPLAN_DZ, GrupyRodzajowe->QD_RGR,
+    for (Query *q : ListyRelacji()) {
+        connect(q, &Query::closed, this, &TfmED_dzialka::PokazLiczniki);
+        connect(q, &Query::rowsReset, this, &TfmED_dzialka::PokazLiczniki);
+        connect(q, &Query::scrolled, this, &TfmED_dzialka::PokazLiczniki);
+    }
+}
+
+std::vector<Query *> TfmED_dzialka::ListyRelacji() const
+{
+    std::vector<Query *> listy{QUZ, QUW, PlanWykorzystania->QPLAN, PlanDzialki->QPLAN_DZ, GrupyRodzajowe->QD_RGR,
                                OgraniczonePrawa->QOPR, Adresy->QA, Wyceny->QW, Uzbrojenie->QUZ, Uwagi->QM};
     for (const auto *lista : {&Dokumenty, &Umowy, &Roszczenia, &Postepowania})
         if (*lista)
             listy.push_back((*lista)->Lista());
     if (Podmioty)
         listy.push_back(Podmioty->QP);
-    for (Query *q : listy) {
-        connect(q, &Query::closed, this, &TfmED_dzialka::PokazLiczniki);
-        connect(q, &Query::rowsReset, this, &TfmED_dzialka::PokazLiczniki);
-        connect(q, &Query::scrolled, this, &TfmED_dzialka::PokazLiczniki);
-    }
+    return listy;
 }
 
 void TfmED_dzialka::PokazPodformularz(QWidget *forma)
@@ -1051,6 +1078,18 @@ void TfmED_dzialka::ZmianaDzialki(Query &q)
         }
     } liczniki{this};
     wZmianie_ = true;
+    // Each list is closed and opened again: its grids and edits hear of it
+    // once, when the move is done.
+    struct Cisza {
+        std::vector<Query *> listy;
+        ~Cisza()
+        {
+            for (Query *l : listy)
+                l->enableControls();
+        }
+    } cisza{ListyRelacji()};
+    for (Query *l : cisza.listy)
+        l->disableControls();
     const std::vector<Query *> odlozone = std::move(odlozone_);
     odlozone_.clear();
     const auto wasOpen = [&odlozone](Query *lista) {
@@ -1161,16 +1200,15 @@ void TfmED_dzialka::ZmianaDzialki(Query &q)
             DBText1->setText(QDG->value(QStringLiteral("pow_eg")).toString());
     }
 
-    QFont f = btNieruchomosc->font();
-    f.setBold(q.value(QStringLiteral("kn")).toInt() > 0);
-    btNieruchomosc->setFont(f);
-    if (btnWartoscKsiegowa->isVisibleTo(this)) {
-        QFont fk = btnWartoscKsiegowa->font();
-        fk.setBold(!PobierzWartoscKsiegowa().isNull());
-        btnWartoscKsiegowa->setFont(fk);
-    }
+    Pogrub(btNieruchomosc, q.value(QStringLiteral("kn")).toInt() > 0);
+    if (btnWartoscKsiegowa->isVisibleTo(this))
+        Pogrub(btnWartoscKsiegowa, !PobierzWartoscKsiegowa().isNull());
 
     PokazWladajacych(false);
+    // The holder list opened with its controls quiet: what its grid draws
+    // is read here.
+    if (Podmioty && Podmioty->QP->isActive())
+        WczytajRaty();
     UstawPodzialy(q);
 }
 

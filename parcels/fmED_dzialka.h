@@ -246,6 +246,8 @@ private:
     void WczytajObreby();
     void UstawTrybPrzegladania();
     void UtworzPodformularze();
+    // Every related list the editor keeps on its parcel.
+    std::vector<platform::db::Query *> ListyRelacji() const;
     void UstawSiatkiRelacji();
     void UstawAkcjeRelacji();
     void WczytajRaty();
