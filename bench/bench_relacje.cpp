@@ -11,7 +11,7 @@
 #include "app/DMsp.h"
 #include "app/Globals.h"
 #include "app/dmRolvana.h"
-#include "bench/BenchSupport.h"
+#include "bench/BenchProgram.h"
 #include "fees/ModulOplat.h"
 #include "parcels/ListaObiektu.h"
 #include "parcels/ListaPodmiotow.h"
@@ -41,6 +41,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+using bench::one;
 using bench::plainExec;
 using platform::db::Query;
 
@@ -49,14 +50,6 @@ namespace {
 const int runs = 15;
 
 double ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
-
-QString one(PGconn *conn, const QString &sql)
-{
-    PGresult *r = plainExec(conn, sql);
-    const QString v = PQntuples(r) > 0 ? QString::fromUtf8(PQgetvalue(r, 0, 0)) : QString();
-    PQclear(r);
-    return v;
-}
 
 // A query's statement as it stands, its parameters written in as literals.
 QString literal(const Query *q)
@@ -97,29 +90,9 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir work;
-    QDir::setCurrent(work.path());
-    {
-        QFile ini(QStringLiteral("KXVVelta.ini"));
-        if (!ini.open(QIODevice::WriteOnly))
-            return 1;
-        ini.write(QStringLiteral("[Konfiguracja_Velta]\nRok_oplaty=%1\n").arg(QDate::currentDate().year()).toUtf8());
-    }
-    PGconn *conn = PQconnectdb("");
-    if (PQstatus(conn) != CONNECTION_OK) {
-        std::fprintf(stderr, "%s", PQerrorMessage(conn));
+    PGconn *conn = bench::startProgram(work, QDate::currentDate().year());
+    if (!conn)
         return 1;
-    }
-    dmRolvana = new TdmRolvana;
-    dmRolvana->ADO->setParams(platform::db::ConnectionParams::fromEnvironment());
-    dmRolvana->ADO->open();
-    DMsp = new TDMsp;
-    ZarejestrujModulOsob();
-    ZarejestrujModulOplat();
-    platform::ui::setResponder([](const platform::ui::MessageRequest &m) {
-        std::fprintf(stderr, "box: %s\n", m.text.toUtf8().constData());
-        std::exit(1);
-        return 0;
-    });
 
     // Two neighbouring parcels of the list, each with rows in every related
     // list and five holders; removed at the end.
