@@ -311,7 +311,7 @@ void TfmED_dzialka::buildLayout()
     Label9->setObjectName(QStringLiteral("Label9"));
     // Texts that change with every parcel have fixed sizes: the details are
     // then not laid out again, and repainted, on each move.
-    lbCID->setFixedSize(460, lbCID->sizeHint().height());
+    lbCID->setFixedSize(340, lbCID->sizeHint().height());
     Label9->setFixedSize(180, Label9->sizeHint().height());
     auto *naglowek = new QHBoxLayout;
     naglowek->addWidget(lbCID);
@@ -1035,15 +1035,21 @@ void TfmED_dzialka::ZamknijListy(bool opcjonalne)
 {
     const bool zmiana = wZmianie_;
     wZmianie_ = true;
-    for (Query *q : {QUZ, QUW, QDG, Adresy->QA, PlanDzialki->QPLAN_DZ, GrupyRodzajowe->QD_RGR,
-                     OgraniczonePrawa->QOPR, Wyceny->QW})
+    for (Query *q : {QUZ, Adresy->QA, PlanDzialki->QPLAN_DZ, GrupyRodzajowe->QD_RGR, OgraniczonePrawa->QOPR,
+                     Wyceny->QW})
         q->close();
     if (Dokumenty)
         Dokumenty->Lista()->close();
     if (Podmioty)
         Podmioty->QP->close();
-    Label9->clear();
-    DBText1->clear();
+    // The share and the land-register area are the parcel's own: gone only
+    // with the parcel.
+    if (!opcjonalne) {
+        QUW->close();
+        QDG->close();
+        Label9->clear();
+        DBText1->clear();
+    }
     std::vector<Query *> opcjonalneListy{PlanWykorzystania->QPLAN, Uzbrojenie->QUZ, Uwagi->QM};
     for (const auto *lista : {&Umowy, &Roszczenia, &Postepowania})
         if (*lista)

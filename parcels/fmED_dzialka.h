@@ -251,6 +251,9 @@ private:
     void UstawSiatkiRelacji();
     void UstawAkcjeRelacji();
     void WczytajRaty();
+    // The switch (opcjonalne) closes every related list; a parcel list
+    // without parcels closes the main ones, the share and the land-register
+    // area, and notes the optional lists open to reopen them for the next parcel.
     void ZamknijListy(bool opcjonalne);
     void PokazPodformularz(QWidget *forma);
     void UstawPodzialy(platform::db::Query &q);

@@ -238,6 +238,7 @@ TEST_F(RelacjeDzialkiTest, PrzelacznikRelacji)
     EXPECT_EQ(f->Panele[8]->text(), "");
     EXPECT_EQ(podpisy(f), "Plan wyk.|Uzbrojenie|Uwagi|Ogr.prawa rzecz.|Umowy|Roszczenia|Postępowania");
     EXPECT_EQ(siatki(f), "0 0 0 0 0 0");
+    EXPECT_EQ(f->Label9->text(), "UDZIAŁ:0,500000"); // the parcel's own, not a list
 
     // Scrolling with the switch off keeps the main lists current; the
     // optional ones stay closed.
