@@ -505,10 +505,14 @@ void TUserBDDlg::ZarzadzajOperatorami(Connection *polaczenie)
     OKBtn->setEnabled(true);
     CancelBtn->setEnabled(true);
     Polaczenie = polaczenie;
-    const TDanePolaczenia *dane = ZnajdzDanePolaczenia(polaczenie);
+    TDanePolaczenia *dane = ZnajdzDanePolaczenia(polaczenie);
     // 2.
     NowaListaUzytkownikow(true);
     LadujMenedzerUzytkownikow();
+    // A connection opened without a link name is known to the user manager
+    // by the name of its login's link to the same database.
+    if (dane && dane->Nazwa.isEmpty())
+        dane->Nazwa = NazwaLaczaWMenedzerze(dane->Login, dane->Serwer, dane->Baza);
     ListyUzyt->Wypelnij_okno(Polaczenie);
     WlasciwosciRozszerzone = false;
     // 3.

@@ -466,6 +466,7 @@ TEST_F(AdminWindow, UsersManagerLinksADatabaseUserToANewOperatorOfTheUserManager
     ASSERT_EQ(KXUMAPILogin(KXU_APL_VELTA, rola.toLatin1().constData(), haslo.toLatin1().constData(), &rec, &apps,
                            &nApps, &links, &nLinks, &msg),
               0);
+    EXPECT_EQ(rec.IsActive, 1) << "the link leaves the operator as it was";
     ASSERT_EQ(nLinks, 1);
     EXPECT_STREQ(links[0].Nazwa, "Rolvana");
     KXUMFree(links);
