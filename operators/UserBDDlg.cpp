@@ -510,9 +510,17 @@ void TUserBDDlg::ZarzadzajOperatorami(Connection *polaczenie)
     NowaListaUzytkownikow(true);
     LadujMenedzerUzytkownikow();
     // A connection opened without a link name is known to the user manager
-    // by the name of its login's link to the same database.
-    if (dane && dane->Nazwa.isEmpty())
+    // by the name of the links to the same database: its login's, else
+    // those of the database's users.
+    if (dane && dane->Nazwa.isEmpty()) {
         dane->Nazwa = NazwaLaczaWMenedzerze(dane->Login, dane->Serwer, dane->Baza);
+        TListaUzytkownikowBD uzytkownicy;
+        if (dane->Nazwa.isEmpty())
+            ListaUzytkownikowBD(Polaczenie, uzytkownicy);
+        for (const TDBUserParam &p : uzytkownicy)
+            if (dane->Nazwa.isEmpty() && !p.servlogin.isEmpty())
+                dane->Nazwa = NazwaLaczaWMenedzerze(p.servlogin, dane->Serwer, dane->Baza);
+    }
     ListyUzyt->Wypelnij_okno(Polaczenie);
     WlasciwosciRozszerzone = false;
     // 3.
