@@ -262,11 +262,8 @@ void TUserBDDlg::WierszPanelu(TUser &panel, const QString &login, const QString 
     w.zrodlo = zrodlo;
 }
 
-// ---- Create, update, rename, merge -----------------------------------------------
-
-int TUserBDDlg::UtworzLubAktualizujOperatora(Connection *polaczenie, const QString &stary, const TUserRec *R)
+void TUserBDDlg::Przygotuj(Connection *polaczenie)
 {
-    // 1.
     OstatniBlad.clear();
     Zamknij_okno_uzytkownika();
     ZwolnijListeUzytkownikow();
@@ -275,6 +272,14 @@ int TUserBDDlg::UtworzLubAktualizujOperatora(Connection *polaczenie, const QStri
     OKBtn->setEnabled(true);
     CancelBtn->setEnabled(true);
     Polaczenie = polaczenie;
+}
+
+// ---- Create, update, rename, merge -----------------------------------------------
+
+int TUserBDDlg::UtworzLubAktualizujOperatora(Connection *polaczenie, const QString &stary, const TUserRec *R)
+{
+    // 1.
+    Przygotuj(polaczenie);
     // 2.
     const QString L = R ? TekstPola(R->Login).trimmed() : QString();
     if (L.isEmpty()) {
@@ -396,14 +401,7 @@ int TUserBDDlg::UtworzLubAktualizujOperatora(Connection *polaczenie, const QStri
 int TUserBDDlg::UsunLubDezaktywujOperatora(Connection *polaczenie, const QString &P)
 {
     // 1.
-    OstatniBlad.clear();
-    Zamknij_okno_uzytkownika();
-    ZwolnijListeUzytkownikow();
-    for (QPushButton *b : {BT_Zastosuj, BT_Polacz, BT_TworzPolacz})
-        b->hide();
-    OKBtn->setEnabled(true);
-    CancelBtn->setEnabled(true);
-    Polaczenie = polaczenie;
+    Przygotuj(polaczenie);
     const TDanePolaczenia *dane = ZnajdzDanePolaczenia(polaczenie);
     // 2.
     NowaListaUzytkownikow(false);

@@ -80,6 +80,9 @@ public:
     bool WlasciwosciRozszerzone = false;
 
 private:
+    // The start of the two operations: no last error, no panels, OK and
+    // Anuluj only.
+    void Przygotuj(platform::db::Connection *polaczenie);
     void NowaListaUzytkownikow(bool pokaz);
     void ZwolnijListeUzytkownikow();
     // The row handed to the save, from the values given and the panel's flags.
