@@ -10,6 +10,7 @@
 #include "fees/OplataDzierzawna.h"
 #include "fees/OplataRoczna.h"
 #include "fees/ZapisPodmiotu.h"
+#include "parcels/RegulyZmian.h"
 #include "platform/db/DbError.h"
 #include "platform/db/FieldLink.h"
 #include "platform/db/Query.h"
@@ -683,9 +684,8 @@ void TfmED_podmiot::QPCalcFields(Query &q)
         ustaw("NAZWA", nazwa);
         ustaw("ADRES", adres);
     }
-    QString z;
-    ZnacznikZmiany(q.value("skad").toInt(), q.value("kz").toInt(), q.value("usun").toInt() == 1, z);
-    ustaw("z", z);
+    ustaw("z", reguly_zmian::Znacznik(q.value("skad").toInt(), q.value("kz"),
+                                      q.value("usun").toInt() == 1));
     const QVariant kch = q.value("kch");
     if (kch.toInt() > 0) {
         const QVariant opis = QKCH->lookup(QStringLiteral("kod"), {kch}, QStringLiteral("opis"));
@@ -910,8 +910,7 @@ void TfmED_podmiot::QPBeforePost(Query &q)
             q.field("ul").setValue(1);
         if (q.value("um").toInt() == 0)
             q.field("um").setValue(1);
-        if (KodZmiany > 0)
-            q.field("kz2").setValue(KodZmiany);
+        reguly_zmian::StemplujZapis(q, KodZmiany, true);
         if (q.value("wyliczana").toInt() == 1)
             q.field("oplata").setValue(OplataWiersza(q, Decimal(), false, false)
                                            .toString(fees::MiejscaOplaty));
