@@ -6,11 +6,8 @@ FormularzeOsob &formularzeOsob()
     return formularze;
 }
 
-int EdytujOsobeFizyczna(int kod, QWidget *wlasciciel)
-{
-    const auto &f = formularzeOsob().osobaFizyczna;
-    return f ? f(kod, wlasciciel) : 0;
-}
+// EdytujOsobeFizyczna is the natural-person editor's own opener
+// (persons/fmED_OSOBAF.cpp), which returns the person's key.
 
 int EdytujMalzenstwo(int kod, QWidget *wlasciciel)
 {

@@ -361,6 +361,19 @@ FormularzePodgladu &formularzePodgladu()
     return formularze;
 }
 
+EdytoryOsob &edytoryOsob()
+{
+    static EdytoryOsob edytory;
+    return edytory;
+}
+
+void OtworzOsobeFizyczna(int kod)
+{
+    WybranyKod = 0;
+    if (edytoryOsob().osobaFizyczna)
+        edytoryOsob().osobaFizyczna(kod);
+}
+
 void PokazMalzenstwo(int kod, QWidget *wlasciciel)
 {
     if (formularzePodgladu().malzenstwo)

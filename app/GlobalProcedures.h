@@ -122,6 +122,18 @@ struct FormularzePodgladu {
 };
 FormularzePodgladu &formularzePodgladu();
 
+// Person editors that forms of the persons part open for their members; the
+// persons part installs them at start. Each runs modally for a key (0 = a new
+// person) and leaves the saved or chosen person's key in WybranyKod (0 when
+// abandoned); while none is installed nothing opens and WybranyKod is 0.
+struct EdytoryOsob {
+    std::function<void(int kod)> osobaFizyczna;
+};
+EdytoryOsob &edytoryOsob();
+
+// The natural-person editor, modal, through edytoryOsob().
+void OtworzOsobeFizyczna(int kod);
+
 // A marriage, read-only, non-modal.
 void PokazMalzenstwo(int kod, QWidget *wlasciciel);
 // The members of a group entity, non-modal.

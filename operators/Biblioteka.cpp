@@ -91,6 +91,6 @@ bool ZainicjujBiblioteke()
 
 void ZakonczBiblioteke()
 {
-    ZwolnijMenedzerUzytkownikow();
+    PorzucMenedzerUzytkownikow();
     ZapiszSlad(QStringLiteral("Exit dll.\r\n"));
 }

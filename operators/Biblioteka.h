@@ -36,6 +36,6 @@ void ZaladujBiblioteke(const QString &sciezkaModulu);
 // in BuforKomunikatow when it fails; the next export then tries again.
 bool ZainicjujBiblioteke();
 
-// Frees what the library holds at process end: the user manager and the
+// Lets go of what the library holds at process end: the user manager and the
 // connections that nobody closed.
 void ZakonczBiblioteke();

@@ -3,7 +3,11 @@
 #include "operators/KXVeltaUser.h"
 
 #include "operators/Biblioteka.h"
+#include "operators/Komunikaty.h"
+#include "operators/Loginy.h"
+#include "operators/OperacjeOperatorow.h"
 #include "operators/Polaczenia.h"
+#include "operators/ProcOperator.h"
 #include "operators/StanOperatora.h"
 #include "operators/v_templog.h"
 #include "platform/text/Cp1250.h"
@@ -44,6 +48,40 @@ bool Ramka(char **err)
     return false;
 }
 
+// The frame of the user functions: on a failed initialisation its messages
+// become the last error.
+bool RamkaUzytkownika()
+{
+    TrybCichy = false;
+    if (!Zainicjowano)
+        ZainicjujBiblioteke();
+    if (Zainicjowano)
+        return true;
+    UstawOstatniBlad(BuforKomunikatow);
+    CzyscKomunikaty();
+    return false;
+}
+
+// The connection of a handle, when the library opened it; otherwise the
+// last error says so.
+platform::db::Connection *Polaczenie(KXUHandle handle)
+{
+    auto *polaczenie = static_cast<platform::db::Connection *>(handle);
+    if (ZnajdzDanePolaczenia(polaczenie))
+        return polaczenie;
+    UstawOstatniBlad(QStringLiteral("Nieznane połączenie: uchwyt nie należy do połączeń otwartych przez "
+                                    "bibliotekę (mogło zostać już zamknięte)."));
+    return nullptr;
+}
+
+// The last error of KXUGetUser: the module, the export, the text and the
+// login, within the buffer.
+void BladGetUser(const QString &tekst, const QString &login)
+{
+    const QString poczatek = OpisModulu + QStringLiteral(":  f. KXUGetUser:\r\n") + tekst;
+    UstawOstatniBlad(poczatek + login.left(std::max<qsizetype>(0, 1026 - poczatek.size())));
+}
+
 __attribute__((constructor)) void ZaladowanieBiblioteki()
 {
     Dl_info info{};
@@ -62,6 +100,8 @@ __attribute__((destructor)) void ZwolnienieBiblioteki()
 } // namespace
 
 extern "C" {
+
+KXU_EXPORT int32_t ProcOperator(TParaParametru *tablica) { return ProcOperatorWykonaj(tablica); }
 
 KXU_EXPORT int32_t KXUGetVersion(void)
 {
@@ -165,6 +205,111 @@ KXU_EXPORT void KXUFree(char *text)
         ZapiszSlad(QStringLiteral("<-KXUFree:\r\n"));
     } catch (...) {
         Zglos("KXUFree");
+    }
+}
+
+KXU_EXPORT int32_t KXUGetUser(KXUHandle handle, const char *login, TUserRec *user)
+{
+    try {
+        if (!RamkaUzytkownika())
+            return 1;
+        const QString l = Tekst(login);
+        ZapiszSlad(QStringLiteral("->KXUGetUser:Handle:%1;Login:%2;\r\n").arg(Wskaznik(handle), l));
+        OstatniBlad.clear();
+        int wynik = 1;
+        TStanOperatora stan;
+        if (platform::db::Connection *polaczenie = Polaczenie(handle)) {
+            CzytajOperatora(polaczenie, l, stan);
+            const auto &u = stan.Uzytkownik;
+            if (u.statusWiersza != scCzytany) {
+                wynik = -1;
+                BladGetUser(QStringLiteral("SQL Server - Brak danych użytkownika o loginie: "), l);
+            } else {
+                wynik = 0;
+                if (stan.LoginSerwera.status != scCzytany)
+                    BladGetUser(QStringLiteral("SQL Server - Brak loginu: "), l);
+                else if (stan.UzytkownikBD.status != scCzytany)
+                    BladGetUser(QStringLiteral("SQL Server - Brak użytkownika bazy danych o loginie: "), l);
+                else if (stan.LoginSerwera.hasloOk != 1)
+                    BladGetUser(QStringLiteral("SQL Server - Błędne hasło do loginu:  "), l);
+                else if (stan.LoginSerwera.dbUid != stan.UzytkownikBD.uid)
+                    BladGetUser(QStringLiteral("SQL Server - Dane nie są spójne - użytkownik bazy danych i login: "), l);
+                else if (user) {
+                    UstawPole(user->Login, TekstPola(u.login));
+                    UstawPole(user->Password, TekstPola(u.password));
+                    UstawPole(user->Imie, TekstPola(u.imie));
+                    UstawPole(user->Nazwisko, TekstPola(u.nazwisko));
+                    user->IsAdmin = u.isadmin ? 1 : 0;
+                    user->IsActive = u.isactive ? 1 : 0;
+                }
+            }
+        }
+        TUserRec pusty{};
+        const TUserRec &r = user ? *user : pusty;
+        ZapiszSlad(QStringLiteral("<-KXUGetUser:Wynik:%1;Login:%2;Imie:%3;Nazw:%4;Adm:%5;Akt:%6;")
+                       .arg(wynik)
+                       .arg(TekstPola(r.Login), TekstPola(r.Imie), TekstPola(r.Nazwisko))
+                       .arg(r.IsAdmin)
+                       .arg(r.IsActive) +
+                   OstatniBlad + QStringLiteral("\r\n"));
+        return wynik;
+    } catch (...) {
+        Zglos("KXUGetUser");
+        return 1;
+    }
+}
+
+KXU_EXPORT int32_t KXUCreateOrUpdateUser(KXUHandle handle, const char *login, const TUserRec *user)
+{
+    try {
+        if (!RamkaUzytkownika())
+            return 1;
+        TUserRec pusty{};
+        const TUserRec &r = user ? *user : pusty;
+        ZapiszSlad(QStringLiteral("->KXUCreateOrUpdateUser:Handle:%1;Login:%2;LoginU:%3;Imie:%4;Nazw:%5;Adm:%6;Akt:%7;\r\n")
+                       .arg(Wskaznik(handle), Tekst(login), TekstPola(r.Login), TekstPola(r.Imie), TekstPola(r.Nazwisko))
+                       .arg(r.IsAdmin)
+                       .arg(r.IsActive));
+        platform::db::Connection *polaczenie = Polaczenie(handle);
+        const int wynik = polaczenie ? UtworzLubAktualizujOperatora(polaczenie, Tekst(login), user) : 1;
+        ZapiszSlad(QStringLiteral("<-KXUCreateOrUpdateUser:Wynik:%1;\r\n").arg(wynik));
+        return wynik;
+    } catch (...) {
+        Zglos("KXUCreateOrUpdateUser");
+        return 1;
+    }
+}
+
+KXU_EXPORT int32_t KXUDeleteUser(KXUHandle handle, const char *login)
+{
+    try {
+        if (!RamkaUzytkownika())
+            return 1;
+        ZapiszSlad(QStringLiteral("->KXUDeleteUser:Handle:%1;Login:%2;\r\n").arg(Wskaznik(handle), Tekst(login)));
+        platform::db::Connection *polaczenie = Polaczenie(handle);
+        const int wynik = polaczenie ? UsunLubDezaktywujOperatora(polaczenie, Tekst(login)) : 1;
+        ZapiszSlad(QStringLiteral("<-KXUDeleteUser:Wynik:%1;\r\n").arg(wynik));
+        return wynik;
+    } catch (...) {
+        Zglos("KXUDeleteUser");
+        return 1;
+    }
+}
+
+KXU_EXPORT void KXUUsersMgr(KXUHandle handle)
+{
+    try {
+        if (!RamkaUzytkownika())
+            return;
+        ZapiszSlad(QStringLiteral("->KXUUsersMgr:Handle:%1;\r\n").arg(Wskaznik(handle)));
+        if (Polaczenie(handle)) {
+            // The users manager window is not part of this version.
+            UstawOstatniBlad(QStringLiteral("Okno zarządzania użytkownikami nie jest dostępne w tej wersji biblioteki."));
+            PokazKomunikat(OstatniBlad);
+        }
+        ZapiszSlad(QStringLiteral("<-KXUUsersMgr:\r\n"));
+    } catch (...) {
+        Zglos("KXUUsersMgr");
     }
 }
 

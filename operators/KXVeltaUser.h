@@ -9,6 +9,7 @@
 #ifndef KXVELTAUSER_H
 #define KXVELTAUSER_H
 
+#include "app/ParaParametru.h"
 #include "operators/KXVeltaUserRec.h"
 
 #ifdef __cplusplus
@@ -32,6 +33,23 @@ int32_t KXUDisconnect(KXUHandle handle, char **err);
 void KXUGetLastError(KXUHandle handle, char **text);
 /* Frees a text the library returned; null is ignored. */
 void KXUFree(char *text);
+/* Reads the operator of the login and checks it against the server: 0 its
+ * users-table row exists (then KXUGetLastError names the first check that
+ * failed, and the record is filled only when all passed), -1 no row, 1 the
+ * library could not work. */
+int32_t KXUGetUser(KXUHandle handle, const char *login, TUserRec *user);
+/* Creates or updates the operator of the record; login is its login so far
+ * (null for a new operator; another login with an operator merges that one
+ * into the record's). 0 done, 1 failed or cancelled (KXUGetLastError). */
+int32_t KXUCreateOrUpdateUser(KXUHandle handle, const char *login, const TUserRec *user);
+/* Deletes the operator, or only deactivates one that register changes name.
+ * 0 done, 1 failed or cancelled (KXUGetLastError). */
+int32_t KXUDeleteUser(KXUHandle handle, const char *login);
+/* The users manager (not available in this version: says so). */
+void KXUUsersMgr(KXUHandle handle);
+/* The operator login of the main program: the parameter table of
+ * ParaParametru.h in, the status word out (0 logged in). */
+int32_t ProcOperator(TParaParametru *table);
 
 #ifdef __cplusplus
 }

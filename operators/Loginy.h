@@ -1,9 +1,24 @@
 #pragma once
-// Server logins, database users and roles: what the connection routines need
-// of them. On PostgreSQL a server administrator (sysadmin) is a role with
-// CREATEROLE, or a superuser.
+// Server logins, database users and roles, over PostgreSQL's one kind of role:
+// - a server login is a role with LOGIN; login names are lower case;
+// - its database user is the same role, a member of the database's access
+//   group (the owner of the database and the superusers are "dbo"); a
+//   database user's id (uid) and its sid are the role's OID;
+// - a server administrator (sysadmin) is a role with CREATEROLE, or a
+//   superuser;
+// - database roles are the program's group roles (m_adm, ...) and the few
+//   predefined roles that stand for SQL Server's fixed ones (RoleBD.h).
+// Every change goes through the server functions of sql/0610_operator_roles.sql
+// with its values as parameters; a password reaches the server only as its
+// SCRAM verifier, and a statement that failed is reported without the values.
+//
+// Each routine catches its own errors and answers with a small code, never
+// raising.
+
+#include "operators/StanOperatora.h"
 
 #include <QString>
+#include <cstdint>
 
 namespace platform::db {
 class Connection;
@@ -19,3 +34,78 @@ int CzytajNumerWersji(platform::db::Connection *polaczenie);
 int CzyJestemAdminem(platform::db::Connection *polaczenie);
 // 1 the login is a server administrator, -1 not (or no such login), 0 error.
 int CzyLoginJestAdminem(platform::db::Connection *polaczenie, const QString &login);
+
+// ---- Reads into TStanOperatora: 1 the query ran, 0 error ---------------------
+
+int CzytajLoginSerwera(platform::db::Connection *polaczenie, const QString &login, TStanOperatora &stan);
+int CzytajLoginSerweraPoOperacji(platform::db::Connection *polaczenie, const QString &login,
+                                 TStanOperatora &stan);
+int CzytajUzytkownikaBD(platform::db::Connection *polaczenie, int64_t uid, TStanOperatora &stan);
+int LoginSerweraUzytkownikaBD(platform::db::Connection *polaczenie, int64_t uid, TStanOperatora &stan);
+int LoginSerweraWgUid(platform::db::Connection *polaczenie, int64_t uid, TStanOperatora &stan);
+// The whole check behind KXUGetUser: users-table row, its database user, the
+// server login, its administrator flag and the password check. Always 0.
+int CzytajOperatora(platform::db::Connection *polaczenie, const QString &login, TStanOperatora &stan);
+
+// ---- Checks ------------------------------------------------------------------
+
+// 1 no such login, 2 the login is used by a database, 10 the login exists
+// and no database uses it, 0 error.
+int SprawdzLogin(platform::db::Connection *polaczenie, const QString &login);
+// Whether the users-table part's password opens its login: a trial
+// connection to the same server. The answer goes to the record's
+// password-check words; the result is 1 when it opened.
+int SprawdzHaslo(platform::db::Connection *polaczenie, TStanOperatora &stan);
+// 1 + the number of register changes (M_ZMIANA) opened by that login, the
+// login compared without regard to case; 0 on error.
+int LiczOdwolania(platform::db::Connection *polaczenie, const QString &login);
+
+// ---- Changes: 1 done, 0 failed (reported) ------------------------------------
+
+int UtworzLoginSerwera(platform::db::Connection *polaczenie, const QString &login, const QString &haslo);
+int UsunLoginSerwera(platform::db::Connection *polaczenie, const QString &login);
+// An administrator sets the new password at once; anybody else changes the
+// password of their own login after the old one was proved, and nothing is
+// done when the new one already opens the login.
+int ZmienHaslo(platform::db::Connection *polaczenie, const QString &login, const QString &stare,
+               const QString &nowe);
+// Nothing for "sa" (result 1).
+int UstawRoleSysadmin(platform::db::Connection *polaczenie, const QString &login, bool dodaj);
+
+// The database user of a login is the login itself: the name must be the
+// login's. Makes the login a member of this database's access group.
+int UtworzUzytkownikaBD(platform::db::Connection *polaczenie, const QString &login, const QString &nazwa);
+int PolaczLoginIUzytkownika(platform::db::Connection *polaczenie, const QString &login,
+                            const QString &nazwa);
+// -10: a database user cannot be renamed apart from its login here.
+int ZmienNazweUzytkownikaBD(platform::db::Connection *polaczenie, const QString &stara, const QString &nowa);
+// A database user owns no schema of its own here: 1, nothing done.
+int UsunSchemat(platform::db::Connection *polaczenie, const QString &nazwa);
+// Takes the login out of this database's access group.
+int UsunUzytkownikaBD(platform::db::Connection *polaczenie, const QString &nazwa);
+
+// Grants and revokes the roles whose bits differ; "public" never, nothing for
+// "dbo".
+int ZmienRoleBD(platform::db::Connection *polaczenie, int64_t uid, const QString &uzytkownik,
+                int64_t nowa, int64_t stara);
+
+// "update table set column = new where column = old"; table and column are
+// the library's own names, the values parameters.
+int ZmienPole(platform::db::Connection *polaczenie, const QString &tabela, const QString &kolumna,
+              const QString &nowa, const QString &stara);
+// Moves every reference to the operator that goes over to the one that stays,
+// in the tables of the other programs that share the database (those present
+// here), all in one transaction (or inside the caller's).
+int ScalOperatorow(platform::db::Connection *polaczenie, int64_t uidUsuwany, int64_t uidPozostaje);
+// The (table, column) pairs that ScalOperatorow changes, in order.
+struct TPoleOperatora {
+    const char *tabela;
+    const char *kolumna;
+};
+extern const TPoleOperatora PolaOperatora[21];
+// Deletes the database user and the users-table row of the record.
+int UsunOperatora(platform::db::Connection *polaczenie, const TStanOperatora &stan);
+
+// The name-split pattern: first name and the rest; both empty when the name
+// does not split.
+void PodzielNazwe(const QString &nazwa, QString &pierwsze, QString &reszta);

@@ -138,3 +138,11 @@ int LadujMenedzerUzytkownikow()
 }
 
 void ZwolnijMenedzerUzytkownikow() { Wyczysc(); }
+
+void PorzucMenedzerUzytkownikow()
+{
+    // The library is not unloaded: at process end the loader finalises it
+    // on its own, and a dlclose from a finaliser may meet it finalised.
+    (void)Biblioteka.release();
+    Wyczysc();
+}

@@ -29,6 +29,8 @@ extern TKXUMIsLink4AppUser KXUMIsLink4AppUser;
 int LadujMenedzerUzytkownikow();
 bool MenedzerZaladowany();
 void ZwolnijMenedzerUzytkownikow();
+// At process end: the entry points forgotten, the library left to the loader.
+void PorzucMenedzerUzytkownikow();
 
 // The directory that the sources name, and the source used ("Plik INI: ...",
 // "Zmienna środowiskowa: ..."); empty when none names one.

@@ -303,10 +303,13 @@ int DodajUzytkownika(platform::db::Connection *polaczenie, const TWierszUzytkown
 }
 
 int AktualizujUzytkownika(platform::db::Connection *polaczenie, const TWierszUzytkownika &wiersz,
-                          const TStanOperatora &stan)
+                          const TStanOperatora &stan, bool *bezZmian)
 {
     const TCzescUzytkownika &zapisany = stan.Uzytkownik;
-    if (zapisany.statusPieczeci != scBladPieczeci && Rowne(wiersz, zapisany))
+    const bool rowne = zapisany.statusPieczeci != scBladPieczeci && Rowne(wiersz, zapisany);
+    if (bezZmian)
+        *bezZmian = rowne;
+    if (rowne)
         return 0;
     const int r = ZapieczetujWiersz(wiersz, ObszarPieczeci);
     if (r != 0) {

@@ -41,9 +41,10 @@ int CzytajUzytkownika(platform::db::Connection *polaczenie, const QString &login
                       TCzescUzytkownika &stan, TWierszUzytkownika *wiersz = nullptr);
 // 1 inserted, else 0.
 int DodajUzytkownika(platform::db::Connection *polaczenie, const TWierszUzytkownika &wiersz);
-// 1 updated, 0 not written (nothing changed, or a failure).
+// 1 updated, 0 not written (nothing changed, or a failure); *bezZmian tells
+// the two apart.
 int AktualizujUzytkownika(platform::db::Connection *polaczenie, const TWierszUzytkownika &wiersz,
-                          const TStanOperatora &stan);
+                          const TStanOperatora &stan, bool *bezZmian = nullptr);
 // 1 when the query ran; fills stan.LoginWgUid.
 int LoginWgUid(platform::db::Connection *polaczenie, int64_t uid, TStanOperatora &stan);
 // 1 deleted, 0 failed.

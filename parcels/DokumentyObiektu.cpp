@@ -11,21 +11,12 @@ bool PolaczDokument(platform::db::Connection *polaczenie, int rodzajObiektu, int
                     int kodZmiany, bool podstawa)
 {
     platform::db::TransactionGuard transakcja(polaczenie);
-    // Two clerks linking the same document wait for each other here, so that
-    // the second sees the first one's link.
-    Query blokada(polaczenie);
-    blokada.setSql(QStringLiteral("select pg_advisory_xact_lock(7310, :kdok)"));
-    blokada.setParam(QStringLiteral("kdok"), kdok);
-    blokada.open();
-    blokada.close();
-
     Query wstaw(polaczenie);
     wstaw.setSql(QStringLiteral(
         "insert into M_DOKUMENT_OBIEKT (obiekt, obiekt_rodzaj, kdok, ewid, podstawa, kz1) "
         "select cast(:obiekt as integer), cast(:rodzaj as integer), cast(:kdok as integer), 0, "
         "cast(:podstawa as smallint), cast(:kz1 as integer) "
-        "where not exists (select 1 from M_DOKUMENT_OBIEKT "
-        "where obiekt_rodzaj = :rodzaj and obiekt = :obiekt and kdok = :kdok and kz is null)"));
+        "on conflict (kdok, obiekt, obiekt_rodzaj) where kz is null do nothing"));
     wstaw.setParam(QStringLiteral("obiekt"), obiekt);
     wstaw.setParam(QStringLiteral("rodzaj"), rodzajObiektu);
     wstaw.setParam(QStringLiteral("kdok"), kdok);

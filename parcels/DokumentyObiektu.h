@@ -9,9 +9,9 @@ class Connection;
 
 // Links the document to the object unless a current link of the two exists
 // already: a new link gets kz1 of the open change (kodZmiany > 0), ewid 0 and
-// the basis flag (kind 1 only). Returns whether a link was added. Runs in one
-// transaction (or a savepoint of the caller's) and is safe against a second
-// clerk linking the same document at the same moment.
+// the basis flag (kind 1 only). Returns whether a link was added. One
+// statement, safe against a second clerk linking the same document to the
+// same object at the same moment (the database keeps one current link).
 bool PolaczDokument(platform::db::Connection *polaczenie, int rodzajObiektu, int obiekt, int kdok,
                     int kodZmiany, bool podstawa = false);
 

@@ -98,15 +98,16 @@ Czynnosc UsunWiersz(platform::db::Connection *polaczenie, const QString &tabela,
         zapis.setSql(QStringLiteral("delete from %1 where %2 = :klucz").arg(t, k));
         break;
     case Czynnosc::Zamknij:
-        zapis.setSql(QStringLiteral("update %1 set kz = :kz, datax = getdate(), ktox = session_user "
-                                    "where %2 = :klucz")
-                         .arg(t, k));
-        zapis.setParam(QStringLiteral("kz"), kodZmiany > 0 ? kodZmiany : 1);
-        break;
     case Czynnosc::Otworz:
-        zapis.setSql(QStringLiteral("update %1 set kz = null, datax = getdate(), ktox = session_user "
-                                    "where %2 = :klucz")
+        // Closing or reopening inside a change modifies the row (rule 3): kz2.
+        zapis.setSql(QStringLiteral("update %1 set kz = :kz, kz2 = coalesce(:kz2, kz2), "
+                                    "datax = getdate(), ktox = session_user where %2 = :klucz")
                          .arg(t, k));
+        zapis.setParam(QStringLiteral("kz"), czynnosc == Czynnosc::Otworz
+                                                 ? QVariant(QMetaType(QMetaType::Int))
+                                                 : QVariant(kodZmiany > 0 ? kodZmiany : 1));
+        zapis.setParam(QStringLiteral("kz2"), kodZmiany > 0 ? QVariant(kodZmiany)
+                                                            : QVariant(QMetaType(QMetaType::Int)));
         break;
     }
     zapis.setParam(QStringLiteral("klucz"), klucz);

@@ -54,7 +54,8 @@ Czynnosc RegulaUsuwania(int kodZmiany, const QVariant &kz, const QVariant &kz1, 
 
 // Deletes the row of the table whose key column holds the key by the rules,
 // reading its kz and kz1 from the server (locked), and stamping datax and
-// ktox when it is closed or reopened. One statement in one transaction of
+// ktox when it is closed or reopened, and kz2 when that happens inside a
+// change (rule 3). One statement in one transaction of
 // its own (or a savepoint of the caller's). Returns what was done; a row
 // that is gone is an error.
 Czynnosc UsunWiersz(platform::db::Connection *polaczenie, const QString &tabela,

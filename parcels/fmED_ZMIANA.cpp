@@ -150,6 +150,7 @@ TfmED_ZMIANA::TfmED_ZMIANA(QWidget *parent)
     uklad->addLayout(gora);
     uklad->addLayout(przyciski);
     uklad->addWidget(GroupBox1);
+    uklad->addStretch();
     resize(560, 380);
 
     QZ->OnNewRecord = [](Query &q) {
@@ -220,7 +221,7 @@ void TfmED_ZMIANA::QZAfterPost(Query &q)
     const int kod = q.value(QStringLiteral("kod")).toInt();
     if (kdok <= 0 || kod <= 0)
         return;
-    Query przejmij(polaczenie());
+    Query przejmij(QZ->connection());
     przejmij.setSql(QStringLiteral(
         "update M_DOKUMENT_OBIEKT set obiekt = :kod "
         "where kod = (select min(kod) from M_DOKUMENT_OBIEKT "
@@ -230,12 +231,12 @@ void TfmED_ZMIANA::QZAfterPost(Query &q)
     przejmij.setParam(QStringLiteral("kod"), kod);
     przejmij.setParam(kKdok, kdok);
     przejmij.execSql();
-    PolaczDokument(polaczenie(), 7, kod, kdok, 0);
+    PolaczDokument(QZ->connection(), 7, kod, kdok, 0);
 }
 
 void TfmED_ZMIANA::ZapiszZmiane()
 {
-    ZapiszWTransakcji(polaczenie(), *QZ, QStringLiteral("kod"), {kRodzaj, kKdok, kOpis});
+    ZapiszWTransakcji(QZ->connection(), *QZ, QStringLiteral("kod"), {kRodzaj, kKdok, kOpis});
 }
 
 void TfmED_ZMIANA::OtworzZmiane(int kod)
@@ -341,7 +342,7 @@ void TfmED_ZMIANA::mmPORZClick()
     const int kod = KodZmianyFormularza();
     QString blad;
     try {
-        platform::db::TransactionGuard transakcja(polaczenie());
+        platform::db::TransactionGuard transakcja(QZ->connection());
         OtworzZmiane(kod);
         QZ->edit();
         QZ->field(kStan).setValue(11);

@@ -1,9 +1,17 @@
 #include "persons/ModulOsob.h"
 
 #include "app/EdytorDokumentu.h"
+#include "app/GlobalProcedures.h"
+#include "persons/fmED_MALZ.h"
+#include "persons/fmED_OSOBAF.h"
 #include "persons/fmED_dokument.h"
+#include "persons/fmSklad_grupy.h"
 
 void ZarejestrujModulOsob()
 {
     ZarejestrujEdytorDokumentu([](QWidget *wlasciciel) { return new TfmED_dokument(wlasciciel); });
+    edytoryOsob().osobaFizyczna = [](int kod) { EdytujOsobeFizyczna(kod); };
+    formularzePodgladu().malzenstwo
+        = [](int kod, QWidget *wlasciciel) { PokazMalzenstwoWidok(kod, wlasciciel); };
+    formularzePodgladu().skladGrupy = [](int kod) { PokazSkladGrupyWidok(kod); };
 }

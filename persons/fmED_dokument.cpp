@@ -19,7 +19,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -120,6 +119,12 @@ TfmED_dokument::TfmED_dokument(QWidget *parent)
     uklad->addWidget(StatusBar1);
     resize(620, 360);
 
+    // An owner opens the document query directly, without showing the
+    // editor: the descriptions of kinds and sources are read then.
+    QDOK->BeforeOpen = [this](Query &) {
+        if (opisy_.isEmpty())
+            CzytajSlowniki();
+    };
     QDOK->AfterScroll = [this](Query &q) { QDOKAfterScroll(q); };
     QDOK->OnCalcFields = [this](Query &q) { QDOKCalcFields(q); };
     QDOK->BeforePost = [this](Query &q) { QDOKBeforePost(q); };
@@ -199,7 +204,7 @@ void TfmED_dokument::FormActivate()
 void TfmED_dokument::CzytajSlowniki()
 {
     opisy_.clear();
-    Query slownik(polaczenie());
+    Query slownik(QDOK->connection());
     slownik.setSql(QStringLiteral("select kod, opis from M_SLOWNIK where typ in (11, 15)"));
     slownik.open();
     for (slownik.first(); !slownik.eof(); slownik.next())
@@ -262,7 +267,7 @@ QString TfmED_dokument::Caly(const QString &rodzaj, const QString &sygnatura, co
                     + sygnatura.trimmed() + u';' + QStringLiteral("ŹRÓDŁO:") + zrodlo.trimmed();
     if (dataDok.isValid())
         tekst += QStringLiteral("+;") + QStringLiteral("DATA:")
-                 + QLocale(QLocale::Polish).toString(dataDok, QLocale::ShortFormat);
+                 + dataDok.toString(QStringLiteral("yyyy-MM-dd"));
     return tekst;
 }
 
@@ -318,7 +323,7 @@ void TfmED_dokument::QDOKAfterPost(Query &q)
     NowyDokument = false;
     Kod = q.value(kKod).toInt();
     q.setParam(kKod, Kod);
-    PolaczDokument(polaczenie(), RodzajObiektu, Obiekt, Kod, KodZmiany,
+    PolaczDokument(QDOK->connection(), RodzajObiektu, Obiekt, Kod, KodZmiany,
                    RodzajObiektu == 1 && cbPodstawa->isChecked());
     btSkan->setEnabled(true);
 }
@@ -327,7 +332,7 @@ void TfmED_dokument::Zapisz()
 {
     const bool nowy = QDOK->state() == DatasetState::Insert;
     try {
-        ZapiszWTransakcji(polaczenie(), *QDOK, kKod,
+        ZapiszWTransakcji(QDOK->connection(), *QDOK, kKod,
                           {kRodzaj, kZrodlo, kSygnatura, QStringLiteral("data_dok"),
                            QStringLiteral("data_upraw"), QStringLiteral("data_wplywu"),
                            QStringLiteral("opis"), QStringLiteral("KWOTA")});
@@ -346,7 +351,7 @@ void TfmED_dokument::cbPodstawaClick()
     if (QDOK->state() == DatasetState::Insert || RodzajObiektu != 1 || !QDOK->isActive()
         || QDOK->isEmpty())
         return;
-    Query zapis(polaczenie());
+    Query zapis(QDOK->connection());
     zapis.setSql(QStringLiteral("update M_DOKUMENT_OBIEKT set podstawa=:podstawa where kz is null "
                                 "and obiekt_rodzaj=1 and obiekt=:obiekt and kdok=:kdok"));
     zapis.setParam(QStringLiteral("podstawa"), cbPodstawa->isChecked() ? 1 : 0);
@@ -398,7 +403,7 @@ void TfmED_dokument::btSzukajClick()
     const int wybrany = WybranyKod;
     if (Obiekt > 0 && RodzajObiektu == 1) {
         // Linked once: a document the parcel has already keeps its one link.
-        PolaczDokument(polaczenie(), 1, Obiekt, wybrany, KodZmiany, cbPodstawa->isChecked());
+        PolaczDokument(QDOK->connection(), 1, Obiekt, wybrany, KodZmiany, cbPodstawa->isChecked());
         PokazWybrany(wybrany);
         WybranyKod = 0;
     } else if (Obiekt != 0 && (RodzajObiektu == 5 || RodzajObiektu == 7)) {

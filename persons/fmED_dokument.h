@@ -71,7 +71,8 @@ public:
     // post goes here).
     void Zapisz();
 
-    // The one-line summary of a document that owners show.
+    // The one-line summary of a document that owners show (dates as the
+    // program writes them, yyyy-MM-dd).
     static QString Caly(const QString &rodzaj, const QString &sygnatura, const QString &zrodlo,
                         const QDate &dataDok);
 

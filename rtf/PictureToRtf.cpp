@@ -13,6 +13,14 @@ namespace {
 
 constexpr int kTwipsPerInch = 1440;
 constexpr int kScreenDpi = 96;
+// The metafile records give sizes and coordinates in signed 16 bits.
+constexpr int kMaxMetafileCoordinate = 32767;
+
+// An invalid size (a reader that cannot tell before decoding) passes.
+bool fitsMetafile(const QSize &size)
+{
+    return size.width() <= kMaxMetafileCoordinate && size.height() <= kMaxMetafileCoordinate;
+}
 
 void copyIndexedRows(const QImage &image, DeviceIndependentBitmap &dib)
 {
@@ -106,8 +114,9 @@ std::string hexOf(const std::string &bytes)
 std::string PictureToRtf(const QString &path)
 {
     QImageReader reader(path);
-    const QImage image = reader.read();
-    if (image.isNull()) {
+    const QSize announced = reader.size();
+    const QImage image = fitsMetafile(announced) ? reader.read() : QImage();
+    if (image.isNull() || !fitsMetafile(image.size())) {
         ShowLibraryMessage(QStringLiteral("Błąd ładowania pliku %1").arg(path), platform::ui::Icon::None);
         return std::string();
     }

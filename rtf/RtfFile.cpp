@@ -44,6 +44,7 @@ bool CRtfFile::ScanBookmarks()
         return false;
     scanFault_ = scanner.Finish();
     scanFaultOffset_ = scanner.Syntax().FaultOffset();
+    codePage_ = scanner.Syntax().DeclaredCodePage();
     segments_ = scanner.Segments();
     bookmarkNames_ = scanner.BookmarkNames();
     return true;
@@ -70,35 +71,47 @@ bool CRtfFile::ExtractBody(std::string &body)
     syntax.Feed(text.data(), text.size());
     scanFault_ = syntax.Finish();
     scanFaultOffset_ = syntax.FaultOffset();
+    codePage_ = syntax.DeclaredCodePage();
     body = ExtractBodyOf(text);
     return true;
 }
 
+// Braces and markers inside \bin data are no RTF and do not count.
 std::string CRtfFile::ExtractBodyOf(const std::string &text)
 {
+    RtfSyntaxCheck lexer;
     MarkerMatch pard("\\pard");
     MarkerMatch ltrRow("\\ltrrow");
     size_t headLength = text.size();
+    size_t lastOpen = std::string::npos; // in the head
+    bool closedSinceOpen = false;
+    size_t lastClose = std::string::npos; // in the body
     for (size_t i = 0; i < text.size(); ++i) {
-        const bool pardSeen = pard.Feed(text[i]);
-        const bool ltrRowSeen = ltrRow.Feed(text[i]);
-        if (pardSeen || ltrRowSeen) {
-            headLength = i + 1;
-            break;
+        const char c = text[i];
+        if (lexer.Feed(c) == RtfSyntaxCheck::Byte::Binary)
+            continue;
+        if (headLength != text.size()) {
+            if (c == '}')
+                lastClose = i;
+            continue;
         }
+        if (c == '{') {
+            lastOpen = i;
+            closedSinceOpen = false;
+        } else if (c == '}') {
+            closedSinceOpen = true;
+        }
+        const bool pardSeen = pard.Feed(c);
+        const bool ltrRowSeen = ltrRow.Feed(c);
+        if (pardSeen || ltrRowSeen)
+            headLength = i + 1;
     }
-    const std::string head = text.substr(0, headLength);
-    std::string body = text.substr(headLength);
-
-    const size_t open = head.rfind('{');
-    const std::string tail = open == std::string::npos ? head : head.substr(open);
-    if (tail.find('}') == std::string::npos)
-        body = tail + body;
-    else
-        body = "\\pard " + body;
-
-    const size_t close = body.rfind('}');
-    return close == std::string::npos ? std::string() : body.substr(0, close);
+    if (lastClose == std::string::npos)
+        return std::string();
+    // The group that opens the first paragraph stays when it is still open.
+    const size_t tailFrom = lastOpen == std::string::npos ? 0 : lastOpen;
+    const std::string front = closedSinceOpen ? std::string("\\pard ") : text.substr(tailFrom, headLength - tailFrom);
+    return front + text.substr(headLength, lastClose - headLength);
 }
 
 bool CRtfFile::Exists(const std::string &path)
@@ -111,15 +124,20 @@ bool CRtfFile::Exists(const std::string &path)
 }
 
 // The temporary name is unique within the process and, through the process
-// id, among the clerks' programs writing into one shared directory.
+// id, among the clerks' programs writing into one shared directory. It is
+// short, so that it fits wherever the target's own name fits.
 bool CRtfFile::CreateFor(const std::string &targetPath)
 {
     static std::atomic<unsigned> serial{0};
     Close();
     writeFailed_ = false;
+    written_ = RtfSyntaxCheck();
+    pending_.clear();
+    const size_t slash = targetPath.rfind('/');
+    const std::string dir = slash == std::string::npos ? std::string() : targetPath.substr(0, slash + 1);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string candidate = targetPath + ".tmp" + std::to_string(::getpid()) + "_"
-                                      + std::to_string(serial++);
+        const std::string candidate =
+            dir + ".kxrtf" + std::to_string(::getpid()) + "_" + std::to_string(serial++) + ".tmp";
         const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST)
@@ -139,26 +157,87 @@ bool CRtfFile::CreateFor(const std::string &targetPath)
     return false;
 }
 
-void CRtfFile::WriteString(const std::string &text)
+namespace {
+
+void putText(std::string &out, char c)
+{
+    if (c == '\n')
+        out += "\r\n";
+    else
+        out += c;
+}
+
+} // namespace
+
+void CRtfFile::FlushPending(std::string &out)
+{
+    for (const char p : pending_)
+        putText(out, p);
+    pending_.clear();
+}
+
+// Where \ucN asks for one fallback, \uN\'xx; elsewhere a group of its own
+// that asks for one, so the count of the text around it stays right.
+void CRtfFile::PutCharacter(std::string &out, uint16_t unicode, unsigned char fallback) const
+{
+    static const char kDigits[] = "0123456789abcdef";
+    const bool ownGroup = written_.UnicodeSkip() != 1;
+    if (ownGroup)
+        out += "{\\uc1";
+    out += "\\u" + std::to_string(static_cast<int16_t>(unicode)) + "\\'";
+    out += kDigits[fallback >> 4];
+    out += kDigits[fallback & 0x0F];
+    if (ownGroup)
+        out += '}';
+}
+
+void CRtfFile::WriteString(const std::string &text, const HighByteTable *characters)
 {
     if (!file_ || writeFailed_)
         return;
-    size_t from = 0;
-    while (from < text.size()) {
-        const size_t lineFeed = text.find('\n', from);
-        const size_t end = lineFeed == std::string::npos ? text.size() : lineFeed;
-        if (end > from && std::fwrite(text.data() + from, 1, end - from, file_) != end - from)
-            writeFailed_ = true;
-        if (lineFeed != std::string::npos && std::fwrite("\r\n", 1, 2, file_) != 2)
-            writeFailed_ = true;
-        from = end + 1;
+    using Byte = RtfSyntaxCheck::Byte;
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    for (const char c : text) {
+        const Byte kind = written_.Feed(c);
+        if (kind == Byte::Pending) {
+            pending_ += c; // what it is shows with a later byte
+            continue;
+        }
+        if (kind == Byte::Binary) {
+            FlushPending(out);
+            out += c;
+            continue;
+        }
+        const unsigned char byte = kind == Byte::Escape ? written_.EscapedByte() : static_cast<unsigned char>(c);
+        const bool character = kind == Byte::Escape || kind == Byte::Text;
+        const uint16_t unicode = characters && character && byte >= 0x80 && !written_.WasFallback()
+                                     ? characters->unicode[byte - 0x80]
+                                     : 0;
+        if (unicode != 0) {
+            if (kind == Byte::Escape)
+                pending_.clear(); // the \'h before this digit
+            FlushPending(out);
+            PutCharacter(out, unicode, characters->fallback[byte - 0x80]);
+            continue;
+        }
+        FlushPending(out);
+        putText(out, c);
     }
+    if (!out.empty() && std::fwrite(out.data(), 1, out.size(), file_) != out.size())
+        writeFailed_ = true;
 }
 
 bool CRtfFile::Commit()
 {
     if (!file_ || temporaryPath_.empty())
         return false;
+    if (!pending_.empty()) {
+        std::string rest;
+        FlushPending(rest);
+        if (std::fwrite(rest.data(), 1, rest.size(), file_) != rest.size())
+            writeFailed_ = true;
+    }
     const bool flushed = std::fflush(file_) == 0;
     const bool closed = std::fclose(file_) == 0;
     file_ = nullptr;

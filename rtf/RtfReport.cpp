@@ -15,6 +15,13 @@ namespace {
 
 QString shown(const std::string &localPath) { return QFile::decodeName(localPath.c_str()); }
 
+// Built once: the program writes many documents one after another.
+const std::optional<HighByteTable> &Windows1250()
+{
+    static const std::optional<HighByteTable> table = HighBytesOf(1250);
+    return table;
+}
+
 bool contains(const std::string &name, const char *part)
 {
     return name.find(part) != std::string::npos;
@@ -28,7 +35,8 @@ QString syntaxFault(RtfSyntaxCheck::Fault fault, unsigned long long offset)
 } // namespace
 
 CRtfReport::CRtfReport()
-    : TemplateFile(std::make_unique<CRtfFile>()), OutputFile(std::make_unique<CRtfFile>())
+    : TemplateFile(std::make_unique<CRtfFile>()), OutputFile(std::make_unique<CRtfFile>()),
+      RecordCharacters(Windows1250())
 {
 }
 
@@ -129,27 +137,26 @@ void CRtfReport::WriteTable(const std::string &name)
 {
     const auto table = Tables.find(name);
     if (table != Tables.end())
-        OutputFile->WriteString(table->second.ToRtf());
+        Insert(table->second.ToRtf());
     else
-        OutputFile->WriteString(LibraryText("Brak danych dla tabeli o nazwie <") + name + ">");
+        Insert(LibraryText("Brak danych dla tabeli o nazwie <") + name + ">");
 }
 
 void CRtfReport::WritePictures(const std::string &name)
 {
     const auto pictures = Pictures.find(name);
     if (pictures == Pictures.end()) {
-        OutputFile->WriteString(LibraryText("Brak danych graficznych o zasięgu."));
+        Insert(LibraryText("Brak danych graficznych o zasięgu."));
         return;
     }
     if (pictures->second.empty()) {
-        OutputFile->WriteString(LibraryText("Brak danych o plikach obrazków dla zakładki o nazwie <")
-                                + name
-                                + LibraryText(">.\\par pusta tablica z nazwami plików."));
+        Insert(LibraryText("Brak danych o plikach obrazków dla zakładki o nazwie <") + name
+               + LibraryText(">.\\par pusta tablica z nazwami plików."));
         return;
     }
     for (const std::string &path : pictures->second) {
         if (CRtfFile::Exists(path))
-            OutputFile->WriteString(PictureToRtf(shown(path)));
+            Insert(PictureToRtf(shown(path)));
         else
             ShowLibraryMessage(QStringLiteral("Brak pliku obrazka o nazwie <%1>").arg(shown(path)),
                                Icon::Error);
@@ -192,7 +199,12 @@ int32_t CRtfReport::WriteContentFile(const std::string &path)
                     QStringLiteral("Plik składowy <%1> jest uszkodzony (%2).")
                             .arg(shown(path), syntaxFault(component.ScanFault(), component.ScanFaultOffset()))
                         + NotWritten());
-    OutputFile->WriteString(body);
+    // Its escapes mean characters of its own code page; where the template
+    // declares another, they are written as Unicode.
+    std::optional<HighByteTable> characters;
+    if (component.CodePage() != TemplateFile->CodePage())
+        characters = HighBytesOf(component.CodePage());
+    OutputFile->WriteString(body, characters ? &*characters : nullptr);
     return kxRtfOk;
 }
 
@@ -200,14 +212,19 @@ void CRtfReport::WriteHyperlink(const std::string &name)
 {
     const auto link = Hyperlinks.find(name);
     if (link != Hyperlinks.end())
-        OutputFile->WriteString(HyperlinkToRtf(link->second.Target, link->second.Text));
+        Insert(HyperlinkToRtf(link->second.Target, link->second.Text));
 }
 
 void CRtfReport::WriteText(const std::string &name)
 {
     const auto text = Texts.find(name);
     if (text != Texts.end())
-        OutputFile->WriteString(text->second);
+        Insert(text->second);
+}
+
+void CRtfReport::Insert(const std::string &text)
+{
+    OutputFile->WriteString(text, RecordCharacters ? &*RecordCharacters : nullptr);
 }
 
 void CRtfReport::DeleteContentFiles()

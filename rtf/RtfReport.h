@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -46,6 +47,9 @@ protected:
     std::string OutputPath;
 
 private:
+    // Texts of the record and of the library, Windows-1250.
+    std::optional<HighByteTable> RecordCharacters;
+
     int32_t WriteDocument();
     bool ReadTemplate(int32_t &result);
     int32_t WriteSegments();
@@ -56,6 +60,8 @@ private:
     int32_t WriteContentFile(const std::string &path);
     void WriteHyperlink(const std::string &name);
     void WriteText(const std::string &name);
+    // Writes a text of the record or of the library.
+    void Insert(const std::string &text);
     int32_t Fail(int32_t result, const QString &message) const;
     QString NotWritten() const;
 };

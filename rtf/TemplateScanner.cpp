@@ -2,9 +2,12 @@
 
 void TemplateScanner::Feed(const char *data, size_t size)
 {
-    syntax_.Feed(data, size);
-    for (size_t i = 0; i < size; ++i)
-        FeedByte(data[i]);
+    for (size_t i = 0; i < size; ++i) {
+        if (syntax_.Feed(data[i]) == RtfSyntaxCheck::Byte::Binary)
+            FeedBinary(data[i]);
+        else
+            FeedByte(data[i]);
+    }
 }
 
 RtfSyntaxCheck::Fault TemplateScanner::Finish()
@@ -42,4 +45,12 @@ void TemplateScanner::FeedByte(char c)
         name_.clear();
         endPending_ = false;
     }
+}
+
+// Binary data goes where the bytes around it go: kept, or dropped with the
+// placeholder that it belongs to.
+void TemplateScanner::FeedBinary(char c)
+{
+    if (nameMode_ || !skip_)
+        segment_ += c;
 }

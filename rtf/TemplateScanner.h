@@ -4,7 +4,8 @@
 // Name k is the k-th bookmark's name, taken when its end marker is seen. The
 // text right after a start group up to the next brace (the placeholder) is
 // dropped. The input may come in blocks of any size: all state carries over.
-// The same pass checks that the template is well formed.
+// The same pass checks that the template is well formed. \bin data is no RTF
+// text: a marker or brace inside it means nothing.
 
 #include "rtf/KxArray.h"
 #include "rtf/MarkerMatch.h"
@@ -15,6 +16,8 @@
 
 class TemplateScanner {
 public:
+    TemplateScanner() { syntax_.RequireRtfStart(); }
+
     void Feed(const char *data, size_t size);
     // Ends the template; returns the first syntax fault.
     RtfSyntaxCheck::Fault Finish();
@@ -25,6 +28,7 @@ public:
 
 private:
     void FeedByte(char c);
+    void FeedBinary(char c);
 
     CKxArray<std::string> segments_;
     CKxArray<std::string> names_;

@@ -15,7 +15,6 @@ declare
   w record;
   kolumny text;
   historia text;
-  przywrocone integer[];
 begin
   if zmiana is null or zmiana < 2 then
     raise exception 'Nie wskazano zmiany do porzucenia.';
@@ -52,7 +51,6 @@ begin
         into kolumny
         from information_schema.columns
        where table_schema = current_schema() and table_name = t.tabela and column_name <> 'kod';
-      przywrocone := '{}';
       for w in
         execute format('select distinct on (kod) kod, to_jsonb(s) as wersja from %I s '
                        'where s.kz = $1 and s.usun = 0 order by kod, datax', historia)
@@ -62,15 +60,12 @@ begin
                        'where kod = $2 and kz2 = $3',
                        t.tabela, kolumny, kolumny, t.tabela)
           using w.wersja, w.kod, zmiana;
-        przywrocone := przywrocone || w.kod;
       end loop;
-      -- The versions kept by the change, those of the rows it created, and
-      -- those its undoing has just written (stamped with this transaction's
-      -- time).
-      execute format('delete from %I where kz = $1 or kz1 = $1', historia) using zmiana;
-      execute format('delete from %I where kod = any($1) and usun = 0 '
-                     'and datax = localtimestamp(3) and ktox = session_user', historia)
-        using przywrocone;
+      -- The versions of what the change did: the rows it superseded first
+      -- (kz), the states in between and those its undoing has just written
+      -- (kz2: versions made by the change), and the rows it created (kz1).
+      execute format('delete from %I where kz = $1 or kz1 = $1 or kz2 = $1', historia)
+        using zmiana;
     end if;
   end loop;
 

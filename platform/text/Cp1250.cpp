@@ -44,9 +44,14 @@ bool inCp1250(QChar c)
 {
     if (c.unicode() < 0x80)
         return true;
+    // The encoder may put a substitute byte in silently for a character the
+    // code page lacks: only a byte that decodes back to it counts.
     QStringEncoder encoder("windows-1250");
-    encoder.encode(QString(c));
-    return !encoder.hasError();
+    const QByteArray bytes = encoder.encode(QString(c));
+    if (encoder.hasError() || bytes.size() != 1)
+        return false;
+    QStringDecoder decoder("windows-1250");
+    return QString(decoder.decode(bytes)) == QString(c);
 }
 
 } // namespace platform::text

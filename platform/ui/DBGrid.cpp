@@ -233,8 +233,12 @@ void DBGrid::onTitleClicked(int column)
 
 void DBGrid::sortDataset(const QString &field, Qt::SortOrder order)
 {
-    if (SortRequested)
+    if (SortRequested) {
         SortRequested(field, order);
+        return;
+    }
+    if (platform::db::Query *q = query())
+        q->setSort(field, order);
 }
 
 void DBGrid::showSortIndicator()

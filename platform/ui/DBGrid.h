@@ -75,7 +75,8 @@ public:
     void setSortField(int column, const QString &field);
     // Every column sorts by its own field.
     void setColumnsSortable();
-    // Asked to sort the dataset; without it nothing is sorted.
+    // Asked to sort the dataset; without it the grid's dataset is sorted on
+    // the client (Query::setSort).
     std::function<void(const QString &field, Qt::SortOrder order)> SortRequested;
     int sortColumn() const { return sortColumn_; }
     Qt::SortOrder sortOrder() const { return sortOrder_; }

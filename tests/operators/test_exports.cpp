@@ -24,6 +24,9 @@ struct Eksporty {
     decltype(&KXUDisconnect) Disconnect;
     decltype(&KXUGetLastError) GetLastError;
     decltype(&KXUFree) Free;
+    decltype(&KXUGetUser) GetUser;
+    decltype(&KXUCreateOrUpdateUser) CreateOrUpdateUser;
+    decltype(&KXUDeleteUser) DeleteUser;
 };
 
 const Eksporty &Biblioteka()
@@ -43,7 +46,10 @@ const Eksporty &Biblioteka()
                         reinterpret_cast<decltype(&KXUNewConnect)>(f("KXUNewConnect")),
                         reinterpret_cast<decltype(&KXUDisconnect)>(f("KXUDisconnect")),
                         reinterpret_cast<decltype(&KXUGetLastError)>(f("KXUGetLastError")),
-                        reinterpret_cast<decltype(&KXUFree)>(f("KXUFree"))};
+                        reinterpret_cast<decltype(&KXUFree)>(f("KXUFree")),
+                        reinterpret_cast<decltype(&KXUGetUser)>(f("KXUGetUser")),
+                        reinterpret_cast<decltype(&KXUCreateOrUpdateUser)>(f("KXUCreateOrUpdateUser")),
+                        reinterpret_cast<decltype(&KXUDeleteUser)>(f("KXUDeleteUser"))};
     }();
     return e;
 }
@@ -239,6 +245,73 @@ TEST_F(Exports, NewConnectionDialogClosedWithoutADatabase)
     char *err = nullptr;
     EXPECT_EQ(Biblioteka().NewConnect(&u, &l, &err), nullptr);
     EXPECT_EQ(Przejmij(err), QStringLiteral("Baza danych nie została wskazana!"));
+}
+
+TEST_F(Exports, OperatorCreatedReadBackCheckedAndDeleted)
+{
+    const Eksporty &k = Biblioteka();
+    const TLinkRec l = Lacze();
+    char *err = nullptr;
+    KXUHandle h = k.Connect(Login(), Haslo(), &l, 1, &err);
+    ASSERT_NE(h, nullptr) << Przejmij(err).toStdString();
+    const QByteArray login = QStringLiteral("rv_kxu_get_%1").arg(QCoreApplication::applicationPid()).toLatin1();
+    TUserRec r{};
+    std::strcpy(r.Login, login.constData());
+    std::strcpy(r.Password, "Pierwsze-1");
+    std::strcpy(r.Imie, platform::text::toCp1250("Józef").constData());
+    std::strcpy(r.Nazwisko, "Nowak");
+    r.IsActive = 1;
+    {
+        platform::ui::ScriptedResponder nie({}, platform::ui::mrNo);
+        EXPECT_EQ(k.CreateOrUpdateUser(h, nullptr, &r), 1);
+        char *ostatni = nullptr;
+        k.GetLastError(h, &ostatni);
+        EXPECT_EQ(Przejmij(ostatni), QStringLiteral("Operacja przerwana przez operatora (I)."));
+    }
+    platform::ui::ScriptedResponder tak({}, platform::ui::mrYes);
+    ASSERT_EQ(k.CreateOrUpdateUser(h, nullptr, &r), 0);
+    sql("grant m_zmiana to " + QString::fromLatin1(login));
+
+    TUserRec odczyt{};
+    odczyt.IsActive = 7;
+    ASSERT_EQ(k.GetUser(h, login.toUpper().constData(), &odczyt), 0);
+    char *ostatni = reinterpret_cast<char *>(1);
+    k.GetLastError(h, &ostatni);
+    EXPECT_EQ(ostatni, nullptr) << "every check passed";
+    EXPECT_STREQ(odczyt.Login, login.constData());
+    EXPECT_STREQ(odczyt.Password, "Pierwsze-1");
+    EXPECT_EQ(platform::text::fromCp1250(odczyt.Imie), QStringLiteral("Józef"));
+    EXPECT_EQ(odczyt.IsActive, 1);
+    EXPECT_EQ(odczyt.IsAdmin, 0);
+
+    // Each check in turn: the record is then left alone.
+    const struct {
+        const char *zmiana;
+        const char *blad;
+    } przypadki[] = {
+        {"alter role %1 password 'Inne-2'", "SQL Server - Błędne hasło do loginu:  "},
+        {"revoke rv_test_kxu_exports_dostep from %1", "SQL Server - Brak użytkownika bazy danych o loginie: "},
+        {"alter role %1 rename to %1_x", "SQL Server - Brak loginu: "},
+    };
+    for (const auto &p : przypadki) {
+        sql(QString::fromLatin1(p.zmiana).arg(QString::fromLatin1(login)));
+        TUserRec nic{};
+        EXPECT_EQ(k.GetUser(h, login.constData(), &nic), 0) << p.zmiana;
+        EXPECT_EQ(nic.Login[0], '\0');
+        k.GetLastError(h, &ostatni);
+        EXPECT_EQ(Przejmij(ostatni), QStringLiteral("M. libKXVeltaUser.so:  f. KXUGetUser:\r\n") + p.blad +
+                                         QString::fromLatin1(login));
+    }
+    sql(QStringLiteral("alter role %1_x rename to %1; grant rv_test_kxu_exports_dostep to %1").arg(QString::fromLatin1(login)));
+    EXPECT_EQ(k.GetUser(h, "rv_kxu_nikt", nullptr), -1);
+    EXPECT_EQ(k.GetUser(reinterpret_cast<KXUHandle>(&r), login.constData(), nullptr), 1) << "an unknown handle";
+
+    // No register change names the operator: it goes with its login.
+    EXPECT_EQ(k.DeleteUser(h, login.constData()), 0);
+    EXPECT_EQ(k.GetUser(h, login.constData(), nullptr), -1);
+    k.Disconnect(h, &err);
+    sql("do $$ begin if exists (select 1 from pg_roles where rolname = '" + QString::fromLatin1(login) +
+        "') then execute 'drop role " + QString::fromLatin1(login) + "'; end if; end $$");
 }
 
 } // namespace

@@ -168,10 +168,14 @@ TEST_F(GridTest, aTitleClickAsksForSortAscendingThenDescending)
     ASSERT_EQ(asked.size(), 4u);
     EXPECT_EQ(asked[3], std::make_pair(QString("kz"), Qt::AscendingOrder));
 
-    // Without a hook nothing is sorted and nothing fails.
+    // Without a hook the grid sorts its dataset on the client.
     grid->SortRequested = nullptr;
     clickTitle(2);
+    EXPECT_EQ(query->sortField(), "kz");
+    EXPECT_EQ(query->sortOrder(), Qt::DescendingOrder);
     EXPECT_EQ(query->recordCount(), 6);
+    query->first();
+    EXPECT_FALSE(query->field("kz").isNull()) << "descending puts nulls last";
 }
 
 TEST_F(GridTest, cellsAreStripedAndDrawnWithTheLookTheFormChose)

@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <cctype>
+#include <string>
+
 void RtfFixture::SetUp()
 {
     ASSERT_TRUE(library_.loaded()) << library_.loadError();
@@ -29,7 +32,7 @@ QByteArray RtfFixture::readFile(const QString &name) const
 
 QStringList RtfFixture::files() const
 {
-    return QDir(dir()).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    return QDir(dir()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 void RtfFixture::useTemplate(DocumentDescription &description, const std::string &templateText) const
@@ -72,3 +75,22 @@ std::string RtfFixture::between(const std::string &document, const std::string &
 }
 
 std::string RtfFixture::cp1250(const QString &text) { return platform::text::toCp1250Std(text); }
+
+QString RtfFixture::unicodeText(const std::string &rtf)
+{
+    QString text;
+    size_t at = 0;
+    while (at < rtf.size()) {
+        if (rtf.compare(at, 2, "\\u") == 0 && at + 2 < rtf.size()
+            && (std::isdigit(static_cast<unsigned char>(rtf[at + 2])) || rtf[at + 2] == '-')) {
+            size_t end = at + 3;
+            while (end < rtf.size() && std::isdigit(static_cast<unsigned char>(rtf[end])))
+                ++end;
+            text += QChar(char16_t(std::stoi(rtf.substr(at + 2, end - at - 2))));
+            at = end + (rtf.compare(end, 2, "\\'") == 0 ? 4 : 1); // the fallback
+            continue;
+        }
+        text += QLatin1Char(rtf[at++]);
+    }
+    return text;
+}

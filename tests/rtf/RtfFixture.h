@@ -23,6 +23,9 @@ public:
     // What the output holds between the start and end group of a bookmark.
     static std::string between(const std::string &document, const std::string &name);
     static std::string cp1250(const QString &text);
+    // An ASCII text as a reader with \uc1 sees it: each \uN with the one
+    // fallback after it is the character N; other bytes stand for themselves.
+    static QString unicodeText(const std::string &rtf);
 
 protected:
     void SetUp() override;

@@ -12,7 +12,8 @@ protected:
         EXPECT_EQ(result, expected);
         EXPECT_FALSE(files().contains("wynik.rtf"));
         for (const QString &file : files())
-            EXPECT_FALSE(file.startsWith("wynik.rtf")) << "left behind: " << file.toStdString();
+            EXPECT_TRUE(!file.startsWith("wynik.rtf") && !file.startsWith("."))
+                << "left behind: " << file.toStdString();
         ASSERT_FALSE(boxes_->shown().empty());
         EXPECT_EQ(boxes_->shown().back().icon, Icon::Error);
         EXPECT_TRUE(boxes_->shown().back().text.contains(QString::fromUtf8(boxText)))
@@ -45,7 +46,10 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"closing brace without opening", "{\\rtf1 " + RtfFixture::bookmark("N") + "}}"},
         MalformedCase{"endless control word", "{\\rtf1 \\" + std::string(100000, 'x') + "}"},
         MalformedCase{"endless parameter", "{\\rtf1 \\fs" + std::string(50, '1') + " x}"},
-        MalformedCase{"binary data cut short", "{\\rtf1 {\\pict\\bin100 abc}}"}),
+        MalformedCase{"binary data cut short", "{\\rtf1 {\\pict\\bin100 abc}}"},
+        MalformedCase{"empty", ""},
+        MalformedCase{"plain text", "Szanowny Panie,\n"},
+        MalformedCase{"a group that is no RTF document", "{\\pard tekst}"}),
     [](const ::testing::TestParamInfo<MalformedCase> &info) { return "case" + std::to_string(info.index); });
 
 TEST_F(Failure, EscapedBracesAndBinaryDataAreWellFormed)

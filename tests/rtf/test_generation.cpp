@@ -98,6 +98,12 @@ INSTANTIATE_TEST_SUITE_P(
         CutCase{"end marker first pairs the next start with an empty name",
                 "{\\rtf1 {\\*\\bkmkend N}" + RtfFixture::bookmark("N", "XXX") + "}",
                 "{\\rtf1 {\\*\\bkmkend N}" + RtfFixture::bookmark("N", "") + "}T"},
+        CutCase{"binary data copied byte for byte",
+                "{\\rtf1 a\n{\\pict\\bin5 \n\r\n}{}" + RtfFixture::bookmark("N") + "}",
+                "{\\rtf1 a\r\n{\\pict\\bin5 \n\r\n}{}" + RtfFixture::bookmark("N", "T") + "}"},
+        CutCase{"a marker inside binary data is no bookmark",
+                "{\\rtf1 {\\pict\\bin16 {\\*\\bkmkstart N}}" + RtfFixture::bookmark("N") + "}",
+                "{\\rtf1 {\\pict\\bin16 {\\*\\bkmkstart N}}" + RtfFixture::bookmark("N", "T") + "}"},
         CutCase{"markers across read blocks", "{\\rtf1 {" + kPad + "}" + RtfFixture::bookmark("N") + "}",
                 "{\\rtf1 {" + kPad + "}" + RtfFixture::bookmark("N", "T") + "}"}),
     [](const ::testing::TestParamInfo<CutCase> &info) { return "case" + std::to_string(info.index); });
@@ -144,6 +150,15 @@ TEST_F(Generation, EveryContentBookmarkGetsAllComponentsDeletedOnce)
     EXPECT_EQ(files(), QStringList({"szablon.rtf", "wynik.rtf"}));
 }
 
+TEST_F(Generation, BinaryDataOfComponentCopiedByteForByte)
+{
+    writeFile("obraz.rtf", "{\\rtf1{\\fonttbl{\\f0 A;}}\\pard x{\\*\\blip\\bin4 \n}\n{}\n\\par}");
+    DocumentDescription d;
+    d.addContentFile(dir(), "obraz.rtf");
+    EXPECT_EQ(between(generate(d, "{\\rtf1 " + bookmark("x_content") + "}"), "x_content"),
+              "\\pard  x{\\*\\blip\\bin4 \n}\n{}\r\n\\par");
+}
+
 TEST_F(Generation, ComponentWithoutParagraphGivesEmptyBody)
 {
     writeFile("pusty.rtf", "{\\rtf1{\\fonttbl{\\f0 Arial;}} tekst}");
@@ -188,19 +203,27 @@ TEST_F(Generation, HyperlinkWithoutDataWritesNothing)
     EXPECT_EQ(between(generate(d, "{\\rtf1 " + bookmark("x_hyperlink") + "}"), "x_hyperlink"), "");
 }
 
-TEST_F(Generation, PolishTextsComeOutAsWindows1250)
+TEST_F(Generation, PolishTextsReadTheSameInEveryCodePage)
 {
     const QString name = QStringLiteral("Zażółć gęślą jaźń ŁÓDŹ");
     DocumentDescription d;
     d.addText("nazwisko", name);
     d.addTable("t_tabela", 1, 1, {QStringLiteral("Opłata roczna")}, {10});
-    const std::string out =
-        generate(d, kHead + bookmark("nazwisko") + bookmark("t_tabela") + bookmark("p_picture") + "}");
-    EXPECT_EQ(between(out, "nazwisko"), cp1250(name));
-    const QString text = platform::text::fromCp1250(QByteArray::fromStdString(out));
-    EXPECT_TRUE(text.contains(name));
-    EXPECT_TRUE(text.contains(QStringLiteral("Opłata roczna\\cell")));
-    EXPECT_TRUE(text.contains(QStringLiteral("Brak danych graficznych o zasięgu.")));
+    const std::string out = generate(d, kHead + bookmark("nazwisko") + bookmark("t_tabela") + "}");
+    EXPECT_EQ(unicodeText(between(out, "nazwisko")), name);
+    EXPECT_TRUE(unicodeText(between(out, "t_tabela")).contains(QStringLiteral("Opłata roczna\\cell")));
+}
+
+// The name of a file may take 255 bytes; Polish letters take two each.
+TEST_F(Generation, LongOutputNameIsWritten)
+{
+    const QString name = QString(123, QChar(u'ż')) + ".rtf";
+    ASSERT_EQ(name.toUtf8().size(), 250);
+    DocumentDescription d;
+    useTemplate(d, "{\\rtf1 tekst}");
+    d.setOutput(dir(), name);
+    EXPECT_EQ(make(d), kxRtfOk);
+    EXPECT_EQ(readFile(name), "{\\rtf1 tekst}");
 }
 
 TEST_F(Generation, DirectoryRuleForPaths)

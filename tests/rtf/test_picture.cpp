@@ -83,6 +83,22 @@ protected:
         d.addPictures("p_picture", {path("obraz.img")});
         return between(generate(d, "{\\rtf1 " + bookmark("p_picture") + "}"), "p_picture");
     }
+
+    // The picture file is reported as not loaded, nothing is written for it,
+    // and the document goes on.
+    void expectLoadRefused(const QString &file)
+    {
+        const size_t boxesBefore = boxes_->shown().size();
+        DocumentDescription d;
+        d.addPictures("p_picture", {path(file)});
+        d.addText("N", "dalej");
+        const std::string out = generate(d, "{\\rtf1 " + bookmark("p_picture") + bookmark("N") + "}");
+        EXPECT_EQ(between(out, "p_picture"), "");
+        EXPECT_EQ(between(out, "N"), "dalej");
+        ASSERT_EQ(boxes_->shown().size(), boxesBefore + 1);
+        EXPECT_EQ(boxes_->shown().back().text, QString("Błąd ładowania pliku %1").arg(path(file)));
+        EXPECT_EQ(boxes_->shown().back().icon, Icon::None);
+    }
 };
 
 TEST_F(PictureTest, TrueColourBitmapStretchedOverItsSize)
@@ -173,15 +189,7 @@ TEST_F(PictureTest, SeveralPicturesOneAfterAnother)
 TEST_F(PictureTest, UndecodableFileIsReportedAndSkipped)
 {
     writeFile("zly.png", "to nie jest obraz");
-    DocumentDescription d;
-    d.addPictures("p_picture", {path("zly.png")});
-    d.addText("N", "dalej");
-    const std::string out = generate(d, "{\\rtf1 " + bookmark("p_picture") + bookmark("N") + "}");
-    EXPECT_EQ(between(out, "p_picture"), "");
-    EXPECT_EQ(between(out, "N"), "dalej");
-    ASSERT_EQ(boxes_->shown().size(), 1u);
-    EXPECT_EQ(boxes_->shown()[0].text, QString("Błąd ładowania pliku %1").arg(path("zly.png")));
-    EXPECT_EQ(boxes_->shown()[0].icon, Icon::None);
+    expectLoadRefused("zly.png");
 }
 
 TEST_F(PictureTest, MissingPictureDataIsWrittenIntoTheDocument)
@@ -190,8 +198,25 @@ TEST_F(PictureTest, MissingPictureDataIsWrittenIntoTheDocument)
     d.addPictures("pusta_picture", {});
     const std::string out =
         generate(d, "{\\rtf1 " + bookmark("brak_picture") + bookmark("pusta_picture") + "}");
-    EXPECT_EQ(between(out, "brak_picture"), cp1250("Brak danych graficznych o zasięgu."));
-    EXPECT_EQ(between(out, "pusta_picture"),
-              cp1250("Brak danych o plikach obrazków dla zakładki o nazwie <pusta_picture>.\\par pusta "
-                     "tablica z nazwami plików."));
+    EXPECT_EQ(unicodeText(between(out, "brak_picture")), "Brak danych graficznych o zasięgu.");
+    EXPECT_EQ(unicodeText(between(out, "pusta_picture")),
+              "Brak danych o plikach obrazków dla zakładki o nazwie <pusta_picture>.\\par pusta "
+              "tablica z nazwami plików.");
+}
+
+// The metafile holds sizes in signed 16 bits: a larger picture cannot be
+// drawn right and is refused like a file that cannot be loaded.
+TEST_F(PictureTest, PictureBeyondMetafileCoordinatesIsRefused)
+{
+    for (const QSize size : {QSize(32768, 1), QSize(1, 32768)}) {
+        SCOPED_TRACE(size.width());
+        QImage image(size, QImage::Format_Mono);
+        image.fill(0);
+        ASSERT_TRUE(image.save(path("duzy.png")));
+        expectLoadRefused("duzy.png");
+    }
+
+    QImage widest(32767, 1, QImage::Format_Mono);
+    widest.fill(0);
+    EXPECT_NE(pictureRtf(widest).find("\\picw32767\\pich1\\"), std::string::npos);
 }

@@ -1,0 +1,147 @@
+-- Saving natural persons and the remarks of persons. The person editors
+-- write persons and remarks only through these functions; the correspondence
+-- addresses (M_ADRES_KORESP) are written by the editor's own statements.
+
+-- The key of a name in the surname (typ 16) or first-name (typ 17)
+-- dictionary, the entry added when the name is new; null for a blank name.
+-- Names are compared without regard to letter case (Polish letters included),
+-- so that "Kowalski" and "KOWALSKI" are one entry.
+create or replace function slownik_nazwy(typ integer, nazwa varchar) returns integer
+  language plpgsql as $$
+#variable_conflict use_variable
+declare
+  v_typ alias for typ;
+  v_nazwa varchar := nullif(btrim(nazwa), '');
+  v_kod integer;
+begin
+  if v_nazwa is null then
+    return null;
+  end if;
+  -- Two workstations adding the same new name at once must end with one entry.
+  perform pg_advisory_xact_lock(hashtext('slownik_nazwy'), hashtext(v_typ || ':' || upper(v_nazwa collate pl)));
+  select s.kod into v_kod
+    from M_SLOWNIK s
+   where s.typ = v_typ and upper(s.opis) = upper(v_nazwa collate pl)
+   order by s.kod
+   limit 1;
+  if v_kod is null then
+    insert into M_SLOWNIK (typ, opis) values (v_typ, v_nazwa) returning kod into v_kod;
+  end if;
+  return v_kod;
+end $$;
+
+-- Saves a natural person: a new one for kod 0 (its key from the shared person
+-- sequence), else the person kod. The names come as texts and are kept as
+-- dictionary keys. An open register change kz (0 = none) stamps the row: kz1
+-- on a new person, kz2 on a changed one. Returns the person's key.
+create or replace function M_zapisz_osobaF(kz integer, kod integer, plec integer,
+                                           nazwisko varchar, imie1 varchar,
+                                           imie2 varchar default null,
+                                           imieO varchar default null,
+                                           imieM varchar default null,
+                                           pesel varchar default null,
+                                           ka integer default 0,
+                                           nrm varchar default null,
+                                           rodzaj integer default 0,
+                                           dokument varchar default null,
+                                           obywatel varchar default null,
+                                           out return_value integer)
+  language plpgsql as $$
+#variable_conflict use_variable
+declare
+  v_kz integer := nullif(kz, 0);
+  v_kod alias for kod;
+  v_plec alias for plec;
+  v_rodzaj integer := coalesce(rodzaj, 0);
+  v_kn integer;
+  v_ki1 integer;
+begin
+  if nullif(btrim(nazwisko), '') is null or nullif(btrim(imie1), '') is null then
+    raise exception 'Nazwisko i imię osoby nie mogą być puste.';
+  end if;
+  if v_plec is null or v_plec not in (0, 1) then
+    raise exception 'Niepoprawna płeć osoby: %.', coalesce(v_plec::text, 'NULL');
+  end if;
+  if v_rodzaj not between 0 and 4 then
+    raise exception 'Niepoprawny rodzaj identyfikatora osoby: %.', v_rodzaj;
+  end if;
+  if coalesce(ka, 0) > 0 and not exists (select 1 from M_ADRES a where a.kod = ka) then
+    raise exception 'Brak adresu o kodzie %.', ka;
+  end if;
+  v_kn := slownik_nazwy(16, nazwisko);
+  v_ki1 := slownik_nazwy(17, imie1);
+  if coalesce(v_kod, 0) <= 0 then
+    insert into M_OSF (kn, ki1, ki2, kio, kim, plec, pesel, rodzaj, dokument, obywatel, ka, nrm, kz1)
+    values (v_kn, v_ki1, slownik_nazwy(17, imie2), slownik_nazwy(17, imieO), slownik_nazwy(17, imieM),
+            v_plec, nullif(btrim(pesel), ''), v_rodzaj, nullif(btrim(dokument), ''),
+            nullif(btrim(obywatel), ''), coalesce(ka, 0), nullif(btrim(nrm), ''), v_kz)
+    returning M_OSF.kod into return_value;
+  else
+    update M_OSF o
+       set kn = v_kn, ki1 = v_ki1, ki2 = slownik_nazwy(17, imie2),
+           kio = slownik_nazwy(17, imieO), kim = slownik_nazwy(17, imieM),
+           plec = v_plec, pesel = nullif(btrim(pesel), ''), rodzaj = v_rodzaj,
+           dokument = nullif(btrim(dokument), ''), obywatel = nullif(btrim(obywatel), ''),
+           ka = coalesce(M_zapisz_osobaF.ka, 0), nrm = nullif(btrim(M_zapisz_osobaF.nrm), ''),
+           kz2 = coalesce(v_kz, o.kz2)
+     where o.kod = v_kod
+    returning o.kod into return_value;
+    if return_value is null then
+      raise exception 'Brak osoby fizycznej o kodzie %.', v_kod;
+    end if;
+  end if;
+end $$;
+
+-- Saves the remark of an object (rodzaj 236: of a person): the row kod, or
+-- when kod is 0 the object's current remark of that kind, created when there
+-- is none. A blank text removes the remark: outside a register change the row
+-- is deleted, inside one it is closed by the change so that it stays in the
+-- history. An open change kz stamps new rows with kz1 and changed ones with
+-- kz2. Returns the remark row's key (0 when there is none left).
+create or replace function m_zapisz_uwagi(kz integer, kod integer, obiekt integer,
+                                          rodzaj integer, tresc varchar,
+                                          out return_value integer)
+  language plpgsql as $$
+#variable_conflict use_variable
+declare
+  v_kz integer := nullif(kz, 0);
+  v_kod integer := nullif(kod, 0);
+  v_obiekt alias for obiekt;
+  v_rodzaj alias for rodzaj;
+  v_tresc varchar := nullif(btrim(tresc, E' \t\r\n'), '');
+begin
+  if v_obiekt is null or v_rodzaj is null then
+    raise exception 'Nie podano obiektu lub rodzaju uwagi.';
+  end if;
+  if length(tresc) > 8000 then
+    raise exception 'Uwagi mogą mieć najwyżej 8000 znaków.';
+  end if;
+  if v_kod is not null then
+    perform 1 from M_UWAGI u where u.kod = v_kod and u.obiekt = v_obiekt and u.rodzaj = v_rodzaj
+      and u.kz is null;
+    if not found then
+      raise exception 'Brak uwagi o kodzie % dla tego obiektu.', v_kod;
+    end if;
+  else
+    select u.kod into v_kod from M_UWAGI u
+     where u.obiekt = v_obiekt and u.rodzaj = v_rodzaj and u.kz is null
+     order by u.kod limit 1;
+  end if;
+  return_value := 0;
+  if v_tresc is null then
+    if v_kod is not null then
+      if v_kz is null then
+        delete from M_UWAGI u where u.kod = v_kod;
+      else
+        update M_UWAGI u set kz = v_kz where u.kod = v_kod;
+      end if;
+    end if;
+  elsif v_kod is null then
+    insert into M_UWAGI (obiekt, rodzaj, tresc, kz1) values (v_obiekt, v_rodzaj, tresc, v_kz)
+    returning M_UWAGI.kod into return_value;
+  else
+    update M_UWAGI u set tresc = m_zapisz_uwagi.tresc, kz2 = coalesce(v_kz, u.kz2)
+     where u.kod = v_kod;
+    return_value := v_kod;
+  end if;
+end $$;

@@ -1,0 +1,237 @@
+-- Legal persons and group entities, marriages and the members of groups:
+-- the classification of person kinds, the save and read functions of their
+-- editors, and the guards that keep every person key to one kind of person.
+
+-- The class of a person kind by its land-register code (M_SLOWNIK typ 12,
+-- kodSIT): F natural person, M marriage, G group entity, P institution or
+-- legal person (every other code, none included).
+create or replace function klasa_osoby(kodsit integer) returns varchar(1)
+  language sql immutable as $$
+    select case when kodsit = 0 then 'F'
+                when kodsit = 1 then 'M'
+                when kodsit between 32 and 35 then 'G'
+                else 'P' end
+$$;
+
+-- The class of a person kind given by its key; null when the key is no
+-- person kind.
+create or replace function klasa_rodzaju_osoby(rodzaj integer) returns varchar(1)
+  language sql stable as $$
+    select klasa_osoby(s.kodSIT) from M_SLOWNIK s where s.kod = rodzaj and s.typ = 12
+$$;
+
+-- The person kinds an editor offers: jakie 2 the kinds of group entities,
+-- 3 those of institutions and legal persons; in the order of their names.
+create or replace function M_rodzaje_osob(jakie integer)
+  returns table (kod integer, opis varchar(250))
+  language sql stable as $$
+    select s.kod, s.opis
+      from M_SLOWNIK s
+     where s.typ = 12
+       and case klasa_osoby(s.kodSIT) when 'G' then jakie = 2
+                                      when 'P' then jakie = 3
+                                      else false end
+     order by s.opis, s.kod
+$$;
+
+-- Saves an institution, legal person or group entity: a new one for kod 0,
+-- else the existing one, which must be there. Texts are stored trimmed, a
+-- blank text as null; keys below 1 of the address, register and court as 0.
+-- A register change above 1 stamps the row (kz1 on a new row, kz2 on a
+-- changed one); 0 and 1 are no change. Returns the entity's key.
+create or replace function M_zapisz_osobaP(kod integer, rodzaj integer, nazwa varchar(150),
+                                           ka integer default 0, nrl varchar(5) default null,
+                                           regon varchar(20) default null,
+                                           nip varchar(13) default null,
+                                           rejestr integer default 0,
+                                           nr_rejestr varchar(20) default null,
+                                           sad_rejestr integer default 0,
+                                           kz integer default 0,
+                                           out return_value integer)
+  language plpgsql as $$
+declare
+  v_kod alias for kod;
+  v_rodzaj alias for rodzaj;
+  v_kz integer := case when kz > 1 then kz end;
+  v_klasa varchar(1) := klasa_rodzaju_osoby(v_rodzaj);
+begin
+  if v_klasa is null or v_klasa not in ('P', 'G') then
+    raise exception 'Niepoprawny rodzaj podmiotu: %.', coalesce(v_rodzaj::text, 'NULL');
+  end if;
+  if coalesce(v_kod, 0) <= 0 then
+    insert into M_OSP (rodzaj_osoby, nazwa, ka, nrl, regon, nip, rejestr, nr_rejestr,
+                       sad_rejestr, kz1)
+    values (v_rodzaj, nullif(btrim(nazwa), ''), greatest(coalesce(ka, 0), 0),
+            nullif(btrim(nrl), ''), nullif(btrim(regon), ''), nullif(btrim(nip), ''),
+            greatest(coalesce(rejestr, 0), 0), nullif(btrim(nr_rejestr), ''),
+            greatest(coalesce(sad_rejestr, 0), 0), v_kz)
+    returning M_OSP.kod into return_value;
+  else
+    update M_OSP p
+       set rodzaj_osoby = v_rodzaj,
+           nazwa = nullif(btrim(M_zapisz_osobaP.nazwa), ''),
+           ka = greatest(coalesce(M_zapisz_osobaP.ka, 0), 0),
+           nrl = nullif(btrim(M_zapisz_osobaP.nrl), ''),
+           regon = nullif(btrim(M_zapisz_osobaP.regon), ''),
+           nip = nullif(btrim(M_zapisz_osobaP.nip), ''),
+           rejestr = greatest(coalesce(M_zapisz_osobaP.rejestr, 0), 0),
+           nr_rejestr = nullif(btrim(M_zapisz_osobaP.nr_rejestr), ''),
+           sad_rejestr = greatest(coalesce(M_zapisz_osobaP.sad_rejestr, 0), 0),
+           kz2 = coalesce(v_kz, p.kz2)
+     where p.kod = v_kod
+    returning p.kod into return_value;
+    if return_value is null then
+      raise exception 'Brak osoby o kodzie %.', v_kod;
+    end if;
+  end if;
+end $$;
+
+-- One spouse as the marriage editor shows it: name, address, PESEL, further
+-- identifier, sex letter, citizenship and remarks. A key that is no natural
+-- person is an error.
+create or replace function M_czytaj_malzonek(kof integer,
+                                             out nazwa1 varchar(200), out adres1 varchar(110),
+                                             out pesel1 varchar(11), out id1 varchar(25),
+                                             out plec1 varchar(1), out obywatel1 varchar(20),
+                                             out uwagi1 varchar(8000), out return_value integer)
+  language plpgsql stable as $$
+declare
+  o record;
+begin
+  select f.kod, f.pesel, f.plec, f.rodzaj, f.dokument, f.obywatel, f.nrm,
+         concat_ws(' ', nullif(btrim(sn.opis), ''), nullif(btrim(si1.opis), ''),
+                   nullif(btrim(si2.opis), '')) as nazwa,
+         m.nazwa as miasto, u.przed, u.nazwa as ulica, a.nrd, a.kod_p
+    into o
+    from M_OSF f
+    left join M_SLOWNIK sn on sn.kod = f.kn
+    left join M_SLOWNIK si1 on si1.kod = f.ki1
+    left join M_SLOWNIK si2 on si2.kod = f.ki2
+    left join M_ADRES a on a.kod = f.ka and f.ka > 0
+    left join M_ULICA u on u.kod = a.ku
+    left join M_miasto m on m.kod = u.km
+   where f.kod = kof;
+  if not found then
+    raise exception 'Brak osoby fizycznej o kodzie %.', coalesce(kof::text, 'NULL');
+  end if;
+  nazwa1 := left(o.nazwa, 200);
+  if nullif(btrim(o.miasto), '') is not null then
+    adres1 := left(concat_ws(' ', nullif(btrim(o.kod_p), ''), btrim(o.miasto))
+                   || coalesce(', ' || nullif(concat_ws(' ', nullif(btrim(o.przed), ''),
+                                                        nullif(btrim(o.ulica), '')), ''), '')
+                   || coalesce(' ' || nullif(btrim(o.nrd), ''), '')
+                   || coalesce('/' || nullif(btrim(o.nrm), ''), ''), 110);
+  end if;
+  pesel1 := nullif(btrim(o.pesel), '');
+  if o.rodzaj between 1 and 4 and nullif(btrim(o.dokument), '') is not null then
+    id1 := left((array['NIP', 'DOWÓD', 'PASZPORT', 'INNY'])[o.rodzaj] || ': '
+                || btrim(o.dokument), 25);
+  end if;
+  plec1 := case o.plec when 1 then 'M' when 0 then 'K' end;
+  obywatel1 := o.obywatel;
+  select w.tresc into uwagi1
+    from M_UWAGI w
+   where w.obiekt = kof and w.rodzaj = 236 and w.kz is null
+   order by w.kod
+   limit 1;
+  return_value := 0;
+end $$;
+
+-- Saves a marriage of two different natural persons. km 0 makes a new one
+-- under a key of the shared person sequence, with two member rows of the
+-- natural-person kind; when the two already form a marriage, that one is
+-- returned instead of a second. An existing marriage (exactly two member rows,
+-- kod1 and kod2 among them) gets the persons of1 and of2 in its rows. kz above
+-- 1 stamps the rows with the register change; the editor passes 1, which is
+-- no change. Returns the marriage's key.
+create or replace function M_zapisz_malzenstwo(km integer, of1 integer, of2 integer,
+                                               kod1 integer default 0, kod2 integer default 0,
+                                               kz integer default 1,
+                                               out return_value integer)
+  language plpgsql as $$
+declare
+  v_kz integer := case when kz > 1 then kz end;
+  v_rodzaj integer;
+  v_wiersze integer;
+begin
+  if coalesce(of1, 0) <= 0 or coalesce(of2, 0) <= 0 then
+    raise exception 'Małżeństwo wymaga dwóch osób.';
+  end if;
+  if of1 = of2 then
+    raise exception 'Małżonkowie muszą być różnymi osobami.';
+  end if;
+  if (select count(*) from M_OSF where kod in (of1, of2)) <> 2 then
+    raise exception 'Małżonkami mogą być tylko osoby fizyczne.';
+  end if;
+  select s.kod into v_rodzaj
+    from M_SLOWNIK s where s.typ = 12 and s.kodSIT = 0 order by s.kod limit 1;
+  if v_rodzaj is null then
+    raise exception 'Brak w słowniku rodzaju osoby fizycznej.';
+  end if;
+
+  if coalesce(km, 0) <= 0 then
+    -- The same two persons already married: their marriage, not a copy.
+    select g.kgr into return_value
+      from M_GRUPA g
+     where not exists (select 1 from M_OSP p where p.kod = g.kgr)
+     group by g.kgr
+    having count(*) = 2
+       and count(*) filter (where g.osoba in (of1, of2)) = 2
+       and count(distinct g.osoba) = 2
+     order by g.kgr
+     limit 1;
+    if return_value is not null then
+      return;
+    end if;
+    return_value := new_person_key();
+    insert into M_GRUPA (kgr, osoba, rodzaj_osoby, kz1)
+    values (return_value, of1, v_rodzaj, v_kz), (return_value, of2, v_rodzaj, v_kz);
+    return;
+  end if;
+
+  perform 1 from M_GRUPA g where g.kgr = km for update;
+  select count(*) into v_wiersze from M_GRUPA g where g.kgr = km;
+  if v_wiersze <> 2
+     or (select count(*) from M_GRUPA g where g.kgr = km and g.kod in (kod1, kod2)) <> 2 then
+    raise exception 'Brak małżeństwa: %', km;
+  end if;
+  update M_GRUPA g
+     set osoba = case when g.kod = kod1 then of1 else of2 end,
+         rodzaj_osoby = v_rodzaj,
+         kz2 = coalesce(v_kz, g.kz2)
+   where g.kgr = km
+     and g.osoba is distinct from case when g.kod = kod1 then of1 else of2 end;
+  return_value := km;
+end $$;
+
+-- Every person key belongs to one kind of person. Natural and legal persons
+-- were kept apart already; a marriage is a key with member rows and no legal
+-- person behind it (a group entity's members are filed under its own key), so
+-- no natural person may take a key that has member rows, and no member rows
+-- may be filed under a natural person's key.
+create or replace function person_key_guard() returns trigger
+  language plpgsql as $$
+declare taken boolean;
+begin
+  if tg_table_name = 'm_osf' then
+    select exists (select 1 from M_OSP where kod = new.kod)
+        or exists (select 1 from M_GRUPA where kgr = new.kod) into taken;
+  else
+    select exists (select 1 from M_OSF where kod = new.kod) into taken;
+  end if;
+  if taken then
+    raise exception 'Kod osoby % jest już zajęty przez osobę innego rodzaju.', new.kod;
+  end if;
+  return new;
+end $$;
+
+create or replace function group_key_guard() returns trigger
+  language plpgsql as $$
+begin
+  if exists (select 1 from M_OSF where kod = new.kgr) then
+    raise exception 'Kod % należy do osoby fizycznej; nie może być kodem grupy.', new.kgr;
+  end if;
+  return new;
+end $$;
+create trigger m_grupa_key_guard before insert or update of kgr on M_GRUPA
+  for each row execute function group_key_guard();

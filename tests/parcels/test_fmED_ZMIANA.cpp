@@ -1,0 +1,366 @@
+// The register-change form on its own database: starting a change on a new
+// document, ending it, abandoning it (with a failing server procedure too),
+// the undoing on the server, and two clerks starting changes at once.
+#include "app/Globals.h"
+#include "app/dmRolvana.h"
+#include "app/fmMenuG.h"
+#include "parcels/ModulDzialek.h"
+#include "parcels/fmED_ZMIANA.h"
+#include "persons/ModulOsob.h"
+#include "persons/fmED_dokument.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+#include "platform/ui/DbLookupCombo.h"
+#include "platform/ui/Messages.h"
+#include "tests/app/AppDatabase.h"
+#include "tests/sql/SqlHelpers.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using platform::ui::ScriptedResponder;
+
+namespace {
+
+const QString kDb = QStringLiteral("t_parcels_zmiana");
+
+class ZmianaTest : public testsupport::AppDatabaseSuite<ZmianaTest> {
+public:
+    static QString databaseName() { return kDb; }
+    static void prepareDatabase()
+    {
+        sql("insert into M_SLOWNIK (kod, typ, opis) values (9001, 20, 'PODZIAŁ DZIAŁKI'), "
+            "(9002, 20, 'ZMIANA WŁAŚCICIELA'), (9101, 15, 'AKT NOTARIALNY'), (9201, 11, 'SĄD REJONOWY');"
+            "insert into M_JE (kod, teryt, nazwa) values (1, '1412011', 'Miasto');"
+            "insert into M_OBREBY (kod, kje, numer, nazwa) values (1, 1, '0001', 'Centrum');"
+            "insert into M_DZIALKA (kod, ko, n1, numer, pow) overriding system value "
+            "values (1, 1, 10, '10', 0.1200), (2, 1, 11, '11', 0.3000);"
+            "insert into M_DOKUMENT (kod, rodzaj, zrodlo, sygnatura) overriding system value "
+            "values (1, 9101, 9201, 'GN.6830.1.2024');"
+            "alter table M_DOKUMENT alter column kod restart with 100;"
+            "alter table M_DZIALKA alter column kod restart with 100;");
+    }
+
+protected:
+    void SetUp() override
+    {
+        AppDatabaseSuite::SetUp();
+        if (IsSkipped())
+            return;
+        KodZmiany = 0;
+        WybranyKod = 0;
+        BazaLogin = QStringLiteral("urzednik");
+        ZarejestrujModulOsob();
+    }
+    void TearDown() override
+    {
+        KodZmiany = 0;
+        WybranyKod = 0;
+        AppDatabaseSuite::TearDown();
+    }
+    int liczba(const QString &sql) { return sqltest::intOf(*dm->ADO, sql); }
+    QVariant wartosc(const QString &sql) { return sqltest::valueOf(*dm->ADO, sql); }
+
+    // A shown form whose change is started on document 1 with kind 9001.
+    TfmED_ZMIANA *rozpocznij(const QString &opis = QStringLiteral("Podział"))
+    {
+        auto *f = new TfmED_ZMIANA;
+        f->show();
+        f->QZ->field(QStringLiteral("rodzaj")).setValue(9001);
+        f->QZ->field(QStringLiteral("kdok")).setValue(1);
+        f->QZ->field(QStringLiteral("opis")).setValue(opis);
+        f->mmSTARTClick();
+        return f;
+    }
+
+    static void przywrocProcedure()
+    {
+        QFile plik(QStringLiteral(ROLVANA_SOURCE_DIR "/sql/0300_changes_documents.sql"));
+        ASSERT_TRUE(plik.open(QIODevice::ReadOnly));
+        sql(QString::fromUtf8(plik.readAll()));
+    }
+};
+
+TEST_F(ZmianaTest, ZamkniecieBezStartuNicNieZapisuje)
+{
+    ScriptedResponder odpowiedzi;
+    KodZmiany = 0;
+    QPointer<TfmED_ZMIANA> f = new TfmED_ZMIANA;
+    f->setAttribute(Qt::WA_DeleteOnClose);
+    f->show();
+    EXPECT_EQ(f->Stan(), 0);
+    EXPECT_EQ(f->QZ->value(QStringLiteral("kto")).toString(), QStringLiteral("urzednik"));
+
+    // Start needs both the kind and the document; alone each does nothing.
+    f->QZ->field(QStringLiteral("rodzaj")).setValue(9001);
+    f->mmSTARTClick();
+    f->QZ->field(QStringLiteral("rodzaj")).setValue(QVariant());
+    f->QZ->field(QStringLiteral("kdok")).setValue(1);
+    f->mmSTARTClick();
+    EXPECT_TRUE(f->mmSTART->isEnabled());
+    EXPECT_FALSE(f->mmKON->isEnabled());
+    EXPECT_FALSE(f->mmInna->isEnabled());
+
+    f->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(f.isNull());
+    EXPECT_TRUE(odpowiedzi.shown().empty());
+    EXPECT_EQ(liczba("select count(*) from M_ZMIANA"), 0);
+    EXPECT_EQ(KodZmiany, 0);
+}
+
+// Open a change on a document entered in the editor, link it, end it.
+TEST_F(ZmianaTest, StartNaNowymDokumencieIKoniec)
+{
+    ScriptedResponder odpowiedzi;
+    auto *f = new TfmED_ZMIANA;
+    f->setAttribute(Qt::WA_DeleteOnClose);
+    f->show();
+
+    bool edytorWidziany = false;
+    QTimer::singleShot(0, [&] {
+        auto *edytor = qobject_cast<TfmED_dokument *>(QApplication::activeModalWidget());
+        ASSERT_NE(edytor, nullptr);
+        edytorWidziany = true;
+        EXPECT_EQ(edytor->RodzajObiektu, 7);
+        EXPECT_EQ(edytor->Obiekt, -1);
+        edytor->QDOK->field(QStringLiteral("rodzaj")).setValue(9101);
+        edytor->QDOK->field(QStringLiteral("sygnatura")).setValue(QStringLiteral("GN.6831.7.2024"));
+        edytor->Zapisz();
+        edytor->close();
+    });
+    f->BitBtn1Click();
+    ASSERT_TRUE(edytorWidziany);
+    const int kdok = f->QZ->value(QStringLiteral("kdok")).toInt();
+    ASSERT_GE(kdok, 100);
+    EXPECT_FALSE(f->BitBtn1->isEnabled());
+    EXPECT_TRUE(f->BitBtn2->isEnabled());
+    EXPECT_EQ(f->QD->value(QStringLiteral("sygnatura")).toString(), QStringLiteral("GN.6831.7.2024"));
+    EXPECT_EQ(f->QD->value(QStringLiteral("rodzaj_dok")).toString(), QStringLiteral("AKT NOTARIALNY"));
+    EXPECT_EQ(WybranyKod, 0);
+
+    f->dblRZ->setCurrentIndex(f->dblRZ->findText(QStringLiteral("ZMIANA WŁAŚCICIELA")));
+    emit f->dblRZ->activated(f->dblRZ->currentIndex());
+    f->QZ->field(QStringLiteral("opis")).setValue(QStringLiteral("Sprzedaż działki 10"));
+    f->mmSTARTClick();
+    const int kod = f->KodZmianyFormularza();
+    ASSERT_GE(kod, 2);
+    EXPECT_EQ(KodZmiany, kod);
+    EXPECT_EQ(liczba(QStringLiteral("select stan from M_ZMIANA where kod = %1").arg(kod)), 1);
+    EXPECT_EQ(wartosc(QStringLiteral("select kto from M_ZMIANA where kod = %1").arg(kod)).toString(),
+              QStringLiteral("urzednik"));
+    EXPECT_EQ(liczba(QStringLiteral("select rodzaj from M_ZMIANA where kod = %1").arg(kod)), 9002);
+    // One link of the document, to the change: none left on object -1.
+    const QString linki = QStringLiteral("select count(*) from M_DOKUMENT_OBIEKT where kdok = %1").arg(kdok);
+    EXPECT_EQ(liczba(linki), 1);
+    EXPECT_EQ(liczba(linki + QStringLiteral(" and obiekt = %1 and obiekt_rodzaj = 7").arg(kod)), 1);
+    EXPECT_FALSE(f->mmSTART->isEnabled());
+    EXPECT_TRUE(f->mmKON->isEnabled());
+    EXPECT_TRUE(f->mmPORZ->isEnabled());
+    EXPECT_TRUE(f->mmInna->isEnabled());
+    EXPECT_TRUE(f->RODZAJEUYTKOWANIA1->isEnabled());
+
+    // Only the menu ends a started change.
+    f->close();
+    EXPECT_TRUE(f->isVisible());
+    ASSERT_EQ(odpowiedzi.shown().size(), 1u);
+    EXPECT_EQ(odpowiedzi.shown()[0].text, QStringLiteral("WYJŚCIE Z TEGO OKNA TYLKO PORZEZ MENU !"));
+    EXPECT_EQ(odpowiedzi.shown()[0].caption, QStringLiteral("INFO"));
+
+    // A changed kind is stored when the combo is left; the description with the end.
+    f->dblRZ->setCurrentIndex(f->dblRZ->findText(QStringLiteral("PODZIAŁ DZIAŁKI")));
+    emit f->dblRZ->activated(f->dblRZ->currentIndex());
+    f->dblRZExit();
+    EXPECT_EQ(liczba(QStringLiteral("select rodzaj from M_ZMIANA where kod = %1").arg(kod)), 9001);
+    f->QZ->edit();
+    f->QZ->field(QStringLiteral("opis")).setValue(QStringLiteral("Podział działki 10"));
+    QPointer<TfmED_ZMIANA> wskaznik = f;
+    f->mmKONClick();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(wskaznik.isNull());
+    EXPECT_EQ(liczba(QStringLiteral("select stan from M_ZMIANA where kod = %1").arg(kod)), 2);
+    EXPECT_EQ(wartosc(QStringLiteral("select opis from M_ZMIANA where kod = %1").arg(kod)).toString(),
+              QStringLiteral("Podział działki 10"));
+    EXPECT_FALSE(wartosc(QStringLiteral("select data_end from M_ZMIANA where kod = %1").arg(kod)).isNull());
+    EXPECT_EQ(liczba(linki), 1);
+    EXPECT_EQ(KodZmiany, 0);
+    EXPECT_EQ(odpowiedzi.shown().size(), 1u);
+}
+
+// When M_porzuc_zmiane fails, raising or returning non-zero, nothing of the
+// abandoning is kept: the change stays open with stan 1, the form stays, and
+// the clerk reads why.
+TEST_F(ZmianaTest, NieudanePorzucenieZostawiaZmianeOtwarta)
+{
+    auto *f = rozpocznij();
+    const int kod = f->KodZmianyFormularza();
+    ASSERT_EQ(KodZmiany, kod);
+    struct {
+        const char *cialo;
+        const char *komunikat;
+    } const awarie[] = {
+        {"begin raise exception 'Zmiana zablokowana przez inny proces'; end",
+         "Zmiana zablokowana przez inny proces"},
+        {"begin return 1; end", "zwróciła 1"},
+    };
+    for (const auto &a : awarie) {
+        SCOPED_TRACE(a.komunikat);
+        sql(QStringLiteral("create or replace function M_porzuc_zmiane(kz integer) returns integer "
+                           "language plpgsql as $$ %1 $$")
+                .arg(QString::fromUtf8(a.cialo)));
+        ScriptedResponder odpowiedzi({platform::ui::mrYes});
+        f->QZ->edit();
+        f->QZ->field(QStringLiteral("opis")).setValue(QStringLiteral("niezapisany opis"));
+        f->mmPORZClick();
+        ASSERT_EQ(odpowiedzi.shown().size(), 2u);
+        EXPECT_EQ(odpowiedzi.shown()[0].text, QStringLiteral("PORZUCIĆ CAŁĄ ZMIANĘ ?"));
+        EXPECT_EQ(odpowiedzi.shown()[0].caption, QStringLiteral("POTWIERDŹ"));
+        EXPECT_TRUE(odpowiedzi.shown()[1].text.startsWith(QStringLiteral("BŁĄD PORZUCANIA ZMIANY !")));
+        EXPECT_TRUE(odpowiedzi.shown()[1].text.contains(QString::fromUtf8(a.komunikat)))
+            << odpowiedzi.shown()[1].text.toStdString();
+        EXPECT_EQ(odpowiedzi.shown()[1].caption, QStringLiteral("BŁĄD"));
+        EXPECT_EQ(liczba(QStringLiteral("select stan from M_ZMIANA where kod = %1").arg(kod)), 1);
+        EXPECT_EQ(f->Stan(), 1);
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_EQ(KodZmiany, kod);
+        EXPECT_TRUE(f->mmKON->isEnabled());
+        EXPECT_FALSE(dm->ADO->inTransaction());
+    }
+    przywrocProcedure();
+
+    // "Nie" changes nothing; "Tak" with the real procedure abandons.
+    {
+        ScriptedResponder odpowiedzi({platform::ui::mrNo});
+        f->mmPORZClick();
+        EXPECT_EQ(f->Stan(), 1);
+    }
+    ScriptedResponder odpowiedzi({platform::ui::mrYes});
+    QPointer<TfmED_ZMIANA> wskaznik = f;
+    f->setAttribute(Qt::WA_DeleteOnClose);
+    f->mmPORZClick();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(wskaznik.isNull());
+    EXPECT_EQ(liczba(QStringLiteral("select stan from M_ZMIANA where kod = %1").arg(kod)), 11);
+    EXPECT_EQ(wartosc(QStringLiteral("select opis from M_ZMIANA where kod = %1").arg(kod)).toString(),
+              QStringLiteral("Podział"));
+    EXPECT_EQ(KodZmiany, 0);
+    EXPECT_EQ(WybranyKod, 100);
+}
+
+// Abandoning undoes on the server what the change did: created rows go,
+// closed rows are current again, modified parcels get their earlier values.
+TEST_F(ZmianaTest, PorzucenieCofaZmianyWRejestrze)
+{
+    sql("update M_DZIALKA set numer = '10', pow = 0.1200, kz2 = null where kod = 1;"
+        "insert into M_DOKUMENT_OBIEKT (kdok, obiekt, obiekt_rodzaj) values (1, 2, 1)");
+    auto *f = rozpocznij();
+    const int kz = f->KodZmianyFormularza();
+    const QString k = QString::number(kz);
+    // What editors inside the change write, by the row rules.
+    sqltest::exec(*dm->ADO, "insert into M_DOKUMENT_OBIEKT (kdok, obiekt, obiekt_rodzaj, kz1) "
+                            "values (1, 1, 1, " + k + ")");
+    sqltest::exec(*dm->ADO, "update M_DOKUMENT_OBIEKT set kz = " + k + " where obiekt = 2 and obiekt_rodzaj = 1");
+    sqltest::exec(*dm->ADO, "update M_DZIALKA set numer = '10/1', pow = 0.0700, kz2 = " + k + " where kod = 1");
+    sqltest::exec(*dm->ADO, "update M_DZIALKA set pow = 0.0600, kz2 = " + k + " where kod = 1");
+    sqltest::exec(*dm->ADO, "insert into M_DZIALKA (ko, n1, n2, numer, pow, kz1) values (1, 10, 2, '10/2', 0.05, " + k + ")");
+    ASSERT_EQ(liczba("select count(*) from S_DZIALKA where kod = 1"), 2);
+
+    ScriptedResponder odpowiedzi({platform::ui::mrYes});
+    f->mmPORZClick();
+    ASSERT_EQ(odpowiedzi.shown().size(), 1u);
+    EXPECT_EQ(liczba("select count(*) from M_DOKUMENT_OBIEKT where obiekt_rodzaj = 1 and obiekt = 1"), 0);
+    EXPECT_TRUE(wartosc("select kz from M_DOKUMENT_OBIEKT where obiekt_rodzaj = 1 and obiekt = 2").isNull());
+    EXPECT_EQ(wartosc("select numer from M_DZIALKA where kod = 1").toString(), QStringLiteral("10"));
+    EXPECT_EQ(wartosc("select pow::text from M_DZIALKA where kod = 1").toString(), QStringLiteral("0.1200"));
+    EXPECT_TRUE(wartosc("select kz2 from M_DZIALKA where kod = 1").isNull());
+    EXPECT_EQ(liczba("select count(*) from M_DZIALKA where numer = '10/2'"), 0);
+    // No history is left of what never happened.
+    EXPECT_EQ(liczba("select count(*) from S_DZIALKA"), 0)
+        << wartosc("select string_agg(concat_ws(' ', kod, numer, kz, kz1, kz2, usun, datax, ktox), '; ') from S_DZIALKA").toString().toStdString();
+    EXPECT_EQ(liczba("select stan from M_ZMIANA where kod = " + k), 11);
+
+    // An ended change cannot be abandoned.
+    auto *g = rozpocznij();
+    const int kz2 = g->KodZmianyFormularza();
+    g->mmKONClick();
+    EXPECT_THROW(sqltest::exec(*dm->ADO, QStringLiteral("select M_porzuc_zmiane(%1)").arg(kz2)),
+                 platform::db::DbError);
+    EXPECT_EQ(liczba(QStringLiteral("select stan from M_ZMIANA where kod = %1").arg(kz2)), 2);
+}
+
+// Two clerks, each with a connection of their own, start changes at once:
+// the keys differ and neither is 0 or 1.
+TEST_F(ZmianaTest, DwaStartyNaDwochPolaczeniachMajaRozneKlucze)
+{
+    TdmRolvana drugi;
+    drugi.ADO->setParams(admin());
+    drugi.ADO->open();
+
+    TdmRolvana *pierwszy = dmRolvana;
+    dmRolvana = &drugi;
+    auto *fB = new TfmED_ZMIANA;
+    dmRolvana = pierwszy;
+    auto *fA = new TfmED_ZMIANA;
+    for (TfmED_ZMIANA *f : {fA, fB}) {
+        f->show();
+        f->QZ->field(QStringLiteral("rodzaj")).setValue(9001);
+        f->QZ->field(QStringLiteral("kdok")).setValue(1);
+    }
+    // B's start stays uncommitted while A starts and commits.
+    drugi.ADO->beginTrans();
+    fB->mmSTARTClick();
+    const int kodB = fB->KodZmianyFormularza();
+    fA->mmSTARTClick();
+    const int kodA = fA->KodZmianyFormularza();
+    drugi.ADO->commitTrans();
+
+    EXPECT_GE(kodA, 2);
+    EXPECT_GE(kodB, 2);
+    EXPECT_NE(kodA, kodB);
+    EXPECT_EQ(liczba(QStringLiteral("select count(*) from M_ZMIANA where kod in (%1, %2) and stan = 1")
+                         .arg(kodA)
+                         .arg(kodB)),
+              2);
+    // The one document has one link to each change.
+    EXPECT_EQ(liczba(QStringLiteral("select count(*) from M_DOKUMENT_OBIEKT where kdok = 1 and obiekt_rodzaj = 7 "
+                                    "and obiekt in (%1, %2)")
+                         .arg(kodA)
+                         .arg(kodB)),
+              2);
+    for (TfmED_ZMIANA *f : {fA, fB}) {
+        WybranyKod = 2;
+        f->close();
+        delete f;
+    }
+}
+
+TEST_F(ZmianaTest, MenuGlowneOtwieraFormularzZmiany)
+{
+    ZarejestrujModulDzialek();
+    Uprawnienia = PRAWO_ZMIANY;
+    TfmMenuG menu;
+    menu.FormActivate();
+    QAction *akcja = menu.Akcja(QStringLiteral("ActionZmiana"));
+    ASSERT_NE(akcja, nullptr);
+    EXPECT_TRUE(akcja->isEnabled());
+
+    bool widziany = false;
+    QTimer::singleShot(0, [&] {
+        auto *f = qobject_cast<TfmED_ZMIANA *>(QApplication::activeModalWidget());
+        ASSERT_NE(f, nullptr);
+        widziany = f->windowTitle() == QStringLiteral("ZMIANA");
+        f->close();
+    });
+    akcja->trigger();
+    EXPECT_TRUE(widziany);
+    Uprawnienia = 0;
+}
+
+} // namespace
