@@ -1,6 +1,7 @@
 #include "fees/ModulOplat.h"
 
 #include "fees/OknoRatOplatyRatalne.h"
+#include "fees/OknoRatPodmiotu.h"
 #include "fees/fmED_podmiot.h"
 #include "parcels/ListaPodmiotow.h"
 
@@ -8,4 +9,5 @@ void ZarejestrujModulOplat()
 {
     ZarejestrujListePodmiotow([](QWidget *wlasciciel) { return new TfmED_podmiot(wlasciciel); });
     ZarejestrujOknoRatOplatyRatalne();
+    ZarejestrujOknoRatPodmiotu();
 }

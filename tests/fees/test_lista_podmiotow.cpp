@@ -2,7 +2,6 @@
 // register change, closing and removing holders, history and read-only
 // modes, the fee-doubling rule through the instalment dialog's hook, and two
 // clerks posting the same row.
-#include "app/FormularzeOsob.h"
 #include "app/GlobalProcedures.h"
 #include "app/Globals.h"
 #include "fees/FormularzePodmiotu.h"
@@ -47,14 +46,14 @@ protected:
             return;
         KodZmiany = 0;
         EdycjaDanychEGB = false;
-        formularzeOsob() = {};
+        edytoryOsob() = {};
         fees::formularzePodmiotu() = {};
     }
     void TearDown() override
     {
         KodZmiany = 0;
         EdycjaDanychEGB = false;
-        formularzeOsob() = {};
+        edytoryOsob() = {};
         fees::formularzePodmiotu() = {};
         AppDatabaseSuite::TearDown();
     }
@@ -107,10 +106,7 @@ protected:
 // A natural person chosen in place of the person editor.
 void osobaZEdytora(int kod)
 {
-    formularzeOsob().osobaFizyczna = [kod](int, QWidget *) {
-        WybranyKod = kod;
-        return int(ui::mrOk);
-    };
+    edytoryOsob().osobaFizyczna = [kod](int) { WybranyKod = kod; };
 }
 
 TEST_F(ListaPodmiotowTest, aHolderAddedInsideAChangeIsStampedComputedAndKeepsItsHistory)
