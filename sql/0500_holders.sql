@@ -49,7 +49,8 @@ create or replace function M_opis_adresu(ka integer, lokal varchar default null)
 $$;
 
 -- The person description procedure: the name (with identifiers when id is
--- set: PESEL of a natural person, REGON and NIP of a legal person; with the
+-- set: PESEL of a natural person, REGON and NIP of a legal person other than
+-- a group entity; with the
 -- parents' first names for print when druk is set) and the address (of a
 -- marriage: of its first member). Texts are cut to the lengths of the
 -- callers' fields, 183 and 110 characters.
@@ -83,7 +84,9 @@ begin
   else
     select * into p from M_OSP where kod = v_osoba;
     if found then
-      if id then
+      -- A group entity is known by its name and its members.
+      if id and not exists (select 1 from M_SLOWNIK k where k.kod = p.rodzaj_osoby and k.typ = 12
+                                                      and k.kodSIT between 32 and 35) then
         nazwa := concat_ws(' ', nazwa,
                    'REGON: ' || nullif(trim(p.regon), ''), 'NIP: ' || nullif(trim(p.nip), ''));
       end if;
