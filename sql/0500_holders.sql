@@ -50,8 +50,8 @@ $$;
 
 -- The person description procedure: the name (with identifiers when id is
 -- set: PESEL of a natural person, REGON and NIP of a legal person other than
--- a group entity; with the
--- parents' first names for print when druk is set) and the address (of a
+-- a group entity; with the parents' first names for print when druk is set)
+-- and the address (of a
 -- marriage: of its first member). Texts are cut to the lengths of the
 -- callers' fields, 183 and 110 characters.
 create or replace function M_opis_osoba(osoba integer, rodzaj integer default null,
