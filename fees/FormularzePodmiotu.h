@@ -1,7 +1,7 @@
 #pragma once
 // The forms the holder list opens that come from other units: the instalment
-// dialog with its fee-year picker, the lease dialog and the holder-name
-// filter. Each installs itself here when it is linked in; until then the
+// dialog with its fee-year picker, the lease dialog, the holder-name
+// filter and the document list. Each installs itself here when it is linked in; until then the
 // list keeps the controls that open it disabled (the fee-doubling rule then
 // writes the row without offering instalments).
 
@@ -63,6 +63,11 @@ struct FormularzePodmiotu {
         pokazDzierzawe;
     // Shows the holder-name filter for the list, non-modal.
     std::function<void(ListaPodmiotow *lista)> filtrNazwy;
+    // The document list of an object (obiekt_rodzaj 4 and obiekt: a holder
+    // row), captioned, read-only when asked, modal.
+    std::function<void(int rodzajObiektu, int obiekt, const QString &tytul, bool tylkoOdczyt,
+                       QWidget *wlasciciel)>
+        dokumentyObiektu;
 };
 FormularzePodmiotu &formularzePodmiotu();
 

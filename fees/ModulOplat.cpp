@@ -2,13 +2,17 @@
 
 #include "fees/FormularzePodmiotu.h"
 #include "fees/OknoRatOplatyRatalne.h"
+#include "fees/OknoRatPodmiotu.h"
 #include "fees/fmED_podmiot.h"
 #include "parcels/ListaPodmiotow.h"
+#include "persons/fmPrzeglad_dokumenty.h"
 #include "persons/frmFiltrOsob.h"
 
 void ZarejestrujModulOplat()
 {
     ZarejestrujListePodmiotow([](QWidget *wlasciciel) { return new TfmED_podmiot(wlasciciel); });
     ZarejestrujOknoRatOplatyRatalne();
+    ZarejestrujOknoRatPodmiotu();
     fees::formularzePodmiotu().filtrNazwy = PokazFiltrOsob;
+    fees::formularzePodmiotu().dokumentyObiektu = OtworzDokumentyObiektu;
 }

@@ -69,7 +69,7 @@ public:
 
     // Dictionaries: kinds of holding (lookups and the combo's list), person
     // kinds, fee rates and VAT rates; remarks of the holder; the holder's
-    // documents; lease rows of a holder row.
+    // documents.
     platform::db::Query *QKCH;
     platform::db::Query *QKCHLista;
     platform::db::Query *QRodzajOsoby;
@@ -78,7 +78,6 @@ public:
     platform::db::Query *QM;
     platform::db::Query *QDOK;
     platform::db::QueryModel *dsDOK;
-    platform::db::Query *QDz;
 
     QGroupBox *gbDaneOsobowe;
     QLineEdit *edNAZWA;
