@@ -1,5 +1,11 @@
 #include "fees/ModulOplat.h"
 
+#include "fees/OknoRatOplatyRatalne.h"
+#include "fees/fmED_podmiot.h"
+#include "parcels/ListaPodmiotow.h"
+
 void ZarejestrujModulOplat()
 {
+    ZarejestrujListePodmiotow([](QWidget *wlasciciel) { return new TfmED_podmiot(wlasciciel); });
+    ZarejestrujOknoRatOplatyRatalne();
 }

@@ -4,6 +4,7 @@
 #include "parcels/EdytorySzczegolow.h"
 #include "parcels/fmED_OPR.h"
 #include "parcels/fmED_ZMIANA.h"
+#include "parcels/fmED_dzialka.h"
 #include "parcels/fmED_dzialka_RGR.h"
 #include "parcels/fmED_uwagi.h"
 #include "parcels/fmED_uzbrojenie.h"
@@ -15,4 +16,6 @@ void ZarejestrujModulDzialek()
     ZarejestrujEdytorSzczegolow(QStringLiteral("TfmED_uzbrojenie"), TfmED_uzbrojenie::Otworz);
     ZarejestrujEdytorSzczegolow(QStringLiteral("TfmED_OPR"), TfmED_OPR::Otworz);
     ZarejestrujEdytorSzczegolow(QStringLiteral("TfmED_uwagi"), TfmED_uwagi::Otworz);
+    ZarejestrujAkcjeMenu(QStringLiteral("Action24"), [] { PokazEdytorDzialek(false); });
+    ZarejestrujAkcjeMenu(QStringLiteral("Action30"), [] { PokazEdytorDzialek(true); });
 }

@@ -23,16 +23,26 @@ void searchPersons(Connection *connection, const QString &procedure, int kop,
 
 } // namespace
 
-QString parcelListStatement(const QString &warunek, const QString &sortowanie)
+QString parcelListHead()
 {
     return QStringLiteral(
-               "select d.numer,d.arkusz,o.nd_ark,d.kodSIT,d.numer as ndz,\n"
-               "d.kod, d.ko, d.n1, d.n2, d.kn, d.pow, d.dokl, d.komuna, d.karta_inw, d.stary_nrdz,\n"
-               "d.wartosc, d.wartosc_rodzaj, d.zasob, d.kz, d.kz1,d.kz2, d.data_in, d.data_out,"
-               "d.data_wyceny,d.data_akt_oplata,\n"
-               "d.datax, d.data1, d.ktox, d.kto1,d.nr_inwentarzowy,d.znizka_generalna\n"
-               "from M_dzialka d join M_obreby o join M_je je on je.kod=o.kje on d.ko=o.kod  \n")
-        + QStringLiteral(" where ") + warunek + QStringLiteral(" order by ") + sortowanie;
+        "select d.numer,d.arkusz,o.nd_ark,d.kodSIT,d.numer as ndz,\n"
+        "d.kod, d.ko, d.n1, d.n2, d.kn, d.pow, d.dokl, d.komuna, d.karta_inw, d.stary_nrdz,\n"
+        "d.wartosc, d.wartosc_rodzaj, d.zasob, d.kz, d.kz1,d.kz2, d.data_in, d.data_out,"
+        "d.data_wyceny,d.data_akt_oplata,\n"
+        "d.datax, d.data1, d.ktox, d.kto1,d.nr_inwentarzowy,d.znizka_generalna\n"
+        "from M_dzialka d join M_obreby o join M_je je on je.kod=o.kje on d.ko=o.kod  \n");
+}
+
+QString parcelListStatement(const QString &warunek, const QString &sortowanie)
+{
+    QString sql = parcelListHead();
+    if (!warunek.isEmpty()) {
+        sql += QStringLiteral(" where ") + warunek;
+        if (!sortowanie.isEmpty())
+            sql += QStringLiteral(" order by ") + sortowanie;
+    }
+    return sql;
 }
 
 void dropFilterWorkRows(Connection *connection, int kop)

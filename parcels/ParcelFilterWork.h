@@ -15,8 +15,10 @@ namespace parcels {
 // transaction: a failure leaves the previous rows.
 void prepareFilterWorkRows(platform::db::Connection *connection, const ParcelFilterResult &result,
                            int kop);
+// The parcel editor's list statement without a condition (its design text).
+QString parcelListHead();
 // The parcel list of the parcel editor over a condition and an order
-// returned by the filter.
+// returned by the filter; an empty condition lists every parcel.
 QString parcelListStatement(const QString &warunek, const QString &sortowanie);
 
 // Deletes the rows of the key kop.

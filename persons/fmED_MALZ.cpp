@@ -239,11 +239,11 @@ void TfmED_MALZ::UkryjPrzyciski()
         b->hide();
 }
 
-void EdytujMalzenstwo(int kod, QWidget *wlasciciel)
+int EdytujMalzenstwo(int kod, QWidget *wlasciciel)
 {
     auto fm = std::make_unique<TfmED_MALZ>(wlasciciel);
     fm->Kod = kod;
-    fm->exec();
+    return fm->exec();
 }
 
 void PokazMalzenstwoWidok(int kod, QWidget *wlasciciel)

@@ -83,6 +83,6 @@ private:
 
 // Opens the editor modally for a marriage (0 = a new one); the saved key
 // comes back in WybranyKod (0 when nothing was saved).
-void EdytujMalzenstwo(int kod, QWidget *wlasciciel = nullptr);
+int EdytujMalzenstwo(int kod, QWidget *wlasciciel = nullptr);
 // A marriage read-only, non-modal, owned by the owner given.
 void PokazMalzenstwoWidok(int kod, QWidget *wlasciciel);

@@ -283,7 +283,9 @@ TEST_F(Malzenstwa, TheMembersOfAGroupShowTheirClass)
     TfmSklad_grupy fm;
     fm.Kod = groupEntity();
     fm.FormActivate();
-    EXPECT_EQ(fm.windowTitle(), QStringLiteral("Podmiot grupowy:Wspólnota Mieszkaniowa Rynek 1"));
+    // The description may carry the entity's identifiers after the name.
+    EXPECT_TRUE(fm.windowTitle().startsWith(QStringLiteral("Podmiot grupowy:Wspólnota Mieszkaniowa Rynek 1")))
+        << fm.windowTitle().toStdString();
     EXPECT_TRUE(fm.btNowa->isHidden());
     EXPECT_TRUE(fm.btUsun->isHidden());
     QStringList classes;

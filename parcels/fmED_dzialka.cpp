@@ -1,0 +1,1031 @@
+#include "parcels/fmED_dzialka.h"
+
+#include "app/GlobalProcedures.h"
+#include "app/Globals.h"
+#include "app/RokOplaty.h"
+#include "app/Settings.h"
+#include "app/TextFormatting.h"
+#include "app/dmRolvana.h"
+#include "app/fmMenuG.h"
+#include "parcels/ListaPodmiotow.h"
+#include "parcels/OknoRatDzialki.h"
+#include "parcels/ParcelFilterWork.h"
+#include "parcels/RegulaWartosci.h"
+#include "parcels/RegulyZmian.h"
+#include "parcels/fmFILTR_dzialka.h"
+#include "platform/db/Command.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+#include "platform/db/QueryModel.h"
+#include "platform/db/StoredProc.h"
+#include "platform/db/TransactionGuard.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DBNavigator.h"
+#include "platform/ui/DbEdit.h"
+#include "platform/ui/DbLookupCombo.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/ModalResult.h"
+#include "platform/ui/WaitCursor.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+using platform::db::DatasetState;
+using platform::db::Decimal;
+using platform::db::Query;
+using platform::db::QueryModel;
+using platform::db::TransactionGuard;
+namespace ui = platform::ui;
+
+namespace {
+
+// Columns of the parcel grid.
+enum { kolX, kolCnrd, kolCobreb };
+
+Decimal liczba(const QVariant &v)
+{
+    if (v.isNull())
+        return Decimal();
+    return Decimal::fromString(v.toString()).value_or(Decimal());
+}
+
+QVariant sqlValue(const QString &sql)
+{
+    Query q(dmRolvana->ADO);
+    q.setSql(sql);
+    q.open();
+    return q.isEmpty() ? QVariant() : q.field(0).value();
+}
+
+bool edytowany(const Query &q)
+{
+    return q.state() == DatasetState::Edit || q.state() == DatasetState::Insert;
+}
+
+// Controls of a query stay quiet for the length of a scope.
+struct BezKontrolek {
+    Query *q;
+    explicit BezKontrolek(Query *query) : q(query)
+    {
+        if (q)
+            q->disableControls();
+    }
+    ~BezKontrolek()
+    {
+        if (q)
+            q->enableControls();
+    }
+    BezKontrolek(const BezKontrolek &) = delete;
+    BezKontrolek &operator=(const BezKontrolek &) = delete;
+};
+
+} // namespace
+
+TfmED_dzialka::TfmED_dzialka(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("fmED_dzialka"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("DZIAŁKI"));
+    setMinimumSize(800, 600);
+    setWindowState(Qt::WindowMaximized);
+    move(0, 0);
+    PokazFiltr = [](TfmFILTR_dzialka &filtr) { return filtr.exec(); };
+
+    auto *ado = dmRolvana->ADO;
+    Zapytanie = parcels::parcelListHead();
+    QD = new Query(ado, this);
+    QD->setUpdateTable(QStringLiteral("M_DZIALKA"), {QStringLiteral("kod")});
+    for (const char *pole : {"Cnrd", "kje", "nazwa", "obreb", "Cobreb", "X", "cID"})
+        QD->addCalcField(QString::fromLatin1(pole));
+    QD->setDisplayFormat(QStringLiteral("wartosc"), QStringLiteral("########0.00"));
+    QD->setEditFormat(QStringLiteral("wartosc"), QStringLiteral("########0.00"));
+    QD->setDisplayFormat(QStringLiteral("znizka_generalna"), QStringLiteral("0.00"));
+    QD->setDisplayFormat(QStringLiteral("data_in"), QStringLiteral("yyyy/MM/dd"));
+    QD->setDisplayFormat(QStringLiteral("data_akt_oplata"), QStringLiteral("yyyy/MM/dd"));
+    QD->setDisplayFormat(QStringLiteral("data_wyceny"), QStringLiteral("yyyy-MM-dd"));
+    for (const char *pole : {"data_in", "data_akt_oplata", "data_wyceny"})
+        QD->setEditFormat(QString::fromLatin1(pole), QStringLiteral("yyyy-MM-dd"));
+    dsD = new QueryModel(QD, this);
+    dsD->setColumns({{QStringLiteral("X"), QStringLiteral(".")},
+                     {QStringLiteral("Cnrd"), QStringLiteral("Działka")},
+                     {QStringLiteral("Cobreb"), QStringLiteral("Obręb + JE")}});
+
+    QB = new Query(ado, this);
+    QB->setSql(QStringLiteral(
+        "select o.kod as ko, o.kje, o.numer as numer_obrebu, o.nazwa as nazwa_obrebu, je.teryt, je.nazwa,\n"
+        "case o.wyr when 'M' then o.numer else o.nazwa end as obreb\n"
+        "from M_obreby o join M_je je on o.kje=je.kod "));
+    QKOMUNA = new Query(ado, this);
+    QKOMUNA->setSql(QStringLiteral("select kod, opis from M_SLOWNIK where typ=1\norder by kod"));
+    SP_rodzaj = new platform::db::StoredProc(ado, this);
+    SP_rodzaj->setProcName(QStringLiteral("M_rodzaj_wartosc"));
+    QDG = new Query(ado, this);
+    QDG->setSql(QStringLiteral("select ltrim(to_char(pow, 'FM999999990.' || repeat('0', dokl))) as pow_eg, kod from\n"
+                               "gmina.dzialka where kod=:kd"));
+    QDG->setParam(QStringLiteral("kd"), 0);
+    QN = new Query(ado, this);
+    QN->setSql(QStringLiteral("select wartosc from M_NIE where kod=:kn"));
+    QN->setParam(QStringLiteral("kn"), 0);
+
+    Podmioty = UtworzListePodmiotow(this);
+    dsP = Podmioty ? new QueryModel(Podmioty->QP, this) : nullptr;
+    if (dsP)
+        dsP->setColumns({{QStringLiteral("z"), QStringLiteral(".")},
+                         {QStringLiteral("teczka"), QStringLiteral("Teczka")},
+                         {QStringLiteral("WLADANIE"), QStringLiteral("Rodzaj wład.")},
+                         {QStringLiteral("NAZWA"), QStringLiteral("Nazwa")},
+                         {QStringLiteral("ADRES"), QStringLiteral("Adres")},
+                         {QStringLiteral("oplata"), QStringLiteral("Opłata")},
+                         {QStringLiteral("cOplataBrutto"), QStringLiteral("Opłata brutto")},
+                         {QStringLiteral("cOplataBruttoDanyRok"), QStringLiteral("Czynsz dzierż.")}});
+
+    buildLayout();
+    connectHandlers();
+
+    // Creation: the dictionaries and precincts are read now, the list at
+    // the first show.
+    SP_rodzaj->openProc();
+    QKOMUNA->open();
+    QB->open();
+    WczytajObreby();
+    tabelaGminy_ = !sqlValue(QStringLiteral("select to_regclass('gmina.dzialka')")).isNull();
+}
+
+TfmED_dzialka::~TfmED_dzialka()
+{
+    // The holder list's rows are shown by this form's grid; the list goes
+    // first, while the grid's model can still let go of them.
+    if (fmED_podmiot == Podmioty)
+        fmED_podmiot = nullptr;
+}
+
+// ---- Layout ---------------------------------------------------------------------
+
+void TfmED_dzialka::buildLayout()
+{
+    using ui::DbEdit;
+    ActionToolBar1 = addToolBar(QStringLiteral("Akcje"));
+    ActionToolBar1->setMovable(false);
+    const auto akcja = [this](const QString &nazwa, const QString &tytul, const QString &podpowiedz) {
+        auto *a = ActionToolBar1->addAction(tytul);
+        a->setObjectName(nazwa);
+        a->setToolTip(podpowiedz);
+        // The commands of the tool bar come with the forms they open.
+        a->setEnabled(false);
+        return a;
+    };
+    ActionPlanWyk = akcja("ActionPlanWyk", "Plan wyk. :", "Plan wykorzystania nieruchomości");
+    ActionUzbrojenie = akcja("ActionUzbrojenie", "Uzbrojenie :", "Uzbrojenie działki");
+    ActionUwagi = akcja("ActionUwagi", "Uwagi :", "Uwagi do działki");
+    ActionRoszczenia = akcja("ActionRoszczenia", "Roszczenia :", "Roszczenie do działki");
+    ActionPostepowania = akcja("ActionPostepowania", "Postepowania :", "Postepowania działki");
+    ActionUmowy = akcja("ActionUmowy", "Umowy :", "Umowy do działki");
+    ActionOgrPrawaRzecz = akcja("ActionOgrPrawaRzecz", "Ogr. prawa rzecz.", "Obciążenia prawem rzeczowym");
+    ActionVarsa = akcja("ActionVarsa", "Varsa", "Podgląd działki na mapie");
+    ActionExcel = akcja("ActionExcel", "Excel", "Export listy działek do programu Excel");
+    ActionRapDzialki = akcja("ActionRapDzialki", "Raport działki", "Raport działki");
+    ActionRapOplat = akcja("ActionRapOplat", "Raport opłaty", "Raport opłat");
+    ActionRelacje = akcja("ActionRelacje", "Relacje", "Relacje");
+    ActionEG = akcja("ActionEG", "EG", "ewidencja gruntów");
+    ActionFiltr = akcja("ActionFiltr", "Filtr", "Powrót do filtra działek");
+    ActionFiltr->setEnabled(true);
+    ActionFiltr->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    ActionFiltr->setShortcutContext(Qt::WindowShortcut);
+
+    auto *splitter = new QSplitter(Qt::Horizontal, this);
+    setCentralWidget(splitter);
+
+    // Left: the parcel list and the quick-search strip.
+    auto *lewy = new QWidget(splitter);
+    auto *lewyUklad = new QVBoxLayout(lewy);
+    lewyUklad->setContentsMargins(0, 0, 0, 0);
+    DBGrid7 = new ui::DBGrid(dsD, lewy);
+    DBGrid7->setObjectName(QStringLiteral("DBGrid7"));
+    DBGrid7->setReadOnly(true);
+    DBGrid7->setMultiSelect(true);
+    DBGrid7->setTitleBold(kolCnrd);
+    DBGrid7->setTitleBold(kolCobreb);
+    DBGrid7->horizontalHeader()->setStretchLastSection(true);
+    DBGrid7->setColumnWidth(kolX, 18);
+    DBGrid7->setColumnWidth(kolCnrd, 110);
+    KolorujWierszeSiatki(DBGrid7);
+    lewyUklad->addWidget(DBGrid7, 1);
+    Panel2 = new QLabel(lewy);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setFrameShape(QFrame::StyledPanel);
+    Panel2->setMinimumHeight(22);
+    lewyUklad->addWidget(Panel2);
+    DBN = new ui::DBNavigator(QD, lewy);
+    DBN->setVisibleButtons({ui::DBNavigator::First, ui::DBNavigator::Prior, ui::DBNavigator::Next,
+                            ui::DBNavigator::Last, ui::DBNavigator::Edit, ui::DBNavigator::Post,
+                            ui::DBNavigator::Cancel});
+    DBN->setHint(ui::DBNavigator::First, QStringLiteral("PIERWSZA POZYCJA"));
+    DBN->setHint(ui::DBNavigator::Prior, QStringLiteral("POPRZEDNIA POZYCJA"));
+    DBN->setHint(ui::DBNavigator::Next, QStringLiteral("NASTĘPNA POZYCJA"));
+    DBN->setHint(ui::DBNavigator::Last, QStringLiteral("OSTATNIA POZYCJA"));
+    DBN->setHint(ui::DBNavigator::Edit, QStringLiteral("MODYFIKUJ POZYCJĘ (EDYCJA)"));
+    DBN->setHint(ui::DBNavigator::Post, QStringLiteral("ZAPISZ "));
+    DBN->setHint(ui::DBNavigator::Cancel, QStringLiteral("PORZUĆ MODYFIKACJĘ/NOWĄ POZYCJĘ"));
+    lewyUklad->addWidget(DBN);
+
+    // Middle: the parcel's details, its buttons and its holders.
+    auto *przewijanie = new QScrollArea(splitter);
+    przewijanie->setWidgetResizable(true);
+    auto *srodek = new QWidget(przewijanie);
+    przewijanie->setWidget(srodek);
+    auto *uklad = new QVBoxLayout(srodek);
+
+    lbCID = new QLabel(srodek);
+    lbCID->setObjectName(QStringLiteral("lbCID"));
+    QFont pogrubiona = lbCID->font();
+    pogrubiona.setBold(true);
+    lbCID->setFont(pogrubiona);
+    lbCID->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    uklad->addWidget(lbCID);
+
+    auto *dane = new QGridLayout;
+    const auto edycja = [this, srodek](const char *pole) {
+        auto *e = new DbEdit(QD, QString::fromLatin1(pole), srodek);
+        e->setObjectName(QString::fromLatin1(pole));
+        return e;
+    };
+    DBEdit8 = edycja("data_in");
+    DBEdit8->setEditMask(QStringLiteral("0000-00-00;1;_"));
+    DBLkomuna = new ui::DbLookupCombo(QD, QStringLiteral("komuna"), QKOMUNA, QStringLiteral("kod"),
+                                      QStringLiteral("opis"), srodek);
+    DBEdit3 = edycja("stary_nrdz");
+    DBEdit6 = edycja("karta_inw");
+    DBEdit9 = edycja("nr_inwentarzowy");
+    DBEdit5 = edycja("dokl");
+    DBEdit4 = edycja("pow");
+    DBEdit1 = edycja("arkusz");
+    for (DbEdit *e : {DBEdit5, DBEdit4, DBEdit1}) {
+        e->setEnabled(false);
+        e->setDataReadOnly(true);
+    }
+    DBText1 = new QLabel(srodek);
+    DBText5 = new QLabel(srodek);
+    DBEdit2 = edycja("data_akt_oplata");
+    DBEdit2->setEditMask(QStringLiteral("0000-00-00;1;_"));
+    DBEdit10 = edycja("znizka_generalna");
+    DBEdit10->setToolTip(QStringLiteral("Bonifikata generalna dla działki"));
+
+    int w = 0;
+    const auto wiersz = [&](const QString &etykieta, QWidget *a, const QString &etykieta2 = {},
+                            QWidget *b = nullptr) {
+        auto *l = new QLabel(etykieta, srodek);
+        l->setBuddy(a);
+        dane->addWidget(l, w, 0);
+        dane->addWidget(a, w, 1);
+        if (b) {
+            auto *l2 = new QLabel(etykieta2, srodek);
+            l2->setBuddy(b);
+            dane->addWidget(l2, w, 2);
+            dane->addWidget(b, w, 3);
+        }
+        ++w;
+    };
+    wiersz(QStringLiteral("Data pozyskania:"), DBEdit8, QStringLiteral("Sposó&b pozysk.:"), DBLkomuna);
+    wiersz(QStringLiteral("Stary nr:"), DBEdit3, QStringLiteral("Zbiór dok.:"), DBEdit6);
+    wiersz(QStringLiteral("Nr inwe.:"), DBEdit9, QStringLiteral("Arkusz:"), DBEdit1);
+    wiersz(QStringLiteral("Powierzchnia:"), DBEdit4, QStringLiteral("Dokładność:"), DBEdit5);
+    wiersz(QStringLiteral("POW.EG:"), DBText1, QStringLiteral("Data wyceny:"), DBText5);
+    auto *znizka = new QWidget(srodek);
+    auto *znizkaUklad = new QHBoxLayout(znizka);
+    znizkaUklad->setContentsMargins(0, 0, 0, 0);
+    znizkaUklad->addWidget(DBEdit10);
+    znizkaUklad->addWidget(new QLabel(QStringLiteral("%"), znizka));
+    wiersz(QStringLiteral("Data akt.opłaty:"), DBEdit2, QStringLiteral("Bonifikata gen.:"), znizka);
+    uklad->addLayout(dane);
+
+    gbWartosc = new QGroupBox(QStringLiteral("Wartość działki"), srodek);
+    auto *wartosc = new QHBoxLayout(gbWartosc);
+    DBEdit7 = new DbEdit(QD, QStringLiteral("wartosc"), gbWartosc);
+    DBEdit7->setObjectName(QStringLiteral("wartosc"));
+    dblRodzaj = new ui::DbLookupCombo(QD, QStringLiteral("wartosc_rodzaj"), SP_rodzaj,
+                                      QStringLiteral("kod"), QStringLiteral("opis"), gbWartosc);
+    BitBtn1 = new QPushButton(QStringLiteral("Wstaw"), gbWartosc);
+    BitBtn2 = new QPushButton(QStringLiteral("Wyceny"), gbWartosc);
+    wartosc->addWidget(DBEdit7, 2);
+    wartosc->addWidget(dblRodzaj, 1);
+    wartosc->addWidget(BitBtn1);
+    wartosc->addWidget(BitBtn2);
+    uklad->addWidget(gbWartosc);
+
+    auto *przyciski = new QHBoxLayout;
+    btHistoria = new QPushButton(QStringLiteral("Historia"), srodek);
+    btNieruchomosc = new QPushButton(QStringLiteral("Nieruchomość"), srodek);
+    btnWartoscKsiegowa = new QPushButton(QStringLiteral("Wartość księgowa"), srodek);
+    btnPodzialyScalenia = new QPushButton(QStringLiteral("Podział..."), srodek);
+    btnRokOplaty = new QPushButton(QStringLiteral("Rok opłat:"), srodek);
+    btnGeneratorDok = new QPushButton(QStringLiteral("Generator dokumentów"), srodek);
+    for (QPushButton *b : {btHistoria, btNieruchomosc, btnWartoscKsiegowa, btnPodzialyScalenia,
+                           btnRokOplaty, btnGeneratorDok}) {
+        przyciski->addWidget(b);
+    }
+    // The commands behind these buttons come with the forms they open.
+    for (QPushButton *b : {btHistoria, btNieruchomosc, btnWartoscKsiegowa, btnPodzialyScalenia,
+                           btnRokOplaty, btnGeneratorDok, BitBtn1, BitBtn2})
+        b->setEnabled(false);
+    przyciski->addStretch();
+    uklad->addLayout(przyciski);
+
+    gbWladajacy = new QGroupBox(QStringLiteral("Władający"), srodek);
+    auto *wladajacy = new QVBoxLayout(gbWladajacy);
+    DBGrid6 = new ui::DBGrid(gbWladajacy);
+    DBGrid6->setObjectName(QStringLiteral("DBGrid6"));
+    if (dsP) {
+        DBGrid6->setQueryModel(dsP);
+        DBGrid6->setColumnHidden(5, true); // "Opłata": the net fee stays in the list
+        DBGrid6->setColumnWidth(0, 18);
+        DBGrid6->setColumnWidth(3, 260);
+        DBGrid6->setColumnWidth(4, 260);
+    }
+    DBGrid6->setReadOnly(true);
+    DBGrid6->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid6->setStriped(true);
+    DBGrid6->horizontalHeader()->setStretchLastSection(true);
+    DBGrid6->setMinimumHeight(180);
+    wladajacy->addWidget(DBGrid6);
+    uklad->addWidget(gbWladajacy, 1);
+
+    splitter->addWidget(lewy);
+    splitter->addWidget(przewijanie);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 3);
+    splitter->setSizes({330, 900});
+
+    SB = new QStatusBar(this);
+    setStatusBar(SB);
+    for (size_t i = 0; i < Panele.size(); ++i) {
+        Panele[i] = new QLabel(SB);
+        Panele[i]->setMinimumWidth(i == 8 ? 320 : 90);
+        SB->addWidget(Panele[i], i == 8 ? 1 : 0);
+    }
+}
+
+void TfmED_dzialka::connectHandlers()
+{
+    QD->AfterOpen = [this](Query &q) { QDAfterOpen(q); };
+    QD->AfterScroll = [this](Query &q) { QDAfterScroll(q); };
+    QD->OnCalcFields = [this](Query &q) { QDCalcFields(q); };
+    QD->BeforeEdit = [this](Query &q) { QDBeforeEdit(q); };
+    QD->BeforePost = [this](Query &q) { QDBeforePost(q); };
+    QD->AfterPost = [this](Query &q) { QDAfterPost(q); };
+    connect(QD, &Query::closed, this, [this] { Panele[0]->clear(); });
+    // The identifier follows the current parcel and its edits.
+    const auto pokazID = [this] { lbCID->setText(cID()); };
+    connect(QD, &Query::scrolled, this, pokazID);
+    connect(QD, &Query::closed, this, pokazID);
+
+    connect(ActionFiltr, &QAction::triggered, this, &TfmED_dzialka::ActionFiltrExecute);
+
+    DBGrid7->DrawColumnCell = [this](int row, int, ui::CellStyle &styl) {
+        const int x = QD->fieldIndex(QStringLiteral("X"));
+        if (QD->valueAt(row, x).toString() == u"X")
+            styl.color = Qt::red;
+    };
+    // Quick search on the number: digits and "/" build the text, any other
+    // key empties it.
+    DBGrid7->setQuickSearch(QStringLiteral("ndz"), [](QChar znak) {
+        return CzyCyfra(znak, false) || znak == u'/';
+    });
+    connect(DBGrid7, &ui::DBGrid::searchTextChanged, this, [this](const QString &tekst) {
+        SzukanyNumer = tekst;
+        Panel2->setText(tekst);
+    });
+    connect(DBGrid7, &ui::DBGrid::titleClicked, this, [this] { DBGrid7->clearSelection(); });
+
+    DBEdit2->installEventFilter(this);
+    DBEdit8->installEventFilter(this);
+    connect(DBGrid6, &QAbstractItemView::doubleClicked, this, &TfmED_dzialka::DBGrid6DblClick);
+    DBGrid6->installEventFilter(this);
+    if (Podmioty) {
+        connect(Podmioty->QP, &Query::opened, this, &TfmED_dzialka::UstawStatusPodmiotow);
+        connect(Podmioty->QP, &Query::closed, this, &TfmED_dzialka::UstawStatusPodmiotow);
+    }
+}
+
+void TfmED_dzialka::WczytajObreby()
+{
+    // The precinct of a row is read for every row drawn: from a table by key
+    // rather than by a search through QB.
+    obreby_.clear();
+    for (QB->first(); !QB->eof(); QB->next()) {
+        Obreb o;
+        o.kje = QB->value(QStringLiteral("kje")).toInt();
+        o.nazwa = QB->value(QStringLiteral("nazwa")).toString();
+        o.obreb = QB->value(QStringLiteral("obreb")).toString();
+        o.numer = QB->value(QStringLiteral("numer_obrebu")).toString();
+        o.teryt = QB->value(QStringLiteral("teryt")).toString().trimmed();
+        obreby_.insert(QB->value(QStringLiteral("ko")).toInt(), o);
+    }
+}
+
+// ---- Life cycle ------------------------------------------------------------------
+
+void TfmED_dzialka::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (pokazany_)
+        return;
+    pokazany_ = true;
+    // The first search runs once the window is on the screen, so that the
+    // filter shows over it.
+    QTimer::singleShot(0, this, [this] { FormShow(); });
+}
+
+void TfmED_dzialka::FormShow()
+{
+    OdswiezRokOplaty();
+    WypelnijRodzajeWieczyste();
+    if (TylkoOdczyt)
+        UstawTrybPrzegladania();
+    if (Podmioty)
+        Podmioty->TylkoOdczyt = TylkoOdczyt;
+    if (!Szukaj()) {
+        close();
+        return;
+    }
+    if (PierwszaAktywacja)
+        PierwszaAktywacja = false;
+    DBGrid7->setFocus();
+}
+
+void TfmED_dzialka::UstawTrybPrzegladania()
+{
+    for (ui::DbEdit *e : {DBEdit8, DBEdit3, DBEdit4, DBEdit6, DBEdit7, DBEdit9, DBEdit2, DBEdit10})
+        e->setDataReadOnly(true);
+    DBLkomuna->setDataReadOnly(true);
+    dblRodzaj->setDataReadOnly(true);
+    DBN->setMovingOnly(true);
+}
+
+void TfmED_dzialka::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && pokazany_
+        && !PierwszaAktywacja)
+        FormActivate();
+}
+
+void TfmED_dzialka::FormActivate()
+{
+    if (FiltrDzialekZamkniety)
+        return; // the search that closed the filter has built the list
+    if (Warunek.isEmpty() && !FiltrDzialek) {
+        Szukaj();
+        return;
+    }
+    // Holder rows were written since: the holder criteria may give another
+    // result. The list is rebuilt with the filter's condition and the same
+    // exclusions as the search, and keeps its parcel.
+    BezKontrolek cisza(QD);
+    int kod = 0;
+    if (QD->isActive() && !QD->isEmpty())
+        kod = QD->value(QStringLiteral("kod")).toInt();
+    QD->close();
+    OtworzListe();
+    if (kod > 0)
+        QD->locate(QStringLiteral("kod"), {kod});
+}
+
+bool TfmED_dzialka::Szukaj()
+{
+    if (!FiltrDzialek)
+        FiltrDzialek = new TfmFILTR_dzialka(this);
+    WybranyKod = 0;
+    PokazFiltr(*FiltrDzialek);
+    if (FiltrDzialek->Warunek.isEmpty())
+        return false;
+    warunekFiltra_ = FiltrDzialek->Warunek;
+    sortowanie_ = FiltrDzialek->Sortowanie;
+    OtworzListe();
+    return true;
+}
+
+void TfmED_dzialka::OtworzListe()
+{
+    Warunek = warunekFiltra_;
+    if (!Warunek.isEmpty()) {
+        // Parcels excluded from the stock, singly or through a switched-off
+        // registration sub-group of a current holder, are left out.
+        if (RejestrRIOWlaczony)
+            Warunek += QStringLiteral(" and d.rio = 0");
+        Warunek += QStringLiteral(
+            " and d.kod not in (select obiekt from M_PODMIOT where obiekt in (select obiekt from "
+            "M_PODMIOT where kz is null and grupa_wybor = 0) and kz is null)");
+    }
+    QD->close();
+    QD->setSql(parcels::parcelListStatement(Warunek, sortowanie_));
+    QD->open();
+}
+
+void TfmED_dzialka::ActionFiltrExecute()
+{
+    if (edytowany(*QD))
+        QD->post();
+    Szukaj();
+}
+
+void TfmED_dzialka::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+bool TfmED_dzialka::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        if (watched == DBEdit2) {
+            DBEdit2DblClick();
+            return true;
+        }
+        if (watched == DBEdit8) {
+            DBEdit8DblClick();
+            return true;
+        }
+    }
+    if (watched == DBGrid6 && event->type() == QEvent::KeyPress) {
+        const auto *k = static_cast<QKeyEvent *>(event);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            PokazWladajacych(true);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TfmED_dzialka::WyczyscDate(const QString &pole)
+{
+    if (TylkoOdczyt || !QD->isActive() || QD->isEmpty())
+        return;
+    if (!edytowany(*QD))
+        QD->edit();
+    if (edytowany(*QD))
+        QD->field(pole).setNull();
+}
+
+void TfmED_dzialka::DBEdit2DblClick() { WyczyscDate(QStringLiteral("data_akt_oplata")); }
+
+void TfmED_dzialka::DBEdit8DblClick() { WyczyscDate(QStringLiteral("data_in")); }
+
+void TfmED_dzialka::OdswiezRokOplaty()
+{
+    TSettings ustawienia;
+    try {
+        ustawienia.LoadSettings();
+        btnRokOplaty->setText(QStringLiteral("Rok opłat:\r\n%1").arg(ustawienia.RokOplaty()));
+    } catch (const std::exception &) {
+        btnRokOplaty->setText(QStringLiteral("Rok opłat:"));
+    }
+    if (fmMenuG)
+        fmMenuG->OdswiezRokOplaty();
+}
+
+// ---- The parcel list ---------------------------------------------------------------
+
+void TfmED_dzialka::QDAfterOpen(Query &q)
+{
+    Panele[0]->setText(QStringLiteral("D:") + QString::number(q.recordCount()));
+    if (q.isEmpty()) {
+        if (Podmioty)
+            Podmioty->QP->close();
+        return;
+    }
+    if (Podmioty)
+        Podmioty->UstawZnizkeGeneralna(q.value(QStringLiteral("znizka_generalna")).isNull()
+                                           ? QVariant(0)
+                                           : q.value(QStringLiteral("znizka_generalna")));
+}
+
+void TfmED_dzialka::QDCalcFields(Query &q)
+{
+    const QString numer = q.value(QStringLiteral("numer")).toString();
+    const bool arkusze = q.value(QStringLiteral("nd_ark")).toInt() == 1;
+    const QString arkusz = q.value(QStringLiteral("arkusz")).toString();
+    const QString cnrd = arkusze ? numer + QStringLiteral(".AR_") + arkusz : numer;
+    q.field(QStringLiteral("Cnrd")).setValue(cnrd);
+    q.field(QStringLiteral("X")).setValue(q.value(QStringLiteral("kz")).isNull() ? QString()
+                                                                                : QStringLiteral("X"));
+    const auto it = obreby_.constFind(q.value(QStringLiteral("ko")).toInt());
+    if (it == obreby_.constEnd())
+        return;
+    q.field(QStringLiteral("kje")).setValue(it->kje);
+    q.field(QStringLiteral("nazwa")).setValue(it->nazwa);
+    q.field(QStringLiteral("obreb")).setValue(it->obreb);
+    q.field(QStringLiteral("Cobreb")).setValue(it->obreb.trimmed() + QStringLiteral("-") + it->nazwa);
+    // A unit code that is not a number gives no identifier rather than an
+    // error for every row drawn.
+    bool liczba = false;
+    const qint64 teryt = it->teryt.toLongLong(&liczba);
+    if (!liczba)
+        return;
+    const QString id = arkusze
+        ? TerytTekst(teryt) + u'.' + it->numer + QStringLiteral(".AR_") + arkusz + u'.' + numer
+        : TerytTekst(teryt) + u'.' + it->numer + u'.' + cnrd;
+    q.field(QStringLiteral("cID")).setValue(id);
+}
+
+QString TfmED_dzialka::cID() const
+{
+    if (!QD->isActive() || QD->isEmpty())
+        return QString();
+    return QD->value(QStringLiteral("cID")).toString();
+}
+
+void TfmED_dzialka::QDAfterScroll(Query &q)
+{
+    if (!q.isActive() || q.isEmpty())
+        return;
+    StaraWartosc = liczba(q.value(QStringLiteral("wartosc")));
+    q.setDisplayFormat(QStringLiteral("pow"), q.value(QStringLiteral("dokl")).toInt() == 4
+                                                  ? QStringLiteral("####0.0000")
+                                                  : QStringLiteral("####0.00"));
+    DBText5->setText(q.field(QStringLiteral("data_wyceny")).displayText());
+
+    DBText1->clear();
+    if (tabelaGminy_) {
+        QDG->close();
+        QDG->setParam(QStringLiteral("kd"), q.value(QStringLiteral("kodSIT")).toInt());
+        QDG->open();
+        if (!QDG->isEmpty())
+            DBText1->setText(QDG->value(QStringLiteral("pow_eg")).toString());
+    }
+    QFont f = btNieruchomosc->font();
+    f.setBold(q.value(QStringLiteral("kn")).toInt() > 0);
+    btNieruchomosc->setFont(f);
+
+    if (Podmioty) {
+        Podmioty->RodzajObiektu = 1;
+        Podmioty->Obiekt = q.value(QStringLiteral("kod")).toInt();
+        Podmioty->QP->setParam(QStringLiteral("ro"), 1);
+        Podmioty->QP->setParam(QStringLiteral("obiekt"), Podmioty->Obiekt);
+        Podmioty->QP->setParam(QStringLiteral("kz"), KodZmiany);
+        Podmioty->QP->setParam(QStringLiteral("arch"), 0);
+    }
+    PokazWladajacych(false);
+}
+
+void TfmED_dzialka::PokazWladajacych(bool Modalnie)
+{
+    if (!Podmioty || !QD->isActive() || QD->isEmpty())
+        return;
+    ui::WaitCursor klepsydra;
+    Podmioty->setWindowTitle(
+        QStringLiteral("LISTA WŁAŚCICIELI/WŁADAJĄCYCH DZIAŁKĄ/NIERUCHOMOŚCIĄ OBRĘB:")
+        + QD->value(QStringLiteral("Cobreb")).toString() + QStringLiteral(" DZIAŁKA:")
+        + QD->value(QStringLiteral("Cnrd")).toString());
+    // Holders without a value of their own pay from the real estate's value,
+    // or from the parcel's.
+    bool zNieruchomosci = false;
+    const int kn = QD->value(QStringLiteral("kn")).toInt();
+    if (kn > 0) {
+        QN->close();
+        QN->setParam(QStringLiteral("kn"), kn);
+        QN->open();
+        if (!QN->isEmpty()) {
+            Podmioty->WartoscDomyslna = liczba(QN->value(QStringLiteral("wartosc")));
+            zNieruchomosci = true;
+        }
+        QN->close();
+    }
+    if (!zNieruchomosci) {
+        Podmioty->WartoscDomyslna = liczba(QD->value(QStringLiteral("wartosc")));
+        Podmioty->UstawZnizkeGeneralna(QD->value(QStringLiteral("znizka_generalna")));
+    }
+    Podmioty->TylkoOdczyt = TylkoOdczyt;
+    if (Podmioty->QP->isActive() && !Podmioty->QP->isEmpty())
+        Podmioty->KodOsoby = Podmioty->QP->value(QStringLiteral("osoba")).toInt();
+    fmED_podmiot = Podmioty;
+    if (Modalnie) {
+        Podmioty->exec();
+        return;
+    }
+    if (Podmioty->RodzajObiektu == 1) {
+        Podmioty->QP->setParam(QStringLiteral("ro"), Podmioty->RodzajObiektu);
+        Podmioty->QP->setParam(QStringLiteral("obiekt"), Podmioty->Obiekt);
+        Podmioty->Odswiez();
+    }
+}
+
+void TfmED_dzialka::DBGrid6DblClick() { PokazWladajacych(true); }
+
+void TfmED_dzialka::UstawStatusPodmiotow()
+{
+    if (!Podmioty || !Podmioty->QP->isActive()) {
+        Panele[7]->clear();
+        Panele[8]->clear();
+        return;
+    }
+    Panele[7]->setText(QStringLiteral("OSÓB:") + QString::number(Podmioty->QP->recordCount()));
+    Decimal ug, wu;
+    Panele[8]->setText(Podmioty->OpisUdzialow(ug, wu));
+}
+
+// ---- Saving ----------------------------------------------------------------------
+
+void TfmED_dzialka::WypelnijRodzajeWieczyste()
+{
+    RodzajeWieczyste.clear();
+    Query q(dmRolvana->ADO);
+    // The descriptions are upper case in the dictionary.
+    q.setSql(QStringLiteral("select kod from M_slownik\nwhere opis ilike %1 and typ = 6\norder by kod")
+                 .arg(platform::db::quote(QStringLiteral("%Wieczyst%"))));
+    q.open();
+    for (q.first(); !q.eof(); q.next())
+        RodzajeWieczyste << q.value(QStringLiteral("kod")).toString();
+}
+
+bool TfmED_dzialka::KodNaLiscie(int kod, const QStringList &lista)
+{
+    for (const QString &linia : lista) {
+        bool ok = false;
+        if (linia.trimmed().toInt(&ok) == kod && ok)
+            return true;
+    }
+    return false;
+}
+
+void TfmED_dzialka::OstrzezenieORatach(const QString &nazwa)
+{
+    ui::messageBox(QStringLiteral("Nie można zmienić opłaty dla ") + nazwa
+                       + QStringLiteral(" w przypadku rozłożenia na raty.\n\r"
+                                        "Opłatę można aktualizować nie częściej niż raz na trzy lata.\n\r"
+                                        "Operacja zostanie przerwana."),
+                   QStringLiteral("Uwaga"), ui::Icon::Warning);
+}
+
+void TfmED_dzialka::QDBeforeEdit(Query &)
+{
+    // Browse mode edits nothing, by no way (the value buttons included).
+    if (TylkoOdczyt)
+        throw platform::Abort();
+    WartoscPrzedEdycja = liczba(QD->value(QStringLiteral("wartosc")));
+}
+
+void TfmED_dzialka::QDBeforePost(Query &q)
+{
+    if (zapisWiersza_)
+        return; // the post below, which writes the row itself
+    if (TylkoOdczyt) {
+        q.cancel();
+        throw platform::Abort();
+    }
+    reguly_zmian::StemplujZapis(q, KodZmiany);
+    const int kod = q.value(QStringLiteral("kod")).toInt();
+    Query *qp = Podmioty ? Podmioty->QP : nullptr;
+    const int kodp = qp && qp->isActive() && !qp->isEmpty() ? qp->value(QStringLiteral("kod")).toInt() : 0;
+    wierszZapisany_ = false;
+    // The holders' fees, their instalments, the parcel row and the discount
+    // pass: all of them or none.
+    TransactionGuard transakcja(q.connection());
+    try {
+        RegulaWartosci(q);
+        zapisWiersza_ = true;
+        struct Koniec {
+            bool &flaga;
+            ~Koniec() { flaga = false; }
+        } koniec{zapisWiersza_};
+        q.post(); // the row; AfterPost runs the discount pass
+        transakcja.commit();
+    } catch (...) {
+        transakcja.rollback();
+        // A row the list shows as posted is read again as the database has it.
+        if (wierszZapisany_)
+            q.requeryAndLocate(QStringLiteral("kod"), {kod});
+        OtworzPodmioty(kodp);
+        throw;
+    }
+    OtworzPodmioty(kodp);
+}
+
+void TfmED_dzialka::RegulaWartosci(Query &q)
+{
+    if (!Podmioty)
+        return;
+    const Decimal nowa = liczba(q.value(QStringLiteral("wartosc")));
+    if (!regula_wartosci::WartoscZmieniona(StaraWartosc, nowa))
+        return;
+
+    Query *qp = Podmioty->QP;
+    Podmioty->WartoscDomyslna = nowa;
+    const int kodDzialki = q.value(QStringLiteral("kod")).toInt();
+    const bool wNieruchomosci = q.value(QStringLiteral("kn")).toInt() != 0;
+    ui::WaitCursor klepsydra;
+    struct Sprzatanie {
+        TfmED_dzialka *f;
+        ~Sprzatanie()
+        {
+            f->OplatyRatalne.reset();
+            f->rokOplaty_ = 0;
+        }
+    } sprzatanie{this};
+    BezKontrolek cisza(qp);
+    OplatyRatalne = UtworzOknoRatDzialki(this);
+    // Without a fee year no instalment can be told apart: nothing is written.
+    const int rokOplaty = PobierzRokOplaty();
+    if (rokOplaty <= 0) {
+        q.cancel();
+        throw platform::Abort();
+    }
+    rokOplaty_ = rokOplaty;
+    int odpowiedz = ui::mrCancel;
+
+    // The post is abandoned: nothing of it is written.
+    const auto porzuc = [&q] {
+        q.cancel();
+        throw platform::Abort();
+    };
+
+    if (!qp->isActive())
+        return;
+    for (qp->first(); !qp->eof(); qp->next()) {
+        regula_wartosci::WierszPodmiotu w;
+        w.wNieruchomosci = wNieruchomosci;
+        w.oplaty = qp->value(QStringLiteral("oplaty")).toInt() == 1;
+        w.wyliczana = qp->value(QStringLiteral("wyliczana")).toInt() == 1;
+        w.wartosc = liczba(qp->value(QStringLiteral("wartosc")));
+        w.edytowany = edytowany(*qp);
+        if (!regula_wartosci::OplataZWartosci(w) || !edytowany(q))
+            continue;
+        qp->edit();
+        const Decimal stara = Podmioty->OplataRoczna(WartoscPrzedEdycja);
+        PytanieORaty p;
+        p.StaryVAT = liczba(qp->value(QStringLiteral("cKwotaVAT")));
+        p.StaraBonifikata = liczba(qp->value(QStringLiteral("cKwotaBonifikaty")));
+        const Decimal nowaOplata = Podmioty->OplataRoczna(Decimal()).rounded(2);
+        p.NowyVAT = liczba(qp->value(QStringLiteral("cKwotaVAT")));
+        p.NowaBonifikata = liczba(qp->value(QStringLiteral("cKwotaBonifikaty")));
+        const int kodp = qp->value(QStringLiteral("kod")).toInt();
+        const int osoba = qp->value(QStringLiteral("osoba")).toInt();
+        const QString nazwa = qp->value(QStringLiteral("nazwa_osoby")).toString();
+        const QString nazwaWiersza = qp->value(QStringLiteral("NAZWA")).toString();
+        const bool wyliczana = w.wyliczana;
+        const int kch = qp->value(QStringLiteral("kch")).toInt();
+        qp->cancel();
+
+        if (!regula_wartosci::PytacORaty(nowaOplata, stara, KodNaLiscie(kch, RodzajeWieczyste))) {
+            ZapiszOplate(KodZmiany, nowaOplata, false, kodDzialki, kodp, osoba);
+            continue;
+        }
+        if (!OplatyRatalne) {
+            ui::messageBox(QStringLiteral("Brak okna opłat ratalnych: opłaty nie zostaną zmienione."),
+                           QStringLiteral("Uwaga"), ui::Icon::Warning);
+            porzuc();
+        }
+        OplatyRatalne->SetTytul(QStringLiteral("Aktualizacja opłat"));
+        p.KodOsoby = osoba;
+        p.KodDzialki = kodDzialki;
+        p.KodPodmiotu = kodp;
+        p.RokOplaty = rokOplaty;
+        p.RatyWyliczane = wyliczana;
+        OplatyRatalne->Ustaw(p);
+        OplatyRatalne->CalcRaty(nowaOplata, stara);
+        OplatyRatalne->SetPytanie(
+            QStringLiteral("Nowa wysokość opłaty rocznej %1 przewyższa dwukrotność dotychczasowej "
+                           "opłaty rocznej %2. Opłaty dla %3\n\rzostaną rozłożone na poniższe raty.\n\r"
+                           "Opłatę można aktualizować nie częściej niż raz na trzy lata w przypadku "
+                           "rozłożenia opłaty na raty.\n\rCzy chcesz kontynuować?")
+                .arg(OplatyRatalne->NowaOplataBrutto(), OplatyRatalne->StaraOplataBrutto(), nazwa));
+        if (!OplatyRatalne->NiePytaj())
+            odpowiedz = OplatyRatalne->Pokaz();
+        if (odpowiedz == ui::mrYes || odpowiedz == ui::mrYesToAll) {
+            if (OplatyRatalne->GetMaxRataZaRok() >= rokOplaty) {
+                OstrzezenieORatach(nazwaWiersza);
+                porzuc();
+            }
+            ZapiszOplate(KodZmiany, nowaOplata, true, kodDzialki, kodp, osoba);
+            if (!OplatyRatalne->SaveRaty())
+                porzuc();
+        } else if (odpowiedz == ui::mrCancel) {
+            porzuc();
+        } else if (odpowiedz == ui::mrNo) {
+            ZapiszOplate(KodZmiany, nowaOplata, false, kodDzialki, kodp, osoba);
+        }
+    }
+}
+
+void TfmED_dzialka::ZapiszOplate(int zmiana, const Decimal &oplata, bool zRatami, int kodDzialki,
+                                 int kodp, int osoba)
+{
+    OplatyZapisane = false;
+    platform::db::Command c(dmRolvana->ADO);
+    c.setCommandText(zmiana < 1
+                         ? QStringLiteral("update M_PODMIOT set oplata=:oplata,raty=:raty where kod=:kod")
+                         : QStringLiteral("update M_PODMIOT set oplata=:oplata ,kz2=:kz2,raty=:raty "
+                                          "where kod=:kod"));
+    c.setParam(QStringLiteral("oplata"), oplata.rounded(2).toSqlValue());
+    if (zmiana >= 1)
+        c.setParam(QStringLiteral("kz2"), zmiana);
+    c.setParam(QStringLiteral("raty"), zRatami ? 1 : 0);
+    c.setParam(QStringLiteral("kod"), kodp);
+    c.execute();
+    OplatyZapisane = true;
+    if (zRatami)
+        return;
+    const int rok = rokOplaty_ > 0 ? rokOplaty_ : PobierzRokOplaty();
+    if (rok <= 0)
+        throw platform::Abort();
+    std::unique_ptr<OknoRatDzialki> wlasne;
+    OknoRatDzialki *okno = OplatyRatalne.get();
+    if (!okno) {
+        wlasne = UtworzOknoRatDzialki(this);
+        okno = wlasne.get();
+    }
+    if (okno && !okno->DeleteRaty(osoba, kodDzialki, kodp, rok))
+        throw platform::Abort();
+}
+
+void TfmED_dzialka::QDAfterPost(Query &q)
+{
+    wierszZapisany_ = true;
+    StaraWartosc = liczba(q.value(QStringLiteral("wartosc")));
+    const bool zapisane = OplatyZapisane;
+    OplatyZapisane = false;
+    if (liczba(q.value(QStringLiteral("znizka_generalna"))) > Decimal() && !zapisane)
+        PrzeliczZnizkeGeneralna(q);
+}
+
+void TfmED_dzialka::PrzeliczZnizkeGeneralna(Query &q)
+{
+    if (!Podmioty)
+        return;
+    Query *qp = Podmioty->QP;
+    // The caller returns the list to its row once the post has ended.
+    BezKontrolek cisza(qp);
+    Podmioty->UstawZnizkeGeneralna(q.value(QStringLiteral("znizka_generalna")));
+    Podmioty->RodzajObiektu = 1;
+    Podmioty->Obiekt = q.value(QStringLiteral("kod")).toInt();
+    qp->setParam(QStringLiteral("ro"), 1);
+    qp->setParam(QStringLiteral("obiekt"), Podmioty->Obiekt);
+    qp->setParam(QStringLiteral("arch"), 0);
+    qp->setParam(QStringLiteral("kz"), KodZmiany);
+    qp->close();
+    qp->open();
+    ui::WaitCursor klepsydra;
+    for (qp->first(); !qp->eof(); qp->next()) {
+        regula_wartosci::WierszPodmiotu w;
+        w.oplaty = qp->value(QStringLiteral("oplaty")).toInt() == 1;
+        w.wyliczana = qp->value(QStringLiteral("wyliczana")).toInt() == 1;
+        w.wartosc = liczba(qp->value(QStringLiteral("wartosc")));
+        if (!regula_wartosci::OplataZWartosci(w))
+            continue;
+        if (!edytowany(*qp))
+            qp->edit();
+        const Decimal oplata =
+            Podmioty->OplataRoczna(Decimal()).rounded(4, Decimal::Rounding::HalfEven);
+        const int kodp = qp->value(QStringLiteral("kod")).toInt();
+        qp->cancel();
+        platform::db::Command c(dmRolvana->ADO);
+        c.setCommandText(KodZmiany >= 1
+                             ? QStringLiteral("update M_PODMIOT set oplata = :oplata ,kz2 = :kz2 where kod = :kod")
+                             : QStringLiteral("update M_PODMIOT set oplata = :oplata where kod = :kod"));
+        c.setParam(QStringLiteral("oplata"), oplata.toSqlValue());
+        if (KodZmiany >= 1)
+            c.setParam(QStringLiteral("kz2"), KodZmiany);
+        c.setParam(QStringLiteral("kod"), kodp);
+        c.execute();
+    }
+}
+
+void TfmED_dzialka::OtworzPodmioty(int kodp)
+{
+    if (!Podmioty || !QD->isActive() || QD->isEmpty())
+        return;
+    Query *qp = Podmioty->QP;
+    qp->cancel();
+    qp->setParam(QStringLiteral("ro"), 1);
+    qp->setParam(QStringLiteral("obiekt"), QD->value(QStringLiteral("kod")).toInt());
+    qp->setParam(QStringLiteral("kz"), KodZmiany);
+    if (kodp > 0)
+        qp->requeryAndLocate(QStringLiteral("kod"), {kodp});
+    else
+        Podmioty->Odswiez();
+}
+
+TfmED_dzialka *PokazEdytorDzialek(bool tylkoOdczyt)
+{
+    auto *f = new TfmED_dzialka;
+    f->TylkoOdczyt = tylkoOdczyt;
+    f->show();
+    return f;
+}

@@ -1,0 +1,396 @@
+// The parcel editor on the demo register with a parcel of its own: the list
+// built from the filter (identifiers, exclusions, the refresh after a holder
+// write, quick search), browse mode, and saving a value with the fee rule:
+// each answer of the instalment question, the abort, the general discount,
+// and two clerks saving one parcel.
+#include "app/Globals.h"
+#include "app/dmRolvana.h"
+#include "fees/ModulOplat.h"
+#include "fees/frmOplatyRatalne.h"
+#include "parcels/ListaPodmiotow.h"
+#include "parcels/fmED_dzialka.h"
+#include "parcels/fmFILTR_dzialka.h"
+#include "persons/ModulOsob.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/DBNavigator.h"
+#include "platform/ui/Messages.h"
+#include "tests/app/AppDatabase.h"
+#include "tests/sql/SqlHelpers.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QFile>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using platform::db::DbError;
+using platform::ui::ScriptedResponder;
+namespace ui = platform::ui;
+
+namespace {
+
+const QString kDb = QStringLiteral("t_parcels_fmed_dzialka");
+// The fee year of the settings file the tests write.
+const int kRok = 2030;
+
+// Parcel 90001 (precinct numbered per sheet) holds the three holders, in
+// the list's order 91002, 91001, 91003: 91001 perpetual usufruct, 1 % of the value, old instalments of earlier
+// years; 91002 permanent management, 3 %, instalments of the fee year;
+// 91003 perpetual usufruct with a value of its own. 90002 is a plain
+// parcel, 90003 is out of the stock, 90004 has a holder of a switched-off
+// registration sub-group.
+const char *const kFixture = R"SQL(
+delete from M_RATY where kodp in (91001, 91002, 91003, 91004);
+delete from M_PODMIOT where kod in (91001, 91002, 91003, 91004);
+delete from M_DZIALKA where kod in (90001, 90002, 90003, 90004);
+insert into M_DZIALKA (kod, ko, n1, n2, numer, arkusz, pow, wartosc, rio) overriding system value values
+  (90001, 9101, 12, 3, '12/3', '4', 0.1000, 100000.00, 0),
+  (90002, 9102, 15, null, '15', null, 0.2000, null, 0),
+  (90003, 9102, 16, null, '16', null, 0.2000, null, 1),
+  (90004, 9102, 17, null, '17', null, 0.2000, null, 0);
+insert into M_PODMIOT (kod, obiekt, rodzaj_obiekt, osoba, rodzaj_osoby, kch, ul, um, oplaty, wyliczana,
+                       stawka, vat, wartosc, oplata, raty, grupa_wybor) overriding system value values
+  (91001, 90001, 1, (select min(kod) from M_OSF), (select kod from M_SLOWNIK where typ = 12 and opis = 'OSOBA FIZYCZNA'),
+   (select kod from M_SLOWNIK where typ = 6 and opis = 'Użytkowanie wieczyste gminne'), 1, 1, 1, 1,
+   (select kod from M_SLOWNIK where typ = 21 and opis = 'STAWKA 1%'), (select kod from M_SLOWNIK where typ = 22 and opis = 'VAT 23%'),
+   null, 1000.00, 0, 1),
+  (91002, 90001, 1, (select min(kod) + 1 from M_OSF), (select kod from M_SLOWNIK where typ = 12 and opis = 'OSOBA FIZYCZNA'),
+   (select kod from M_SLOWNIK where typ = 6 and opis = 'TRWAŁY ZARZĄD'), 1, 1, 1, 1,
+   (select kod from M_SLOWNIK where typ = 21 and opis = 'STAWKA 3%'), (select kod from M_SLOWNIK where typ = 22 and opis = 'VAT 23%'),
+   null, 3000.00, 1, 1),
+  (91003, 90001, 1, (select min(kod) + 2 from M_OSF), (select kod from M_SLOWNIK where typ = 12 and opis = 'OSOBA FIZYCZNA'),
+   (select kod from M_SLOWNIK where typ = 6 and opis = 'Użytkowanie wieczyste gminne'), 1, 1, 1, 1,
+   (select kod from M_SLOWNIK where typ = 21 and opis = 'STAWKA 1%'), (select kod from M_SLOWNIK where typ = 22 and opis = 'VAT 23%'),
+   50000.00, 500.00, 0, 1),
+  (91004, 90004, 1, (select min(kod) from M_OSF), (select kod from M_SLOWNIK where typ = 12 and opis = 'OSOBA FIZYCZNA'),
+   (select kod from M_SLOWNIK where typ = 6 and opis = 'WŁASNOŚĆ'), 1, 1, 0, 0, null, null, null, null, 0, 0);
+insert into M_RATY (kod_osoba, kodd, kodp, kwota_brutto, rata_za_rok, rok_oplaty)
+select p.osoba, 90001, p.kod, 100, r.rok, r.rok_oplaty
+  from M_PODMIOT p, (values (91001, 2027, 2027), (91001, 2028, 2027), (91001, 2029, 2027),
+                            (91002, 2030, 2030), (91002, 2031, 2030), (91002, 2032, 2030)) r(kodp, rok, rok_oplaty)
+ where p.kod = r.kodp;
+)SQL";
+
+class EdytorDzialekTest : public testsupport::AppDatabaseSuite<EdytorDzialekTest> {
+public:
+    static QString databaseName() { return kDb; }
+    static bool demoData() { return true; }
+    static bool usesDMsp() { return true; }
+    static void prepareDatabase()
+    {
+        // A usufruct kind of its own, after permanent management in the
+        // holders' order, so that the management fee is written before the
+        // question comes.
+        sql("insert into M_SLOWNIK (typ, opis) values (6, 'Użytkowanie wieczyste gminne');"
+            "insert into M_JE (kod, teryt, nazwa) overriding system value values (9100, '146501', 'Testowo');"
+            "insert into M_OBREBY (kod, kje, wyr, numer, nazwa, nd_ark) overriding system value values "
+            "(9101, 9100, 'M', '0007', 'Śródmieście', 1), (9102, 9100, 'G', '0008', 'Polna', 0);");
+    }
+
+protected:
+    void SetUp() override
+    {
+        AppDatabaseSuite::SetUp();
+        if (IsSkipped())
+            return;
+        KodZmiany = 0;
+        FiltrDzialekZamkniety = false;
+        ZarejestrujModulOsob();
+        ZarejestrujModulOplat();
+        QFile ini(QStringLiteral("KXVVelta.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(QStringLiteral("[Konfiguracja_Velta]\nRok_oplaty=%1\n").arg(kRok).toUtf8());
+        ini.close();
+        sqltest::exec(*dm->ADO, QString::fromUtf8(kFixture));
+    }
+    void TearDown() override
+    {
+        for (const QPointer<TfmED_dzialka> &f : edytory_)
+            delete f.data();
+        KodZmiany = 0;
+        AppDatabaseSuite::TearDown();
+    }
+
+    QVariant wartosc(const QString &sql) { return sqltest::valueOf(*dm->ADO, sql); }
+    std::string oplata(int kodp)
+    {
+        return wartosc(QStringLiteral("select oplata::numeric(14,2)::text || '/' || raty from M_PODMIOT where kod = %1")
+                           .arg(kodp))
+            .toString()
+            .toStdString();
+    }
+    // The instalment sets of a holder row: "fee year:count" in year order.
+    std::string raty(int kodp)
+    {
+        return wartosc(QStringLiteral("select coalesce(string_agg(r, ' ' order by r), '') from "
+                                      "(select rok_oplaty || ':' || count(*) r from M_RATY where kodp = %1 "
+                                      "group by rok_oplaty) x")
+                           .arg(kodp))
+            .toString()
+            .toStdString();
+    }
+    std::string tekst(const QString &sql) { return wartosc(sql).toString().toStdString(); }
+
+    // A shown editor over the parcels of the condition, the filter answered
+    // by the condition.
+    TfmED_dzialka *otworz(const QString &warunek, bool tylkoOdczyt = false)
+    {
+        auto *f = new TfmED_dzialka;
+        edytory_ << f;
+        f->TylkoOdczyt = tylkoOdczyt;
+        f->PokazFiltr = [this, warunek](TfmFILTR_dzialka &filtr) {
+            ++filtrPokazany;
+            filtr.Warunek = anulujFiltr ? QString() : warunek;
+            filtr.Sortowanie = QStringLiteral("d.ko, d.n1, d.kod");
+            FiltrDzialekZamkniety = true;
+            return anulujFiltr ? int(ui::mrCancel) : int(ui::mrOk);
+        };
+        f->show();
+        QApplication::processEvents();
+        return f;
+    }
+
+    // Saves a new value of parcel 90001 in the editor.
+    void zapiszWartosc(TfmED_dzialka *f, const QString &nowa)
+    {
+        ASSERT_TRUE(f->QD->locate(QStringLiteral("kod"), {90001}));
+        f->DBN->btnClick(ui::DBNavigator::Edit);
+        f->QD->field(QStringLiteral("wartosc")).setText(nowa);
+        f->DBN->btnClick(ui::DBNavigator::Post);
+    }
+
+    int filtrPokazany = 0;
+    bool anulujFiltr = false;
+
+private:
+    QList<QPointer<TfmED_dzialka>> edytory_;
+};
+
+// Answers the instalment dialog each time it shows with one of its buttons.
+class OdpowiedzRat {
+public:
+    explicit OdpowiedzRat(int wynik) : wynik_(wynik)
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { odpowiedz(); });
+        timer_.start(5);
+    }
+    int pokazane = 0;
+    QStringList pytania;
+
+private:
+    void odpowiedz()
+    {
+        auto *d = qobject_cast<TfrmOplatyRatalne *>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible() || d == ostatni_)
+            return;
+        ostatni_ = d;
+        ++pokazane;
+        pytania << d->lblPytanie->text();
+        QPushButton *b = wynik_ == ui::mrYes ? d->btnOK
+            : wynik_ == ui::mrYesToAll       ? d->btnYesToAll
+            : wynik_ == ui::mrNo             ? d->btnNo
+                                             : d->btnAnuluj;
+        QTimer::singleShot(0, b, &QPushButton::click);
+        QTimer::singleShot(1, &timer_, [this] { ostatni_ = nullptr; });
+    }
+    int wynik_;
+    QTimer timer_;
+    QPointer<TfrmOplatyRatalne> ostatni_;
+};
+
+TEST_F(EdytorDzialekTest, ListaIdentyfikatoryIWykluczenia)
+{
+    TfmED_dzialka *f = otworz(QStringLiteral("d.ko in (9101, 9102)"));
+    // The parcel out of the stock and the one of a switched-off sub-group are left out.
+    EXPECT_EQ(f->Panele[0]->text(), "D:2");
+    EXPECT_TRUE(f->Warunek.startsWith("d.ko in (9101, 9102) and d.rio = 0 and d.kod not in"));
+    ASSERT_TRUE(f->QD->locate(QStringLiteral("kod"), {90001}));
+    EXPECT_EQ(f->QD->value("Cnrd").toString(), "12/3.AR_4");
+    EXPECT_EQ(f->QD->value("Cobreb").toString(), "0007-Testowo");
+    EXPECT_EQ(f->cID(), "014650_1.0007.AR_4.12/3");
+    EXPECT_EQ(f->lbCID->text(), f->cID());
+    EXPECT_EQ(f->Panele[7]->text(), "OSÓB:3");
+    ASSERT_TRUE(f->QD->locate(QStringLiteral("kod"), {90002}));
+    EXPECT_EQ(f->QD->value("Cnrd").toString(), "15");
+    EXPECT_EQ(f->cID(), "014650_1.0008.15");
+    EXPECT_EQ(f->QD->value("Cobreb").toString(), "Polna-Testowo");
+
+    // A holder write clears the flag: the next activation reads the list
+    // again with the same exclusions and keeps the parcel.
+    sqltest::exec(*dm->ADO, "update M_DZIALKA set rio = 0 where kod = 90003");
+    FiltrDzialekZamkniety = false;
+    f->FormActivate();
+    EXPECT_EQ(f->Panele[0]->text(), "D:3");
+    EXPECT_EQ(f->QD->value("kod").toInt(), 90002);
+    EXPECT_TRUE(f->Warunek.contains("grupa_wybor = 0"));
+
+    // While the flag is set the activation does nothing.
+    FiltrDzialekZamkniety = true;
+    sqltest::exec(*dm->ADO, "update M_DZIALKA set rio = 1 where kod = 90003");
+    f->FormActivate();
+    EXPECT_EQ(f->Panele[0]->text(), "D:3");
+
+    // "Filtr" cancelled keeps the list; so does the next refresh.
+    anulujFiltr = true;
+    f->ActionFiltr->trigger();
+    EXPECT_EQ(filtrPokazany, 2);
+    EXPECT_EQ(f->Panele[0]->text(), "D:3");
+    FiltrDzialekZamkniety = false;
+    f->FormActivate();
+    EXPECT_EQ(f->Panele[0]->text(), "D:2");
+}
+
+TEST_F(EdytorDzialekTest, SzybkieSzukanieIAnulowanyPierwszyFiltr)
+{
+    TfmED_dzialka *f = otworz(QStringLiteral("d.ko in (9101, 9102)"));
+    f->DBGrid7->setFocus();
+    QTest::keyClicks(f->DBGrid7, QStringLiteral("15"));
+    EXPECT_EQ(f->QD->value("kod").toInt(), 90002);
+    EXPECT_EQ(f->Panel2->text(), "15");
+    QTest::keyClicks(f->DBGrid7, QStringLiteral("a"));
+    EXPECT_EQ(f->Panel2->text(), "");
+    QTest::keyClicks(f->DBGrid7, QStringLiteral("12/"));
+    EXPECT_EQ(f->QD->value("kod").toInt(), 90001);
+    EXPECT_EQ(f->SzukanyNumer, "12/");
+
+    anulujFiltr = true;
+    QPointer<TfmED_dzialka> drugi = otworz(QStringLiteral("d.ko = 9101"));
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(drugi.isNull());
+}
+
+TEST_F(EdytorDzialekTest, PrzegladanieNieZapisujeNiczego)
+{
+    TfmED_dzialka *f = otworz(QStringLiteral("d.ko = 9101"), true);
+    EXPECT_TRUE(f->DBN->isMovingOnly());
+    f->QD->edit();
+    EXPECT_EQ(f->QD->state(), platform::db::DatasetState::Browse);
+    f->DBEdit2DblClick();
+    EXPECT_EQ(f->QD->state(), platform::db::DatasetState::Browse);
+    ASSERT_NE(f->Podmioty, nullptr);
+    EXPECT_TRUE(f->Podmioty->TylkoOdczyt);
+    f->Podmioty->QP->edit();
+    EXPECT_EQ(f->Podmioty->QP->state(), platform::db::DatasetState::Browse);
+    EXPECT_EQ(wartosc("select count(*) from M_DZIALKA where kod = 90001 and kz2 is not null").toInt(), 0);
+}
+
+// Each answer of the instalment question, for the value raised from
+// 100 000 to 300 000: the usufruct fee triples (asked), the management fee
+// triples (written without a question, its fee-year instalments deleted),
+// the holder with a value of its own keeps its fee.
+TEST_F(EdytorDzialekTest, OdpowiedziNaPytanieORaty)
+{
+    struct Przypadek {
+        int odpowiedz;
+        const char *wartoscDzialki, *oplata1, *raty1, *oplata2, *raty2;
+    };
+    const Przypadek przypadki[] = {
+        {ui::mrYes, "300000.00", "3000.00/1", "2027:3 2030:3", "9000.00/0", ""},
+        {ui::mrYesToAll, "300000.00", "3000.00/1", "2027:3 2030:3", "9000.00/0", ""},
+        {ui::mrNo, "300000.00", "3000.00/0", "2027:3", "9000.00/0", ""},
+        {ui::mrCancel, "100000.00", "1000.00/0", "2027:3", "3000.00/1", "2030:3"},
+    };
+    for (const Przypadek &p : przypadki) {
+        SCOPED_TRACE(p.odpowiedz);
+        sqltest::exec(*dm->ADO, QString::fromUtf8(kFixture));
+        ScriptedResponder boxes;
+        TfmED_dzialka *f = otworz(QStringLiteral("d.ko = 9101"));
+        OdpowiedzRat odpowiedz(p.odpowiedz);
+        zapiszWartosc(f, QStringLiteral("300000"));
+        EXPECT_EQ(odpowiedz.pokazane, 1);
+        ASSERT_EQ(odpowiedz.pytania.size(), 1);
+        EXPECT_TRUE(odpowiedz.pytania[0].startsWith("Nowa wysokość opłaty rocznej 3690.00 przewyższa "
+                                                    "dwukrotność dotychczasowej opłaty rocznej 1230.00."))
+            << odpowiedz.pytania[0].toStdString();
+        EXPECT_EQ(f->QD->state(), platform::db::DatasetState::Browse);
+        EXPECT_EQ(tekst("select wartosc::text from M_DZIALKA where kod = 90001"), p.wartoscDzialki);
+        EXPECT_EQ(f->QD->value("wartosc").toString().toStdString(), p.wartoscDzialki);
+        EXPECT_EQ(oplata(91001), p.oplata1);
+        EXPECT_EQ(raty(91001), p.raty1);
+        EXPECT_EQ(oplata(91002), p.oplata2);
+        EXPECT_EQ(raty(91002), p.raty2);
+        EXPECT_EQ(oplata(91003), "500.00/0");
+        EXPECT_TRUE(boxes.shown().empty());
+        // The holder grid shows what the database holds.
+        ASSERT_TRUE(f->Podmioty->QP->locate(QStringLiteral("kod"), {91001}));
+        EXPECT_EQ(f->Podmioty->QP->value("oplata").toString().left(7).toStdString(),
+                  std::string(p.oplata1).substr(0, 7));
+        EXPECT_FALSE(dm->ADO->inTransaction());
+        delete f;
+    }
+}
+
+TEST_F(EdytorDzialekTest, RatyJuzZaRokOplatyPrzerywajaZapisBezSladu)
+{
+    sqltest::exec(*dm->ADO, "update M_RATY set rata_za_rok = rata_za_rok + 3 where kodp = 91001");
+    ScriptedResponder boxes;
+    TfmED_dzialka *f = otworz(QStringLiteral("d.ko = 9101"));
+    OdpowiedzRat odpowiedz(ui::mrYes);
+    zapiszWartosc(f, QStringLiteral("300000"));
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].caption, "Uwaga");
+    EXPECT_TRUE(boxes.shown()[0].text.startsWith("Nie można zmienić opłaty dla "));
+    EXPECT_TRUE(boxes.shown()[0].text.endsWith("Operacja zostanie przerwana."));
+    // Nothing of the post: not the parcel, not the holder written before the question.
+    EXPECT_EQ(tekst("select wartosc::text from M_DZIALKA where kod = 90001"), "100000.00");
+    EXPECT_EQ(oplata(91001), "1000.00/0");
+    EXPECT_EQ(oplata(91002), "3000.00/1");
+    EXPECT_EQ(raty(91002), "2030:3");
+    EXPECT_EQ(f->QD->state(), platform::db::DatasetState::Browse);
+    EXPECT_EQ(f->QD->value("wartosc").toString(), "100000.00");
+}
+
+TEST_F(EdytorDzialekTest, MalaZmianaIZnizkaGeneralna)
+{
+    TfmED_dzialka *f = otworz(QStringLiteral("d.ko = 9101"));
+    OdpowiedzRat odpowiedz(ui::mrCancel);
+    // 0.004 or less starts no rule.
+    zapiszWartosc(f, QStringLiteral("100000,004"));
+    EXPECT_EQ(oplata(91002), "3000.00/1");
+    EXPECT_EQ(raty(91002), "2030:3");
+
+    // A general discount: every computed fee without a value of its own is
+    // written again with it, four decimals, after any post.
+    f->QD->edit();
+    f->QD->field(QStringLiteral("znizka_generalna")).setText(QStringLiteral("12,5"));
+    f->QD->post();
+    EXPECT_EQ(tekst("select oplata::text from M_PODMIOT where kod = 91001"), "875.0000");
+    EXPECT_EQ(tekst("select oplata::text from M_PODMIOT where kod = 91002"), "2625.0000");
+    EXPECT_EQ(oplata(91003), "500.00/0");
+    EXPECT_EQ(raty(91002), "2030:3");
+    EXPECT_EQ(odpowiedz.pokazane, 0);
+}
+
+TEST_F(EdytorDzialekTest, DwochUrzednikowJednaDzialka)
+{
+    TfmED_dzialka *a = otworz(QStringLiteral("d.ko = 9101"));
+    TfmED_dzialka *b = otworz(QStringLiteral("d.ko = 9101"));
+    zapiszWartosc(a, QStringLiteral("150000"));
+    EXPECT_EQ(oplata(91001), "1500.00/0");
+
+    ASSERT_TRUE(b->QD->locate(QStringLiteral("kod"), {90001}));
+    b->QD->edit();
+    b->QD->field(QStringLiteral("wartosc")).setText(QStringLiteral("120000"));
+    try {
+        b->QD->post();
+        FAIL() << "the second save went through";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.message(), platform::db::rowChangedMessage());
+    }
+    EXPECT_EQ(tekst("select wartosc::text from M_DZIALKA where kod = 90001"), "150000.00");
+    EXPECT_EQ(oplata(91001), "1500.00/0");
+    EXPECT_EQ(oplata(91002), "4500.00/0");
+    EXPECT_FALSE(dm->ADO->inTransaction());
+    EXPECT_EQ(b->QD->state(), platform::db::DatasetState::Edit);
+}
+
+} // namespace
