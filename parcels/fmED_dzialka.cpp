@@ -10,6 +10,7 @@
 #include "parcels/ListaPodmiotow.h"
 #include "parcels/OknoRatDzialki.h"
 #include "parcels/ParcelFilterWork.h"
+#include "parcels/PrzeliczenieOplat.h"
 #include "parcels/RegulaWartosci.h"
 #include "parcels/RegulyZmian.h"
 #include "parcels/fmFILTR_dzialka.h"
@@ -743,27 +744,9 @@ void TfmED_dzialka::UstawStatusPodmiotow()
 
 // ---- Saving ----------------------------------------------------------------------
 
-void TfmED_dzialka::WypelnijRodzajeWieczyste()
-{
-    RodzajeWieczyste.clear();
-    Query q(dmRolvana->ADO);
-    // The descriptions are upper case in the dictionary.
-    q.setSql(QStringLiteral("select kod from M_slownik\nwhere opis ilike %1 and typ = 6\norder by kod")
-                 .arg(platform::db::quote(QStringLiteral("%Wieczyst%"))));
-    q.open();
-    for (q.first(); !q.eof(); q.next())
-        RodzajeWieczyste << q.value(QStringLiteral("kod")).toString();
-}
+void TfmED_dzialka::WypelnijRodzajeWieczyste() { RodzajeWieczyste = WczytajRodzajeWieczyste(dmRolvana->ADO); }
 
-bool TfmED_dzialka::KodNaLiscie(int kod, const QStringList &lista)
-{
-    for (const QString &linia : lista) {
-        bool ok = false;
-        if (linia.trimmed().toInt(&ok) == kod && ok)
-            return true;
-    }
-    return false;
-}
+bool TfmED_dzialka::KodNaLiscie(int kod, const QStringList &lista) { return ::KodNaLiscie(kod, lista); }
 
 void TfmED_dzialka::OstrzezenieORatach(const QString &nazwa)
 {
@@ -829,7 +812,6 @@ void TfmED_dzialka::RegulaWartosci(Query &q)
     Query *qp = Podmioty->QP;
     Podmioty->WartoscDomyslna = nowa;
     const int kodDzialki = q.value(QStringLiteral("kod")).toInt();
-    const bool wNieruchomosci = q.value(QStringLiteral("kn")).toInt() != 0;
     ui::WaitCursor klepsydra;
     struct Sprzatanie {
         TfmED_dzialka *f;
@@ -848,111 +830,28 @@ void TfmED_dzialka::RegulaWartosci(Query &q)
         throw platform::Abort();
     }
     rokOplaty_ = rokOplaty;
-    int odpowiedz = ui::mrCancel;
+    if (!qp->isActive() || !edytowany(q))
+        return;
+    if (OplatyRatalne)
+        OplatyRatalne->SetTytul(QStringLiteral("Aktualizacja opłat"));
 
+    PrzeliczenieOplat przeliczenie(dmRolvana->ADO, *Podmioty, OplatyRatalne.get());
+    przeliczenie.RodzajeWieczyste = RodzajeWieczyste;
+    przeliczenie.RokOplaty = rokOplaty;
+    przeliczenie.KodZmiany = KodZmiany;
+    przeliczenie.WNieruchomosci = q.value(QStringLiteral("kn")).toInt() != 0;
     // The post is abandoned: nothing of it is written.
-    const auto porzuc = [&q] {
+    przeliczenie.Porzuc = [&q] {
         q.cancel();
         throw platform::Abort();
     };
-
-    if (!qp->isActive())
-        return;
-    for (qp->first(); !qp->eof(); qp->next()) {
-        regula_wartosci::WierszPodmiotu w;
-        w.wNieruchomosci = wNieruchomosci;
-        w.oplaty = qp->value(QStringLiteral("oplaty")).toInt() == 1;
-        w.wyliczana = qp->value(QStringLiteral("wyliczana")).toInt() == 1;
-        w.wartosc = liczba(qp->value(QStringLiteral("wartosc")));
-        w.edytowany = edytowany(*qp);
-        if (!regula_wartosci::OplataZWartosci(w) || !edytowany(q))
-            continue;
-        qp->edit();
-        const Decimal stara = Podmioty->OplataRoczna(WartoscPrzedEdycja);
-        PytanieORaty p;
-        p.StaryVAT = liczba(qp->value(QStringLiteral("cKwotaVAT")));
-        p.StaraBonifikata = liczba(qp->value(QStringLiteral("cKwotaBonifikaty")));
-        const Decimal nowaOplata = Podmioty->OplataRoczna(Decimal()).rounded(2);
-        p.NowyVAT = liczba(qp->value(QStringLiteral("cKwotaVAT")));
-        p.NowaBonifikata = liczba(qp->value(QStringLiteral("cKwotaBonifikaty")));
-        const int kodp = qp->value(QStringLiteral("kod")).toInt();
-        const int osoba = qp->value(QStringLiteral("osoba")).toInt();
-        const QString nazwa = qp->value(QStringLiteral("nazwa_osoby")).toString();
-        const QString nazwaWiersza = qp->value(QStringLiteral("NAZWA")).toString();
-        const bool wyliczana = w.wyliczana;
-        const int kch = qp->value(QStringLiteral("kch")).toInt();
-        qp->cancel();
-
-        if (!regula_wartosci::PytacORaty(nowaOplata, stara, KodNaLiscie(kch, RodzajeWieczyste))) {
-            ZapiszOplate(KodZmiany, nowaOplata, false, kodDzialki, kodp, osoba);
-            continue;
-        }
-        if (!OplatyRatalne) {
-            ui::messageBox(QStringLiteral("Brak okna opłat ratalnych: opłaty nie zostaną zmienione."),
-                           QStringLiteral("Uwaga"), ui::Icon::Warning);
-            porzuc();
-        }
-        OplatyRatalne->SetTytul(QStringLiteral("Aktualizacja opłat"));
-        p.KodOsoby = osoba;
-        p.KodDzialki = kodDzialki;
-        p.KodPodmiotu = kodp;
-        p.RokOplaty = rokOplaty;
-        p.RatyWyliczane = wyliczana;
-        OplatyRatalne->Ustaw(p);
-        OplatyRatalne->CalcRaty(nowaOplata, stara);
-        OplatyRatalne->SetPytanie(
-            QStringLiteral("Nowa wysokość opłaty rocznej %1 przewyższa dwukrotność dotychczasowej "
-                           "opłaty rocznej %2. Opłaty dla %3\n\rzostaną rozłożone na poniższe raty.\n\r"
-                           "Opłatę można aktualizować nie częściej niż raz na trzy lata w przypadku "
-                           "rozłożenia opłaty na raty.\n\rCzy chcesz kontynuować?")
-                .arg(OplatyRatalne->NowaOplataBrutto(), OplatyRatalne->StaraOplataBrutto(), nazwa));
-        if (!OplatyRatalne->NiePytaj())
-            odpowiedz = OplatyRatalne->Pokaz();
-        if (odpowiedz == ui::mrYes || odpowiedz == ui::mrYesToAll) {
-            if (OplatyRatalne->GetMaxRataZaRok() >= rokOplaty) {
-                OstrzezenieORatach(nazwaWiersza);
-                porzuc();
-            }
-            ZapiszOplate(KodZmiany, nowaOplata, true, kodDzialki, kodp, osoba);
-            if (!OplatyRatalne->SaveRaty())
-                porzuc();
-        } else if (odpowiedz == ui::mrCancel) {
-            porzuc();
-        } else if (odpowiedz == ui::mrNo) {
-            ZapiszOplate(KodZmiany, nowaOplata, false, kodDzialki, kodp, osoba);
-        }
-    }
-}
-
-void TfmED_dzialka::ZapiszOplate(int zmiana, const Decimal &oplata, bool zRatami, int kodDzialki,
-                                 int kodp, int osoba)
-{
-    OplatyZapisane = false;
-    platform::db::Command c(dmRolvana->ADO);
-    c.setCommandText(zmiana < 1
-                         ? QStringLiteral("update M_PODMIOT set oplata=:oplata,raty=:raty where kod=:kod")
-                         : QStringLiteral("update M_PODMIOT set oplata=:oplata ,kz2=:kz2,raty=:raty "
-                                          "where kod=:kod"));
-    c.setParam(QStringLiteral("oplata"), oplata.rounded(2).toSqlValue());
-    if (zmiana >= 1)
-        c.setParam(QStringLiteral("kz2"), zmiana);
-    c.setParam(QStringLiteral("raty"), zRatami ? 1 : 0);
-    c.setParam(QStringLiteral("kod"), kodp);
-    c.execute();
-    OplatyZapisane = true;
-    if (zRatami)
-        return;
-    const int rok = rokOplaty_ > 0 ? rokOplaty_ : PobierzRokOplaty();
-    if (rok <= 0)
-        throw platform::Abort();
-    std::unique_ptr<OknoRatDzialki> wlasne;
-    OknoRatDzialki *okno = OplatyRatalne.get();
-    if (!okno) {
-        wlasne = UtworzOknoRatDzialki(this);
-        okno = wlasne.get();
-    }
-    if (okno && !okno->DeleteRaty(osoba, kodDzialki, kodp, rok))
-        throw platform::Abort();
+    przeliczenie.OstrzezenieORatach = OstrzezenieORatach;
+    struct Zapisane {
+        PrzeliczenieOplat &p;
+        bool &flaga;
+        ~Zapisane() { flaga = p.OplatyZapisane; }
+    } zapisane{przeliczenie, OplatyZapisane};
+    przeliczenie.PrzeliczDzialke(kodDzialki, WartoscPrzedEdycja);
 }
 
 void TfmED_dzialka::QDAfterPost(Query &q)

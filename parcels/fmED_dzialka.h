@@ -134,11 +134,6 @@ public:
     void WypelnijRodzajeWieczyste();
     static bool KodNaLiscie(int kod, const QStringList &lista);
     static void OstrzezenieORatach(const QString &nazwa);
-    // Writes one holder's fee (two decimals): with the change stamp when the
-    // change is 1 or more, with or without instalments; without, the holder's
-    // instalments from the fee year on are deleted.
-    void ZapiszOplate(int zmiana, const Decimal &oplata, bool zRatami, int kodDzialki, int kodp,
-                      int osoba);
 
     // ---- Handlers --------------------------------------------------------------
     void QDAfterOpen(platform::db::Query &q);

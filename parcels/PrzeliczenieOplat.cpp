@@ -1,0 +1,164 @@
+#include "parcels/PrzeliczenieOplat.h"
+
+#include "parcels/ListaPodmiotow.h"
+#include "parcels/OknoRatDzialki.h"
+#include "parcels/RegulaWartosci.h"
+#include "platform/db/Command.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/ModalResult.h"
+
+using platform::db::DatasetState;
+using platform::db::Decimal;
+using platform::db::Query;
+namespace ui = platform::ui;
+
+namespace {
+
+Decimal liczba(const QVariant &v)
+{
+    if (v.isNull())
+        return Decimal();
+    return Decimal::fromString(v.toString()).value_or(Decimal());
+}
+
+bool edytowany(const Query &q) { return q.state() == DatasetState::Edit || q.state() == DatasetState::Insert; }
+
+} // namespace
+
+bool KodNaLiscie(int kod, const QStringList &lista)
+{
+    for (const QString &linia : lista) {
+        bool ok = false;
+        if (linia.trimmed().toInt(&ok) == kod && ok)
+            return true;
+    }
+    return false;
+}
+
+QStringList WczytajRodzajeWieczyste(platform::db::Connection *polaczenie)
+{
+    QStringList kody;
+    Query q(polaczenie);
+    // The descriptions are upper case in the dictionary.
+    q.setSql(QStringLiteral("select kod from M_slownik\nwhere opis ilike %1 and typ = 6\norder by kod")
+                 .arg(platform::db::quote(QStringLiteral("%Wieczyst%"))));
+    q.open();
+    for (q.first(); !q.eof(); q.next())
+        kody << q.value(QStringLiteral("kod")).toString();
+    return kody;
+}
+
+PrzeliczenieOplat::PrzeliczenieOplat(platform::db::Connection *polaczenie, ListaPodmiotow &lista,
+                                     OknoRatDzialki *okno)
+    : polaczenie_(polaczenie), lista_(lista), okno_(okno), odpowiedz_(ui::mrCancel)
+{
+}
+
+void PrzeliczenieOplat::PrzeliczDzialke(int kodDzialki, const Decimal &staraWartosc)
+{
+    OplatyZapisane = false;
+    Query *qp = lista_.QP;
+    if (!qp || !qp->isActive())
+        return;
+    const auto porzuc = [this] {
+        if (Porzuc)
+            Porzuc();
+        throw platform::Abort();
+    };
+    for (qp->first(); !qp->eof(); qp->next()) {
+        regula_wartosci::WierszPodmiotu w;
+        w.wNieruchomosci = WNieruchomosci;
+        w.oplaty = qp->value(QStringLiteral("oplaty")).toInt() == 1;
+        w.wyliczana = qp->value(QStringLiteral("wyliczana")).toInt() == 1;
+        w.wartosc = liczba(qp->value(QStringLiteral("wartosc")));
+        w.edytowany = edytowany(*qp);
+        if (!regula_wartosci::OplataZWartosci(w))
+            continue;
+        // The old fee from the value before the edit, the new one from the
+        // list's value; the amounts of VAT and discount of each.
+        qp->edit();
+        const Decimal stara = lista_.OplataRoczna(staraWartosc);
+        PytanieORaty p;
+        p.StaryVAT = liczba(qp->value(QStringLiteral("cKwotaVAT")));
+        p.StaraBonifikata = liczba(qp->value(QStringLiteral("cKwotaBonifikaty")));
+        const Decimal nowaOplata = lista_.OplataRoczna(Decimal()).rounded(2);
+        p.NowyVAT = liczba(qp->value(QStringLiteral("cKwotaVAT")));
+        p.NowaBonifikata = liczba(qp->value(QStringLiteral("cKwotaBonifikaty")));
+        const int kodp = qp->value(QStringLiteral("kod")).toInt();
+        const int osoba = qp->value(QStringLiteral("osoba")).toInt();
+        const QString nazwa = qp->value(QStringLiteral("nazwa_osoby")).toString();
+        const QString nazwaWiersza = qp->value(QStringLiteral("NAZWA")).toString();
+        const int kch = qp->value(QStringLiteral("kch")).toInt();
+        qp->cancel();
+
+        if (!regula_wartosci::PytacORaty(nowaOplata, stara, KodNaLiscie(kch, RodzajeWieczyste))) {
+            if (Postep)
+                Postep(QStringLiteral("Aktualizacja opłat dla %1...").arg(nazwa));
+            ZapiszOplate(KodZmiany, nowaOplata, false, kodDzialki, kodp, osoba);
+            continue;
+        }
+        if (!okno_) {
+            ui::messageBox(QStringLiteral("Brak okna opłat ratalnych: opłaty nie zostaną zmienione."),
+                           QStringLiteral("Uwaga"), ui::Icon::Warning);
+            porzuc();
+        }
+        p.KodOsoby = osoba;
+        p.KodDzialki = kodDzialki;
+        p.KodPodmiotu = kodp;
+        p.RokOplaty = RokOplaty;
+        p.RatyWyliczane = w.wyliczana;
+        okno_->Ustaw(p);
+        okno_->CalcRaty(nowaOplata, stara);
+        okno_->SetPytanie(
+            QStringLiteral("Nowa wysokość opłaty rocznej %1 przewyższa dwukrotność dotychczasowej "
+                           "opłaty rocznej %2. Opłaty dla %3\n\rzostaną rozłożone na poniższe raty.\n\r"
+                           "Opłatę można aktualizować nie częściej niż raz na trzy lata w przypadku "
+                           "rozłożenia opłaty na raty.\n\rCzy chcesz kontynuować?")
+                .arg(okno_->NowaOplataBrutto(), okno_->StaraOplataBrutto(), nazwa));
+        if (Postep)
+            Postep(QStringLiteral("%1 dla %2...").arg(QStringLiteral("Aktualizacja opłat"), nazwa));
+        if (!okno_->NiePytaj())
+            odpowiedz_ = okno_->Pokaz();
+        if (odpowiedz_ == ui::mrYes || odpowiedz_ == ui::mrYesToAll) {
+            if (okno_->GetMaxRataZaRok() >= RokOplaty) {
+                if (OstrzezenieORatach)
+                    OstrzezenieORatach(nazwaWiersza);
+                porzuc();
+            }
+            ZapiszOplate(KodZmiany, nowaOplata, true, kodDzialki, kodp, osoba);
+            if (!okno_->SaveRaty())
+                porzuc();
+        } else if (odpowiedz_ == ui::mrNo) {
+            if (NiePrzeliczajZapisujeNowa)
+                ZapiszOplate(KodZmiany, nowaOplata, false, kodDzialki, kodp, osoba);
+        } else {
+            porzuc();
+        }
+    }
+}
+
+void PrzeliczenieOplat::ZapiszOplate(int zmiana, const Decimal &oplata, bool zRatami, int kodDzialki,
+                                     int kodp, int osoba)
+{
+    platform::db::Command c(polaczenie_);
+    c.setCommandText(zmiana < 1
+                         ? QStringLiteral("update M_PODMIOT set oplata=:oplata,raty=:raty where kod=:kod")
+                         : QStringLiteral("update M_PODMIOT set oplata=:oplata ,kz2=:kz2,raty=:raty "
+                                          "where kod=:kod"));
+    c.setParam(QStringLiteral("oplata"), oplata.rounded(2).toSqlValue());
+    if (zmiana >= 1)
+        c.setParam(QStringLiteral("kz2"), zmiana);
+    c.setParam(QStringLiteral("raty"), zRatami ? 1 : 0);
+    c.setParam(QStringLiteral("kod"), kodp);
+    c.execute();
+    OplatyZapisane = true;
+    if (zRatami)
+        return;
+    if (RokOplaty <= 0)
+        throw platform::Abort();
+    if (okno_ && !okno_->DeleteRaty(osoba, kodDzialki, kodp, RokOplaty))
+        throw platform::Abort();
+}
