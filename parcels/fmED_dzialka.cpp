@@ -10,6 +10,7 @@
 #include "parcels/ListaPodmiotow.h"
 #include "parcels/OknoRatDzialki.h"
 #include "parcels/ParcelFilterWork.h"
+#include "parcels/AkcjeNieruchomosci.h"
 #include "parcels/PrzeliczenieOplat.h"
 #include "parcels/RegulaWartosci.h"
 #include "parcels/RegulyZmian.h"
@@ -157,6 +158,7 @@ TfmED_dzialka::TfmED_dzialka(QWidget *parent) : QMainWindow(parent)
 
     buildLayout();
     connectHandlers();
+    PodlaczAkcjeNieruchomosci(*this);
 
     // Creation: the dictionaries and precincts are read now, the list at
     // the first show.
