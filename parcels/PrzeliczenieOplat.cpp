@@ -3,6 +3,7 @@
 #include "parcels/ListaPodmiotow.h"
 #include "parcels/OknoRatDzialki.h"
 #include "parcels/RegulaWartosci.h"
+#include "parcels/PomocZapytan.h"
 #include "platform/db/Command.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -15,16 +16,10 @@ using platform::db::Decimal;
 using platform::db::Query;
 namespace ui = platform::ui;
 
+using pomoc::edytowany;
+using pomoc::liczba;
+
 namespace {
-
-Decimal liczba(const QVariant &v)
-{
-    if (v.isNull())
-        return Decimal();
-    return Decimal::fromString(v.toString()).value_or(Decimal());
-}
-
-bool edytowany(const Query &q) { return q.state() == DatasetState::Edit || q.state() == DatasetState::Insert; }
 
 } // namespace
 

@@ -15,6 +15,7 @@
 #include "parcels/RegulaWartosci.h"
 #include "parcels/RegulyZmian.h"
 #include "parcels/fmFILTR_dzialka.h"
+#include "parcels/PomocZapytan.h"
 #include "platform/db/Command.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -54,17 +55,14 @@ using platform::db::QueryModel;
 using platform::db::TransactionGuard;
 namespace ui = platform::ui;
 
+using pomoc::BezKontrolek;
+using pomoc::edytowany;
+using pomoc::liczba;
+
 namespace {
 
 // Columns of the parcel grid.
 enum { kolX, kolCnrd, kolCobreb };
-
-Decimal liczba(const QVariant &v)
-{
-    if (v.isNull())
-        return Decimal();
-    return Decimal::fromString(v.toString()).value_or(Decimal());
-}
 
 QVariant sqlValue(const QString &sql)
 {
@@ -74,27 +72,6 @@ QVariant sqlValue(const QString &sql)
     return q.isEmpty() ? QVariant() : q.field(0).value();
 }
 
-bool edytowany(const Query &q)
-{
-    return q.state() == DatasetState::Edit || q.state() == DatasetState::Insert;
-}
-
-// Controls of a query stay quiet for the length of a scope.
-struct BezKontrolek {
-    Query *q;
-    explicit BezKontrolek(Query *query) : q(query)
-    {
-        if (q)
-            q->disableControls();
-    }
-    ~BezKontrolek()
-    {
-        if (q)
-            q->enableControls();
-    }
-    BezKontrolek(const BezKontrolek &) = delete;
-    BezKontrolek &operator=(const BezKontrolek &) = delete;
-};
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "parcels/OknoRatDzialki.h"
 #include "parcels/PrzeliczenieOplat.h"
 #include "parcels/RegulaWartosci.h"
+#include "parcels/PomocZapytan.h"
 #include "platform/db/Command.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -40,37 +41,16 @@ using platform::db::QueryModel;
 using platform::db::TransactionGuard;
 namespace ui = platform::ui;
 
+using pomoc::BezKontrolek;
+using pomoc::edytowany;
+using pomoc::liczba;
+
 std::function<void(int, const QString &, bool, QWidget *)> TfmED_nieruchomosc::PokazWyceny;
 
 namespace {
 
 platform::db::Connection *polaczenie() { return dmRolvana ? dmRolvana->ADO : nullptr; }
 
-Decimal liczba(const QVariant &v)
-{
-    if (v.isNull())
-        return Decimal();
-    return Decimal::fromString(v.toString()).value_or(Decimal());
-}
-
-bool edytowany(const Query &q) { return q.state() == DatasetState::Edit || q.state() == DatasetState::Insert; }
-
-// Controls of a query stay quiet for the length of a scope.
-struct BezKontrolek {
-    Query *q;
-    explicit BezKontrolek(Query *query) : q(query)
-    {
-        if (q)
-            q->disableControls();
-    }
-    ~BezKontrolek()
-    {
-        if (q)
-            q->enableControls();
-    }
-    BezKontrolek(const BezKontrolek &) = delete;
-    BezKontrolek &operator=(const BezKontrolek &) = delete;
-};
 
 void wykonaj(const QString &sql, const QVariantHash &parametry)
 {

@@ -3,6 +3,7 @@
 #include "app/GlobalProcedures.h"
 #include "app/Globals.h"
 #include "app/dmRolvana.h"
+#include "parcels/PomocZapytan.h"
 #include "platform/db/Decimal.h"
 #include "platform/db/Query.h"
 #include "platform/db/QueryModel.h"
@@ -21,6 +22,7 @@
 using platform::db::Decimal;
 using platform::db::Query;
 using platform::db::QueryModel;
+using pomoc::liczba;
 
 TfmHistDzialki *fmHistDzialki = nullptr;
 
@@ -53,14 +55,6 @@ from S_dzialka d left outer join M_SLOWNIK s1 on s1.kod=d.komuna
 join M_obreby o join M_je je on je.kod=o.kje on d.ko=o.kod
 where d.kod in (select obiekt from  T_WYBOR where kop= :kop1)
 order by nazwa, numer_obrebu, n1, n2, arkusz, skad, datax)";
-
-// A numeric column as an exact decimal; null as 0.
-Decimal liczba(const QVariant &v)
-{
-    if (v.isNull())
-        return Decimal();
-    return Decimal::fromString(v.toString()).value_or(Decimal());
-}
 
 // A text as a literal of the client-side filter: in single quotes, inner
 // quotes doubled.

@@ -15,6 +15,7 @@
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/Messages.h"
 #include "tests/app/AppDatabase.h"
+#include "tests/parcels/OdpowiedzRat.h"
 #include "tests/sql/SqlHelpers.h"
 
 #include <QApplication>
@@ -65,35 +66,6 @@ insert into M_PODMIOT (kod, obiekt, rodzaj_obiekt, osoba, rodzaj_osoby, kch, ul,
    null, 1000.00, 0, 1);
 )SQL";
 
-// Answers the instalment dialog each time it shows with one of its buttons.
-class OdpowiedzRat {
-public:
-    explicit OdpowiedzRat(int wynik) : wynik_(wynik)
-    {
-        QObject::connect(&timer_, &QTimer::timeout, [this] { odpowiedz(); });
-        timer_.start(5);
-    }
-    int pokazane = 0;
-
-private:
-    void odpowiedz()
-    {
-        auto *d = qobject_cast<TfrmOplatyRatalne *>(QApplication::activeModalWidget());
-        if (!d || !d->isVisible() || d == ostatni_)
-            return;
-        ostatni_ = d;
-        ++pokazane;
-        QPushButton *b = wynik_ == ui::mrYes ? d->btnOK
-            : wynik_ == ui::mrYesToAll       ? d->btnYesToAll
-            : wynik_ == ui::mrNo             ? d->btnNo
-                                             : d->btnAnuluj;
-        QTimer::singleShot(0, b, &QPushButton::click);
-        QTimer::singleShot(1, &timer_, [this] { ostatni_ = nullptr; });
-    }
-    int wynik_;
-    QTimer timer_;
-    QPointer<TfrmOplatyRatalne> ostatni_;
-};
 
 class NieruchomoscTest : public testsupport::AppDatabaseSuite<NieruchomoscTest> {
 public:
