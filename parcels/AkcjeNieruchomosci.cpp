@@ -27,8 +27,10 @@ bool lista(TfmED_dzialka &ed) { return ed.QD->isActive() && !ed.QD->isEmpty(); }
 // rows in their order, or every parcel of the list's condition.
 void WypelnijWybor(TfmED_dzialka &ed, int co, int kop)
 {
+    // The grid always holds its current row selected: a selection is made
+    // of rows picked beyond it.
     const auto &wybrane = ed.DBGrid7->selectedRows();
-    if (!wybrane.empty()) {
+    if (wybrane.size() > 1) {
         const int kod = ed.QD->fieldIndex(QStringLiteral("kod"));
         const int kn = ed.QD->fieldIndex(QStringLiteral("kn"));
         for (int wiersz : wybrane)

@@ -154,8 +154,11 @@ TPodzialyScaleniaForm::TPodzialyScaleniaForm(QWidget *parent)
 
     pnlPodzialy = panel(QString(), grPodzialPrzed, grPodzialPo, this);
     pnlScalenia = panel(QString(), grScaleniaPrzed, grScaleniaPo, this);
-    pnlPodzialy->hide();
-    pnlScalenia->hide();
+    // Wide enough for the five columns of its grids.
+    for (QGroupBox *p : {pnlPodzialy, pnlScalenia}) {
+        p->setMinimumWidth(520);
+        p->hide();
+    }
 
     auto *uklad = new QVBoxLayout(this);
     uklad->addWidget(lblOpis);
