@@ -6,9 +6,9 @@ FormularzeOsob &formularzeOsob()
     return formularze;
 }
 
-// EdytujOsobeFizyczna, EdytujMalzenstwo and EdytujOsobePrawna are the person
-// editors' own openers (persons/fmED_OSOBAF.cpp, fmED_MALZ.cpp, fmED_OSOBAP.cpp);
-// the persons part sets the hooks above when it is linked in.
+// EdytujOsobeFizyczna, EdytujMalzenstwo and EdytujOsobePrawna are the
+// editors' own openers (persons/); persons/ModulOsob.cpp also installs them
+// in formularzeOsob(), so that forms can tell whether they are linked in.
 
 void PokazDokumentyObiektu(int rodzajObiektu, int obiekt, const QString &tytul, bool tylkoOdczyt,
                            QWidget *wlasciciel)

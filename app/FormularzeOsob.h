@@ -30,7 +30,8 @@ struct FormularzeOsob {
 };
 FormularzeOsob &formularzeOsob();
 
-// The openers; each returns 0 (or does nothing) while its form is missing.
+// The person editors' openers, defined by the persons part (persons/); the
+// document list's opener does nothing while its form is missing.
 int EdytujOsobeFizyczna(int kod, QWidget *wlasciciel);
 int EdytujMalzenstwo(int kod, QWidget *wlasciciel);
 int EdytujOsobePrawna(int kod, bool podmiotGrupowy, const QString &tytul, QWidget *wlasciciel);

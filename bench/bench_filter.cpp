@@ -2,6 +2,7 @@
 // parcel list, against the same statements written by hand and run through
 // libpq. Prints "name ours floor ratio" like rolvana_bench.
 //   rolvana_bench_filter      (PG* of the environment: the volume database)
+#include "bench/BenchSupport.h"
 #include "parcels/ParcelFilter.h"
 #include "parcels/ParcelFilterWork.h"
 #include "platform/db/Connection.h"
@@ -23,34 +24,14 @@ namespace {
 const int runs = 15;
 const int kop = 1000000001; // far above the keys M_nowy_kod hands out here
 
-// The best of several runs of each, taken in turns so that the load of the
-// shared machine weighs on both alike.
 void bestOfBoth(const std::function<double()> &a, double *bestA, const std::function<double()> &b,
                 double *bestB)
 {
-    *bestA = *bestB = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        *bestA = std::min(*bestA, a());
-        *bestB = std::min(*bestB, b());
-    }
+    bench::bestOfBoth(runs, a, bestA, b, bestB);
 }
 
-void report(const char *name, double ours, double floor)
-{
-    std::printf("%-18s %10.1f %10.1f %6.2f\n", name, ours, floor, floor > 0 ? ours / floor : 0.0);
-    std::fflush(stdout);
-}
-
-PGresult *plainExec(PGconn *conn, const QString &sql)
-{
-    PGresult *result = PQexec(conn, sql.toUtf8().constData());
-    const ExecStatusType status = PQresultStatus(result);
-    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
-        std::fprintf(stderr, "%s", PQerrorMessage(conn));
-        std::exit(1);
-    }
-    return result;
-}
+using bench::plainExec;
+using bench::report;
 
 const char *const list =
     "select d.numer,d.arkusz,o.nd_ark,d.kodSIT,d.numer as ndz,\n"

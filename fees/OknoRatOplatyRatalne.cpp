@@ -3,6 +3,7 @@
 #include "fees/frmOplatyRatalne.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 
 namespace {
@@ -24,6 +25,10 @@ public:
         d->SetNowyVAT(p.NowyVAT);
         d->SetStaraBonifikata(p.StaraBonifikata);
         d->SetNowaBonifikata(p.NowaBonifikata);
+        // The dialog serves every holder of one post: the instalments stored
+        // for the previous holder are not this holder's rows to update.
+        for (QLineEdit *e : d->edtRata)
+            e->setProperty("kod_raty", 0);
     }
     void CalcRaty(const Decimal &nowa, const Decimal &stara) override { d->CalcRaty(nowa, stara); }
     QString NowaOplataBrutto() const override { return d->NowaOplataBrutto; }
@@ -38,10 +43,6 @@ public:
     }
     int GetMaxRataZaRok() override { return d->GetMaxRataZaRok(); }
     bool SaveRaty() override { return d->SaveRaty(); }
-    bool DeleteRaty(int kodOsoby, int kodDzialki, int kodPodmiotu, int rokOplaty) override
-    {
-        return TfrmOplatyRatalne::DeleteRaty(kodOsoby, kodDzialki, kodPodmiotu, rokOplaty);
-    }
 
 private:
     QPointer<TfrmOplatyRatalne> d;

@@ -2,12 +2,17 @@
 
 #include "app/fmMenuG.h"
 #include "parcels/EdytorySzczegolow.h"
+#include "parcels/fmED_ADRES.h"
+#include "parcels/fmED_Miasto.h"
 #include "parcels/fmED_OPR.h"
+#include "parcels/fmED_Wycena.h"
 #include "parcels/fmED_ZMIANA.h"
-#include "parcels/fmED_dzialka.h"
 #include "parcels/fmED_dzialka_RGR.h"
 #include "parcels/fmED_uwagi.h"
 #include "parcels/fmED_uzbrojenie.h"
+#include "parcels/fmWyb_plan.h"
+#include "parcels/fmED_dzialka.h"
+#include "parcels/fmED_nieruchomosc.h"
 
 void ZarejestrujModulDzialek()
 {
@@ -16,6 +21,18 @@ void ZarejestrujModulDzialek()
     ZarejestrujEdytorSzczegolow(QStringLiteral("TfmED_uzbrojenie"), TfmED_uzbrojenie::Otworz);
     ZarejestrujEdytorSzczegolow(QStringLiteral("TfmED_OPR"), TfmED_OPR::Otworz);
     ZarejestrujEdytorSzczegolow(QStringLiteral("TfmED_uwagi"), TfmED_uwagi::Otworz);
+    ZarejestrujEdytorSzczegolow(QStringLiteral("TfmED_Wycena"), TfmED_Wycena::Otworz);
+    ZarejestrujAkcjeMenu(QStringLiteral("Action25"), PokazPlanZagospodarowania);
+    ZarejestrujAkcjeMenu(QStringLiteral("Action6"), TfmED_Miasto::Pokaz);
+    ZarejestrujEdytorSzczegolow(QStringLiteral("TfmED_ADRES"), TfmED_ADRES::Otworz);
+    TfmED_nieruchomosc::PokazWyceny = [](int kod, const QString &tytul, bool tylkoOdczyt, QWidget *wlasciciel) {
+        TfmED_Wycena wyceny(wlasciciel);
+        wyceny.RodzajObiektu = 0;
+        wyceny.Obiekt = kod;
+        wyceny.Tytul = tytul;
+        wyceny.TylkoOdczyt = tylkoOdczyt;
+        wyceny.exec();
+    };
     ZarejestrujAkcjeMenu(QStringLiteral("Action24"), [] { PokazEdytorDzialek(false); });
     ZarejestrujAkcjeMenu(QStringLiteral("Action30"), [] { PokazEdytorDzialek(true); });
 }

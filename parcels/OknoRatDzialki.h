@@ -44,9 +44,6 @@ public:
     virtual int GetMaxRataZaRok() = 0;
     // Stores the instalments shown; false after the clerk was told why not.
     virtual bool SaveRaty() = 0;
-    // Deletes the holder row's instalments from the fee year on; false after
-    // the clerk was told why not.
-    virtual bool DeleteRaty(int kodOsoby, int kodDzialki, int kodPodmiotu, int rokOplaty) = 0;
 };
 
 using FabrykaOknaRatDzialki = std::function<std::unique_ptr<OknoRatDzialki>(QWidget *wlasciciel)>;

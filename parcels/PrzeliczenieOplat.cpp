@@ -4,7 +4,6 @@
 #include "parcels/OknoRatDzialki.h"
 #include "parcels/RegulaWartosci.h"
 #include "parcels/PomocZapytan.h"
-#include "platform/db/Command.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Connection.h"
@@ -55,6 +54,7 @@ PrzeliczenieOplat::PrzeliczenieOplat(platform::db::Connection *polaczenie, Lista
 void PrzeliczenieOplat::PrzeliczDzialke(int kodDzialki, const Decimal &staraWartosc)
 {
     OplatyZapisane = false;
+    oplaty_.clear();
     Query *qp = lista_.QP;
     if (!qp || !qp->isActive())
         return;
@@ -92,7 +92,7 @@ void PrzeliczenieOplat::PrzeliczDzialke(int kodDzialki, const Decimal &staraWart
         if (!regula_wartosci::PytacORaty(nowaOplata, stara, KodNaLiscie(kch, RodzajeWieczyste))) {
             if (Postep)
                 Postep(QStringLiteral("Aktualizacja opłat dla %1...").arg(nazwa));
-            ZapiszOplate(KodZmiany, nowaOplata, false, kodDzialki, kodp, osoba);
+            ZapiszOplate(nowaOplata, false, kodp, osoba);
             continue;
         }
         if (!okno_) {
@@ -123,37 +123,65 @@ void PrzeliczenieOplat::PrzeliczDzialke(int kodDzialki, const Decimal &staraWart
                     OstrzezenieORatach(nazwaWiersza);
                 porzuc();
             }
-            ZapiszOplate(KodZmiany, nowaOplata, true, kodDzialki, kodp, osoba);
+            ZapiszOplate(nowaOplata, true, kodp, osoba);
             if (!okno_->SaveRaty())
                 porzuc();
         } else if (odpowiedz_ == ui::mrNo) {
             if (NiePrzeliczajZapisujeNowa)
-                ZapiszOplate(KodZmiany, nowaOplata, false, kodDzialki, kodp, osoba);
+                ZapiszOplate(nowaOplata, false, kodp, osoba);
         } else {
             porzuc();
         }
     }
+    ZapiszNoweOplaty(polaczenie_, oplaty_, KodZmiany, kodDzialki, RokOplaty);
 }
 
-void PrzeliczenieOplat::ZapiszOplate(int zmiana, const Decimal &oplata, bool zRatami, int kodDzialki,
-                                     int kodp, int osoba)
+void PrzeliczenieOplat::ZapiszOplate(const Decimal &oplata, bool zRatami, int kodp, int osoba)
 {
-    platform::db::Command c(polaczenie_);
-    c.setCommandText(zmiana < 1
-                         ? QStringLiteral("update M_PODMIOT set oplata=:oplata,raty=:raty where kod=:kod")
-                         : QStringLiteral("update M_PODMIOT set oplata=:oplata ,kz2=:kz2,raty=:raty "
-                                          "where kod=:kod"));
-    c.setParam(QStringLiteral("oplata"), oplata.rounded(2).toSqlValue());
-    if (zmiana >= 1)
-        c.setParam(QStringLiteral("kz2"), zmiana);
-    c.setParam(QStringLiteral("raty"), zRatami ? 1 : 0);
-    c.setParam(QStringLiteral("kod"), kodp);
-    c.execute();
+    oplaty_.push_back({kodp, osoba, oplata.rounded(2), zRatami ? 1 : 0});
     OplatyZapisane = true;
-    if (zRatami)
+}
+
+void ZapiszNoweOplaty(platform::db::Connection *polaczenie, std::vector<NowaOplata> &oplaty, int zmiana,
+                      int kodDzialki, int rokOplaty)
+{
+    if (oplaty.empty())
         return;
-    if (RokOplaty <= 0)
-        throw platform::Abort();
-    if (okno_ && !okno_->DeleteRaty(osoba, kodDzialki, kodp, RokOplaty))
-        throw platform::Abort();
+    // One statement for the fees and one for the instalments, whatever the
+    // number of holders: arrays of numbers bound as parameters.
+    QStringList kody, kwoty, raty, osobyBezRat, kodyBezRat;
+    for (const NowaOplata &o : oplaty) {
+        kody << QString::number(o.kodp);
+        kwoty << o.oplata.toString();
+        raty << (o.raty < 0 ? QStringLiteral("NULL") : QString::number(o.raty));
+        if (o.raty == 0) {
+            osobyBezRat << QString::number(o.osoba);
+            kodyBezRat << QString::number(o.kodp);
+        }
+    }
+    const auto tablica = [](const QStringList &l) { return QStringLiteral("{%1}").arg(l.join(u',')); };
+    Query u(polaczenie);
+    u.setSql(QStringLiteral(
+        "update M_PODMIOT p set oplata = v.oplata, raty = coalesce(v.raty, p.raty), kz2 = coalesce(:kz2, p.kz2)\n"
+        "from unnest(cast(:kody as integer[]), cast(:oplaty as numeric[]), cast(:raty as smallint[])) "
+        "v(kod, oplata, raty) where p.kod = v.kod"));
+    u.setParam(QStringLiteral("kz2"), zmiana >= 1 ? QVariant(zmiana) : QVariant(QMetaType(QMetaType::Int)));
+    u.setParam(QStringLiteral("kody"), tablica(kody));
+    u.setParam(QStringLiteral("oplaty"), tablica(kwoty));
+    u.setParam(QStringLiteral("raty"), tablica(raty));
+    u.execSql();
+    if (!kodyBezRat.isEmpty()) {
+        // Written without instalments: the holder's instalments from the fee year on go.
+        if (rokOplaty <= 0)
+            throw platform::Abort();
+        Query d(polaczenie);
+        d.setSql(QStringLiteral("select M_DeleteRaty(v.osoba, :kodd, :rok, v.kod) from "
+                                "unnest(cast(:osoby as integer[]), cast(:kody as integer[])) v(osoba, kod)"));
+        d.setParam(QStringLiteral("kodd"), kodDzialki);
+        d.setParam(QStringLiteral("rok"), QString::number(rokOplaty));
+        d.setParam(QStringLiteral("osoby"), tablica(osobyBezRat));
+        d.setParam(QStringLiteral("kody"), tablica(kodyBezRat));
+        d.open();
+    }
+    oplaty.clear();
 }

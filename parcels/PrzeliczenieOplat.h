@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 class ListaPodmiotow;
 class OknoRatDzialki;
@@ -20,6 +21,22 @@ class OknoRatDzialki;
 namespace platform::db {
 class Connection;
 }
+
+// A holder's new fee noted by a recomputation, written with the others in
+// one statement.
+struct NowaOplata {
+    int kodp = 0;
+    int osoba = 0;
+    platform::db::Decimal oplata;
+    int raty = -1; // 0 or 1; -1 leaves the column and the instalments as they are
+};
+
+// Writes the fees noted for the holders of one parcel: one statement for the
+// fees (stamped kz2 with the change when it is 1 or more) and one deleting,
+// from the fee year on, the instalments of the holders written without them.
+// Empties the list.
+void ZapiszNoweOplaty(platform::db::Connection *polaczenie, std::vector<NowaOplata> &oplaty, int zmiana,
+                      int kodDzialki, int rokOplaty);
 
 class PrzeliczenieOplat {
 public:
@@ -52,16 +69,14 @@ public:
     bool OplatyZapisane = false;
 
     // Walks the holder rows of the list's query (the holders of the parcel
-    // kodDzialki); staraWartosc is the value before the edit.
+    // kodDzialki); staraWartosc is the value before the edit. The new fees
+    // are written at the end, together.
     void PrzeliczDzialke(int kodDzialki, const Decimal &staraWartosc);
 
-    // Writes one holder's fee (two decimals): with the change stamp when the
-    // change is 1 or more, with or without instalments; without, the holder's
-    // instalments from the fee year on are deleted through the question's
-    // dialog (platform::Abort when they cannot be).
-    void ZapiszOplate(int zmiana, const Decimal &oplata, bool zRatami, int kodDzialki, int kodp, int osoba);
-
 private:
+    // Notes one holder's new fee (two decimals), with or without instalments.
+    void ZapiszOplate(const Decimal &oplata, bool zRatami, int kodp, int osoba);
+    std::vector<NowaOplata> oplaty_;
     platform::db::Connection *polaczenie_;
     ListaPodmiotow &lista_;
     OknoRatDzialki *okno_;

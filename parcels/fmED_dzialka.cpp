@@ -72,6 +72,21 @@ QVariant sqlValue(const QString &sql)
     return q.isEmpty() ? QVariant() : q.field(0).value();
 }
 
+// The holder list's own reaction to a move (its remarks, documents and
+// controls) is left out while the fee rules go through its rows; the list is
+// reopened after them.
+struct BezPrzewijania {
+    Query *q;
+    std::function<void(Query &)> zachowany;
+    explicit BezPrzewijania(Query *query) : q(query), zachowany(std::move(query->AfterScroll))
+    {
+        q->AfterScroll = nullptr;
+    }
+    ~BezPrzewijania() { q->AfterScroll = std::move(zachowany); }
+    BezPrzewijania(const BezPrzewijania &) = delete;
+    BezPrzewijania &operator=(const BezPrzewijania &) = delete;
+};
+
 
 } // namespace
 
@@ -791,6 +806,7 @@ void TfmED_dzialka::RegulaWartosci(Query &q)
     Query *qp = Podmioty->QP;
     Podmioty->WartoscDomyslna = nowa;
     const int kodDzialki = q.value(QStringLiteral("kod")).toInt();
+    const bool wNieruchomosci = q.value(QStringLiteral("kn")).toInt() != 0;
     ui::WaitCursor klepsydra;
     struct Sprzatanie {
         TfmED_dzialka *f;
@@ -798,9 +814,11 @@ void TfmED_dzialka::RegulaWartosci(Query &q)
         {
             f->OplatyRatalne.reset();
             f->rokOplaty_ = 0;
+            f->oplaty_.clear();
         }
     } sprzatanie{this};
     BezKontrolek cisza(qp);
+    BezPrzewijania bezPrzewijania(qp);
     OplatyRatalne = UtworzOknoRatDzialki(this);
     // Without a fee year no instalment can be told apart: nothing is written.
     const int rokOplaty = PobierzRokOplaty();
@@ -818,7 +836,7 @@ void TfmED_dzialka::RegulaWartosci(Query &q)
     przeliczenie.RodzajeWieczyste = RodzajeWieczyste;
     przeliczenie.RokOplaty = rokOplaty;
     przeliczenie.KodZmiany = KodZmiany;
-    przeliczenie.WNieruchomosci = q.value(QStringLiteral("kn")).toInt() != 0;
+    przeliczenie.WNieruchomosci = wNieruchomosci;
     // The post is abandoned: nothing of it is written.
     przeliczenie.Porzuc = [&q] {
         q.cancel();
@@ -831,6 +849,12 @@ void TfmED_dzialka::RegulaWartosci(Query &q)
         ~Zapisane() { flaga = p.OplatyZapisane; }
     } zapisane{przeliczenie, OplatyZapisane};
     przeliczenie.PrzeliczDzialke(kodDzialki, WartoscPrzedEdycja);
+}
+
+void TfmED_dzialka::ZapiszOplaty(int zmiana, int kodDzialki)
+{
+    ZapiszNoweOplaty(dmRolvana->ADO, oplaty_, zmiana, kodDzialki,
+                     oplaty_.empty() || rokOplaty_ > 0 ? rokOplaty_ : PobierzRokOplaty());
 }
 
 void TfmED_dzialka::QDAfterPost(Query &q)
@@ -850,6 +874,7 @@ void TfmED_dzialka::PrzeliczZnizkeGeneralna(Query &q)
     Query *qp = Podmioty->QP;
     // The caller returns the list to its row once the post has ended.
     BezKontrolek cisza(qp);
+    BezPrzewijania bezPrzewijania(qp);
     Podmioty->UstawZnizkeGeneralna(q.value(QStringLiteral("znizka_generalna")));
     Podmioty->RodzajObiektu = 1;
     Podmioty->Obiekt = q.value(QStringLiteral("kod")).toInt();
@@ -871,18 +896,10 @@ void TfmED_dzialka::PrzeliczZnizkeGeneralna(Query &q)
             qp->edit();
         const Decimal oplata =
             Podmioty->OplataRoczna(Decimal()).rounded(4, Decimal::Rounding::HalfEven);
-        const int kodp = qp->value(QStringLiteral("kod")).toInt();
+        oplaty_.push_back({qp->value(QStringLiteral("kod")).toInt(), 0, oplata, -1});
         qp->cancel();
-        platform::db::Command c(dmRolvana->ADO);
-        c.setCommandText(KodZmiany >= 1
-                             ? QStringLiteral("update M_PODMIOT set oplata = :oplata ,kz2 = :kz2 where kod = :kod")
-                             : QStringLiteral("update M_PODMIOT set oplata = :oplata where kod = :kod"));
-        c.setParam(QStringLiteral("oplata"), oplata.toSqlValue());
-        if (KodZmiany >= 1)
-            c.setParam(QStringLiteral("kz2"), KodZmiany);
-        c.setParam(QStringLiteral("kod"), kodp);
-        c.execute();
     }
+    ZapiszOplaty(KodZmiany, Podmioty->Obiekt);
 }
 
 void TfmED_dzialka::OtworzPodmioty(int kodp)

@@ -11,6 +11,7 @@
 // the database as it was before the post.
 
 #include "app/IRokOplaty.h"
+#include "parcels/PrzeliczenieOplat.h"
 #include "platform/db/Decimal.h"
 
 #include <QHash>
@@ -19,6 +20,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QGroupBox;
@@ -134,6 +136,9 @@ public:
     void WypelnijRodzajeWieczyste();
     static bool KodNaLiscie(int kod, const QStringList &lista);
     static void OstrzezenieORatach(const QString &nazwa);
+    // Writes the fees noted (the general-discount pass), with the change
+    // stamp when the change is 1 or more.
+    void ZapiszOplaty(int zmiana, int kodDzialki);
 
     // ---- Handlers --------------------------------------------------------------
     void QDAfterOpen(platform::db::Query &q);
@@ -187,6 +192,7 @@ private:
     int rokOplaty_ = 0;           // the fee year of the post in progress
     bool tabelaGminy_ = false;  // the land-register parcel table is there
     std::unique_ptr<OknoRatDzialki> OplatyRatalne;
+    std::vector<NowaOplata> oplaty_;
 };
 
 // The main menu's parcel entries: a new editor, owned by the application,

@@ -3,20 +3,40 @@
 #include "app/EdytorDokumentu.h"
 #include "app/FormularzeOsob.h"
 #include "app/GlobalProcedures.h"
+#include "app/fmMenuG.h"
+#include "persons/SzukanieDokumentu.h"
 #include "persons/fmED_MALZ.h"
 #include "persons/fmED_OSOBAF.h"
 #include "persons/fmED_OSOBAP.h"
 #include "persons/fmED_dokument.h"
+#include "persons/fmPrzeglad_Zmiana.h"
+#include "persons/fmPrzeglad_dokumenty.h"
 #include "persons/fmSklad_grupy.h"
+#include "persons/fmWyb_dokument.h"
+
+#include <QApplication>
 
 void ZarejestrujModulOsob()
 {
     ZarejestrujEdytorDokumentu([](QWidget *wlasciciel) { return new TfmED_dokument(wlasciciel); });
     edytoryOsob().osobaFizyczna = [](int kod) { EdytujOsobeFizyczna(kod); };
+    formularzeOsob().osobaFizyczna = EdytujOsobeFizyczna;
+    formularzeOsob().malzenstwo = EdytujMalzenstwo;
+    formularzeOsob().osobaPrawna = [](int kod, bool grupowy, const QString &tytul, QWidget *w) {
+        return EdytujOsobePrawna(kod, grupowy, tytul, w);
+    };
     formularzePodgladu().malzenstwo
         = [](int kod, QWidget *wlasciciel) { PokazMalzenstwoWidok(kod, wlasciciel); };
     formularzeOsob().osobaFizyczna = EdytujOsobeFizyczna;
     formularzeOsob().malzenstwo = EdytujMalzenstwo;
     formularzeOsob().osobaPrawna = EdytujOsobePrawna;
     formularzePodgladu().skladGrupy = [](int kod) { PokazSkladGrupyWidok(kod); };
+    wyborDokumentow().przegladaj = [](QWidget *wlasciciel, const WarunekDokumentow &warunek) {
+        return PrzegladajDokumenty(wlasciciel, warunek, 1);
+    };
+    wyborDokumentow().filtruj = [](QWidget *wlasciciel) { return FiltrujDokumenty(wlasciciel, 1); };
+    ZarejestrujAkcjeMenu(QStringLiteral("Action26"),
+                         [] { FiltrujDokumenty(QApplication::activeWindow(), 0); });
+    formularzePodgladu().zmiana = PokazPrzegladZmiany;
+    formularzeOsob().dokumentyObiektu = OtworzDokumentyObiektu;
 }

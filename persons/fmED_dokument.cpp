@@ -119,6 +119,12 @@ TfmED_dokument::TfmED_dokument(QWidget *parent)
     uklad->addWidget(StatusBar1);
     resize(620, 360);
 
+    // An owner opens the document query directly, without showing the
+    // editor: the descriptions of kinds and sources are read then.
+    QDOK->BeforeOpen = [this](Query &) {
+        if (opisy_.isEmpty())
+            CzytajSlowniki();
+    };
     QDOK->AfterScroll = [this](Query &q) { QDOKAfterScroll(q); };
     QDOK->OnCalcFields = [this](Query &q) { QDOKCalcFields(q); };
     QDOK->BeforePost = [this](Query &q) { QDOKBeforePost(q); };

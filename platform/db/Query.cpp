@@ -1009,6 +1009,23 @@ int Query::fieldCount() const { return d->columnCount(); }
 QStringList Query::fieldNames() const { return d->names; }
 int Query::fieldIndex(const QString &name) const { return d->byName.value(name.toLower(), -1); }
 
+bool Query::isNumberField(int index) const
+{
+    if (index < 0 || index >= d->dataColumns)
+        return false;
+    const ColumnInfo &c = d->store.columns()[size_t(index)];
+    return c.numeric || isIntegerField(index) || c.type.id() == QMetaType::Double;
+}
+
+bool Query::isIntegerField(int index) const
+{
+    if (index < 0 || index >= d->dataColumns)
+        return false;
+    const int id = d->store.columns()[size_t(index)].type.id();
+    return id == QMetaType::Int || id == QMetaType::LongLong || id == QMetaType::UInt ||
+           id == QMetaType::ULongLong;
+}
+
 Field Query::field(const QString &name)
 {
     const int index = fieldIndex(name);

@@ -122,6 +122,10 @@ public:
     int fieldCount() const;
     QStringList fieldNames() const;
     int fieldIndex(const QString &name) const; // -1 when absent; case-insensitive
+    // What a field of the statement holds: any number, or whole numbers
+    // only. Calculated and lookup fields are neither.
+    bool isNumberField(int index) const;
+    bool isIntegerField(int index) const;
     Field field(const QString &name);          // throws DbError when absent
     Field field(int index);
     QVariant value(const QString &name) const;

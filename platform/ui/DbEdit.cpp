@@ -1,5 +1,6 @@
 #include "platform/ui/DbEdit.h"
 
+#include "platform/db/Decimal.h"
 #include "platform/db/FieldLink.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Messages.h"
@@ -51,19 +52,52 @@ void DbEdit::setDataReadOnly(bool readOnly)
 
 bool DbEdit::isDataReadOnly() const { return link_ ? link_->isReadOnly() : isReadOnly(); }
 
+bool DbEdit::numberField() const
+{
+    platform::db::Query *q = query();
+    return mask_.isNull() && q && q->isActive() && q->isNumberField(q->fieldIndex(fieldName()));
+}
+
+// A number as typed, with a comma or a point; nothing when it is none (or a
+// fraction where the field takes whole numbers).
+std::optional<platform::db::Decimal> DbEdit::typedNumber() const
+{
+    const auto number = platform::db::Decimal::fromUserText(text());
+    platform::db::Query *q = query();
+    if (number && q && q->isIntegerField(q->fieldIndex(fieldName())) && number->rounded(0) != *number)
+        return std::nullopt;
+    return number;
+}
+
 bool DbEdit::isTextValid() const
 {
+    if (numberField())
+        return text().trimmed().isEmpty() || typedNumber().has_value();
     return mask_.isNull() || mask_.isEmpty(displayText()) || mask_.isComplete(displayText());
 }
 
 QVariant DbEdit::textValue() const
 {
+    if (numberField()) {
+        // The exact text the server reads, never the Polish decimal comma.
+        const auto number = typedNumber();
+        return number ? QVariant(number->toString()) : QVariant();
+    }
     const QString value = mask_.isNull() ? text() : mask_.value(displayText());
     return value.isEmpty() ? QVariant() : QVariant(value);
 }
 
 void DbEdit::showValue(const QVariant &value)
 {
+    if (numberField()) {
+        const auto shown = value.isNull() ? std::nullopt
+                                          : platform::db::Decimal::fromString(value.toString());
+        const auto typed = typedNumber();
+        if ((shown && typed && *shown == *typed) || (!shown && text().trimmed().isEmpty()))
+            return; // as typed: the clerk's own way of writing it stays
+        setText(value.isNull() ? QString() : query()->field(fieldName()).editText());
+        return;
+    }
     const QString shown = value.isNull() ? QString() : value.toString();
     if (textValue().toString() != shown)
         setText(shown);
@@ -71,6 +105,8 @@ void DbEdit::showValue(const QVariant &value)
 
 QString DbEdit::invalidTextMessage() const
 {
+    if (numberField())
+        return QStringLiteral("\"%1\" nie jest poprawną liczbą.").arg(text());
     return QStringLiteral("Wartość \"%1\" nie jest wpisana w całości.").arg(displayText());
 }
 

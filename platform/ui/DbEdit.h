@@ -3,12 +3,16 @@
 // form library's syntax ("00-000" for a postal code). With a mask, a text in
 // which nothing was typed is no value (NULL); a text that is only partly
 // typed is not written, and leaving the edit with it says so and shows the
-// field's value again.
+// field's value again. Bound to a number field, it takes a number typed with
+// a comma or a point and hands the field its exact value.
 
 #include "platform/ui/EditMask.h"
 
+#include "platform/db/Decimal.h"
+
 #include <QLineEdit>
 #include <QVariant>
+#include <optional>
 
 namespace platform::db {
 class FieldLink;
@@ -50,6 +54,10 @@ protected:
 
 private:
     void onTextChanged();
+    // A number field takes numbers typed with a comma or a point and shows
+    // them in the field's edit format.
+    bool numberField() const;
+    std::optional<platform::db::Decimal> typedNumber() const;
 
     EditMask mask_;
     platform::db::FieldLink *link_ = nullptr;

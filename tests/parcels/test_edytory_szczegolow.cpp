@@ -145,7 +145,8 @@ protected:
 
 TEST_F(EdytorySzczegolowTest, KazdyEdytorJestZarejestrowany)
 {
-    EXPECT_EQ(EdytorySzczegolow(), (QStringList{"TfmED_OPR", "TfmED_dzialka_RGR", "TfmED_uwagi", "TfmED_uzbrojenie"}));
+    EXPECT_EQ(EdytorySzczegolow(), (QStringList{"TfmED_ADRES", "TfmED_OPR", "TfmED_Wycena", "TfmED_dzialka_RGR",
+                                               "TfmED_uwagi", "TfmED_uzbrojenie"}));
     EXPECT_EQ(OtworzEdytorSzczegolow("TfmED_nieznany", kDzialka, false), nullptr);
 }
 

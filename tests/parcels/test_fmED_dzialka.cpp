@@ -261,17 +261,22 @@ TEST_F(EdytorDzialekTest, OdpowiedziNaPytanieORaty)
 {
     struct Przypadek {
         int odpowiedz;
-        const char *wartoscDzialki, *oplata1, *raty1, *oplata2, *raty2;
+        bool dwaPytania; // 91003 without a value of its own: asked too
+        const char *wartoscDzialki, *oplata1, *raty1, *oplata2, *raty2, *oplata3, *raty3;
     };
     const Przypadek przypadki[] = {
-        {ui::mrYes, "300000.00", "3000.00/1", "2027:3 2030:3", "9000.00/0", ""},
-        {ui::mrYesToAll, "300000.00", "3000.00/1", "2027:3 2030:3", "9000.00/0", ""},
-        {ui::mrNo, "300000.00", "3000.00/0", "2027:3", "9000.00/0", ""},
-        {ui::mrCancel, "100000.00", "1000.00/0", "2027:3", "3000.00/1", "2030:3"},
+        {ui::mrYes, false, "300000.00", "3000.00/1", "2027:3 2030:3", "9000.00/0", "", "500.00/0", ""},
+        // One dialog for both usufruct holders, each with instalments of its own.
+        {ui::mrYesToAll, true, "300000.00", "3000.00/1", "2027:3 2030:3", "9000.00/0", "", "3000.00/1",
+         "2030:3"},
+        {ui::mrNo, false, "300000.00", "3000.00/0", "2027:3", "9000.00/0", "", "500.00/0", ""},
+        {ui::mrCancel, true, "100000.00", "1000.00/0", "2027:3", "3000.00/1", "2030:3", "500.00/0", ""},
     };
     for (const Przypadek &p : przypadki) {
         SCOPED_TRACE(p.odpowiedz);
         sqltest::exec(*dm->ADO, QString::fromUtf8(kFixture));
+        if (p.dwaPytania)
+            sqltest::exec(*dm->ADO, "update M_PODMIOT set wartosc = null where kod = 91003");
         ScriptedResponder boxes;
         TfmED_dzialka *f = otworz(QStringLiteral("d.ko = 9101"));
         OdpowiedzRat odpowiedz(p.odpowiedz);
@@ -288,7 +293,8 @@ TEST_F(EdytorDzialekTest, OdpowiedziNaPytanieORaty)
         EXPECT_EQ(raty(91001), p.raty1);
         EXPECT_EQ(oplata(91002), p.oplata2);
         EXPECT_EQ(raty(91002), p.raty2);
-        EXPECT_EQ(oplata(91003), "500.00/0");
+        EXPECT_EQ(oplata(91003), p.oplata3);
+        EXPECT_EQ(raty(91003), p.raty3);
         EXPECT_TRUE(boxes.shown().empty());
         // The holder grid shows what the database holds.
         ASSERT_TRUE(f->Podmioty->QP->locate(QStringLiteral("kod"), {91001}));

@@ -1,7 +1,6 @@
 #pragma once
 // What the tests of legal persons, marriages and groups share: the shared
-// modules on a demo database, the server functions of neighbouring parts
-// where this build has none yet, and a hand for modal windows.
+// modules on a demo database and a hand for modal windows.
 
 #include "app/GlobalProcedures.h"
 #include "platform/db/Query.h"
@@ -14,25 +13,6 @@
 #include <memory>
 
 namespace testsupport {
-
-// A person description, only where the database has none of its own: the
-// forms under test call it, its own tests are elsewhere.
-inline const char *const funkcjeSasiednie = R"(
-do $do$ begin
-  if to_regproc('m_opis_osoba') is null then
-    create function M_opis_osoba(osoba integer, rodzaj integer, id boolean default false,
-                                 druk boolean default false, out nazwa varchar, out adres varchar,
-                                 out return_value integer)
-      language sql stable as $f$
-        select coalesce((select p.nazwa from M_OSP p where p.kod = osoba),
-                        (select concat_ws(' ', sn.opis, si.opis) from M_OSF f
-                           left join M_SLOWNIK sn on sn.kod = f.kn
-                           left join M_SLOWNIK si on si.kod = f.ki1 where f.kod = osoba),
-                        'Małżeństwo ' || osoba)::varchar, ''::varchar, 0
-      $f$;
-  end if;
-end $do$;
-)";
 
 // The first column of the first row of a statement, null when it has none.
 inline QVariant wartosc(const QString &sql, const QVariantHash &parametry = {})

@@ -24,7 +24,6 @@ public:
     static QString databaseName() { return QStringLiteral("rv_test_malzenstwa"); }
     static bool demoData() { return true; }
     static bool usesDMsp() { return true; }
-    static void prepareDatabase() { sql(QString::fromUtf8(testsupport::funkcjeSasiednie)); }
 
 protected:
     void SetUp() override
@@ -283,8 +282,8 @@ TEST_F(Malzenstwa, TheMembersOfAGroupShowTheirClass)
     TfmSklad_grupy fm;
     fm.Kod = groupEntity();
     fm.FormActivate();
-    // The description may carry the entity's identifiers after the name.
-    EXPECT_TRUE(fm.windowTitle().startsWith(QStringLiteral("Podmiot grupowy:Wspólnota Mieszkaniowa Rynek 1")))
+    // The description with the identifiers: REGON and NIP follow the name.
+    EXPECT_TRUE(fm.windowTitle().startsWith(QStringLiteral("Podmiot grupowy:Wspólnota Mieszkaniowa Rynek 1 REGON:")))
         << fm.windowTitle().toStdString();
     EXPECT_TRUE(fm.btNowa->isHidden());
     EXPECT_TRUE(fm.btUsun->isHidden());

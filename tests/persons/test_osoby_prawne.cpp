@@ -26,7 +26,6 @@ public:
     static bool usesDMsp() { return true; }
     static void prepareDatabase()
     {
-        sql(QString::fromUtf8(testsupport::funkcjeSasiednie));
         sql(QStringLiteral(R"(
             insert into M_OSP (rodzaj_osoby, nazwa, nip)
             select s.kod, x.nazwa, x.nip

@@ -31,7 +31,8 @@ public:
         sql(R"(
             create table dz (
               kod integer primary key, data_in date, kod_p varchar(6), uwagi text,
-              zasob smallint, wycena smallint, komuna integer);
+              zasob smallint, wycena smallint, komuna integer,
+              wartosc numeric(14,2));
             create table slownik (kod integer primary key, opis varchar(40), krst varchar(10));
             insert into slownik values (1, 'kupno', 'K1'), (2, 'darowizna', 'D2'),
                                        (3, 'zamiana', 'Z3');)");
@@ -147,6 +148,52 @@ TEST_F(EditsTest, aDateNotWhollyTypedOrNotRealIsNeverWritten)
         EXPECT_EQ(edit.displayText(), "2023-03-01");
     }
     EXPECT_EQ(stored("data_in").toDate(), QDate(2023, 3, 1));
+}
+
+// A number field takes a comma or a point and gets the exact value, never
+// the Polish text; what is no number (or a fraction for a whole-number
+// field) is not written.
+TEST_F(EditsTest, numberFieldTakesCommaOrPointAndWritesTheExactValue)
+{
+    q->setDisplayFormat("wartosc", "########0.00");
+    q->setEditFormat("wartosc", "########0.00");
+    DbEdit value(q.get(), "wartosc");
+    DbEdit kind(q.get(), "komuna");
+    const struct {
+        const char *typed;
+        const char *stored;
+    } cases[] = {{"1234,5", "1234.50"}, {"1 234.56", "1234.56"}, {"-0,01", "-0.01"}, {"", ""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        clearAll(value);
+        type(value, c.typed);
+        EXPECT_TRUE(value.isTextValid());
+        q->post();
+        const QVariant written = stored("wartosc");
+        EXPECT_EQ(written.isNull() ? QString() : written.toString(), QString(c.stored));
+    }
+
+    clearAll(value);
+    type(value, "12,3x");
+    EXPECT_FALSE(value.isTextValid());
+    ScriptedResponder answers;
+    leave(value);
+    ASSERT_EQ(answers.shown().size(), 1u);
+    EXPECT_TRUE(answers.shown()[0].text.contains("nie jest poprawną liczbą"));
+    q->cancel();
+
+    sql("update dz set wartosc = 98765.4 where kod = 1");
+    q->requery();
+    q->first();
+    EXPECT_EQ(value.text(), "98765,40") << "shown in the edit format, with the comma";
+
+    clearAll(kind);
+    type(kind, "1,5");
+    EXPECT_FALSE(kind.isTextValid()) << "a whole-number field takes no fraction";
+    clearAll(kind);
+    type(kind, "3");
+    q->post();
+    EXPECT_EQ(stored("komuna").toInt(), 3);
 }
 
 TEST_F(EditsTest, aDoubleClickClearsTheDateUnlessReadOnly)

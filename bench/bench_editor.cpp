@@ -1,0 +1,286 @@
+// Benchmarks of the parcel editor on the volume register, against the same
+// statements run by hand through libpq:
+//   editor_open  the list of every current parcel, opened by a search;
+//   editor_move  the move to the next parcel with its holders shown;
+//   editor_save  a value change of a parcel with ten holders whose fees follow
+//                it: the fees, their instalments and the row in one
+//                transaction, and the holders read again.
+//   rolvana_bench_editor      (PG* of the environment: the volume database)
+#include "app/DMsp.h"
+#include "app/Globals.h"
+#include "app/dmRolvana.h"
+#include "bench/BenchSupport.h"
+#include "fees/ModulOplat.h"
+#include "parcels/ListaPodmiotow.h"
+#include "parcels/fmED_dzialka.h"
+#include "parcels/fmFILTR_dzialka.h"
+#include "persons/ModulOsob.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "platform/ui/Messages.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+using bench::plainExec;
+using platform::db::Query;
+
+namespace {
+
+const int runs = 9;
+const QString kWarunek = QStringLiteral("d.kz is null");
+const QString kSortowanie = QStringLiteral("d.ko, d.n1, d.n2, d.kod");
+
+double ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
+
+double plainTimed(PGconn *conn, const QStringList &statements)
+{
+    QElapsedTimer t;
+    t.start();
+    for (const QString &sql : statements)
+        PQclear(plainExec(conn, sql));
+    return ms(t);
+}
+
+QString one(PGconn *conn, const QString &sql)
+{
+    PGresult *r = plainExec(conn, sql);
+    const QString v = PQntuples(r) > 0 ? QString::fromUtf8(PQgetvalue(r, 0, 0)) : QString();
+    PQclear(r);
+    return v;
+}
+
+// The holder list's statement for one parcel, its parameters written in.
+QString holderStatement(const QString &sql, int parcel)
+{
+    QString s = sql;
+    const std::pair<const char *, QString> values[] = {
+        {":obiekt1", "0"}, {":ro1", "0"}, {":obiekt", QString::number(parcel)}, {":ro", "1"},
+        {":nazwa", "''"},  {":kz", "0"},  {":arch", "0"}};
+    for (const auto &[name, value] : values)
+        s.replace(QString::fromLatin1(name), value);
+    return s;
+}
+
+// What the holder list reads when it shows a parcel's holders: its rows, the
+// remarks of the current holder and the description of each holder drawn.
+double plainHolders(PGconn *conn, const QString &sql)
+{
+    QElapsedTimer t;
+    t.start();
+    PGresult *r = plainExec(conn, sql);
+    const int osoba = PQfnumber(r, "osoba"), rodzaj = PQfnumber(r, "rodzaj_osoby");
+    QStringList then;
+    for (int i = 0; i < PQntuples(r); ++i) {
+        const QString o = QString::fromUtf8(PQgetvalue(r, i, osoba));
+        if (i == 0)
+            then << "select left(string_agg(tresc, E'\\r\\n' order by kod), 8000) as tresc from M_uwagi "
+                    "where rodzaj = 236 and (obiekt = " + o + " or obiekt in (select g.osoba from M_GRUPA g "
+                    "where g.kgr = " + o + "))";
+        then << "select * from M_opis_osoba(" + o + ", " + QString::fromUtf8(PQgetvalue(r, i, rodzaj))
+                    + ", true, false)";
+    }
+    PQclear(r);
+    for (const QString &sql2 : then)
+        PQclear(plainExec(conn, sql2));
+    return ms(t);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // The settings file with the fee year, away from the checkout's own.
+    QTemporaryDir work;
+    QDir::setCurrent(work.path());
+    {
+        QFile ini(QStringLiteral("KXVVelta.ini"));
+        if (!ini.open(QIODevice::WriteOnly))
+            return 1;
+        ini.write(QStringLiteral("[Konfiguracja_Velta]\nRok_oplaty=%1\n")
+                      .arg(QDate::currentDate().year() + 1)
+                      .toUtf8());
+    }
+    PGconn *conn = PQconnectdb("");
+    if (PQstatus(conn) != CONNECTION_OK) {
+        std::fprintf(stderr, "%s", PQerrorMessage(conn));
+        return 1;
+    }
+    dmRolvana = new TdmRolvana;
+    dmRolvana->ADO->setParams(platform::db::ConnectionParams::fromEnvironment());
+    dmRolvana->ADO->open();
+    DMsp = new TDMsp;
+    ZarejestrujModulOsob();
+    ZarejestrujModulOplat();
+    // No box is expected; one would stop the run.
+    platform::ui::setResponder([](const platform::ui::MessageRequest &m) {
+        std::fprintf(stderr, "box: %s\n", m.text.toUtf8().constData());
+        std::exit(1);
+        return 0;
+    });
+
+    // Two parcels with ten holders whose fees follow the value, one for the
+    // editor and one for the floor; removed at the end.
+    const auto newParcel = [&] {
+        const QString kod = one(
+            conn, "insert into M_DZIALKA (ko, n1, numer, pow, wartosc) select min(kod), 32000, '32000', 0.5, "
+                  "100000 from M_OBREBY returning kod");
+        PQclear(plainExec(
+            conn, "insert into M_PODMIOT (obiekt, rodzaj_obiekt, osoba, rodzaj_osoby, kch, ul, um, oplaty, "
+                  "wyliczana, stawka, vat, oplata) select " + kod
+                      + ", 1, o.kod, (select min(kod) from M_SLOWNIK where typ = 12 and kodSIT = 0),"
+                        " (select min(kod) from M_SLOWNIK where typ = 6 and opis = 'TRWAŁY ZARZĄD'), 1, 10, 1, 1,"
+                        " (select min(kod) from M_SLOWNIK where typ = 21 and procent = '3'),"
+                        " (select min(kod) from M_SLOWNIK where typ = 22 and procent = '23'), 300"
+                        " from (select kod from M_OSF order by kod limit 10) o"));
+        return kod;
+    };
+    const QString parcel = newParcel();
+    const QString floorParcel = newParcel();
+    const auto cleanUp = [&] {
+        const QString both = parcel + "," + floorParcel;
+        PQclear(plainExec(conn, "delete from M_RATY where kodd in (" + both + ");"
+                                "delete from M_PODMIOT where obiekt in (" + both + ") and rodzaj_obiekt = 1;"
+                                "delete from S_PODMIOT where obiekt in (" + both + ") and rodzaj_obiekt = 1;"
+                                "delete from M_DZIALKA where kod in (" + both + ");"
+                                "delete from S_DZIALKA where kod in (" + both + ")"));
+    };
+
+    auto *f = new TfmED_dzialka;
+    f->PokazFiltr = [](TfmFILTR_dzialka &filtr) {
+        filtr.Warunek = kWarunek;
+        filtr.Sortowanie = kSortowanie;
+        FiltrDzialekZamkniety = true;
+        return 1;
+    };
+    f->show();
+    QApplication::processEvents();
+    if (!f->QD->isActive() || !f->Podmioty) {
+        std::fprintf(stderr, "the editor did not open its list\n");
+        cleanUp();
+        return 1;
+    }
+
+    // editor_open
+    const QString listSql = f->QD->sql();
+    double oursOpen = 0, floorOpen = 0;
+    bench::bestOfBoth(
+        runs,
+        [&] {
+            QElapsedTimer t;
+            t.start();
+            f->Szukaj();
+            QApplication::processEvents();
+            return ms(t);
+        },
+        &oursOpen, [&] { return plainTimed(conn, {listSql}); }, &floorOpen);
+    const int rows = f->QD->recordCount();
+    if (QString::number(rows) != one(conn, "select count(*) from (" + listSql + ") x")) {
+        std::fprintf(stderr, "editor_open: %d rows\n", rows);
+        cleanUp();
+        return 1;
+    }
+    bench::report("editor_open", oursOpen, floorOpen);
+
+    // editor_move: from a parcel in the middle of the list to the next and
+    // back, each time with its holders.
+    f->QD->setRecNo(rows / 2);
+    const QString holdersSql = f->Podmioty->QP->sql();
+    double oursMove = 0, floorMove = 0;
+    bool forward = true;
+    bench::bestOfBoth(
+        runs,
+        [&] {
+            QElapsedTimer t;
+            t.start();
+            if (forward)
+                f->QD->next();
+            else
+                f->QD->prior();
+            forward = !forward;
+            if (!qEnvironmentVariableIsSet("NOPAINT"))
+                QApplication::processEvents();
+            return ms(t);
+        },
+        &oursMove,
+        [&] { return plainHolders(conn, holderStatement(holdersSql, f->QD->value("kod").toInt())); },
+        &floorMove);
+    bench::report("editor_move", oursMove, floorMove);
+
+    // editor_save: the value alternates between 100 000 and 150 000.
+    if (!f->QD->locate(QStringLiteral("kod"), {parcel.toInt()})) {
+        std::fprintf(stderr, "editor_save: the parcel is not listed\n");
+        cleanUp();
+        return 1;
+    }
+    QStringList holders, persons;
+    {
+        PGresult *r =
+            plainExec(conn, "select kod, osoba from M_PODMIOT where obiekt = " + floorParcel + " order by kod");
+        for (int i = 0; i < PQntuples(r); ++i) {
+            holders << QString::fromUtf8(PQgetvalue(r, i, 0));
+            persons << QString::fromUtf8(PQgetvalue(r, i, 1));
+        }
+        PQclear(r);
+    }
+    const QString year = QString::number(QDate::currentDate().year() + 1);
+    int value = 100000, floorValue = 100000;
+    double oursSave = 0, floorSave = 0;
+    bench::bestOfBoth(
+        runs,
+        [&] {
+            value = value == 100000 ? 150000 : 100000;
+            QElapsedTimer t;
+            t.start();
+            f->QD->edit();
+            f->QD->field(QStringLiteral("wartosc")).setValue(value);
+            f->QD->post();
+            QApplication::processEvents();
+            return ms(t);
+        },
+        &oursSave,
+        [&] {
+            floorValue = floorValue == 100000 ? 150000 : 100000;
+            QStringList kody, kwoty, raty;
+            for (const QString &h : holders) {
+                kody << h;
+                kwoty << QString::number(floorValue * 3 / 1000) + ".00";
+                raty << "0";
+            }
+            const double writes = plainTimed(
+                conn,
+                {"begin",
+                 "update M_PODMIOT p set oplata = v.oplata, raty = coalesce(v.raty, p.raty), kz2 = "
+                 "coalesce(null, p.kz2) from unnest(cast('{" + kody.join(',') + "}' as integer[]), cast('{"
+                     + kwoty.join(',') + "}' as numeric[]), cast('{" + raty.join(',')
+                     + "}' as smallint[])) v(kod, oplata, raty) where p.kod = v.kod",
+                 "select M_DeleteRaty(v.osoba, " + floorParcel + ", '" + year + "', v.kod) from unnest(cast('{"
+                     + persons.join(',') + "}' as integer[]), cast('{" + kody.join(',')
+                     + "}' as integer[])) v(osoba, kod)",
+                 "update M_DZIALKA set wartosc=" + QString::number(floorValue) + " where kod=" + floorParcel,
+                 "commit"});
+            return writes + plainHolders(conn, holderStatement(holdersSql, floorParcel.toInt()));
+        },
+        &floorSave);
+    // The editor's last save wrote 3 % of a tenth of its value.
+    const QString fee = one(conn, "select min(oplata)::numeric(14,2)::text from M_PODMIOT where obiekt = " + parcel);
+    const bool written = fee == QString::number(value * 3 / 1000) + ".00";
+    if (holders.size() != 10 || !written) {
+        std::fprintf(stderr, "editor_save: %d holders, fee %s\n", int(holders.size()), qPrintable(fee));
+        cleanUp();
+        return 1;
+    }
+    bench::report("editor_save", oursSave, floorSave);
+
+    delete f;
+    cleanUp();
+    PQfinish(conn);
+    return 0;
+}
