@@ -21,9 +21,6 @@ void ZarejestrujModulOsob()
     edytoryOsob().osobaFizyczna = [](int kod) { EdytujOsobeFizyczna(kod); };
     formularzePodgladu().malzenstwo
         = [](int kod, QWidget *wlasciciel) { PokazMalzenstwoWidok(kod, wlasciciel); };
-    formularzeOsob().osobaFizyczna = EdytujOsobeFizyczna;
-    formularzeOsob().malzenstwo = EdytujMalzenstwo;
-    formularzeOsob().osobaPrawna = EdytujOsobePrawna;
     formularzePodgladu().skladGrupy = [](int kod) { PokazSkladGrupyWidok(kod); };
     wyborDokumentow().przegladaj = [](QWidget *wlasciciel, const WarunekDokumentow &warunek) {
         return PrzegladajDokumenty(wlasciciel, warunek, 1);
