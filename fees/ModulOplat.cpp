@@ -2,7 +2,6 @@
 
 #include "fees/FormularzePodmiotu.h"
 #include "fees/OknoRatOplatyRatalne.h"
-#include "fees/OknoRatPodmiotu.h"
 #include "fees/fmED_podmiot.h"
 #include "parcels/ListaPodmiotow.h"
 #include "persons/fmPrzeglad_dokumenty.h"
@@ -12,7 +11,6 @@ void ZarejestrujModulOplat()
 {
     ZarejestrujListePodmiotow([](QWidget *wlasciciel) { return new TfmED_podmiot(wlasciciel); });
     ZarejestrujOknoRatOplatyRatalne();
-    ZarejestrujOknoRatPodmiotu();
     fees::formularzePodmiotu().filtrNazwy = PokazFiltrOsob;
     fees::formularzePodmiotu().dokumentyObiektu = OtworzDokumentyObiektu;
 }

@@ -935,7 +935,10 @@ void TfmED_podmiot::ZapiszZmianePodmiotu(Query &q)
         // The row and its instalments together, or neither.
         platform::db::TransactionGuard transakcja(q.connection());
         fees::ZapiszPodmiot(q.connection(), q, true, Decimal(), rok);
-        Raty_->SaveRaty();
+        // The dialog has shown the server's refusal; the row goes back
+        // without a second box.
+        if (!Raty_->SaveRaty())
+            throw platform::Abort();
         transakcja.commit();
     } else {
         fees::ZapiszPodmiot(q.connection(), q, cbxNaliczRaty->isChecked(), Decimal(), rok);

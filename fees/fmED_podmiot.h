@@ -38,9 +38,7 @@ class DbEdit;
 class DbLookupCombo;
 } // namespace platform::ui
 
-namespace fees {
-class OknoRat;
-}
+class OknoRatDzialki;
 
 class TfmED_podmiot : public ListaPodmiotow {
     Q_OBJECT
@@ -194,7 +192,7 @@ private:
     bool Historia_ = false;
     fees::SumyUdzialow Sumy_;
     // The instalment dialog of the post in progress.
-    std::unique_ptr<fees::OknoRat> Raty_;
+    std::unique_ptr<OknoRatDzialki> Raty_;
     int RokSerwera_ = 0;
     // Last instalment years of the rows drawn, per opening.
     std::map<int, int> raty_;

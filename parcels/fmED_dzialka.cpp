@@ -41,6 +41,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
@@ -777,11 +778,7 @@ void TfmED_dzialka::QDBeforePost(Query &q)
     TransactionGuard transakcja(q.connection());
     try {
         RegulaWartosci(q);
-        zapisWiersza_ = true;
-        struct Koniec {
-            bool &flaga;
-            ~Koniec() { flaga = false; }
-        } koniec{zapisWiersza_};
+        const QScopedValueRollback<bool> wTrakcie(zapisWiersza_, true);
         q.post(); // the row; AfterPost runs the discount pass
         transakcja.commit();
     } catch (...) {

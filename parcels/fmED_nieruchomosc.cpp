@@ -29,6 +29,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -463,11 +464,7 @@ void TfmED_nieruchomosc::QNBeforePost(Query &q)
     try {
         PrzeliczOplaty(q);
         {
-            zapisWiersza_ = true;
-            struct Koniec {
-                bool &flaga;
-                ~Koniec() { flaga = false; }
-            } koniec{zapisWiersza_};
+            const QScopedValueRollback<bool> wTrakcie(zapisWiersza_, true);
             q.post();
         }
         if (nowa) {

@@ -341,8 +341,11 @@ public:
     {
     }
     void SetTytul(const QString &) override {}
+    void Ustaw(const PytanieORaty &) override {}
     void SetPytanie(const QString &p) override { *pytania_ << p; }
     void SetRatyWyliczane(bool) override {}
+    bool NiePytaj() const override { return false; }
+    int GetMaxRataZaRok() override { return 0; }
     void CalcRaty(const Decimal &nowa, const Decimal &stara) override
     {
         nowa_ = nowa.toString(2);
@@ -351,11 +354,12 @@ public:
     QString StaraOplataBrutto() const override { return stara_; }
     QString NowaOplataBrutto() const override { return nowa_; }
     int Pokaz() override { return odpowiedz_; }
-    void SaveRaty() override
+    bool SaveRaty() override
     {
         exec(*c_, QStringLiteral("insert into M_RATY (kod_osoba, kodd, kodp, kwota_brutto, rata_za_rok,"
                                  " rok_oplaty) select osoba, obiekt, kod, 1, 2031, 2031 from M_PODMIOT"
                                  " where kod = %1").arg(kodp_));
+        return true;
     }
     Decimal Rata3() const override { return Decimal(); }
     int LiczbaRat() const override { return 0; }
