@@ -1,5 +1,6 @@
 #include "app/KonfiguracjaBibliotek.h"
 
+#include "operators/KXVeltaUser.h"
 #include "operators/v_templog.h"
 #include "platform/os/IniFile.h"
 #include "platform/os/Library.h"
@@ -345,5 +346,91 @@ int LogujOperatora(const QString &sciezkaIni, const QString &sciezkaProgramu,
                                 "Operator nie może zostać zalogowany do systemu Korvex Velta."));
         return 0;
     }
+    return 1;
+}
+
+// ---- Operator administration -----------------------------------------------
+
+namespace {
+
+struct TAdministracja {
+    decltype(&KXUConnect) Connect = nullptr;
+    decltype(&KXUUsersMgr) UsersMgr = nullptr;
+    decltype(&KXUGetLastError) GetLastError = nullptr;
+    decltype(&KXUDisconnect) Disconnect = nullptr;
+    decltype(&KXUFree) Free = nullptr;
+    bool Pelna() const { return Connect && UsersMgr && GetLastError && Disconnect && Free; }
+};
+
+// Loads the configured operator library; the entry points are null when it
+// cannot be loaded. The library stays loaded with the program (it is marked
+// so), as after the operator login.
+TAdministracja ZaladujAdministracje(const QString &sciezkaIni, platform::os::Library &biblioteka, QString &komunikat)
+{
+    TAdministracja a;
+    QString pelnaSciezkaIni, sciezkaBiblioteki, kalnor, korvex, operatorTekst;
+    if (!CzytajKonfiguracjeOperatora(sciezkaIni, pelnaSciezkaIni, sciezkaBiblioteki, kalnor, korvex, operatorTekst,
+                                     komunikat))
+        return a;
+    if (!biblioteka.load(sciezkaBiblioteki)) {
+        komunikat = QStringLiteral("Błąd ładowania biblioteki operatorów: ") + sciezkaBiblioteki;
+        return a;
+    }
+    a.Connect = biblioteka.function<decltype(&KXUConnect)>("KXUConnect");
+    a.UsersMgr = biblioteka.function<decltype(&KXUUsersMgr)>("KXUUsersMgr");
+    a.GetLastError = biblioteka.function<decltype(&KXUGetLastError)>("KXUGetLastError");
+    a.Disconnect = biblioteka.function<decltype(&KXUDisconnect)>("KXUDisconnect");
+    a.Free = biblioteka.function<decltype(&KXUFree)>("KXUFree");
+    if (!a.Pelna())
+        komunikat = QStringLiteral("Biblioteka operatorów nie udostępnia zarządzania użytkownikami: ") + sciezkaBiblioteki;
+    return a;
+}
+
+} // namespace
+
+bool AdministracjaOperatorowDostepna(const QString &sciezkaIni)
+{
+    platform::os::Library biblioteka;
+    QString komunikat;
+    return ZaladujAdministracje(sciezkaIni, biblioteka, komunikat).Pelna();
+}
+
+int AdministracjaOperatorow(const QString &sciezkaIni, const QString &serwer, const QString &baza,
+                            const QString &login, const QString &haslo)
+{
+    platform::os::Library biblioteka;
+    QString komunikat;
+    const TAdministracja a = ZaladujAdministracje(sciezkaIni, biblioteka, komunikat);
+    if (!a.Pelna()) {
+        platform::ui::showMessage(komunikat);
+        return 0;
+    }
+    TLinkRec lacze{};
+    lacze.Rozmiar = KXU_ROZMIAR_LINKREC;
+    const QByteArray tekst = platform::text::toCp1250(
+        QStringLiteral("Provider=QPSQL;Persist Security Info=True;Data Source=") + serwer +
+        QStringLiteral(";Initial Catalog=") + baza + QLatin1Char(';'));
+    std::memcpy(lacze.Lacze, tekst.constData(), std::min<size_t>(size_t(tekst.size()), sizeof lacze.Lacze - 1));
+    lacze.TypAplikacji = KXU_APL_VELTA;
+    char *blad = nullptr;
+    KXUHandle polaczenie = a.Connect(platform::text::toCp1250(login).constData(),
+                                     platform::text::toCp1250(haslo).constData(), &lacze, 1, &blad);
+    if (!polaczenie) {
+        if (blad)
+            platform::ui::showMessage(platform::text::fromCp1250(blad));
+        a.Free(blad);
+        return 0;
+    }
+    a.UsersMgr(polaczenie);
+    char *ostatni = nullptr;
+    a.GetLastError(polaczenie, &ostatni);
+    // Cancelling the window is the administrator's own choice; a failed last
+    // save is worth saying.
+    const QString tekstBledu = ostatni ? platform::text::fromCp1250(ostatni) : QString();
+    a.Free(ostatni);
+    if (!tekstBledu.isEmpty() && !tekstBledu.startsWith(QStringLiteral("Operacja przerwana przez operatora")))
+        platform::ui::showMessage(tekstBledu);
+    a.Disconnect(polaczenie, &blad);
+    a.Free(blad);
     return 1;
 }

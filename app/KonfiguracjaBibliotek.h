@@ -107,3 +107,15 @@ int TestWersji(const QString &sciezkaIni, const QString &sciezkaProgramu,
 // not used.
 int LogujOperatora(const QString &sciezkaIni, const QString &sciezkaProgramu,
                    const QString &nazwaProgramu, int &liczbaWynikow);
+
+// ---- Operator administration -----------------------------------------------
+
+// Whether the operator library of the configuration can be loaded and offers
+// its users manager.
+bool AdministracjaOperatorowDostepna(const QString &sciezkaIni);
+// The users manager of the operator library on the program's database,
+// connected with the operator's login (the library asks for a server
+// administrator when the operator is not one). 1 the window was shown, 0 it
+// could not be (the reason has been shown).
+int AdministracjaOperatorow(const QString &sciezkaIni, const QString &serwer, const QString &baza,
+                            const QString &login, const QString &haslo);

@@ -3,6 +3,7 @@
 #include "app/AboutBox.h"
 #include "app/GlobalProcedures.h"
 #include "app/Globals.h"
+#include "app/KonfiguracjaBibliotek.h"
 #include "app/RokOplaty.h"
 #include "app/Settings.h"
 #include "app/SplashForm.h"
@@ -52,6 +53,17 @@ std::function<int()> &dialogKonfiguratora()
 {
     static std::function<int()> dialog;
     return dialog;
+}
+
+// The configuration file of the working directory, which names the
+// operator library.
+QString PlikKonfiguracjiMenu() { return KatalogRoboczy + QStringLiteral("/KXVVelta.ini"); }
+
+// The operator library's users manager, on the program's database as the
+// operator logged in.
+void ActionOperatorzyExecute()
+{
+    AdministracjaOperatorow(PlikKonfiguracjiMenu(), BazaSerwer, NazwaBazy, BazaLogin, BazaHaslo);
 }
 
 void slownik(int typ, const QString &tytul = QString())
@@ -201,6 +213,10 @@ void TfmMenuG::ZbudujMenu()
         {sp, "", "&Konfigurator danych", "DataConfigAction", kSpecjalne,
          dialogKonfiguratora() ? std::function<void()>([] { ShowDataConfigDlg(); })
                                : std::function<void()>()},
+        {sp, "", "&Operatorzy", "ActionOperatorzy", kSpecjalne,
+         AdministracjaOperatorowDostepna(PlikKonfiguracjiMenu())
+             ? std::function<void()>([] { ActionOperatorzyExecute(); })
+             : std::function<void()>()},
         {"", "", "&Koniec", "ActionKoniec", QString(), [this] { ActionKoniecExecute(); }},
         {"", "", "W&yloguj", "ActionWyloguj", QString(), [] { RestartProgramu(); }},
         {po, "", "&Dokumentacja", "ActionDokumentacja", kPomoc,

@@ -30,6 +30,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlExecutor.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/Messages.h"
 
 #include <QApplication>
@@ -207,7 +208,14 @@ delete from S_DZIALKA where kod in (%1); delete from M_DZIALKA where kod in (%1)
                   f->GrupyRodzajowe->QD_RGR, f->OgraniczonePrawa->QOPR, f->Adresy->QA, f->Wyceny->QW,
                   f->Wyceny->QW_DOK, f->Uzbrojenie->QUZ, f->Uwagi->QM, f->QWK})
                 lists << literal(q);
+            // The land register's area and divisions, where it has them.
+            for (const Query *q : {f->QDG, f->qrScaleniaPodzialy})
+                if (q && q->isActive())
+                    lists << literal(q);
             const QString holders = literal(f->Podmioty->QP);
+            // Holders are described as their rows are drawn.
+            const int ostatni = f->DBGrid6->rowAt(f->DBGrid6->viewport()->height() - 1);
+            const int rysowane = ostatni < 0 ? f->Podmioty->QP->recordCount() : ostatni + 1;
             QElapsedTimer t;
             t.start();
             for (const QString &sql : lists)
@@ -221,8 +229,9 @@ delete from S_DZIALKA where kod in (%1); delete from M_DZIALKA where kod in (%1)
                     then << "select left(string_agg(tresc, E'\\r\\n' order by kod), 8000) as tresc from M_uwagi "
                             "where rodzaj = 236 and (obiekt = " + o + " or obiekt in (select g.osoba from M_GRUPA g "
                             "where g.kgr = " + o + "))";
-                then << "select * from M_opis_osoba(" + o + ", "
-                            + QString::fromUtf8(PQgetvalue(r, i, PQfnumber(r, "rodzaj_osoby"))) + ", true, false)";
+                if (i < rysowane)
+                    then << "select * from M_opis_osoba(" + o + ", "
+                                + QString::fromUtf8(PQgetvalue(r, i, PQfnumber(r, "rodzaj_osoby"))) + ", true, false)";
                 if (QString::fromUtf8(PQgetvalue(r, i, PQfnumber(r, "raty"))) == u"1")
                     withInstalments << QString::fromUtf8(PQgetvalue(r, i, PQfnumber(r, "kod")));
             });

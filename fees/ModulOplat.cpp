@@ -4,6 +4,7 @@
 #include "fees/OknoRatOplatyRatalne.h"
 #include "fees/fmED_podmiot.h"
 #include "parcels/ListaPodmiotow.h"
+#include "persons/fmPrzeglad_dokumenty.h"
 #include "persons/frmFiltrOsob.h"
 
 void ZarejestrujModulOplat()
@@ -11,4 +12,5 @@ void ZarejestrujModulOplat()
     ZarejestrujListePodmiotow([](QWidget *wlasciciel) { return new TfmED_podmiot(wlasciciel); });
     ZarejestrujOknoRatOplatyRatalne();
     fees::formularzePodmiotu().filtrNazwy = PokazFiltrOsob;
+    fees::formularzePodmiotu().dokumentyObiektu = OtworzDokumentyObiektu;
 }

@@ -1,16 +1,17 @@
 #include "fees/OknoRatOplatyRatalne.h"
 
+#include "fees/FormularzePodmiotu.h"
+#include "fees/SelectYearDlg.h"
 #include "fees/frmOplatyRatalne.h"
+#include "parcels/OknoRatDzialki.h"
 
-#include <QLabel>
-#include <QLineEdit>
 #include <QPointer>
 
 namespace {
 
 class OknoRatOplatyRatalne final : public OknoRatDzialki {
 public:
-    explicit OknoRatOplatyRatalne(QWidget *wlasciciel) : d(new TfrmOplatyRatalne(wlasciciel)) {}
+    explicit OknoRatOplatyRatalne(TfrmOplatyRatalne *okno) : d(okno) {}
     ~OknoRatOplatyRatalne() override { delete d.data(); }
 
     void SetTytul(const QString &tytul) override { d->SetTytul(tytul); }
@@ -25,24 +26,19 @@ public:
         d->SetNowyVAT(p.NowyVAT);
         d->SetStaraBonifikata(p.StaraBonifikata);
         d->SetNowaBonifikata(p.NowaBonifikata);
-        // The dialog serves every holder of one post: the instalments stored
-        // for the previous holder are not this holder's rows to update.
-        for (QLineEdit *e : d->edtRata)
-            e->setProperty("kod_raty", 0);
     }
+    void SetRatyWyliczane(bool wyliczane) override { d->RatyWyliczane = wyliczane; }
     void CalcRaty(const Decimal &nowa, const Decimal &stara) override { d->CalcRaty(nowa, stara); }
     QString NowaOplataBrutto() const override { return d->NowaOplataBrutto; }
     QString StaraOplataBrutto() const override { return d->StaraOplataBrutto; }
     void SetPytanie(const QString &pytanie) override { d->Pytanie = pytanie; }
     bool NiePytaj() const override { return d->NiePytaj; }
-    int Pokaz() override
-    {
-        // The dialog serves every holder of one post: the question of this one.
-        d->lblPytanie->setText(d->Pytanie);
-        return d->exec();
-    }
+    int Pokaz() override { return d->exec(); }
     int GetMaxRataZaRok() override { return d->GetMaxRataZaRok(); }
     bool SaveRaty() override { return d->SaveRaty(); }
+    Decimal Rata3() const override { return d->Rata3; }
+    int LiczbaRat() const override { return d->LiczbaRat; }
+    int RokOplaty() const override { return d->RokOplaty; }
 
 private:
     QPointer<TfrmOplatyRatalne> d;
@@ -53,6 +49,16 @@ private:
 void ZarejestrujOknoRatOplatyRatalne()
 {
     ZarejestrujOknoRatDzialki([](QWidget *wlasciciel) -> std::unique_ptr<OknoRatDzialki> {
-        return std::make_unique<OknoRatOplatyRatalne>(wlasciciel);
+        return std::make_unique<OknoRatOplatyRatalne>(new TfrmOplatyRatalne(wlasciciel));
     });
+    fees::FormularzePodmiotu &f = fees::formularzePodmiotu();
+    f.oknoRat = [](bool tylkoRaty, QWidget *wlasciciel, int rokOplaty, int kodp, int kodd,
+                   int kodOsoby) -> std::unique_ptr<fees::OknoRat> {
+        return std::make_unique<OknoRatOplatyRatalne>(
+            TfrmOplatyRatalne::CreateRaty(tylkoRaty, wlasciciel, rokOplaty, kodp, kodd, kodOsoby));
+    };
+    f.wybierzRokOplaty = [](const QString &tytul, const QString &pytanie, QString &rok, int kodp,
+                            int kodd, int kodOsoby) {
+        return WybierzRokOplaty(tytul, pytanie, rok, kodp, kodd, kodOsoby);
+    };
 }

@@ -1,8 +1,8 @@
 #pragma once
-// The instalment dialog in its four-button question mode, as the parcel
-// editor's value rule drives it (parcels/OknoRatDzialki.h).
+// The instalment dialog and its fee-year picker behind the contract of their
+// callers (parcels/OknoRatDzialki.h): the four-button question of the parcel
+// and real-estate editors, and the question and the instalment editor of the
+// holder list (fees/FormularzePodmiotu.h).
 
-#include "parcels/OknoRatDzialki.h"
-
-// Installs the dialog as the parcel editor's instalment question.
+// Installs them for the parcel and real-estate editors and the holder list.
 void ZarejestrujOknoRatOplatyRatalne();

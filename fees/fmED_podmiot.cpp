@@ -1,15 +1,17 @@
 #include "fees/fmED_podmiot.h"
 
-#include "app/FormularzeOsob.h"
 #include "app/GlobalProcedures.h"
 #include "app/Globals.h"
 #include "app/RokOplaty.h"
 #include "app/dmRolvana.h"
 #include "fees/FormularzePodmiotu.h"
 #include "fees/MaxRataZaRok.h"
-#include "fees/OplataDzierzawna.h"
+#include "fees/DzierzawyPodmiotu.h"
 #include "fees/OplataRoczna.h"
 #include "fees/ZapisPodmiotu.h"
+#include "parcels/RegulyZmian.h"
+#include "persons/fmED_MALZ.h"
+#include "persons/fmED_OSOBAP.h"
 #include "platform/db/DbError.h"
 #include "platform/db/FieldLink.h"
 #include "platform/db/Query.h"
@@ -153,14 +155,6 @@ TfmED_podmiot::TfmED_podmiot(QWidget *parent) : ListaPodmiotow(parent)
                        {"sygnatura", "Sygnatura"},
                        {"data_dok", "Data"},
                        {"opis", "Opis"}});
-    QDz = new Query(ado, this);
-    QDz->setSql(QStringLiteral(
-        "select dr.oplata_od::date as oplata_od, dr.okres_dzierzawy, dr.oplata as netto,"
-        " coalesce(st.rodzaj_okresu, dr.rodzaj_okresu) as rodzaj_okresu,"
-        " procent_liczba(s.procent) as vat_procent, dr.wyliczana"
-        " from M_DZIERZAWA dr left join M_StawkiCD st on st.kod = dr.kod_stawki"
-        " left outer join M_SLOWNIK s on dr.kod_stawki_vat = s.kod and s.typ = 22"
-        " where dr.kodp = :kodp"));
 
     buildLayout();
     connectHandlers();
@@ -555,10 +549,7 @@ void TfmED_podmiot::applyReadOnly()
     cbxNaliczRaty->setEnabled(!ro && static_cast<bool>(fees::formularzePodmiotu().oknoRat));
     btDaneOsobowe->setEnabled(!ro);
     SpeedButton1->setEnabled(static_cast<bool>(fees::formularzePodmiotu().filtrNazwy));
-    OSOBAFIZYCZNA1->setEnabled(static_cast<bool>(formularzeOsob().osobaFizyczna));
-    MALZENSTWO1->setEnabled(static_cast<bool>(formularzeOsob().malzenstwo));
-    INSTYTUCJA1->setEnabled(static_cast<bool>(formularzeOsob().osobaPrawna));
-    PODMIOTGRUPOWY1->setEnabled(static_cast<bool>(formularzeOsob().osobaPrawna));
+    OSOBAFIZYCZNA1->setEnabled(static_cast<bool>(edytoryOsob().osobaFizyczna));
 }
 
 // ---- Moving to a row ------------------------------------------------------------
@@ -683,9 +674,8 @@ void TfmED_podmiot::QPCalcFields(Query &q)
         ustaw("NAZWA", nazwa);
         ustaw("ADRES", adres);
     }
-    QString z;
-    ZnacznikZmiany(q.value("skad").toInt(), q.value("kz").toInt(), q.value("usun").toInt() == 1, z);
-    ustaw("z", z);
+    ustaw("z", reguly_zmian::Znacznik(q.value("skad").toInt(), q.value("kz"),
+                                      q.value("usun").toInt() == 1));
     const QVariant kch = q.value("kch");
     if (kch.toInt() > 0) {
         const QVariant opis = QKCH->lookup(QStringLiteral("kod"), {kch}, QStringLiteral("opis"));
@@ -713,24 +703,9 @@ void TfmED_podmiot::QPCalcFields(Query &q)
         ustaw("cZnacznikOplata", roznica > grosz || roznica < Decimal() - grosz ? "!" : "");
     }
     if (!q.value("oplata_od_dz").isNull()) {
-        QDz->setParam(QStringLiteral("kodp"), q.value("kod").toInt());
-        QDz->close();
-        QDz->open();
-        QList<fees::WierszDzierzawy> wiersze;
-        for (QDz->first(); !QDz->eof(); QDz->next()) {
-            fees::WierszDzierzawy w;
-            w.okres_dzierzawy = QDz->value("okres_dzierzawy").toInt();
-            w.rodzaj_okresu = QDz->value("rodzaj_okresu").toInt();
-            w.netto = liczba(QDz->value("netto"));
-            w.oplata_od = QDz->value("oplata_od").toDate();
-            w.wyliczana = QDz->value("wyliczana").isNull() || QDz->value("wyliczana").toInt() == 1;
-            w.vat_procent = liczba(QDz->value("vat_procent"));
-            wiersze << w;
-        }
-        QDz->close();
         Decimal vat;
         const int rok = RokSerwera_ > 0 ? RokSerwera_ : DataSerwera().date().year();
-        const Decimal brutto = fees::OplataDzierzawnaBrutto(rok, wiersze, vat);
+        const Decimal brutto = fees::OplataDzierzawnaBrutto(rok, q.value("kod").toInt(), vat);
         if (brutto > Decimal())
             ustaw("cOplataBruttoDanyRok", brutto.toString(2));
     }
@@ -872,8 +847,8 @@ void TfmED_podmiot::DodajOsobe(int rodzaj)
     WybranyKod = 0;
     int wynik = 0;
     switch (rodzaj) {
-    case 0: wynik = EdytujOsobeFizyczna(0, this); break;
-    case 1: wynik = EdytujMalzenstwo(0, this); break;
+    case 0: OtworzOsobeFizyczna(0); break;
+    case 1: EdytujMalzenstwo(0, this); break;
     case 2:
         wynik = EdytujOsobePrawna(0, false, QStringLiteral("Nowa INSTYTUCJA/OSOBA PRAWNA"), nullptr);
         break;
@@ -910,8 +885,7 @@ void TfmED_podmiot::QPBeforePost(Query &q)
             q.field("ul").setValue(1);
         if (q.value("um").toInt() == 0)
             q.field("um").setValue(1);
-        if (KodZmiany > 0)
-            q.field("kz2").setValue(KodZmiany);
+        reguly_zmian::StemplujZapis(q, KodZmiany, true);
         if (q.value("wyliczana").toInt() == 1)
             q.field("oplata").setValue(OplataWiersza(q, Decimal(), false, false)
                                            .toString(fees::MiejscaOplaty));
@@ -961,7 +935,10 @@ void TfmED_podmiot::ZapiszZmianePodmiotu(Query &q)
         // The row and its instalments together, or neither.
         platform::db::TransactionGuard transakcja(q.connection());
         fees::ZapiszPodmiot(q.connection(), q, true, Decimal(), rok);
-        Raty_->SaveRaty();
+        // The dialog has shown the server's refusal; the row goes back
+        // without a second box.
+        if (!Raty_->SaveRaty())
+            throw platform::Abort();
         transakcja.commit();
     } else {
         fees::ZapiszPodmiot(q.connection(), q, cbxNaliczRaty->isChecked(), Decimal(), rok);
@@ -1057,7 +1034,7 @@ void TfmED_podmiot::btDaneOsoboweClick()
     const int osoba = QP->value("osoba").toInt();
     const int kodSIT = QP->value("rodzajSIT").toInt();
     if (kodSIT == 0)
-        EdytujOsobeFizyczna(osoba, this);
+        OtworzOsobeFizyczna(osoba);
     else if (kodSIT == 1)
         EdytujMalzenstwo(osoba, this);
     else
@@ -1195,9 +1172,12 @@ void TfmED_podmiot::DBGridDokDblClick()
 {
     if (!QDOK->isActive() || QDOK->isEmpty() || !QP->isActive() || QP->isEmpty())
         return;
-    PokazDokumentyObiektu(4, QP->value("kod").toInt(),
-                          QStringLiteral("Dokumenty dla podmiotu:") + QP->value("NAZWA").toString(),
-                          TylkoOdczyt, this);
+    const auto &dokumenty = fees::formularzePodmiotu().dokumentyObiektu;
+    if (!dokumenty)
+        return;
+    dokumenty(4, QP->value("kod").toInt(),
+              QStringLiteral("Dokumenty dla podmiotu:") + QP->value("NAZWA").toString(), TylkoOdczyt,
+              this);
     QDOK->requery();
 }
 

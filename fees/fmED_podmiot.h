@@ -38,9 +38,7 @@ class DbEdit;
 class DbLookupCombo;
 } // namespace platform::ui
 
-namespace fees {
-class OknoRat;
-}
+class OknoRatDzialki;
 
 class TfmED_podmiot : public ListaPodmiotow {
     Q_OBJECT
@@ -69,7 +67,7 @@ public:
 
     // Dictionaries: kinds of holding (lookups and the combo's list), person
     // kinds, fee rates and VAT rates; remarks of the holder; the holder's
-    // documents; lease rows of a holder row.
+    // documents.
     platform::db::Query *QKCH;
     platform::db::Query *QKCHLista;
     platform::db::Query *QRodzajOsoby;
@@ -78,7 +76,6 @@ public:
     platform::db::Query *QM;
     platform::db::Query *QDOK;
     platform::db::QueryModel *dsDOK;
-    platform::db::Query *QDz;
 
     QGroupBox *gbDaneOsobowe;
     QLineEdit *edNAZWA;
@@ -195,7 +192,7 @@ private:
     bool Historia_ = false;
     fees::SumyUdzialow Sumy_;
     // The instalment dialog of the post in progress.
-    std::unique_ptr<fees::OknoRat> Raty_;
+    std::unique_ptr<OknoRatDzialki> Raty_;
     int RokSerwera_ = 0;
     // Last instalment years of the rows drawn, per opening.
     std::map<int, int> raty_;

@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QShowEvent>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -183,10 +184,10 @@ void TfrmOplatyRatalne::PokazKwoty()
 void TfrmOplatyRatalne::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (pokazany_)
-        return;
-    pokazany_ = true;
-    FormShow();
+    // Each time the dialog is shown for a holder row, not when the window
+    // system merely shows it again.
+    if (!event->spontaneous())
+        FormShow();
 }
 
 void TfrmOplatyRatalne::FormShow()
@@ -225,6 +226,7 @@ void TfrmOplatyRatalne::FormShow()
             Decimal::fromString(qrRaty->field(QStringLiteral("kwota_brutto")).toDecimalString()).value_or(Decimal());
         edtRata[i]->setText(kwota.toPolishString(2));
         edtRata[i]->setProperty(KluczRaty, qrRaty->field(QStringLiteral("kod")).toInt());
+        wierszKluczy_ = wiersz();
         sedtRok[i]->setValue(qrRaty->field(QStringLiteral("rata_za_rok")).toInt());
         RatyWyliczane = qrRaty->field(QStringLiteral("wyliczana")).toBool();
         RokOplaty = qrRaty->field(QStringLiteral("rok_oplaty")).toInt();
@@ -248,7 +250,12 @@ void TfrmOplatyRatalne::ckbRatyWyliczaneClick()
         edtRata[0]->setFocus();
 }
 
-int TfrmOplatyRatalne::KodRaty(int i) const { return edtRata[i]->property(KluczRaty).toInt(); }
+int TfrmOplatyRatalne::KodRaty(int i) const
+{
+    // Keys kept from another holder row (the dialog reused within one post)
+    // are no rows of this one.
+    return wierszKluczy_ == wiersz() ? edtRata[i]->property(KluczRaty).toInt() : 0;
+}
 
 // The amounts typed; false (the clerk told, the edit focused) when one is
 // empty or no amount.
@@ -317,6 +324,10 @@ bool TfrmOplatyRatalne::SaveRaty()
     }
     const int rokOplaty = sedtRok[0]->value();
     const std::array<int, 3> klucze{KodRaty(0), KodRaty(1), KodRaty(2)};
+    // From here on the keys are this holder row's (none when they were another's).
+    for (int i = 0; i < 3; ++i)
+        edtRata[i]->setProperty(KluczRaty, klucze[i]);
+    wierszKluczy_ = wiersz();
     QString procedura = QStringLiteral("M_InsertOrUpdateRaty");
     try {
         // The three instalments are one set: all of them or none.

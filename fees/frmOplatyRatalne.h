@@ -93,7 +93,8 @@ public:
 
     void FormShow();
     void ckbRatyWyliczaneClick();
-    // The stored row's key behind amount edit i (0..2); 0 for a new one.
+    // The stored row's key behind amount edit i (0..2) of the holder row
+    // set now; 0 for a new one.
     int KodRaty(int i) const;
 
 protected:
@@ -111,5 +112,11 @@ private:
     Tryb tryb_;
     QString Tytul_;
     fees::InstalmentProposal propozycja_;
-    bool pokazany_ = false;
+    // The holder row whose stored instalments the amount edits' keys name.
+    struct WierszRat {
+        int osoba = 0, dzialka = 0, podmiot = 0;
+        bool operator==(const WierszRat &) const = default;
+    };
+    WierszRat wiersz() const { return {KodOsoby, KodDzialki, KodPodmiotu}; }
+    WierszRat wierszKluczy_;
 };

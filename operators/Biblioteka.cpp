@@ -4,6 +4,7 @@
 #include "operators/MenedzerUzytkownikow.h"
 #include "operators/NewConDlg.h"
 #include "operators/Polaczenia.h"
+#include "operators/UserBDDlg.h"
 #include "operators/v_templog.h"
 
 #include <QApplication>
@@ -79,6 +80,8 @@ bool ZainicjujBiblioteke()
             DM = new TDM;
         if (!NewConDlg)
             NewConDlg = new TNewConDlg;
+        if (!UserBDDlg)
+            UserBDDlg = new TUserBDDlg;
         Zainicjowano = true;
     } catch (const std::exception &e) {
         DopiszLinieZCzasem(QStringLiteral("Błąd w trakcie procedury inicjalizacji : procInicjalizacja."));

@@ -417,6 +417,25 @@ int CzyOperatorMaLacze(const QString &nazwaLacza, const QString &login, TUserRec
     return -1;
 }
 
+QString NazwaLaczaWMenedzerze(const QString &login, const QString &serwer, const QString &baza)
+{
+    TUserRec operator_{};
+    if (!KXUMGetUser || login.isEmpty())
+        return QString();
+    TOdpowiedzMenedzera odp;
+    const QByteArray l = platform::text::toCp1250(login);
+    if (KXUMGetUser(l.constData(), &operator_, &odp.aplikacje, &odp.liczbaAplikacji, &odp.lacza, &odp.liczbaLaczy,
+                    &odp.komunikat) != 0)
+        return QString();
+    for (int k = 0; k < odp.liczbaLaczy; ++k) {
+        TRozbiorLacza czesci;
+        RozbierzLacze(TekstPola(odp.lacza[k].Lacze), czesci);
+        if (czesci.Serwer.compare(serwer, Qt::CaseInsensitive) == 0 && czesci.Baza.compare(baza, Qt::CaseInsensitive) == 0)
+            return TekstPola(odp.lacza[k].Nazwa);
+    }
+    return QString();
+}
+
 namespace {
 
 bool ZapiszWMenedzerze(platform::db::Connection *polaczenie, const TUserRec &rekord)

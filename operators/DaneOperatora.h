@@ -66,3 +66,6 @@ int CzyOperatorMaLacze(const QString &nazwaLacza, const QString &login, TUserRec
 bool PobierzOperatoraUserMgr(const QString &login, TUserRec &operator_);
 int ZapiszOperatoraUserMgr(platform::db::Connection *polaczenie, const QString &login);
 bool ZapiszRekordOperatoraUserMgr(platform::db::Connection *polaczenie, const TUserRec &operator_);
+// The name of the login's link in the user manager that leads to that
+// server and database; empty when it has none (or the manager is not loaded).
+QString NazwaLaczaWMenedzerze(const QString &login, const QString &serwer, const QString &baza);

@@ -9,6 +9,7 @@
 #include "operators/Polaczenia.h"
 #include "operators/ProcOperator.h"
 #include "operators/StanOperatora.h"
+#include "operators/UserBDDlg.h"
 #include "operators/v_templog.h"
 #include "platform/text/Cp1250.h"
 
@@ -302,11 +303,8 @@ KXU_EXPORT void KXUUsersMgr(KXUHandle handle)
         if (!RamkaUzytkownika())
             return;
         ZapiszSlad(QStringLiteral("->KXUUsersMgr:Handle:%1;\r\n").arg(Wskaznik(handle)));
-        if (Polaczenie(handle)) {
-            // The users manager window is not part of this version.
-            UstawOstatniBlad(QStringLiteral("Okno zarządzania użytkownikami nie jest dostępne w tej wersji biblioteki."));
-            PokazKomunikat(OstatniBlad);
-        }
+        if (platform::db::Connection *polaczenie = Polaczenie(handle))
+            ZarzadzajOperatorami(polaczenie);
         ZapiszSlad(QStringLiteral("<-KXUUsersMgr:\r\n"));
     } catch (...) {
         Zglos("KXUUsersMgr");

@@ -45,7 +45,9 @@ int32_t KXUCreateOrUpdateUser(KXUHandle handle, const char *login, const TUserRe
 /* Deletes the operator, or only deactivates one that register changes name.
  * 0 done, 1 failed or cancelled (KXUGetLastError). */
 int32_t KXUDeleteUser(KXUHandle handle, const char *login);
-/* The users manager (not available in this version: says so). */
+/* The users manager window: the database users of the connection's database
+ * beside the operator panel, linked to the operators of the user manager.
+ * KXUGetLastError tells when it was cancelled or its last save failed. */
 void KXUUsersMgr(KXUHandle handle);
 /* The operator login of the main program: the parameter table of
  * ParaParametru.h in, the status word out (0 logged in). */

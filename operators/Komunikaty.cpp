@@ -41,3 +41,12 @@ int PytanieBrakUprawnien(platform::db::Connection *polaczenie, const QString &se
         QStringLiteral("Czy chcesz zalogować się na innego użytkownika ?");
     return PytanieTakNie(tekst, QStringLiteral("Brak uprawnień")) ? 1 : -1;
 }
+
+int PytaniePolaczeniaOperatora(const QString &nazwa)
+{
+    return PytanieTakNie(QStringLiteral("Czy wykonać połączenie operatora : [") + nazwa +
+                             QStringLiteral("]  i użytkownika : [") + nazwa + QStringLiteral("]?"),
+                         QStringLiteral("Potwierdzenie"))
+               ? 1
+               : -1;
+}

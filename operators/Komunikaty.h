@@ -23,3 +23,7 @@ bool PytanieTakNie(const QString &tekst, const QString &tytul);
 // whether to log in as another user: 1 Yes, -1 No.
 int PytanieBrakUprawnien(platform::db::Connection *polaczenie, const QString &serwer,
                          const QString &login);
+
+// "Potwierdzenie": whether to link the operator and the database user of
+// that name. 1 Yes, -1 No.
+int PytaniePolaczeniaOperatora(const QString &nazwa);

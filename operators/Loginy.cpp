@@ -524,3 +524,60 @@ void PodzielNazwe(const QString &nazwa, QString &pierwsze, QString &reszta)
     pierwsze = platform::text::fromCp1250(QByteArray::fromStdString(a));
     reszta = platform::text::fromCp1250(QByteArray::fromStdString(b));
 }
+
+// ---- Database users ------------------------------------------------------------
+
+namespace {
+
+int ListaUzytkownikow(Connection *polaczenie, TListaUzytkownikowBD &lista, bool tylkoNiepolaczeni)
+{
+    lista.clear();
+    lista.emplace_back();
+    const QString sql =
+        tylkoNiepolaczeni
+            ? QStringLiteral("select u.uid, u.name, u.sid, u.login as servlogin, null::text as uzytlogin\r"
+                             "from kxu_uzytkownicy_bd() u\r"
+                             "where u.uid not in (select uid from %1 where uid is not null)\r"
+                             "order by u.name, u.login")
+            : QStringLiteral("select u.uid, u.name, u.sid, u.login as servlogin, uz.login as uzytlogin\r"
+                             "from kxu_uzytkownicy_bd() u\r"
+                             "left join %1 uz on uz.uid = u.uid\r"
+                             "order by u.name, u.login");
+    if (!DM->Otworz(polaczenie, sql.arg(NazwaTabeliUzytkownikow))) {
+        PokazKomunikat(tylkoNiepolaczeni ? QStringLiteral("Błąd pobrania niepołączonych użytkownikow bazy danych")
+                                         : QStringLiteral("Błąd pobrania użytkownikow bazy danych"));
+        return 0;
+    }
+    platform::db::Query &q = *DM->DS_A;
+    for (q.first(); !q.eof(); q.next()) {
+        TDBUserParam p;
+        p.uid = q.field(QStringLiteral("uid")).toLongLong();
+        p.name = q.field(QStringLiteral("name")).toString();
+        PodzielNazwe(p.name, p.imie, p.nazwisko);
+        p.sid = q.field(QStringLiteral("sid")).toString();
+        p.servlogin = q.field(QStringLiteral("servlogin")).toString();
+        p.uzytlogin = q.field(QStringLiteral("uzytlogin")).toString();
+        lista.push_back(std::move(p));
+    }
+    q.close();
+    if (!tylkoNiepolaczeni && lista.size() > 1)
+        lista.erase(lista.begin());
+    return 1;
+}
+
+} // namespace
+
+int ListaUzytkownikowBD(Connection *polaczenie, TListaUzytkownikowBD &lista)
+{
+    return ListaUzytkownikow(polaczenie, lista, false);
+}
+
+int ListaNiepolaczonychUzytkownikowBD(Connection *polaczenie, TListaUzytkownikowBD &lista)
+{
+    return ListaUzytkownikow(polaczenie, lista, true);
+}
+
+QString PolaczZNazwa(const QString &pierwsze, const QString &drugie)
+{
+    return !pierwsze.isEmpty() && !drugie.isEmpty() ? pierwsze + QLatin1Char(' ') + drugie : pierwsze + drugie;
+}

@@ -15,10 +15,12 @@
 // Each routine catches its own errors and answers with a small code, never
 // raising.
 
+#include "operators/KXVeltaUserRec.h"
 #include "operators/StanOperatora.h"
 
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 namespace platform::db {
 class Connection;
@@ -105,6 +107,33 @@ struct TPoleOperatora {
 extern const TPoleOperatora PolaOperatora[21];
 // Deletes the database user and the users-table row of the record.
 int UsunOperatora(platform::db::Connection *polaczenie, const TStanOperatora &stan);
+
+// ---- Database users ------------------------------------------------------------
+
+// One database user of the lists below (TDBUserParam).
+struct TDBUserParam {
+    int64_t uid = -1;
+    QString name;
+    QString imie, nazwisko; // the name split by PodzielNazwe
+    QString sid;
+    QString servlogin; // the login role of the user (the user itself here)
+    QString uzytlogin; // the users-table login that refers to the user
+    TUserRec rekord{}; // the user manager's operator of that login
+    // 0 the user manager has no such operator, -1 it has one without a link of
+    // the connection's name, 1 one with such a link.
+    int32_t Polaczony = 0;
+};
+using TListaUzytkownikowBD = std::vector<TDBUserParam>;
+
+// Every database user, by name, with its login and users-table login; an
+// empty entry (uid -1) only when there is none. 1, or 0 on error (shown).
+int ListaUzytkownikowBD(platform::db::Connection *polaczenie, TListaUzytkownikowBD &lista);
+// The empty entry first, then the database users that no users-table row
+// refers to. 1, or 0 on error (shown).
+int ListaNiepolaczonychUzytkownikowBD(platform::db::Connection *polaczenie, TListaUzytkownikowBD &lista);
+
+// first + " " + second when both are non-empty, else the one that is.
+QString PolaczZNazwa(const QString &pierwsze, const QString &drugie);
 
 // The name-split pattern: first name and the rest; both empty when the name
 // does not split.

@@ -10,6 +10,7 @@
 // A password is kept only as a salted, iterated SHA-256 ("sha256:n:salt:hash");
 // the manager hands back the password that was typed to log in, and an empty
 // one where it only looks an operator up. Logins match without regard to case.
+// A record holding only the login of a known operator changes only its links.
 //
 // Every text crossing the boundary is zero-terminated Windows-1250; arrays and
 // messages it returns are freed through KXUMFree.
@@ -295,16 +296,23 @@ KXUM_EXPORT int32_t KXUMCreateOrUpdateUser(const TUserRec *rec, int32_t, int32_t
     QJsonArray operatorzy = dane.value(QStringLiteral("operatorzy")).toArray();
     const int k = IndeksOperatora(operatorzy, login);
     QJsonObject op = k >= 0 ? operatorzy[k].toObject() : QJsonObject{{QStringLiteral("login"), login}};
-    if (!ZPola(rec->Password).isEmpty())
-        op[QStringLiteral("haslo")] = NowySkrot(ZPola(rec->Password));
-    if (!ZPola(rec->Imie).isEmpty() || k < 0)
-        op[QStringLiteral("imie")] = ZPola(rec->Imie);
-    if (!ZPola(rec->Nazwisko).isEmpty() || k < 0)
-        op[QStringLiteral("nazwisko")] = ZPola(rec->Nazwisko);
-    op[QStringLiteral("isAdmin")] = rec->IsAdmin;
-    op[QStringLiteral("isActive")] = rec->IsActive;
-    if (!ZPola(rec->Data).isEmpty())
-        op[QStringLiteral("data")] = ZPola(rec->Data);
+    // A record that holds only the login names an existing operator whose
+    // links are to change: its values stay as they are.
+    const bool tylkoLogin = k >= 0 && ZPola(rec->Password).isEmpty() && ZPola(rec->Imie).isEmpty() &&
+                            ZPola(rec->Nazwisko).isEmpty() && ZPola(rec->Data).isEmpty() && rec->IsAdmin == 0 &&
+                            rec->IsActive == 0;
+    if (!tylkoLogin) {
+        if (!ZPola(rec->Password).isEmpty())
+            op[QStringLiteral("haslo")] = NowySkrot(ZPola(rec->Password));
+        if (!ZPola(rec->Imie).isEmpty() || k < 0)
+            op[QStringLiteral("imie")] = ZPola(rec->Imie);
+        if (!ZPola(rec->Nazwisko).isEmpty() || k < 0)
+            op[QStringLiteral("nazwisko")] = ZPola(rec->Nazwisko);
+        op[QStringLiteral("isAdmin")] = rec->IsAdmin;
+        op[QStringLiteral("isActive")] = rec->IsActive;
+        if (!ZPola(rec->Data).isEmpty())
+            op[QStringLiteral("data")] = ZPola(rec->Data);
+    }
     if (k >= 0)
         operatorzy[k] = op;
     else

@@ -12,6 +12,7 @@
 #include "parcels/fmED_uzbrojenie.h"
 #include "parcels/fmWyb_plan.h"
 #include "parcels/fmED_dzialka.h"
+#include "parcels/fmED_nieruchomosc.h"
 
 void ZarejestrujModulDzialek()
 {
@@ -24,6 +25,14 @@ void ZarejestrujModulDzialek()
     ZarejestrujAkcjeMenu(QStringLiteral("Action25"), PokazPlanZagospodarowania);
     ZarejestrujAkcjeMenu(QStringLiteral("Action6"), TfmED_Miasto::Pokaz);
     ZarejestrujEdytorSzczegolow(QStringLiteral("TfmED_ADRES"), TfmED_ADRES::Otworz);
+    TfmED_nieruchomosc::PokazWyceny = [](int kod, const QString &tytul, bool tylkoOdczyt, QWidget *wlasciciel) {
+        TfmED_Wycena wyceny(wlasciciel);
+        wyceny.RodzajObiektu = 0;
+        wyceny.Obiekt = kod;
+        wyceny.Tytul = tytul;
+        wyceny.TylkoOdczyt = tylkoOdczyt;
+        wyceny.exec();
+    };
     ZarejestrujAkcjeMenu(QStringLiteral("Action24"), [] { PokazEdytorDzialek(false); });
     ZarejestrujAkcjeMenu(QStringLiteral("Action30"), [] { PokazEdytorDzialek(true); });
 }

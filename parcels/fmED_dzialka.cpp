@@ -12,6 +12,8 @@
 #include "parcels/ListaPodmiotow.h"
 #include "parcels/OknoRatDzialki.h"
 #include "parcels/ParcelFilterWork.h"
+#include "parcels/AkcjeNieruchomosci.h"
+#include "parcels/PrzeliczenieOplat.h"
 #include "parcels/RegulaWartosci.h"
 #include "parcels/RegulyZmian.h"
 #include "parcels/fmED_ADRES.h"
@@ -22,6 +24,7 @@
 #include "parcels/fmED_uwagi.h"
 #include "parcels/fmED_uzbrojenie.h"
 #include "parcels/fmFILTR_dzialka.h"
+#include "parcels/PomocZapytan.h"
 #include "parcels/fmPrzeglad_plan_dzialki.h"
 #include "platform/db/Command.h"
 #include "platform/db/Connection.h"
@@ -48,6 +51,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
@@ -62,17 +66,14 @@ using platform::db::QueryModel;
 using platform::db::TransactionGuard;
 namespace ui = platform::ui;
 
+using pomoc::BezKontrolek;
+using pomoc::edytowany;
+using pomoc::liczba;
+
 namespace {
 
 // Columns of the parcel grid.
 enum { kolX, kolCnrd, kolCobreb };
-
-Decimal liczba(const QVariant &v)
-{
-    if (v.isNull())
-        return Decimal();
-    return Decimal::fromString(v.toString()).value_or(Decimal());
-}
 
 QVariant sqlValue(const QString &sql)
 {
@@ -80,11 +81,6 @@ QVariant sqlValue(const QString &sql)
     q.setSql(sql);
     q.open();
     return q.isEmpty() ? QVariant() : q.field(0).value();
-}
-
-bool edytowany(const Query &q)
-{
-    return q.state() == DatasetState::Edit || q.state() == DatasetState::Insert;
 }
 
 // The holder list's own reaction to a move (its remarks, documents and
@@ -102,22 +98,6 @@ struct BezPrzewijania {
     BezPrzewijania &operator=(const BezPrzewijania &) = delete;
 };
 
-// Controls of a query stay quiet for the length of a scope.
-struct BezKontrolek {
-    Query *q;
-    explicit BezKontrolek(Query *query) : q(query)
-    {
-        if (q)
-            q->disableControls();
-    }
-    ~BezKontrolek()
-    {
-        if (q)
-            q->enableControls();
-    }
-    BezKontrolek(const BezKontrolek &) = delete;
-    BezKontrolek &operator=(const BezKontrolek &) = delete;
-};
 
 } // namespace
 
@@ -207,6 +187,7 @@ TfmED_dzialka::TfmED_dzialka(QWidget *parent) : QMainWindow(parent)
 
     buildLayout();
     connectHandlers();
+    PodlaczAkcjeNieruchomosci(*this);
 
     // Creation: the dictionaries and precincts are read now, the list at
     // the first show.
@@ -1252,6 +1233,7 @@ void TfmED_dzialka::UstawPodzialy(Query &q)
     }
     btnPodzialyScalenia->setVisible(true);
     btnPodzialyScalenia->setText(qrScaleniaPodzialy->value(QStringLiteral("Operacja")).toString());
+    btnPodzialyScalenia->setEnabled(true);
 }
 
 void TfmED_dzialka::PokazLiczniki()
@@ -1350,27 +1332,9 @@ void TfmED_dzialka::gbWartoscDblClick() { PokazPodformularz(Wyceny); }
 
 // ---- Saving ----------------------------------------------------------------------
 
-void TfmED_dzialka::WypelnijRodzajeWieczyste()
-{
-    RodzajeWieczyste.clear();
-    Query q(dmRolvana->ADO);
-    // The descriptions are upper case in the dictionary.
-    q.setSql(QStringLiteral("select kod from M_slownik\nwhere opis ilike %1 and typ = 6\norder by kod")
-                 .arg(platform::db::quote(QStringLiteral("%Wieczyst%"))));
-    q.open();
-    for (q.first(); !q.eof(); q.next())
-        RodzajeWieczyste << q.value(QStringLiteral("kod")).toString();
-}
+void TfmED_dzialka::WypelnijRodzajeWieczyste() { RodzajeWieczyste = WczytajRodzajeWieczyste(dmRolvana->ADO); }
 
-bool TfmED_dzialka::KodNaLiscie(int kod, const QStringList &lista)
-{
-    for (const QString &linia : lista) {
-        bool ok = false;
-        if (linia.trimmed().toInt(&ok) == kod && ok)
-            return true;
-    }
-    return false;
-}
+bool TfmED_dzialka::KodNaLiscie(int kod, const QStringList &lista) { return ::KodNaLiscie(kod, lista); }
 
 void TfmED_dzialka::OstrzezenieORatach(const QString &nazwa)
 {
@@ -1407,11 +1371,7 @@ void TfmED_dzialka::QDBeforePost(Query &q)
     TransactionGuard transakcja(q.connection());
     try {
         RegulaWartosci(q);
-        zapisWiersza_ = true;
-        struct Koniec {
-            bool &flaga;
-            ~Koniec() { flaga = false; }
-        } koniec{zapisWiersza_};
+        const QScopedValueRollback<bool> wTrakcie(zapisWiersza_, true);
         q.post(); // the row; AfterPost runs the discount pass
         transakcja.commit();
     } catch (...) {
@@ -1457,134 +1417,34 @@ void TfmED_dzialka::RegulaWartosci(Query &q)
         throw platform::Abort();
     }
     rokOplaty_ = rokOplaty;
-    int odpowiedz = ui::mrCancel;
+    if (!qp->isActive() || !edytowany(q))
+        return;
+    if (OplatyRatalne)
+        OplatyRatalne->SetTytul(QStringLiteral("Aktualizacja opłat"));
 
+    PrzeliczenieOplat przeliczenie(dmRolvana->ADO, *Podmioty, OplatyRatalne.get());
+    przeliczenie.RodzajeWieczyste = RodzajeWieczyste;
+    przeliczenie.RokOplaty = rokOplaty;
+    przeliczenie.KodZmiany = KodZmiany;
+    przeliczenie.WNieruchomosci = wNieruchomosci;
     // The post is abandoned: nothing of it is written.
-    const auto porzuc = [&q] {
+    przeliczenie.Porzuc = [&q] {
         q.cancel();
         throw platform::Abort();
     };
-
-    if (!qp->isActive())
-        return;
-    for (qp->first(); !qp->eof(); qp->next()) {
-        regula_wartosci::WierszPodmiotu w;
-        w.wNieruchomosci = wNieruchomosci;
-        w.oplaty = qp->value(QStringLiteral("oplaty")).toInt() == 1;
-        w.wyliczana = qp->value(QStringLiteral("wyliczana")).toInt() == 1;
-        w.wartosc = liczba(qp->value(QStringLiteral("wartosc")));
-        w.edytowany = edytowany(*qp);
-        if (!regula_wartosci::OplataZWartosci(w) || !edytowany(q))
-            continue;
-        qp->edit();
-        const Decimal stara = Podmioty->OplataRoczna(WartoscPrzedEdycja);
-        PytanieORaty p;
-        p.StaryVAT = liczba(qp->value(QStringLiteral("cKwotaVAT")));
-        p.StaraBonifikata = liczba(qp->value(QStringLiteral("cKwotaBonifikaty")));
-        const Decimal nowaOplata = Podmioty->OplataRoczna(Decimal()).rounded(2);
-        p.NowyVAT = liczba(qp->value(QStringLiteral("cKwotaVAT")));
-        p.NowaBonifikata = liczba(qp->value(QStringLiteral("cKwotaBonifikaty")));
-        const int kodp = qp->value(QStringLiteral("kod")).toInt();
-        const int osoba = qp->value(QStringLiteral("osoba")).toInt();
-        const QString nazwa = qp->value(QStringLiteral("nazwa_osoby")).toString();
-        const QString nazwaWiersza = qp->value(QStringLiteral("NAZWA")).toString();
-        const bool wyliczana = w.wyliczana;
-        const int kch = qp->value(QStringLiteral("kch")).toInt();
-        qp->cancel();
-
-        if (!regula_wartosci::PytacORaty(nowaOplata, stara, KodNaLiscie(kch, RodzajeWieczyste))) {
-            ZapiszOplate(KodZmiany, nowaOplata, false, kodDzialki, kodp, osoba);
-            continue;
-        }
-        if (!OplatyRatalne) {
-            ui::messageBox(QStringLiteral("Brak okna opłat ratalnych: opłaty nie zostaną zmienione."),
-                           QStringLiteral("Uwaga"), ui::Icon::Warning);
-            porzuc();
-        }
-        OplatyRatalne->SetTytul(QStringLiteral("Aktualizacja opłat"));
-        p.KodOsoby = osoba;
-        p.KodDzialki = kodDzialki;
-        p.KodPodmiotu = kodp;
-        p.RokOplaty = rokOplaty;
-        p.RatyWyliczane = wyliczana;
-        OplatyRatalne->Ustaw(p);
-        OplatyRatalne->CalcRaty(nowaOplata, stara);
-        OplatyRatalne->SetPytanie(
-            QStringLiteral("Nowa wysokość opłaty rocznej %1 przewyższa dwukrotność dotychczasowej "
-                           "opłaty rocznej %2. Opłaty dla %3\n\rzostaną rozłożone na poniższe raty.\n\r"
-                           "Opłatę można aktualizować nie częściej niż raz na trzy lata w przypadku "
-                           "rozłożenia opłaty na raty.\n\rCzy chcesz kontynuować?")
-                .arg(OplatyRatalne->NowaOplataBrutto(), OplatyRatalne->StaraOplataBrutto(), nazwa));
-        if (!OplatyRatalne->NiePytaj())
-            odpowiedz = OplatyRatalne->Pokaz();
-        if (odpowiedz == ui::mrYes || odpowiedz == ui::mrYesToAll) {
-            if (OplatyRatalne->GetMaxRataZaRok() >= rokOplaty) {
-                OstrzezenieORatach(nazwaWiersza);
-                porzuc();
-            }
-            ZapiszOplate(KodZmiany, nowaOplata, true, kodDzialki, kodp, osoba);
-            if (!OplatyRatalne->SaveRaty())
-                porzuc();
-        } else if (odpowiedz == ui::mrCancel) {
-            porzuc();
-        } else if (odpowiedz == ui::mrNo) {
-            ZapiszOplate(KodZmiany, nowaOplata, false, kodDzialki, kodp, osoba);
-        }
-    }
-    ZapiszOplaty(KodZmiany, kodDzialki);
-}
-
-void TfmED_dzialka::ZapiszOplate(int zmiana, const Decimal &oplata, bool zRatami, int kodDzialki,
-                                 int kodp, int osoba)
-{
-    Q_UNUSED(zmiana);
-    Q_UNUSED(kodDzialki);
-    oplaty_.push_back({kodp, osoba, oplata.rounded(2), zRatami ? 1 : 0});
-    OplatyZapisane = true;
+    przeliczenie.OstrzezenieORatach = OstrzezenieORatach;
+    struct Zapisane {
+        PrzeliczenieOplat &p;
+        bool &flaga;
+        ~Zapisane() { flaga = p.OplatyZapisane; }
+    } zapisane{przeliczenie, OplatyZapisane};
+    przeliczenie.PrzeliczDzialke(kodDzialki, WartoscPrzedEdycja);
 }
 
 void TfmED_dzialka::ZapiszOplaty(int zmiana, int kodDzialki)
 {
-    if (oplaty_.empty())
-        return;
-    // One statement for the fees and one for the instalments, whatever the
-    // number of holders: arrays of numbers bound as parameters.
-    QStringList kody, kwoty, raty, osobyBezRat, kodyBezRat;
-    for (const NowaOplata &o : oplaty_) {
-        kody << QString::number(o.kodp);
-        kwoty << o.oplata.toString();
-        raty << (o.raty < 0 ? QStringLiteral("NULL") : QString::number(o.raty));
-        if (o.raty == 0) {
-            osobyBezRat << QString::number(o.osoba);
-            kodyBezRat << QString::number(o.kodp);
-        }
-    }
-    const auto tablica = [](const QStringList &l) { return QStringLiteral("{%1}").arg(l.join(u',')); };
-    Query u(dmRolvana->ADO);
-    u.setSql(QStringLiteral(
-        "update M_PODMIOT p set oplata = v.oplata, raty = coalesce(v.raty, p.raty), kz2 = coalesce(:kz2, p.kz2)\n"
-        "from unnest(cast(:kody as integer[]), cast(:oplaty as numeric[]), cast(:raty as smallint[])) "
-        "v(kod, oplata, raty) where p.kod = v.kod"));
-    u.setParam(QStringLiteral("kz2"), zmiana >= 1 ? QVariant(zmiana) : QVariant(QMetaType(QMetaType::Int)));
-    u.setParam(QStringLiteral("kody"), tablica(kody));
-    u.setParam(QStringLiteral("oplaty"), tablica(kwoty));
-    u.setParam(QStringLiteral("raty"), tablica(raty));
-    u.execSql();
-    if (!kodyBezRat.isEmpty()) {
-        // Written without instalments: the holder's instalments from the fee year on go.
-        const int rok = rokOplaty_ > 0 ? rokOplaty_ : PobierzRokOplaty();
-        if (rok <= 0)
-            throw platform::Abort();
-        Query d(dmRolvana->ADO);
-        d.setSql(QStringLiteral("select M_DeleteRaty(v.osoba, :kodd, :rok, v.kod) from "
-                                "unnest(cast(:osoby as integer[]), cast(:kody as integer[])) v(osoba, kod)"));
-        d.setParam(QStringLiteral("kodd"), kodDzialki);
-        d.setParam(QStringLiteral("rok"), QString::number(rok));
-        d.setParam(QStringLiteral("osoby"), tablica(osobyBezRat));
-        d.setParam(QStringLiteral("kody"), tablica(kodyBezRat));
-        d.open();
-    }
-    oplaty_.clear();
+    ZapiszNoweOplaty(dmRolvana->ADO, oplaty_, zmiana, kodDzialki,
+                     oplaty_.empty() || rokOplaty_ > 0 ? rokOplaty_ : PobierzRokOplaty());
 }
 
 void TfmED_dzialka::QDAfterPost(Query &q)

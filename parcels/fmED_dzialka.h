@@ -11,6 +11,7 @@
 // the database as it was before the post.
 
 #include "app/IRokOplaty.h"
+#include "parcels/PrzeliczenieOplat.h"
 #include "platform/db/Decimal.h"
 
 #include <QHash>
@@ -200,13 +201,8 @@ public:
     void WypelnijRodzajeWieczyste();
     static bool KodNaLiscie(int kod, const QStringList &lista);
     static void OstrzezenieORatach(const QString &nazwa);
-    // One holder's new fee (two decimals), with or without instalments,
-    // written by ZapiszOplaty at the end of the rule.
-    void ZapiszOplate(int zmiana, const Decimal &oplata, bool zRatami, int kodDzialki, int kodp,
-                      int osoba);
-    // Writes the fees noted, with the change stamp when the change is 1 or
-    // more; the holders written without instalments lose their instalments
-    // from the fee year on.
+    // Writes the fees noted (the general-discount pass), with the change
+    // stamp when the change is 1 or more.
     void ZapiszOplaty(int zmiana, int kodDzialki);
 
     // ---- Handlers --------------------------------------------------------------
@@ -283,12 +279,6 @@ private:
     // next parcel opens them again.
     std::vector<platform::db::Query *> odlozone_;
     std::unique_ptr<OknoRatDzialki> OplatyRatalne;
-    struct NowaOplata {
-        int kodp = 0;
-        int osoba = 0;
-        Decimal oplata;
-        int raty = -1; // 0 or 1; -1 leaves the column and the instalments as they are
-    };
     std::vector<NowaOplata> oplaty_;
 };
 

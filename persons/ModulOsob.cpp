@@ -1,7 +1,6 @@
 #include "persons/ModulOsob.h"
 
 #include "app/EdytorDokumentu.h"
-#include "app/FormularzeOsob.h"
 #include "app/GlobalProcedures.h"
 #include "app/fmMenuG.h"
 #include "persons/ListaDokumentowObiektu.h"
@@ -21,11 +20,6 @@ void ZarejestrujModulOsob()
 {
     ZarejestrujEdytorDokumentu([](QWidget *wlasciciel) { return new TfmED_dokument(wlasciciel); });
     edytoryOsob().osobaFizyczna = [](int kod) { EdytujOsobeFizyczna(kod); };
-    formularzeOsob().osobaFizyczna = EdytujOsobeFizyczna;
-    formularzeOsob().malzenstwo = EdytujMalzenstwo;
-    formularzeOsob().osobaPrawna = [](int kod, bool grupowy, const QString &tytul, QWidget *w) {
-        return EdytujOsobePrawna(kod, grupowy, tytul, w);
-    };
     formularzePodgladu().malzenstwo
         = [](int kod, QWidget *wlasciciel) { PokazMalzenstwoWidok(kod, wlasciciel); };
     formularzePodgladu().skladGrupy = [](int kod) { PokazSkladGrupyWidok(kod); };
@@ -36,7 +30,6 @@ void ZarejestrujModulOsob()
     ZarejestrujAkcjeMenu(QStringLiteral("Action26"),
                          [] { FiltrujDokumenty(QApplication::activeWindow(), 0); });
     formularzePodgladu().zmiana = PokazPrzegladZmiany;
-    formularzeOsob().dokumentyObiektu = OtworzDokumentyObiektu;
     ZarejestrujListeObiektu(RodzajListyObiektu::Dokumenty, [](QWidget *wlasciciel) {
         return std::make_unique<ListaDokumentowObiektu>(wlasciciel);
     });

@@ -28,6 +28,7 @@ void KodPocztowyEdit::mouseDoubleClickEvent(QMouseEvent *event)
 {
     clear();
     QLineEdit::mouseDoubleClickEvent(event);
+    emit wyczyszczony();
 }
 
 void KodPocztowyEdit::focusOutEvent(QFocusEvent *event)

@@ -18,6 +18,10 @@ public:
     QString kod() const;
     void setKod(const QString &kod);
 
+signals:
+    // The clerk emptied the box with a double click.
+    void wyczyszczony();
+
 protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;

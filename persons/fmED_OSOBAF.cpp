@@ -5,12 +5,12 @@
 #include "app/Globals.h"
 #include "app/TextFormatting.h"
 #include "app/dmRolvana.h"
+#include "persons/PolaOsoby.h"
 #include "persons/fmWybOF.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/StoredProc.h"
 #include "platform/db/TransactionGuard.h"
-#include "platform/ui/EditMask.h"
 #include "platform/ui/Messages.h"
 
 #include <QApplication>
@@ -18,7 +18,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -35,20 +34,6 @@ namespace {
 
 constexpr int RodzajUwagOsoby = 236;
 constexpr int DlugoscUwag = 8000;
-
-const ui::EditMask &maskaKodu()
-{
-    static const ui::EditMask maska(QString::fromLatin1(ui::EditMask::PostalCode));
-    return maska;
-}
-
-// The postal code typed into a masked box: "" when nothing was typed.
-QString kodPocztowy(const QLineEdit *edit) { return maskaKodu().value(edit->text()); }
-
-void ustawKod(QLineEdit *edit, const QString &kod)
-{
-    edit->setText(kod.trimmed() == QLatin1String("-") ? QString() : kod.trimmed());
-}
 
 int kluczCombo(const QComboBox *combo)
 {
@@ -67,10 +52,9 @@ QLineEdit *poleTekstu(QWidget *rodzic, int dlugosc)
     return edit;
 }
 
-QLineEdit *poleKodu(QWidget *rodzic)
+KodPocztowyEdit *poleKodu(QWidget *rodzic)
 {
-    auto *edit = new QLineEdit(rodzic);
-    edit->setInputMask(maskaKodu().qtMask());
+    auto *edit = new KodPocztowyEdit(rodzic);
     edit->setMaximumWidth(80);
     return edit;
 }
@@ -231,16 +215,10 @@ TfmED_OSOBAF::TfmED_OSOBAF(QWidget *parent)
     connect(cbMiastoK, &QComboBox::currentIndexChanged, this, &TfmED_OSOBAF::cbMiastoKChange);
     connect(cbMiastoK, &QComboBox::activated, this, &TfmED_OSOBAF::ZmianaKoresp);
     connect(cbUlicaK, &QComboBox::activated, this, &TfmED_OSOBAF::ZmianaKoresp);
-    for (QLineEdit *e : {edKodPK, edNrdK, edNrlK})
+    for (QLineEdit *e : {static_cast<QLineEdit *>(edKodPK), edNrdK, edNrlK})
         connect(e, &QLineEdit::textEdited, this, &TfmED_OSOBAF::ZmianaKoresp);
-    for (QLineEdit *e : {edKodP, edKodPK}) {
-        e->installEventFilter(this);
-        connect(e, &QLineEdit::editingFinished, this, [e] {
-            if (kodPocztowy(e).isEmpty())
-                e->clear();
-        });
-    }
-    meUwagi->installEventFilter(this);
+    connect(edKodPK, &KodPocztowyEdit::wyczyszczony, this, &TfmED_OSOBAF::ZmianaKoresp);
+    BlokujKlawiszeFunkcyjne(meUwagi);
     connect(btZapisz, &QPushButton::clicked, this, &TfmED_OSOBAF::btZapiszClick);
     connect(btPorzuc, &QPushButton::clicked, this, &TfmED_OSOBAF::btPorzucClick);
     connect(btUsunAdres, &QPushButton::clicked, this, &TfmED_OSOBAF::btUsunAdresClick);
@@ -353,7 +331,7 @@ void TfmED_OSOBAF::CzytajAdresKoresp()
     ustawKlucz(cbMiastoK, adres.km);
     cbMiastoKChange();
     ustawKlucz(cbUlicaK, adres.ku);
-    ustawKod(edKodPK, adres.kod_p);
+    edKodPK->setKod(adres.kod_p);
     edNrdK->setText(adres.nrd);
     edNrlK->setText(adres.nrl);
     btUsunAdresK->setEnabled(adresKoresp_.has_value());
@@ -362,8 +340,9 @@ void TfmED_OSOBAF::CzytajAdresKoresp()
 void TfmED_OSOBAF::CzyscPola()
 {
     for (QLineEdit *e : {edNazwisko, edImie1, edImie2, edImieO, edImieM, edPesel, edDokument, edObywatel,
-                         edNrd, edNrm, edKodP})
+                         edNrd, edNrm})
         e->clear();
+    edKodP->clear();
     cbPlec->setCurrentIndex(0);
     cbRodzaj->setCurrentIndex(-1);
     ustawKlucz(cbMiasto, 0);
@@ -428,7 +407,7 @@ void TfmED_OSOBAF::CzytajOsobe()
         cbMiastoChange();
         edNrd->setText(t("nrd"));
         edNrm->setText(t("nrm"));
-        ustawKod(edKodP, t("kod_p"));
+        edKodP->setKod(t("kod_p"));
         // The place's nameless street is the empty item.
         ustawKlucz(cbUlica, q.field(QStringLiteral("ku")).toInt() > 0 && !t("ulica").isEmpty()
                                 ? q.field(QStringLiteral("ku")).toInt()
@@ -519,7 +498,7 @@ TAdresKoresp TfmED_OSOBAF::AdresKorespZPol() const
     adres.rodzaj_obiekt = ADRES_KORESP_OSOBA_FIZYCZNA;
     adres.km = kluczCombo(cbMiastoK);
     adres.ku = cbUlicaK->currentText().isEmpty() ? 0 : kluczCombo(cbUlicaK);
-    adres.kod_p = kodPocztowy(edKodPK).left(6);
+    adres.kod_p = edKodPK->kod().left(6);
     adres.nrd = edNrdK->text().left(50);
     adres.nrl = edNrlK->text().left(50);
     return adres;
@@ -568,7 +547,7 @@ void TfmED_OSOBAF::btZapiszClick()
     TransactionGuard transakcja(dmRolvana->ADO);
     int ka = 0;
     if (ku > 0)
-        ka = KodAdresu(ku, edNrd->text().trimmed(), kodPocztowy(edKodP), KodZmiany);
+        ka = KodAdresu(ku, edNrd->text().trimmed(), edKodP->kod(), KodZmiany);
 
     platform::db::StoredProc sp(dmRolvana->ADO);
     sp.setProcName(QStringLiteral("M_zapisz_osobaF"));
@@ -655,7 +634,7 @@ void TfmED_OSOBAF::WstawOstatniAdres(bool ulica, bool numery)
     ustawKlucz(cbMiasto, OstatniAdres.Miasto);
     cbMiastoChange();
     ustawKlucz(cbUlica, ulica ? OstatniAdres.Ulica : 0);
-    ustawKod(edKodP, OstatniAdres.KodPocztowy);
+    edKodP->setKod(OstatniAdres.KodPocztowy);
     if (numery) {
         edNrd->setText(OstatniAdres.NrDomu);
         edNrm->setText(OstatniAdres.NrLokalu);
@@ -706,24 +685,4 @@ void TfmED_OSOBAF::done(int result)
         }
     }
     QDialog::done(result);
-}
-
-bool TfmED_OSOBAF::eventFilter(QObject *watched, QEvent *event)
-{
-    if ((watched == edKodP || watched == edKodPK) && event->type() == QEvent::MouseButtonDblClick) {
-        auto *edit = static_cast<QLineEdit *>(watched);
-        edit->clear();
-        if (edit == edKodPK)
-            ZmianaKoresp();
-        return true;
-    }
-    if (watched == meUwagi && event->type() == QEvent::KeyPress) {
-        const auto *klawisz = static_cast<QKeyEvent *>(event);
-        if ((klawisz->modifiers() & Qt::ControlModifier) && klawisz->key() >= Qt::Key_F1
-            && klawisz->key() <= Qt::Key_F12) {
-            ui::messageBox(QStringLiteral("Błąd odczytu klawisza !"), QStringLiteral("BŁAD"), ui::Icon::Error);
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }

@@ -12,6 +12,7 @@
 #include <QString>
 #include <optional>
 
+class KodPocztowyEdit;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -49,7 +50,7 @@ public:
     QComboBox *cbUlica;     // streets of the place; the empty first item = none
     QLineEdit *edNrd;
     QLineEdit *edNrm;
-    QLineEdit *edKodP;
+    KodPocztowyEdit *edKodP;
     QPushButton *btUsunAdres;
     QPushButton *btWstawMiasto;
     QPushButton *btWstawMiastoIUlice;
@@ -65,7 +66,7 @@ public:
     // Correspondence address.
     QComboBox *cbMiastoK;
     QComboBox *cbUlicaK;
-    QLineEdit *edKodPK;
+    KodPocztowyEdit *edKodPK;
     QLineEdit *edNrdK;
     QLineEdit *edNrlK;
     QPushButton *btUsunAdresK;
@@ -100,7 +101,6 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void done(int result) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void WypelnijMiasta();

@@ -10,7 +10,7 @@
 // RodzajObiektu and QDOK's parameters obiekt, rodzaj, kz themselves and
 // reopen), and show the list as a window on demand, optionally read-only.
 // OtworzDokumentyObiektu opens a list of its own for an object kind and key
-// (app/FormularzeOsob.h reaches it as PokazDokumentyObiektu).
+// (the holder list reaches it through fees::formularzePodmiotu()).
 
 #include <QDialog>
 

@@ -13,7 +13,7 @@ create or replace function M_nazwa_osoby_fizycznej(kod integer) returns varchar
       left join M_SLOWNIK n on n.kod = f.kn
       left join M_SLOWNIK i1 on i1.kod = f.ki1
       left join M_SLOWNIK i2 on i2.kod = f.ki2
-     where f.kod = M_nazwa_osoby_fizycznej.kod
+     where f.kod = $1
 $$;
 
 -- The display description of a person: a natural person's name, a legal
@@ -23,12 +23,12 @@ create or replace function M_generuj_opis_osoba(osoba integer, rodzaj_osoby inte
   returns varchar(183)
   language sql stable as $$
     select left(coalesce(
-             M_nazwa_osoby_fizycznej(osoba),
-             (select p.nazwa from M_OSP p where p.kod = osoba),
+             M_nazwa_osoby_fizycznej($1),
+             (select p.nazwa from M_OSP p where p.kod = $1),
              (select string_agg(M_nazwa_osoby_fizycznej(g.osoba), ' i ' order by g.kod)
                 from M_GRUPA g
-               where g.kgr = osoba and g.kz is null
-                 and not exists (select 1 from M_OSP p where p.kod = osoba))), 183)
+               where g.kgr = $1 and g.kz is null
+                 and not exists (select 1 from M_OSP p where p.kod = $1))), 183)
 $$;
 
 -- An address as one line: "ul. Polna 3/5, 05-121 Zielonka Dolna"; an address
@@ -40,17 +40,18 @@ create or replace function M_opis_adresu(ka integer, lokal varchar default null)
              nullif(concat_ws(' ',
                case when nullif(trim(u.nazwa), '') is null then m.nazwa
                     else concat_ws(' ', nullif(trim(u.przed), ''), trim(u.nazwa)) end,
-               nullif(trim(a.nrd), '') || coalesce('/' || nullif(trim(lokal), ''), '')), ''),
+               nullif(trim(a.nrd), '') || coalesce('/' || nullif(trim($2), ''), '')), ''),
              nullif(concat_ws(' ', nullif(trim(a.kod_p), ''), m.nazwa), '')), 110)
       from M_ADRES a
       left join M_ULICA u on u.kod = a.ku
       left join M_miasto m on m.kod = u.km
-     where a.kod = ka
+     where a.kod = $1
 $$;
 
 -- The person description procedure: the name (with identifiers when id is
--- set: PESEL of a natural person, REGON and NIP of a legal person; with the
--- parents' first names for print when druk is set) and the address (of a
+-- set: PESEL of a natural person, REGON and NIP of a legal person other than
+-- a group entity; with the parents' first names for print when druk is set)
+-- and the address (of a
 -- marriage: of its first member). Texts are cut to the lengths of the
 -- callers' fields, 183 and 110 characters.
 create or replace function M_opis_osoba(osoba integer, rodzaj integer default null,
@@ -83,7 +84,9 @@ begin
   else
     select * into p from M_OSP where kod = v_osoba;
     if found then
-      if id then
+      -- A group entity is known by its name and its members.
+      if id and not exists (select 1 from M_SLOWNIK k where k.kod = p.rodzaj_osoby and k.typ = 12
+                                                      and k.kodSIT between 32 and 35) then
         nazwa := concat_ws(' ', nazwa,
                    'REGON: ' || nullif(trim(p.regon), ''), 'NIP: ' || nullif(trim(p.nip), ''));
       end if;

@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QDate>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -182,6 +183,36 @@ TEST_F(RatyTest, InstalmentsOfAFeeThatMoreThanDoublesAreStoredEditedAndDeleted)
     EXPECT_TRUE(TfrmOplatyRatalne::DeleteRaty(22, 12, 902, 2025));
     EXPECT_EQ(raty(902), "2020:1.0000:2020:1");
     EXPECT_EQ(scalar("select count(*) from M_RATY where kodp = 903"), 1);
+}
+
+TEST_F(RatyTest, OneQuestionReusedForSeveralHolderRowsStoresEachRowsOwnInstalments)
+{
+    // The parcel editor asks every holder of one post with the same dialog.
+    TfrmOplatyRatalne dlg;
+    const struct {
+        int osoba, dzialka, kodp;
+        const char *pytanie;
+    } wiersze[] = {{21, 11, 901, "Pierwszy?"}, {23, 13, 903, "Drugi?"}};
+    for (const auto &w : wiersze) {
+        dlg.KodOsoby = w.osoba;
+        dlg.KodDzialki = w.dzialka;
+        dlg.KodPodmiotu = w.kodp;
+        dlg.RokOplaty = 2025;
+        dlg.Pytanie = w.pytanie;
+        dlg.CalcRaty(d("300.01"), d("100"));
+        QString pytanie;
+        whenModal<TfrmOplatyRatalne>([&](TfrmOplatyRatalne *okno) {
+            pytanie = okno->lblPytanie->text();
+            okno->btnOK->click();
+        });
+        ASSERT_EQ(dlg.exec(), ui::mrYes);
+        EXPECT_EQ(pytanie, w.pytanie) << "each showing asks about its own holder";
+        ASSERT_TRUE(dlg.SaveRaty());
+    }
+    EXPECT_EQ(raty(901), "2025:200.0000:2025:1 2026:250.0100:2025:1 2027:300.0100:2025:1");
+    EXPECT_EQ(raty(903), "2025:200.0000:2025:1 2026:250.0100:2025:1 2027:300.0100:2025:1")
+        << "the second holder's rows are new ones, not the first holder's updated";
+    sql("delete from M_RATY where kodp in (901, 903)");
 }
 
 TEST_F(RatyTest, MoreThanThreeStoredInstalmentsAreShownReadOnly)

@@ -262,13 +262,13 @@ TEST_F(Exports, OperatorCreatedReadBackCheckedAndDeleted)
     std::strcpy(r.Nazwisko, "Nowak");
     r.IsActive = 1;
     {
-        platform::ui::ScriptedResponder nie({}, platform::ui::mrNo);
+        OdpowiedziOkien anuluj([](QDialog &okno) { okno.findChild<QPushButton *>("CancelBtn")->click(); });
         EXPECT_EQ(k.CreateOrUpdateUser(h, nullptr, &r), 1);
         char *ostatni = nullptr;
         k.GetLastError(h, &ostatni);
         EXPECT_EQ(Przejmij(ostatni), QStringLiteral("Operacja przerwana przez operatora (I)."));
     }
-    platform::ui::ScriptedResponder tak({}, platform::ui::mrYes);
+    OdpowiedziOkien ok([](QDialog &okno) { okno.findChild<QPushButton *>("OKBtn")->click(); });
     ASSERT_EQ(k.CreateOrUpdateUser(h, nullptr, &r), 0);
     sql("grant m_zmiana to " + QString::fromLatin1(login));
 

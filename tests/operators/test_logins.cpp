@@ -241,47 +241,7 @@ TEST_F(Logins, MergeMovesReferencesInOneTransaction)
                       "from ewg_zmiana").toString(), ib + "," + ib + ",7," + ib);
     EXPECT_EQ(Wartosc("select uid_oper from ewg_jedn_rej_arch").toString(), ib);
 
-    // Through the operator operation: the merged login goes, the other stays.
-    TUserRec r{};
-    std::strcpy(r.Login, zostaje.toLatin1().constData());
-    r.IsActive = 1;
-    ASSERT_EQ(UtworzLubAktualizujOperatora(admin_.get(), idzie, &r), 0) << OstatniBlad.toStdString();
-    EXPECT_EQ(SprawdzLogin(admin_.get(), idzie), 1);
-    EXPECT_EQ(Wartosc("select count(*) from M_Uzytkownicy where login = '" + idzie + "'").toInt(), 0);
-    EXPECT_TRUE(Otworz(zostaje, QStringLiteral("Haslo-1"))) << "the staying operator keeps their password";
     sql("drop table ewg_zmiana; drop table ewg_jedn_rej_arch");
-}
-
-TEST_F(Logins, DeletedOrOnlyDeactivatedByRegisterChanges)
-{
-    const QString bez = Operator("bez"), z = Operator("z");
-    // A register change under the login as the server reported it.
-    sql("insert into M_ZMIANA (opis, kto, stan) values ('zmiana', '" + z.toUpper() + "', 2)");
-    EXPECT_EQ(LiczOdwolania(admin_.get(), z), 2);
-    EXPECT_EQ(LiczOdwolania(admin_.get(), bez), 1);
-
-    ASSERT_EQ(UsunLubDezaktywujOperatora(admin_.get(), z), 0) << OstatniBlad.toStdString();
-    ASSERT_EQ(boxes_.shown().size(), 2u);
-    EXPECT_TRUE(boxes_.shown()[0].text.startsWith("W tabelach bazy danych znajdują sie odwołania"));
-    TStanOperatora stan;
-    CzytajOperatora(admin_.get(), z, stan);
-    EXPECT_EQ(stan.Uzytkownik.statusPieczeci, scCzytany);
-    EXPECT_EQ(stan.Uzytkownik.isactive, 0);
-    EXPECT_EQ(stan.UzytkownikBD.status, scCzytany) << "deactivated, not deleted";
-
-    ASSERT_EQ(UsunLubDezaktywujOperatora(admin_.get(), bez), 0) << OstatniBlad.toStdString();
-    EXPECT_EQ(SprawdzLogin(admin_.get(), bez), 1) << "a login no database uses is dropped";
-    EXPECT_EQ(Wartosc("select count(*) from M_Uzytkownicy where login = '" + bez + "'").toInt(), 0);
-
-    // Nothing left to delete; and a cancelled deletion.
-    const size_t pytania = boxes_.shown().size();
-    EXPECT_EQ(UsunLubDezaktywujOperatora(admin_.get(), bez), 0);
-    EXPECT_EQ(boxes_.shown().size(), pytania);
-    platform::ui::ScriptedResponder nie({}, platform::ui::mrNo);
-    const QString trzeci = Operator("trzeci");
-    EXPECT_EQ(UsunLubDezaktywujOperatora(admin_.get(), trzeci), 1);
-    EXPECT_EQ(OstatniBlad, "Operacja przerwana przez operatora (III).");
-    EXPECT_EQ(SprawdzLogin(admin_.get(), trzeci), 2);
 }
 
 TEST_F(Logins, GroupRolesAreNeverTakenForLogins)

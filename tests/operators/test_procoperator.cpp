@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -103,7 +104,8 @@ protected:
         std::strcpy(r.Nazwisko, platform::text::toCp1250("Żółkiewska").constData());
         r.IsActive = aktywny ? 1 : 0;
         {
-            platform::ui::ScriptedResponder tak({}, platform::ui::mrYes);
+            // The administration window, confirmed.
+            OdpowiedziOkien ok([](QDialog &okno) { okno.findChild<QPushButton *>("OKBtn")->click(); });
             EXPECT_EQ(zapisz(h, nullptr, &r), 0);
         }
         disconnect(h, &err);

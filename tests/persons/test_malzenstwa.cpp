@@ -282,9 +282,7 @@ TEST_F(Malzenstwa, TheMembersOfAGroupShowTheirClass)
     TfmSklad_grupy fm;
     fm.Kod = groupEntity();
     fm.FormActivate();
-    // The description with the identifiers: REGON and NIP follow the name.
-    EXPECT_TRUE(fm.windowTitle().startsWith(QStringLiteral("Podmiot grupowy:Wspólnota Mieszkaniowa Rynek 1 REGON:")))
-        << fm.windowTitle().toStdString();
+    EXPECT_EQ(fm.windowTitle(), QStringLiteral("Podmiot grupowy:Wspólnota Mieszkaniowa Rynek 1"));
     EXPECT_TRUE(fm.btNowa->isHidden());
     EXPECT_TRUE(fm.btUsun->isHidden());
     QStringList classes;

@@ -3,6 +3,7 @@
 // correspondence address, remarks, and the refusals that save nothing.
 #include "app/Globals.h"
 #include "persons/AdresKoresp.h"
+#include "persons/PolaOsoby.h"
 #include "persons/fmED_OSOBAF.h"
 #include "persons/fmWybOF.h"
 #include "platform/db/Query.h"

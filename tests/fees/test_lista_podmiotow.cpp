@@ -1,0 +1,497 @@
+// The holder list on the demo register, offscreen: adding a holder inside a
+// register change, closing and removing holders, history and read-only
+// modes, the fee-doubling rule through the instalment dialog's hook, and two
+// clerks posting the same row.
+#include "app/GlobalProcedures.h"
+#include "app/Globals.h"
+#include "fees/FormularzePodmiotu.h"
+#include "fees/fmED_podmiot.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+#include "platform/ui/DBNavigator.h"
+#include "platform/ui/DbEdit.h"
+#include "platform/ui/Messages.h"
+#include "tests/app/AppDatabase.h"
+#include "tests/sql/SqlHelpers.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <memory>
+
+using platform::db::DatasetState;
+using platform::db::Decimal;
+using sqltest::exec;
+using sqltest::intOf;
+using sqltest::valueOf;
+namespace ui = platform::ui;
+
+namespace {
+
+class ListaPodmiotowTest : public testsupport::AppDatabaseSuite<ListaPodmiotowTest> {
+public:
+    static QString databaseName() { return QStringLiteral("rv_fees_lista_podmiotow"); }
+    static bool demoData() { return true; }
+    static bool usesDMsp() { return true; }
+
+protected:
+    void SetUp() override
+    {
+        AppDatabaseSuite::SetUp();
+        if (IsSkipped())
+            return;
+        KodZmiany = 0;
+        EdycjaDanychEGB = false;
+        edytoryOsob() = {};
+        fees::formularzePodmiotu() = {};
+    }
+    void TearDown() override
+    {
+        KodZmiany = 0;
+        EdycjaDanychEGB = false;
+        edytoryOsob() = {};
+        fees::formularzePodmiotu() = {};
+        AppDatabaseSuite::TearDown();
+    }
+
+    platform::db::Connection &c() { return *dm->ADO; }
+
+    // The list of one parcel, shown as its owner shows it.
+    std::unique_ptr<TfmED_podmiot> lista(int dzialka, bool tylkoOdczyt = false)
+    {
+        auto fm = std::make_unique<TfmED_podmiot>();
+        fm->Obiekt = dzialka;
+        fm->TylkoOdczyt = tylkoOdczyt;
+        fm->WartoscDomyslna = wartoscDzialki(dzialka);
+        fm->QP->setParam(QStringLiteral("kz"), KodZmiany);
+        fm->show();
+        return fm;
+    }
+
+    Decimal wartoscDzialki(int dzialka)
+    {
+        return Decimal::fromString(
+                   valueOf(c(), QStringLiteral("select wartosc from M_DZIALKA where kod = %1").arg(dzialka))
+                       .toString())
+            .value_or(Decimal());
+    }
+
+    int otwartaZmiana() { return intOf(c(), "select kod from M_ZMIANA where stan = 1"); }
+    int slownik(int typ, const QString &opis)
+    {
+        return intOf(c(), QStringLiteral("select kod from M_SLOWNIK where typ = %1 and opis = '%2'")
+                              .arg(typ)
+                              .arg(opis));
+    }
+    // A current parcel with a value and a land-register usufruct holder
+    // paying a computed fee.
+    int dzialkaUW()
+    {
+        return intOf(c(), "select min(p.obiekt) from M_PODMIOT p join M_DZIALKA d on d.kod = p.obiekt"
+                          " where p.kz is null and p.oplaty = 1 and p.wyliczana = 1 and p.wartosc is null"
+                          " and p.obiektSIT is not null and d.wartosc > 0 and d.kz is null"
+                          " and d.znizka_generalna is null and p.ul = 1 and p.um = 1 and p.raty = 0"
+                          " and p.oplata_dzierzawna is null and not exists (select 1 from M_RATY r where r.kodp = p.kod)");
+    }
+    static bool locate(TfmED_podmiot &fm, int kod)
+    {
+        return fm.QP->locate(QStringLiteral("kod"), {kod});
+    }
+};
+
+// A natural person chosen in place of the person editor.
+void osobaZEdytora(int kod)
+{
+    edytoryOsob().osobaFizyczna = [kod](int) { WybranyKod = kod; };
+}
+
+TEST_F(ListaPodmiotowTest, aHolderAddedInsideAChangeIsStampedComputedAndKeepsItsHistory)
+{
+    KodZmiany = otwartaZmiana();
+    const int dzialka = dzialkaUW();
+    const int osoba = intOf(c(), "select min(kod) from M_OSF");
+    osobaZEdytora(osoba);
+    auto fm = lista(dzialka);
+    const int przed = fm->QP->recordCount();
+    fm->PokazMenuOsob = [&](QMenu *, const QPoint &) { return fm->OSOBAFIZYCZNA1; };
+
+    fm->QP->insert();
+    ASSERT_EQ(fm->QP->state(), DatasetState::Insert);
+    EXPECT_EQ(fm->QP->value("osoba").toInt(), osoba);
+    fm->QP->field("kch").setValue(slownik(6, "UŻYTKOWANIE WIECZYSTE"));
+    fm->QP->field("ul").setValue(1);
+    fm->QP->field("um").setValue(4);
+    fm->QP->field("oplaty").setValue(1);
+    fm->QP->field("cykl").setValue(1);
+    fm->QP->field("stawka").setValue(slownik(21, "STAWKA 1%"));
+    fm->QP->field("vat").setValue(slownik(22, "VAT 23%"));
+    fm->QP->post();
+
+    ASSERT_EQ(fm->QP->state(), DatasetState::Browse);
+    EXPECT_EQ(fm->QP->recordCount(), przed + 1);
+    const int kod = fm->QP->value("kod").toInt();
+    EXPECT_EQ(fm->QP->value("osoba").toInt(), osoba) << "the new row is current after the reopen";
+    const QString wiersz = QStringLiteral("from M_PODMIOT where kod = %1").arg(kod);
+    EXPECT_EQ(intOf(c(), "select kz1 " + wiersz), KodZmiany);
+    EXPECT_EQ(intOf(c(), "select kz2 " + wiersz), KodZmiany);
+    EXPECT_TRUE(valueOf(c(), "select obiektSIT " + wiersz).isNull()) << "an own row";
+    // 1 % of a quarter of the parcel's value, four decimals.
+    const Decimal oplata = (wartoscDzialki(dzialka) * Decimal(1)).divided(Decimal(400), 4);
+    EXPECT_EQ(valueOf(c(), "select oplata " + wiersz).toString(), oplata.toString(4));
+    EXPECT_EQ(fm->QP->value("cOplata").toString(), oplata.toString(4));
+    EXPECT_EQ(fm->edcOplataBrutto->text(),
+              (oplata + (oplata * Decimal(23)).divided(Decimal(100), 4)).toString(2).replace('.', ','));
+
+    // A change of the share writes the superseded version, marked by the change.
+    fm->QP->edit();
+    fm->QP->field("um").setValue(2);
+    fm->QP->post();
+    EXPECT_EQ(intOf(c(), "select um " + wiersz), 2);
+    EXPECT_EQ(valueOf(c(), "select oplata " + wiersz).toString(),
+              (oplata * Decimal(2)).toString(4)) << "exactly twice: no instalment question";
+    EXPECT_EQ(intOf(c(), QStringLiteral("select count(*) from S_PODMIOT where kod = %1 and um = 4")
+                             .arg(kod)),
+              1);
+}
+
+TEST_F(ListaPodmiotowTest, historyModeShowsSupersededVersionsAfterTheirRow)
+{
+    const int dzialka = dzialkaUW();
+    auto fm = lista(dzialka);
+    const int kod = intOf(c(), QStringLiteral("select min(kod) from M_PODMIOT where obiekt = %1"
+                                              " and kz is null").arg(dzialka));
+    exec(c(), QStringLiteral("update M_PODMIOT set teczka = 'nowa' where kod = %1").arg(kod));
+    // A name filter narrows the live rows only.
+    fm->QP->setParam(QStringLiteral("nazwa"), QStringLiteral("nikt taki"));
+    fm->btHistoriaClick();
+    ASSERT_TRUE(fm->Historia());
+    EXPECT_FALSE(fm->DBGrid1->isColumnHidden(4)) << "audit columns shown";
+    bool historia = false;
+    for (fm->QP->first(); !fm->QP->eof(); fm->QP->next()) {
+        EXPECT_EQ(fm->QP->value("skad").toInt(), 1);
+        if (fm->QP->value("kod").toInt() == kod) {
+            historia = true;
+            EXPECT_EQ(fm->QP->value("z").toString(), QStringLiteral("Z"));
+        }
+    }
+    EXPECT_TRUE(historia);
+
+    fm->QP->setParam(QStringLiteral("nazwa"), QString());
+    fm->Odswiez();
+    ASSERT_TRUE(locate(*fm, kod));
+    EXPECT_EQ(fm->QP->value("skad").toInt(), 0);
+    fm->QP->next();
+    EXPECT_EQ(fm->QP->value("kod").toInt(), kod) << "the version follows its live row";
+    EXPECT_EQ(fm->QP->value("skad").toInt(), 1);
+
+    fm->btHistoriaClick();
+    EXPECT_TRUE(fm->DBGrid1->isColumnHidden(4));
+    EXPECT_EQ(intOf(c(), QStringLiteral("select count(*) from M_PODMIOT where obiekt = %1"
+                                        " and kz is null").arg(dzialka)),
+              fm->QP->recordCount());
+}
+
+TEST_F(ListaPodmiotowTest, closingAndRemovingHolders)
+{
+    EdycjaDanychEGB = true;
+    const int dzialka = dzialkaUW();
+    const int egb = intOf(c(), QStringLiteral("select min(kod) from M_PODMIOT where obiekt = %1"
+                                              " and kz is null and obiektSIT is not null").arg(dzialka));
+    ui::ScriptedResponder odpowiedzi({ui::mrYes});
+
+    // Land-register rows are closed: with 1 outside a change ...
+    auto fm = lista(dzialka);
+    ASSERT_TRUE(locate(*fm, egb));
+    fm->QP->deleteRecord();
+    EXPECT_EQ(intOf(c(), QStringLiteral("select kz from M_PODMIOT where kod = %1").arg(egb)), 1);
+    EXPECT_FALSE(locate(*fm, egb)) << "closed rows show in history mode only";
+    fm->btHistoriaClick();
+    ASSERT_TRUE(locate(*fm, egb));
+    EXPECT_EQ(fm->QP->value("z").toString(), QStringLiteral("x"));
+    // ... and a row closed outside a change goes when deleted again.
+    fm->QP->deleteRecord();
+    EXPECT_EQ(intOf(c(), QStringLiteral("select count(*) from M_PODMIOT where kod = %1").arg(egb)), 0);
+    EXPECT_EQ(intOf(c(), QStringLiteral("select count(*) from S_PODMIOT where kod = %1 and usun = 1")
+                             .arg(egb)),
+              1);
+
+    // Inside a change the change closes the row.
+    KodZmiany = otwartaZmiana();
+    const int wlasciciel = intOf(c(), QStringLiteral("select min(kod) from M_PODMIOT where obiekt = %1"
+                                                     " and kz is null and obiektSIT is not null")
+                                          .arg(dzialka));
+    fm = lista(dzialka);
+    ASSERT_TRUE(locate(*fm, wlasciciel));
+    fm->QP->deleteRecord();
+    EXPECT_EQ(intOf(c(), QStringLiteral("select kz from M_PODMIOT where kod = %1").arg(wlasciciel)),
+              KodZmiany);
+    ASSERT_TRUE(locate(*fm, wlasciciel));
+    EXPECT_EQ(fm->QP->value("z").toString(), QStringLiteral("X"));
+    EXPECT_TRUE(odpowiedzi.shown().empty()) << "closing asks nothing";
+
+    // Without land-register editing such rows stay.
+    EdycjaDanychEGB = false;
+    const int inny = intOf(c(), "select min(kod) from M_PODMIOT where kz is null and obiektSIT is not null");
+    const int innaDzialka = intOf(c(), QStringLiteral("select obiekt from M_PODMIOT where kod = %1").arg(inny));
+    fm = lista(innaDzialka);
+    ASSERT_TRUE(locate(*fm, inny));
+    fm->QP->deleteRecord();
+    ASSERT_EQ(odpowiedzi.shown().size(), 1u);
+    EXPECT_EQ(odpowiedzi.shown()[0].text, QStringLiteral("Operacja zabroniona !"));
+    EXPECT_TRUE(valueOf(c(), QStringLiteral("select kz from M_PODMIOT where kod = %1").arg(inny)).isNull());
+}
+
+TEST_F(ListaPodmiotowTest, anOwnHolderGoesAfterTheQuestionUnlessSomethingHangsOnIt)
+{
+    KodZmiany = otwartaZmiana();
+    const int wlasny = intOf(c(), "select min(kod) from M_PODMIOT where kz is null and obiektSIT is null"
+                                  " and kz1 is null");
+    const int dzialka = intOf(c(), QStringLiteral("select obiekt from M_PODMIOT where kod = %1").arg(wlasny));
+    const int osoba = intOf(c(), QStringLiteral("select osoba from M_PODMIOT where kod = %1").arg(wlasny));
+    exec(c(), QStringLiteral("insert into M_RATY (kod_osoba, kodd, kodp, kwota_brutto, rata_za_rok,"
+                             " rok_oplaty) values (%1, %2, %3, 100, 2030, 2030)")
+                  .arg(osoba)
+                  .arg(dzialka)
+                  .arg(wlasny));
+    auto fm = lista(dzialka);
+    ASSERT_TRUE(locate(*fm, wlasny));
+
+    {
+        // No: nothing happens.
+        ui::ScriptedResponder odpowiedzi({ui::mrNo});
+        fm->QP->deleteRecord();
+        ASSERT_EQ(odpowiedzi.shown().size(), 1u);
+        EXPECT_EQ(odpowiedzi.shown()[0].text, QStringLiteral("Czy usunąć dany podmiot z listy?"));
+    }
+    {
+        // Yes, but an instalment hangs on it: refused, the row stays.
+        ui::ScriptedResponder odpowiedzi({ui::mrYes, ui::mrOk});
+        fm->QP->deleteRecord();
+        ASSERT_EQ(odpowiedzi.shown().size(), 2u);
+        EXPECT_TRUE(odpowiedzi.shown()[1].text.startsWith(
+            QStringLiteral("Błąd usuwania podmiotu z listy władających!\n\r")));
+        EXPECT_TRUE(odpowiedzi.shown()[1].text.contains(QStringLiteral("raty opłat (1)")));
+        EXPECT_EQ(intOf(c(), QStringLiteral("select count(*) from M_PODMIOT where kod = %1").arg(wlasny)), 1);
+    }
+    exec(c(), QStringLiteral("delete from M_RATY where kodp = %1").arg(wlasny));
+    {
+        ui::ScriptedResponder odpowiedzi({ui::mrYes});
+        const int wierszy = fm->QP->recordCount();
+        fm->QP->deleteRecord();
+        EXPECT_EQ(intOf(c(), QStringLiteral("select count(*) from M_PODMIOT where kod = %1").arg(wlasny)), 0)
+            << "own rows go for good, even inside a change";
+        EXPECT_EQ(fm->QP->recordCount(), wierszy - 1);
+        EXPECT_TRUE(fm->StatusPanel0->text() == QStringLiteral("OSÓB:%1").arg(wierszy - 1));
+    }
+}
+
+TEST_F(ListaPodmiotowTest, readOnlyModeReachesEveryWritingControl)
+{
+    // Every form the list can open is there: only the mode keeps them shut.
+    osobaZEdytora(intOf(c(), "select min(kod) from M_OSF"));
+    fees::formularzePodmiotu().pokazDzierzawe = [](QWidget *, int, int, int, bool) {
+        ADD_FAILURE() << "the lease dialog was opened";
+        return QVariant(1);
+    };
+    fees::formularzePodmiotu().oknoRat = [](bool, QWidget *, int, int, int, int) {
+        ADD_FAILURE() << "the instalment dialog was opened";
+        return std::unique_ptr<fees::OknoRat>();
+    };
+    const int dzialka = dzialkaUW();
+    auto fm = lista(dzialka, true);
+    ASSERT_FALSE(fm->QP->isEmpty());
+    const QString przed = valueOf(c(), QStringLiteral("select string_agg(kod || ':' || xmin::text, ',')"
+                                                      " from M_PODMIOT where obiekt = %1").arg(dzialka))
+                              .toString();
+
+    EXPECT_TRUE(fm->DBNavigator1->isMovingOnly());
+    EXPECT_FALSE(fm->btnCzynszeDzierzawne->isEnabled());
+    EXPECT_FALSE(fm->cbxNaliczRaty->isEnabled());
+    EXPECT_FALSE(fm->btDaneOsobowe->isEnabled());
+    EXPECT_FALSE(fm->Button1->isVisible());
+    EXPECT_FALSE(fm->Button2->isVisible());
+
+    fm->btnCzynszeDzierzawneClick();
+    fm->cbxNaliczRaty->click();
+    EXPECT_FALSE(fm->cbxNaliczRaty->isChecked());
+    fm->Button1Click();
+    fm->edUL->setText(QStringLiteral("7"));
+    fm->QP->edit();
+    fm->QP->insert();
+    EXPECT_EQ(fm->QP->state(), DatasetState::Browse);
+    fm->QP->deleteRecord();
+    fm->PokazRaty(QStringLiteral("Raty - "));
+
+    EXPECT_EQ(valueOf(c(), QStringLiteral("select string_agg(kod || ':' || xmin::text, ',')"
+                                          " from M_PODMIOT where obiekt = %1").arg(dzialka))
+                  .toString(),
+              przed);
+}
+
+// The instalment dialog in question mode, answering as told and storing
+// its third instalment through the shared connection.
+class OknoRatTestowe : public fees::OknoRat {
+public:
+    OknoRatTestowe(int odpowiedz, int kodp, platform::db::Connection *c, QStringList *pytania)
+        : odpowiedz_(odpowiedz), kodp_(kodp), c_(c), pytania_(pytania)
+    {
+    }
+    void SetTytul(const QString &) override {}
+    void Ustaw(const PytanieORaty &) override {}
+    void SetPytanie(const QString &p) override { *pytania_ << p; }
+    void SetRatyWyliczane(bool) override {}
+    bool NiePytaj() const override { return false; }
+    int GetMaxRataZaRok() override { return 0; }
+    void CalcRaty(const Decimal &nowa, const Decimal &stara) override
+    {
+        nowa_ = nowa.toString(2);
+        stara_ = stara.toString(2);
+    }
+    QString StaraOplataBrutto() const override { return stara_; }
+    QString NowaOplataBrutto() const override { return nowa_; }
+    int Pokaz() override { return odpowiedz_; }
+    bool SaveRaty() override
+    {
+        exec(*c_, QStringLiteral("insert into M_RATY (kod_osoba, kodd, kodp, kwota_brutto, rata_za_rok,"
+                                 " rok_oplaty) select osoba, obiekt, kod, 1, 2031, 2031 from M_PODMIOT"
+                                 " where kod = %1").arg(kodp_));
+        return true;
+    }
+    Decimal Rata3() const override { return Decimal(); }
+    int LiczbaRat() const override { return 0; }
+    int RokOplaty() const override { return 2031; }
+
+private:
+    int odpowiedz_, kodp_;
+    platform::db::Connection *c_;
+    QStringList *pytania_;
+    QString nowa_, stara_;
+};
+
+TEST_F(ListaPodmiotowTest, aFeeMoreThanDoubledOffersInstalments)
+{
+    const int dzialka = dzialkaUW();
+    const int kod = intOf(c(), QStringLiteral("select min(kod) from M_PODMIOT where obiekt = %1"
+                                              " and oplaty = 1 and kz is null").arg(dzialka));
+    QStringList pytania;
+    int odpowiedz = ui::mrNo;
+    fees::formularzePodmiotu().oknoRat = [&](bool tylkoRaty, QWidget *, int, int kodp, int, int) {
+        EXPECT_FALSE(tylkoRaty);
+        return std::make_unique<OknoRatTestowe>(odpowiedz, kodp, &c(), &pytania);
+    };
+    auto fm = lista(dzialka);
+    const auto podwoj = [&](int razy) {
+        ASSERT_TRUE(locate(*fm, kod));
+        fm->WartoscDomyslna = wartoscDzialki(dzialka) * Decimal(razy);
+        fm->QP->edit();
+        fm->QP->field("teczka").setValue(QStringLiteral("UW/%1").arg(razy));
+        fm->QP->post();
+    };
+
+    podwoj(2);
+    EXPECT_TRUE(pytania.isEmpty()) << "twice the old fee asks nothing";
+    podwoj(6); // three times the fee of the last post
+    ASSERT_EQ(pytania.size(), 1);
+    EXPECT_TRUE(pytania[0].startsWith(QStringLiteral("Nowa wysokość opłaty rocznej ")));
+    EXPECT_EQ(intOf(c(), QStringLiteral("select raty from M_PODMIOT where kod = %1").arg(kod)), 0)
+        << "\"Nie\" keeps the box's state";
+    odpowiedz = ui::mrYes;
+    podwoj(18);
+    EXPECT_EQ(intOf(c(), QStringLiteral("select raty from M_PODMIOT where kod = %1").arg(kod)), 1);
+    EXPECT_EQ(intOf(c(), QStringLiteral("select count(*) from M_RATY where kodp = %1").arg(kod)), 1);
+    ASSERT_TRUE(locate(*fm, kod));
+    EXPECT_TRUE(fm->cbxNaliczRaty->isChecked());
+}
+
+TEST_F(ListaPodmiotowTest, aLeasedHolderIsNotPosted)
+{
+    const int dzialka = dzialkaUW();
+    const int kod = intOf(c(), QStringLiteral("select min(kod) from M_PODMIOT where obiekt = %1"
+                                              " and kz is null").arg(dzialka));
+    exec(c(), QStringLiteral("insert into M_DZIERZAWA (kod_dzialka, kod_osoba, kodp, okres_dzierzawy,"
+                             " rodzaj_okresu, oplata, oplata_od, wyliczana) select obiekt, osoba, kod,"
+                             " 1, 3, 1200, date_trunc('year', localtimestamp), 1 from M_PODMIOT"
+                             " where kod = %1;"
+                             " update M_PODMIOT set oplata_dzierzawna = (select max(kod) from M_DZIERZAWA)"
+                             " where kod = %1").arg(kod));
+    const QString przed = valueOf(c(), QStringLiteral("select xmin::text from M_PODMIOT where kod = %1").arg(kod)).toString();
+    auto fm = lista(dzialka);
+    ASSERT_TRUE(locate(*fm, kod));
+    EXPECT_EQ(fm->QP->value("cOplataBruttoDanyRok").toString(), QStringLiteral("1200.00"));
+    ui::ScriptedResponder odpowiedzi;
+    fm->QP->edit();
+    fm->QP->field("teczka").setValue(QStringLiteral("zmiana"));
+    fm->QP->post();
+    ASSERT_EQ(odpowiedzi.shown().size(), 1u);
+    EXPECT_EQ(odpowiedzi.shown()[0].caption, QStringLiteral("Uwaga"));
+    EXPECT_EQ(fm->QP->state(), DatasetState::Browse);
+    EXPECT_EQ(valueOf(c(), QStringLiteral("select xmin::text from M_PODMIOT where kod = %1").arg(kod)).toString(),
+              przed);
+}
+
+TEST_F(ListaPodmiotowTest, theSecondClerksPostOfTheSameRowIsRefused)
+{
+    const int dzialka = dzialkaUW();
+    const int kod = intOf(c(), QStringLiteral("select min(kod) from M_PODMIOT where obiekt = %1"
+                                              " and kz is null and oplata_dzierzawna is null").arg(dzialka));
+    platform::db::Connection drugie;
+    drugie.setParams(admin());
+    drugie.open();
+    auto pierwszy = lista(dzialka);
+    auto drugi = lista(dzialka);
+    drugi->QP->setConnection(&drugie);
+    drugi->Odswiez();
+    ASSERT_TRUE(locate(*pierwszy, kod));
+    ASSERT_TRUE(locate(*drugi, kod));
+
+    drugi->QP->edit();
+    drugi->QP->field("um").setValue(3);
+    pierwszy->QP->edit();
+    pierwszy->QP->field("teczka").setValue(QStringLiteral("pierwszy"));
+    pierwszy->QP->post();
+
+    try {
+        drugi->QP->post();
+        FAIL() << "the second post went through";
+    } catch (const platform::db::DbError &e) {
+        EXPECT_EQ(e.message(), platform::db::rowChangedMessage());
+    }
+    EXPECT_EQ(drugi->QP->state(), DatasetState::Edit) << "the clerk keeps what was typed";
+    EXPECT_EQ(drugi->QP->value("um").toInt(), 3);
+    const QString wiersz = QStringLiteral("from M_PODMIOT where kod = %1").arg(kod);
+    EXPECT_EQ(valueOf(c(), "select teczka " + wiersz).toString(), QStringLiteral("pierwszy"));
+    EXPECT_EQ(intOf(c(), "select um " + wiersz), 1);
+}
+
+TEST_F(ListaPodmiotowTest, personDescriptionsOfEveryKind)
+{
+    // A natural person with PESEL and address; a marriage by its members; a
+    // legal person with its identifiers.
+    const int fiz = intOf(c(), "select min(kod) from M_OSF where pesel is not null and ka > 0");
+    QString nazwa, adres;
+    OpisOsoby(fiz, 0, true, false, nazwa, adres);
+    const QString pesel = valueOf(c(), QStringLiteral("select pesel from M_OSF where kod = %1").arg(fiz)).toString();
+    EXPECT_TRUE(nazwa.endsWith(QStringLiteral(" PESEL: ") + pesel)) << nazwa.toStdString();
+    EXPECT_FALSE(adres.isEmpty());
+    EXPECT_EQ(valueOf(c(), QStringLiteral("select M_generuj_opis_osoba(%1, 0)").arg(fiz)).toString() + " PESEL: " + pesel,
+              nazwa);
+
+    const int malz = intOf(c(), "select min(kgr) from M_GRUPA where kgr not in (select kod from M_OSP)");
+    OpisOsoby(malz, 0, false, false, nazwa, adres);
+    EXPECT_TRUE(nazwa.contains(QStringLiteral(" i "))) << nazwa.toStdString();
+    EXPECT_FALSE(adres.isEmpty());
+
+    OpisOsoby(intOf(c(), "select kod from M_OSP where nazwa = 'GMINA ZIELONKA'"), 0, true, false, nazwa,
+              adres);
+    EXPECT_EQ(nazwa, QStringLiteral("GMINA ZIELONKA REGON: 013268144 NIP: 1251122834"));
+
+    OpisOsoby(-5, 0, true, true, nazwa, adres);
+    EXPECT_TRUE(nazwa.isEmpty());
+    EXPECT_TRUE(adres.isEmpty());
+}
+
+} // namespace
