@@ -9,7 +9,7 @@
 #include "app/DMsp.h"
 #include "app/Globals.h"
 #include "app/dmRolvana.h"
-#include "bench/BenchSupport.h"
+#include "bench/BenchProgram.h"
 #include "fees/ModulOplat.h"
 #include "parcels/ListaPodmiotow.h"
 #include "parcels/fmED_dzialka.h"
@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+using bench::one;
 using bench::plainExec;
 using platform::db::Query;
 
@@ -44,14 +45,6 @@ double plainTimed(PGconn *conn, const QStringList &statements)
     for (const QString &sql : statements)
         PQclear(plainExec(conn, sql));
     return ms(t);
-}
-
-QString one(PGconn *conn, const QString &sql)
-{
-    PGresult *r = plainExec(conn, sql);
-    const QString v = PQntuples(r) > 0 ? QString::fromUtf8(PQgetvalue(r, 0, 0)) : QString();
-    PQclear(r);
-    return v;
 }
 
 // The holder list's statement for one parcel, its parameters written in.
@@ -99,32 +92,9 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     // The settings file with the fee year, away from the checkout's own.
     QTemporaryDir work;
-    QDir::setCurrent(work.path());
-    {
-        QFile ini(QStringLiteral("KXVVelta.ini"));
-        if (!ini.open(QIODevice::WriteOnly))
-            return 1;
-        ini.write(QStringLiteral("[Konfiguracja_Velta]\nRok_oplaty=%1\n")
-                      .arg(QDate::currentDate().year() + 1)
-                      .toUtf8());
-    }
-    PGconn *conn = PQconnectdb("");
-    if (PQstatus(conn) != CONNECTION_OK) {
-        std::fprintf(stderr, "%s", PQerrorMessage(conn));
+    PGconn *conn = bench::startProgram(work, QDate::currentDate().year() + 1);
+    if (!conn)
         return 1;
-    }
-    dmRolvana = new TdmRolvana;
-    dmRolvana->ADO->setParams(platform::db::ConnectionParams::fromEnvironment());
-    dmRolvana->ADO->open();
-    DMsp = new TDMsp;
-    ZarejestrujModulOsob();
-    ZarejestrujModulOplat();
-    // No box is expected; one would stop the run.
-    platform::ui::setResponder([](const platform::ui::MessageRequest &m) {
-        std::fprintf(stderr, "box: %s\n", m.text.toUtf8().constData());
-        std::exit(1);
-        return 0;
-    });
 
     // Two parcels with ten holders whose fees follow the value, one for the
     // editor and one for the floor; removed at the end.

@@ -7,6 +7,8 @@
 #include "app/TextFormatting.h"
 #include "app/dmRolvana.h"
 #include "app/fmMenuG.h"
+#include "parcels/ListaObiektu.h"
+#include "parcels/ListaWersji.h"
 #include "parcels/ListaPodmiotow.h"
 #include "parcels/OknoRatDzialki.h"
 #include "parcels/ParcelFilterWork.h"
@@ -14,8 +16,16 @@
 #include "parcels/PrzeliczenieOplat.h"
 #include "parcels/RegulaWartosci.h"
 #include "parcels/RegulyZmian.h"
+#include "parcels/fmED_ADRES.h"
+#include "parcels/fmED_OPR.h"
+#include "parcels/fmED_Wycena.h"
+#include "parcels/fmED_dzialka_RGR.h"
+#include "parcels/fmED_plan_wykorzystania.h"
+#include "parcels/fmED_uwagi.h"
+#include "parcels/fmED_uzbrojenie.h"
 #include "parcels/fmFILTR_dzialka.h"
 #include "parcels/PomocZapytan.h"
+#include "parcels/fmPrzeglad_plan_dzialki.h"
 #include "platform/db/Command.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -136,7 +146,33 @@ TfmED_dzialka::TfmED_dzialka(QWidget *parent) : QMainWindow(parent)
     QN = new Query(ado, this);
     QN->setSql(QStringLiteral("select wartosc from M_NIE where kod=:kn"));
     QN->setParam(QStringLiteral("kn"), 0);
+    QUZ = new Query(ado, this);
+    QUZ->setSql(QStringLiteral("select u.klasouzytek,du.pow from M_DZ_UZ du join M_UZYTKI u on u.kod=du.ku\n"
+                               "where du.kz is null and du.kd=:kd"));
+    QUZ->setParam(QStringLiteral("kd"), 0);
+    QUZ->addCalcField(QStringLiteral("cPOW"));
+    dsUZ = new QueryModel(QUZ, this);
+    dsUZ->setColumns({{QStringLiteral("klasouzytek"), QStringLiteral("Użytek")},
+                      {QStringLiteral("cPOW"), QStringLiteral("Pow. [ha]")}});
+    QUW = new Query(ado, this);
+    QUW->setSql(QStringLiteral("select uw from M_UW where obiekt= :kd and rodzaj_obiekt=1"));
+    QUW->setParam(QStringLiteral("kd"), 0);
+    QWK = new Query(ado, this);
+    QWK->setSql(QStringLiteral("select wartosc from M_WYCENA where rodzaj_obiekt=1 and obiekt=:kd and wycena=3\n"
+                               "order by data desc, kod desc limit 1"));
+    QWK->setParam(QStringLiteral("kd"), 0);
+    // Without the land register's genesis table no parcel was divided or
+    // merged there: asked once, not for every parcel.
+    if (!sqlValue(QStringLiteral("select to_regclass('gmina.geneza')")).isNull()) {
+        qrScaleniaPodzialy = new Query(ado, this);
+        qrScaleniaPodzialy->setSql(QStringLiteral(
+            "select case operacja when 1 then 'Scalenie...' when 2 then 'Podział...' else '(brak)' end as Operacja\n"
+            "from gmina.geneza where (obiektN =:obiektN1 or obiektS=:obiektN2) and rodzaj = 100 limit 1"));
+        qrScaleniaPodzialy->setParam(QStringLiteral("obiektN1"), 0);
+        qrScaleniaPodzialy->setParam(QStringLiteral("obiektN2"), 0);
+    }
 
+    UtworzPodformularze();
     Podmioty = UtworzListePodmiotow(this);
     dsP = Podmioty ? new QueryModel(Podmioty->QP, this) : nullptr;
     if (dsP)
@@ -252,7 +288,17 @@ void TfmED_dzialka::buildLayout()
     pogrubiona.setBold(true);
     lbCID->setFont(pogrubiona);
     lbCID->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    uklad->addWidget(lbCID);
+    Label9 = new QLabel(srodek);
+    Label9->setObjectName(QStringLiteral("Label9"));
+    // Texts that change with every parcel have fixed sizes: the details are
+    // then not laid out again, and repainted, on each move.
+    lbCID->setFixedSize(340, lbCID->sizeHint().height());
+    Label9->setFixedSize(180, Label9->sizeHint().height());
+    auto *naglowek = new QHBoxLayout;
+    naglowek->addWidget(lbCID);
+    naglowek->addStretch(1);
+    naglowek->addWidget(Label9);
+    uklad->addLayout(naglowek);
 
     auto *dane = new QGridLayout;
     const auto edycja = [this, srodek](const char *pole) {
@@ -276,6 +322,8 @@ void TfmED_dzialka::buildLayout()
     }
     DBText1 = new QLabel(srodek);
     DBText5 = new QLabel(srodek);
+    for (QLabel *l : {DBText1, DBText5})
+        l->setFixedSize(140, DBEdit3->sizeHint().height());
     DBEdit2 = edycja("data_akt_oplata");
     DBEdit2->setEditMask(QStringLiteral("0000-00-00;1;_"));
     DBEdit10 = edycja("znizka_generalna");
@@ -341,6 +389,47 @@ void TfmED_dzialka::buildLayout()
     przyciski->addStretch();
     uklad->addLayout(przyciski);
 
+    // The related lists shown here: grids over the sub-forms' rows.
+    const auto siatka = [srodek](const QString &tytul, QGroupBox *&grupa, platform::db::QueryModel *model) {
+        grupa = new QGroupBox(tytul, srodek);
+        auto *u = new QVBoxLayout(grupa);
+        u->setContentsMargins(4, 4, 4, 4);
+        auto *g = new ui::DBGrid(grupa);
+        if (model)
+            g->setQueryModel(model);
+        g->setReadOnly(true);
+        g->setSelectionBehavior(QAbstractItemView::SelectRows);
+        g->horizontalHeader()->setStretchLastSection(true);
+        g->verticalHeader()->hide();
+        g->setMinimumHeight(110);
+        u->addWidget(g);
+        return g;
+    };
+    DBGrid2 = siatka(QStringLiteral("Dokumenty"), gbDokumenty, dsDOK_OBIEKT);
+    DBGrid1 = siatka(QStringLiteral("Rodzaje użytkowania - Grupy rodzajowe"), gbGrupy, dsD_RGR);
+    DBGrid3 = siatka(QStringLiteral("Adresy"), gbAdresy, dsA);
+    DBGrid4 = siatka(QStringLiteral("Użytki"), gbUzytki, dsUZ);
+    DBGrid5 = siatka(QStringLiteral("PZP"), gbPZP, dsPLAN_DZ);
+    for (auto [g, nazwa] : {std::pair{DBGrid1, "DBGrid1"}, {DBGrid2, "DBGrid2"}, {DBGrid3, "DBGrid3"},
+                            {DBGrid4, "DBGrid4"}, {DBGrid5, "DBGrid5"}})
+        g->setObjectName(QString::fromLatin1(nazwa));
+    if (dsDOK_OBIEKT) {
+        DBGrid2->setColumnHidden(2, true); // kz: the look only
+        DBGrid2->setColumnWidth(0, 160);
+    }
+    DBGrid1->setColumnWidth(0, 260);
+    DBGrid3->horizontalHeader()->hide();
+    auto *relacje = new QGridLayout;
+    relacje->addWidget(gbDokumenty, 0, 0, 1, 2);
+    relacje->addWidget(gbAdresy, 0, 2);
+    relacje->addWidget(gbGrupy, 1, 0);
+    relacje->addWidget(gbUzytki, 1, 1);
+    relacje->addWidget(gbPZP, 1, 2);
+    relacje->setColumnStretch(0, 3);
+    relacje->setColumnStretch(1, 2);
+    relacje->setColumnStretch(2, 3);
+    uklad->addLayout(relacje);
+
     gbWladajacy = new QGroupBox(QStringLiteral("Władający"), srodek);
     auto *wladajacy = new QVBoxLayout(gbWladajacy);
     DBGrid6 = new ui::DBGrid(gbWladajacy);
@@ -370,7 +459,12 @@ void TfmED_dzialka::buildLayout()
     setStatusBar(SB);
     for (size_t i = 0; i < Panele.size(); ++i) {
         Panele[i] = new QLabel(SB);
-        Panele[i]->setMinimumWidth(i == 8 ? 320 : 90);
+        // Counts change with every parcel: panels of a fixed size keep the
+        // status bar from being laid out and repainted each time.
+        if (i == 8)
+            Panele[i]->setMinimumWidth(320);
+        else
+            Panele[i]->setFixedSize(90, Panele[i]->sizeHint().height());
         SB->addWidget(Panele[i], i == 8 ? 1 : 0);
     }
 }
@@ -411,10 +505,8 @@ void TfmED_dzialka::connectHandlers()
     DBEdit8->installEventFilter(this);
     connect(DBGrid6, &QAbstractItemView::doubleClicked, this, &TfmED_dzialka::DBGrid6DblClick);
     DBGrid6->installEventFilter(this);
-    if (Podmioty) {
-        connect(Podmioty->QP, &Query::opened, this, &TfmED_dzialka::UstawStatusPodmiotow);
-        connect(Podmioty->QP, &Query::closed, this, &TfmED_dzialka::UstawStatusPodmiotow);
-    }
+    UstawSiatkiRelacji();
+    UstawAkcjeRelacji();
 }
 
 void TfmED_dzialka::WczytajObreby()
@@ -452,14 +544,31 @@ void TfmED_dzialka::FormShow()
     WypelnijRodzajeWieczyste();
     if (TylkoOdczyt)
         UstawTrybPrzegladania();
-    if (Podmioty)
+    if (Podmioty) {
         Podmioty->TylkoOdczyt = TylkoOdczyt;
+        Podmioty->RodzajObiektu = 1;
+    }
+    if (Dokumenty)
+        Dokumenty->UstawTylkoOdczyt(TylkoOdczyt);
+    PlanDzialki->TylkoOdczyt = TylkoOdczyt;
+    GrupyRodzajowe->TylkoOdczyt = TylkoOdczyt;
+    OgraniczonePrawa->TylkoOdczyt = TylkoOdczyt;
+    Adresy->TylkoOdczyt = TylkoOdczyt;
+    Adresy->RodzajObiektu = 1;
+    Uzbrojenie->TylkoOdczyt = TylkoOdczyt;
+    Uwagi->TylkoOdczyt = TylkoOdczyt;
+    PlanWykorzystania->TylkoOdczyt = TylkoOdczyt;
+    // The valuations follow browse mode too: in it nothing may be changed.
+    Wyceny->TylkoOdczyt = TylkoOdczyt;
     if (!Szukaj()) {
         close();
         return;
     }
-    if (PierwszaAktywacja)
+    if (PierwszaAktywacja) {
+        if (!RelacjeWlaczone)
+            ActionRelacjeExecute();
         PierwszaAktywacja = false;
+    }
     DBGrid7->setFocus();
 }
 
@@ -551,6 +660,14 @@ void TfmED_dzialka::keyPressEvent(QKeyEvent *event)
 bool TfmED_dzialka::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonDblClick) {
+        if (watched == gbWladajacy) {
+            gbWladajacyDblClick();
+            return true;
+        }
+        if (watched == gbWartosc || watched == DBEdit7) {
+            gbWartoscDblClick();
+            return true;
+        }
         if (watched == DBEdit2) {
             DBEdit2DblClick();
             return true;
@@ -603,8 +720,10 @@ void TfmED_dzialka::QDAfterOpen(Query &q)
 {
     Panele[0]->setText(QStringLiteral("D:") + QString::number(q.recordCount()));
     if (q.isEmpty()) {
-        if (Podmioty)
-            Podmioty->QP->close();
+        // No parcel: the lists of the last one are not left showing. The
+        // optional lists keep their state for the next parcel.
+        ZamknijListy(false);
+        UstawPodzialy(q);
         return;
     }
     if (Podmioty)
@@ -652,33 +771,7 @@ void TfmED_dzialka::QDAfterScroll(Query &q)
 {
     if (!q.isActive() || q.isEmpty())
         return;
-    StaraWartosc = liczba(q.value(QStringLiteral("wartosc")));
-    q.setDisplayFormat(QStringLiteral("pow"), q.value(QStringLiteral("dokl")).toInt() == 4
-                                                  ? QStringLiteral("####0.0000")
-                                                  : QStringLiteral("####0.00"));
-    DBText5->setText(q.field(QStringLiteral("data_wyceny")).displayText());
-
-    DBText1->clear();
-    if (tabelaGminy_) {
-        QDG->close();
-        QDG->setParam(QStringLiteral("kd"), q.value(QStringLiteral("kodSIT")).toInt());
-        QDG->open();
-        if (!QDG->isEmpty())
-            DBText1->setText(QDG->value(QStringLiteral("pow_eg")).toString());
-    }
-    QFont f = btNieruchomosc->font();
-    f.setBold(q.value(QStringLiteral("kn")).toInt() > 0);
-    btNieruchomosc->setFont(f);
-
-    if (Podmioty) {
-        Podmioty->RodzajObiektu = 1;
-        Podmioty->Obiekt = q.value(QStringLiteral("kod")).toInt();
-        Podmioty->QP->setParam(QStringLiteral("ro"), 1);
-        Podmioty->QP->setParam(QStringLiteral("obiekt"), Podmioty->Obiekt);
-        Podmioty->QP->setParam(QStringLiteral("kz"), KodZmiany);
-        Podmioty->QP->setParam(QStringLiteral("arch"), 0);
-    }
-    PokazWladajacych(false);
+    ZmianaDzialki(q);
 }
 
 void TfmED_dzialka::PokazWladajacych(bool Modalnie)
@@ -725,17 +818,517 @@ void TfmED_dzialka::PokazWladajacych(bool Modalnie)
 
 void TfmED_dzialka::DBGrid6DblClick() { PokazWladajacych(true); }
 
-void TfmED_dzialka::UstawStatusPodmiotow()
+// ---- Related lists ---------------------------------------------------------------
+
+void TfmED_dzialka::UtworzPodformularze()
 {
-    if (!Podmioty || !Podmioty->QP->isActive()) {
-        Panele[7]->clear();
-        Panele[8]->clear();
+    Roszczenia = UtworzListeObiektu(RodzajListyObiektu::Roszczenia, this);
+    PlanWykorzystania = new TfmED_plan_wykorzystania(this);
+    Umowy = UtworzListeObiektu(RodzajListyObiektu::Umowy, this);
+    Postepowania = UtworzListeObiektu(RodzajListyObiektu::Postepowania, this);
+    Dokumenty = UtworzListeObiektu(RodzajListyObiektu::Dokumenty, this);
+    PlanDzialki = new TfmPrzeglad_plan_dzialki(this);
+    GrupyRodzajowe = new TfmED_dzialka_RGR(this);
+    OgraniczonePrawa = new TfmED_OPR(this);
+    Adresy = new TfmED_ADRES(this);
+    Wyceny = new TfmED_Wycena(this);
+    Uzbrojenie = new TfmED_uzbrojenie(this);
+    Uwagi = new TfmED_uwagi(this);
+    Adresy->RodzajObiektu = 1;
+
+    // The editor's grids show a few columns of the sub-forms' rows.
+    if (Dokumenty) {
+        dsDOK_OBIEKT = new QueryModel(Dokumenty->Lista(), this);
+        dsDOK_OBIEKT->setColumns({{QStringLiteral("sygnatura"), QStringLiteral("Sygnatura")},
+                                  {QStringLiteral("rodzaj_dokumentu"), QStringLiteral("Rodzaj")},
+                                  {QStringLiteral("kz"), QStringLiteral("kz")},
+                                  {QStringLiteral("cPodstawa"), QStringLiteral("Podstawa")}});
+    }
+    dsD_RGR = new QueryModel(GrupyRodzajowe->QD_RGR, this);
+    dsD_RGR->setColumns({{QStringLiteral("opis"), QStringLiteral("Opis")},
+                         {QStringLiteral("pow"), QStringLiteral("Pow. [ha]")}});
+    dsA = new QueryModel(Adresy->QA, this);
+    dsA->setColumns({{QStringLiteral("CALY"), QStringLiteral("Adres")}});
+    dsPLAN_DZ = new QueryModel(PlanDzialki->QPLAN_DZ, this);
+    dsPLAN_DZ->setColumns({{QStringLiteral("symbol"), QStringLiteral("Symbol")}});
+}
+
+namespace {
+
+// The hint of a grid's cell while its list is open with rows; none otherwise.
+void PodpowiedzPola(ui::DBGrid *siatka, std::function<QString(int wiersz)> tekst)
+{
+    siatka->CellHint = [siatka, tekst = std::move(tekst)](int wiersz, int) {
+        const Query *q = siatka->query();
+        return q && q->isActive() && !q->isEmpty() ? tekst(wiersz) : QString();
+    };
+}
+
+// A new font relays the window out: set only when the weight changes.
+void Pogrub(QWidget *w, bool pogrubiony)
+{
+    if (w->font().bold() == pogrubiony)
+        return;
+    QFont f = w->font();
+    f.setBold(pogrubiony);
+    w->setFont(f);
+}
+
+QString PoleWiersza(const Query *q, int wiersz, const QString &pole)
+{
+    return q->valueAt(wiersz, q->fieldIndex(pole)).toString();
+}
+
+} // namespace
+
+void TfmED_dzialka::UstawSiatkiRelacji()
+{
+    if (Dokumenty)
+        Dokumenty->UstawSiatke(DBGrid2);
+    connect(DBGrid2, &QAbstractItemView::doubleClicked, this, &TfmED_dzialka::DBGrid2DblClick);
+
+    Query *rgr = GrupyRodzajowe->QD_RGR;
+    DBGrid1->DrawColumnCell = [rgr](int wiersz, int, ui::CellStyle &styl) {
+        styl.color = KolorZnacznika(PoleWiersza(rgr, wiersz, QStringLiteral("Z")));
+    };
+    PodpowiedzPola(DBGrid1, [rgr](int wiersz) { return PoleWiersza(rgr, wiersz, QStringLiteral("CALY")); });
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, &TfmED_dzialka::DBGrid1DblClick);
+
+    Query *qa = Adresy->QA;
+    PodpowiedzPola(DBGrid3, [qa](int wiersz) { return PoleWiersza(qa, wiersz, QStringLiteral("CALY")); });
+    connect(DBGrid3, &QAbstractItemView::doubleClicked, this, &TfmED_dzialka::DBGrid3DblClick);
+
+    Query *plan = PlanDzialki->QPLAN_DZ;
+    PodpowiedzPola(DBGrid5, [plan](int wiersz) {
+        return QStringLiteral("USTALENIA:") + PoleWiersza(plan, wiersz, QStringLiteral("ustalenia"))
+               + QStringLiteral(";\rZALECENIA:") + PoleWiersza(plan, wiersz, QStringLiteral("zalecenia"));
+    });
+    connect(DBGrid5, &QAbstractItemView::doubleClicked, this, &TfmED_dzialka::DBGrid5DblClick);
+
+    QUZ->OnCalcFields = [this](Query &q) {
+        // The area with the parcel's own precision.
+        const int dokl = QD->isActive() && !QD->isEmpty() ? QD->value(QStringLiteral("dokl")).toInt() : 2;
+        q.field(QStringLiteral("cPOW")).setValue(TekstStaly(liczba(q.value(QStringLiteral("pow"))), qBound(0, dokl, 18)));
+    };
+
+    if (!Podmioty)
+        return;
+    Query *qp = Podmioty->QP;
+    DBGrid6->DrawColumnCell = [this, qp](int wiersz, int kolumna, ui::CellStyle &styl) {
+        styl.color = KolorZnacznika(PoleWiersza(qp, wiersz, QStringLiteral("z")));
+        styl.bold = qp->valueAt(wiersz, qp->fieldIndex(QStringLiteral("kodSIT"))).isNull();
+        if (dsP->fieldIndex(kolumna) == qp->fieldIndex(QStringLiteral("cOplataBrutto"))
+            && qp->valueAt(wiersz, qp->fieldIndex(QStringLiteral("raty"))).toInt() == 1) {
+            const int kodp = qp->valueAt(wiersz, qp->fieldIndex(QStringLiteral("kod"))).toInt();
+            // Green while the instalments reach the server's year.
+            styl.color = MaxRataZaRok.value(kodp) >= RokSerwera ? QColor(Qt::darkGreen) : QColor(Qt::black);
+        }
+    };
+    DBGrid6->CellHint = [this, qp](int, int kolumna) {
+        if (dsP->fieldIndex(kolumna) != qp->fieldIndex(QStringLiteral("cOplataBruttoDanyRok")))
+            return QString();
+        return QStringLiteral("Opłata dzierżawna za bieżący rok %1").arg(RokSerwera);
+    };
+    // "Nazwa" sorts by the holder's name, "Opłata brutto" by the fee.
+    DBGrid6->setSortField(3, QStringLiteral("nazwa_osoby"));
+    DBGrid6->setSortField(6, QStringLiteral("oplata"));
+    gbWladajacy->installEventFilter(this);
+    gbWartosc->installEventFilter(this);
+    DBEdit7->installEventFilter(this);
+    connect(qp, &Query::opened, this, &TfmED_dzialka::WczytajRaty);
+}
+
+void TfmED_dzialka::UstawAkcjeRelacji()
+{
+    ActionRelacje->setEnabled(true);
+    ActionRelacje->setCheckable(true);
+    connect(ActionRelacje, &QAction::triggered, this, [this] { ActionRelacjeExecute(); });
+    const auto pokaz = [this](QAction *akcja, QWidget *forma) {
+        akcja->setEnabled(forma != nullptr);
+        if (forma)
+            connect(akcja, &QAction::triggered, this, [this, forma] { PokazPodformularz(forma); });
+    };
+    pokaz(ActionPlanWyk, PlanWykorzystania);
+    pokaz(ActionUzbrojenie, Uzbrojenie);
+    pokaz(ActionUwagi, Uwagi);
+    pokaz(ActionOgrPrawaRzecz, OgraniczonePrawa);
+    pokaz(ActionUmowy, Umowy ? Umowy->Okno() : nullptr);
+    pokaz(ActionRoszczenia, Roszczenia ? Roszczenia->Okno() : nullptr);
+    pokaz(ActionPostepowania, Postepowania ? Postepowania->Okno() : nullptr);
+
+    // Captions and panels follow the lists, also when a sub-form reopens its
+    // own list after a write.
+    for (Query *q : ListyRelacji()) {
+        connect(q, &Query::closed, this, &TfmED_dzialka::PokazLiczniki);
+        connect(q, &Query::rowsReset, this, &TfmED_dzialka::PokazLiczniki);
+        connect(q, &Query::scrolled, this, &TfmED_dzialka::PokazLiczniki);
+    }
+}
+
+std::vector<Query *> TfmED_dzialka::ListyRelacji() const
+{
+    std::vector<Query *> listy{QUZ, QUW, PlanWykorzystania->QPLAN, PlanDzialki->QPLAN_DZ, GrupyRodzajowe->QD_RGR,
+                               OgraniczonePrawa->QOPR, Adresy->QA, Wyceny->QW, Uzbrojenie->QUZ, Uwagi->QM};
+    for (const auto *lista : {&Dokumenty, &Umowy, &Roszczenia, &Postepowania})
+        if (*lista)
+            listy.push_back((*lista)->Lista());
+    if (Podmioty)
+        listy.push_back(Podmioty->QP);
+    return listy;
+}
+
+void TfmED_dzialka::PokazPodformularz(QWidget *forma)
+{
+    if (!QD->isActive() || QD->isEmpty())
+        return;
+    forma->show();
+    forma->raise();
+    forma->activateWindow();
+}
+
+void TfmED_dzialka::WczytajRaty()
+{
+    // The fee cells are drawn from these, never by asking the server per cell.
+    MaxRataZaRok.clear();
+    Query *qp = Podmioty->QP;
+    QStringList kody;
+    const int kod = qp->fieldIndex(QStringLiteral("kod"));
+    const int raty = qp->fieldIndex(QStringLiteral("raty"));
+    for (int w = 0; w < qp->recordCount() && kod >= 0 && raty >= 0; ++w)
+        if (qp->valueAt(w, raty).toInt() == 1)
+            kody << qp->valueAt(w, kod).toString();
+    Query q(dmRolvana->ADO);
+    q.setSql(QStringLiteral(
+        "select extract(year from GetDate())::integer as rok, m.kodp, m.rata_za_rok from (select 1) j\n"
+        "left join (select kodp, max(rata_za_rok) as rata_za_rok from M_RATY\n"
+        "where kodp = any(cast(:kody as integer[])) group by kodp) m on true"));
+    q.setParam(QStringLiteral("kody"), QStringLiteral("{%1}").arg(kody.join(u',')));
+    q.open();
+    for (q.first(); !q.eof(); q.next()) {
+        RokSerwera = q.value(QStringLiteral("rok")).toInt();
+        if (!q.value(QStringLiteral("kodp")).isNull())
+            MaxRataZaRok.insert(q.value(QStringLiteral("kodp")).toInt(),
+                                q.value(QStringLiteral("rata_za_rok")).toInt());
+    }
+}
+
+void TfmED_dzialka::ZamknijListy(bool opcjonalne)
+{
+    const bool zmiana = wZmianie_;
+    wZmianie_ = true;
+    for (Query *q : {QUZ, Adresy->QA, PlanDzialki->QPLAN_DZ, GrupyRodzajowe->QD_RGR, OgraniczonePrawa->QOPR,
+                     Wyceny->QW})
+        q->close();
+    if (Dokumenty)
+        Dokumenty->Lista()->close();
+    if (Podmioty)
+        Podmioty->QP->close();
+    // The share and the land-register area are the parcel's own: gone only
+    // with the parcel.
+    if (!opcjonalne) {
+        QUW->close();
+        QDG->close();
+        Label9->clear();
+        DBText1->clear();
+    }
+    std::vector<Query *> opcjonalneListy{PlanWykorzystania->QPLAN, Uzbrojenie->QUZ, Uwagi->QM};
+    for (const auto *lista : {&Umowy, &Roszczenia, &Postepowania})
+        if (*lista)
+            opcjonalneListy.push_back((*lista)->Lista());
+    for (Query *q : opcjonalneListy) {
+        if (!q->isActive())
+            continue;
+        if (!opcjonalne)
+            odlozone_.push_back(q);
+        q->close();
+    }
+    wZmianie_ = zmiana;
+    PokazLiczniki();
+}
+
+void TfmED_dzialka::ZmianaDzialki(Query &q)
+{
+    const int kod = q.value(QStringLiteral("kod")).toInt();
+    const QVariant kodSIT = q.value(QStringLiteral("kodSIT"));
+    const QString cnrd = q.value(QStringLiteral("Cnrd")).toString();
+    const QString id = q.value(QStringLiteral("cID")).toString();
+    const Decimal pow = liczba(q.value(QStringLiteral("pow")));
+    const int dokl = q.value(QStringLiteral("dokl")).toInt();
+    // Captions and panels once, after every list has been reopened.
+    struct Liczniki {
+        TfmED_dzialka *f;
+        ~Liczniki()
+        {
+            f->wZmianie_ = false;
+            f->liczniki_ = true;
+            f->PokazLiczniki();
+        }
+    } liczniki{this};
+    wZmianie_ = true;
+    // Each list is closed and opened again: its grids and edits hear of it
+    // once, when the move is done.
+    struct Cisza {
+        std::vector<Query *> listy;
+        ~Cisza()
+        {
+            for (Query *l : listy)
+                l->enableControls();
+        }
+    } cisza{ListyRelacji()};
+    for (Query *l : cisza.listy)
+        l->disableControls();
+    const std::vector<Query *> odlozone = std::move(odlozone_);
+    odlozone_.clear();
+    const auto wasOpen = [&odlozone](Query *lista) {
+        return lista->isActive() || std::find(odlozone.begin(), odlozone.end(), lista) != odlozone.end();
+    };
+
+    StaraWartosc = liczba(q.value(QStringLiteral("wartosc")));
+
+    // Use plan: rows of the land-register key, reread only when open.
+    const bool planOtwarty = wasOpen(PlanWykorzystania->QPLAN);
+    PlanWykorzystania->UstawDzialke(kodSIT);
+    if (planOtwarty && !PlanWykorzystania->QPLAN->isActive())
+        PlanWykorzystania->QPLAN->open();
+
+    QUZ->close();
+    QUZ->setParam(QStringLiteral("kd"), kod);
+    QUZ->open();
+
+    // Contracts, claims and proceedings: reread only when open.
+    const std::pair<ListaObiektu *, QString> sprawy[] = {
+        {Umowy.get(), QStringLiteral("Umowy dla działki: ")},
+        {Roszczenia.get(), QStringLiteral("Roszczenia dla działki: ")},
+        {Postepowania.get(), QStringLiteral("Postępowania dla działki: ")}};
+    for (const auto &[lista, tytul] : sprawy) {
+        if (!lista)
+            continue;
+        const bool otwarta = wasOpen(lista->Lista());
+        lista->Okno()->setWindowTitle(tytul + id);
+        lista->Ustaw(1, kod);
+        if (otwarta)
+            lista->Lista()->open();
+    }
+
+    QUW->close();
+    QUW->setParam(QStringLiteral("kd"), kod);
+    QUW->open();
+    const Decimal uw = QUW->isEmpty() ? Decimal() : liczba(QUW->value(QStringLiteral("uw")));
+    Label9->setText(QStringLiteral("UDZIAŁ:") + TekstStaly(uw, 6));
+
+    q.setDisplayFormat(QStringLiteral("pow"), dokl == 4 ? QStringLiteral("####0.0000") : QStringLiteral("####0.00"));
+    DBText5->setText(q.field(QStringLiteral("data_wyceny")).displayText());
+
+    if (Dokumenty) {
+        Dokumenty->Okno()->setWindowTitle(QStringLiteral("Dokumenty dla działki: ") + id);
+        Dokumenty->Ustaw(1, kod);
+        Dokumenty->Lista()->open();
+    }
+
+    PlanDzialki->UstawDzialke(kod);
+
+    GrupyRodzajowe->KodDzialki = kod;
+    GrupyRodzajowe->OpisDzialki = u' ' + cnrd;
+    GrupyRodzajowe->PowierzchniaDzialki = pow;
+    GrupyRodzajowe->Dokladnosc = dokl;
+    GrupyRodzajowe->QD_RGR->close();
+    GrupyRodzajowe->QD_RGR->open();
+
+    OgraniczonePrawa->Obiekt = kod;
+    OgraniczonePrawa->RodzajObiektu = 1;
+    OgraniczonePrawa->OpisObiektu = QStringLiteral(" - DZIAŁKA: ") + cnrd;
+    OgraniczonePrawa->QOPR->close();
+    OgraniczonePrawa->QOPR->open();
+
+    Adresy->QA->close();
+    Adresy->KodObrebu = q.value(QStringLiteral("ko")).toInt();
+    Adresy->Obiekt = kod;
+    Adresy->UstawZapytanieAdresow();
+    Adresy->QA->open();
+
+    Wyceny->RodzajObiektu = 1;
+    Wyceny->Obiekt = kod;
+    Wyceny->Tytul = QStringLiteral("DZIAŁKA:") + cnrd;
+    Wyceny->QW->close();
+    Wyceny->QW->setParam(QStringLiteral("ro"), 1);
+    Wyceny->QW->setParam(QStringLiteral("obiekt"), kod);
+    Wyceny->QW->open();
+
+    // Holders: prepared and reopened once, by PokazWladajacych below.
+    if (Podmioty) {
+        Podmioty->RodzajObiektu = 1;
+        Podmioty->Obiekt = kod;
+        Podmioty->QP->close();
+        Podmioty->QP->setParam(QStringLiteral("ro"), 1);
+        Podmioty->QP->setParam(QStringLiteral("obiekt"), kod);
+        Podmioty->QP->setParam(QStringLiteral("kz"), KodZmiany);
+        Podmioty->QP->setParam(QStringLiteral("arch"), 0);
+    }
+
+    // Utilities and remarks: reread only when open.
+    Uzbrojenie->KodDzialki = kod;
+    if (wasOpen(Uzbrojenie->QUZ)) {
+        Uzbrojenie->QUZ->close();
+        Uzbrojenie->QUZ->open();
+    }
+    Uwagi->UstawObiekt(kod, 10);
+    Uwagi->Rodzaje = QStringLiteral("(0,1,10)");
+    if (wasOpen(Uwagi->QM)) {
+        Uwagi->QM->close();
+        Uwagi->QM->open();
+    }
+
+    DBText1->clear();
+    if (tabelaGminy_) {
+        QDG->close();
+        QDG->setParam(QStringLiteral("kd"), kodSIT.toInt());
+        QDG->open();
+        if (!QDG->isEmpty())
+            DBText1->setText(QDG->value(QStringLiteral("pow_eg")).toString());
+    }
+
+    Pogrub(btNieruchomosc, q.value(QStringLiteral("kn")).toInt() > 0);
+    if (btnWartoscKsiegowa->isVisibleTo(this))
+        Pogrub(btnWartoscKsiegowa, !PobierzWartoscKsiegowa().isNull());
+
+    PokazWladajacych(false);
+    // The holder list opened with its controls quiet: what its grid draws
+    // is read here.
+    if (Podmioty && Podmioty->QP->isActive())
+        WczytajRaty();
+    UstawPodzialy(q);
+}
+
+QVariant TfmED_dzialka::PobierzWartoscKsiegowa()
+{
+    if (!QD->isActive() || QD->isEmpty())
+        return {};
+    QWK->close();
+    QWK->setParam(QStringLiteral("kd"), QD->value(QStringLiteral("kod")).toInt());
+    QWK->open();
+    return QWK->isEmpty() ? QVariant() : QWK->value(QStringLiteral("wartosc"));
+}
+
+void TfmED_dzialka::UstawPodzialy(Query &q)
+{
+    if (!q.isActive() || q.isEmpty()) {
+        btnPodzialyScalenia->setText(QStringLiteral("---"));
+        btnPodzialyScalenia->setEnabled(false);
         return;
     }
-    Panele[7]->setText(QStringLiteral("OSÓB:") + QString::number(Podmioty->QP->recordCount()));
-    Decimal ug, wu;
-    Panele[8]->setText(Podmioty->OpisUdzialow(ug, wu));
+    // Without the genesis table every parcel reads a null operation.
+    if (!qrScaleniaPodzialy) {
+        btnPodzialyScalenia->setVisible(false);
+        return;
+    }
+    qrScaleniaPodzialy->close();
+    qrScaleniaPodzialy->setParam(QStringLiteral("obiektN1"), q.value(QStringLiteral("kodSIT")));
+    qrScaleniaPodzialy->setParam(QStringLiteral("obiektN2"), q.value(QStringLiteral("kodSIT")));
+    qrScaleniaPodzialy->open();
+    if (qrScaleniaPodzialy->isEmpty()) {
+        btnPodzialyScalenia->setVisible(false);
+        btnPodzialyScalenia->setText(QStringLiteral("---"));
+        btnPodzialyScalenia->setEnabled(false);
+        return;
+    }
+    btnPodzialyScalenia->setVisible(true);
+    btnPodzialyScalenia->setText(qrScaleniaPodzialy->value(QStringLiteral("Operacja")).toString());
+    btnPodzialyScalenia->setEnabled(true);
 }
+
+void TfmED_dzialka::PokazLiczniki()
+{
+    if (wZmianie_)
+        return;
+    const auto otwarta = [](const Query *l) { return l && l->isActive(); };
+    const auto licznik = [&](const Query *l, const QString &tekst) {
+        return otwarta(l) ? tekst + QString::number(l->recordCount()) : QString();
+    };
+    const Query *dok = Dokumenty ? Dokumenty->Lista() : nullptr;
+    Panele[1]->setText(licznik(dok, QStringLiteral("DOK:")));
+    Panele[2]->setText(licznik(GrupyRodzajowe->QD_RGR, QStringLiteral("R.UŻ.:")));
+    Panele[3]->setText(licznik(Adresy->QA, QStringLiteral("ADR:")));
+    Panele[4]->setText(licznik(OgraniczonePrawa->QOPR, QStringLiteral("OPR:")));
+    Panele[5]->setText(licznik(Wyceny->QW, QStringLiteral("WYC:")));
+    const Query *kontury = PlanDzialki->QPLAN_DZ;
+    Panele[6]->setText(otwarta(kontury) && !kontury->isEmpty() ? licznik(kontury, QStringLiteral("PLAN:"))
+                                                               : QString());
+    const Query *qp = Podmioty ? Podmioty->QP : nullptr;
+    Panele[7]->setText(licznik(qp, QStringLiteral("OSÓB:")));
+    if (otwarta(qp)) {
+        Decimal ug, wu;
+        Panele[8]->setText(Podmioty->OpisUdzialow(ug, wu));
+    } else {
+        Panele[8]->clear();
+    }
+
+    // The design captions stay until the first parcel is current.
+    if (!liczniki_)
+        return;
+    const auto podpis = [&](QAction *akcja, const Query *l, const QString &tekst) {
+        akcja->setText(otwarta(l) ? tekst + u':' + QString::number(l->recordCount()) : tekst);
+    };
+    ActionPlanWyk->setText(PlanWykorzystania->OpisAkcji());
+    podpis(ActionUmowy, Umowy ? Umowy->Lista() : nullptr, QStringLiteral("Umowy"));
+    podpis(ActionRoszczenia, Roszczenia ? Roszczenia->Lista() : nullptr, QStringLiteral("Roszczenia"));
+    podpis(ActionPostepowania, Postepowania ? Postepowania->Lista() : nullptr, QStringLiteral("Postępowania"));
+    podpis(ActionUzbrojenie, Uzbrojenie->QUZ, QStringLiteral("Uzbrojenie"));
+    podpis(ActionOgrPrawaRzecz, OgraniczonePrawa->QOPR, QStringLiteral("Ogr.prawa rzecz."));
+    podpis(ActionUwagi, Uwagi->QM, QStringLiteral("Uwagi"));
+}
+
+void TfmED_dzialka::ActionRelacjeExecute()
+{
+    if (QD->isActive() && !QD->isEmpty()) {
+        if (RelacjeWlaczone) {
+            ZamknijListy(true);
+            odlozone_.clear();
+            RelacjeWlaczone = false;
+        } else {
+            // Every list for the current parcel: the optional ones are opened
+            // first, so that the change reads them with the rest.
+            odlozone_ = {PlanWykorzystania->QPLAN, Uzbrojenie->QUZ, Uwagi->QM};
+            for (const auto *lista : {&Umowy, &Roszczenia, &Postepowania})
+                if (*lista)
+                    odlozone_.push_back((*lista)->Lista());
+            ZmianaDzialki(*QD);
+            RelacjeWlaczone = true;
+        }
+    }
+    ActionRelacje->setChecked(RelacjeWlaczone);
+}
+
+void TfmED_dzialka::DBGrid2DblClick()
+{
+    if (Dokumenty)
+        PokazPodformularz(Dokumenty->Okno());
+}
+
+void TfmED_dzialka::DBGrid1DblClick() { PokazPodformularz(GrupyRodzajowe); }
+
+void TfmED_dzialka::DBGrid3DblClick()
+{
+    if (!QD->isActive() || QD->isEmpty())
+        return;
+    Adresy->OgraniczMiejscowosci();
+    Adresy->QM->open();
+    WybranyKod = 0;
+    PokazPodformularz(Adresy);
+}
+
+void TfmED_dzialka::DBGrid5DblClick() { PokazPodformularz(PlanDzialki); }
+
+void TfmED_dzialka::gbWladajacyDblClick()
+{
+    if (!Podmioty || !QD->isActive() || QD->isEmpty())
+        return;
+    Podmioty->setWindowTitle(QStringLiteral("LISTA WŁAŚCICIELI/WŁADAJĄCYCH DZIAŁKĄ/NIERUCHOMOŚCIĄ OBRĘB:")
+                             + QD->value(QStringLiteral("Cobreb")).toString() + QStringLiteral(" DZIAŁKA:")
+                             + QD->value(QStringLiteral("Cnrd")).toString());
+    PokazPodformularz(Podmioty);
+}
+
+void TfmED_dzialka::gbWartoscDblClick() { PokazPodformularz(Wyceny); }
 
 // ---- Saving ----------------------------------------------------------------------
 

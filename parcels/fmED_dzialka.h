@@ -28,9 +28,18 @@ class QLabel;
 class QPushButton;
 class QStatusBar;
 class QToolBar;
+class ListaObiektu;
 class ListaPodmiotow;
 class OknoRatDzialki;
+class TfmED_ADRES;
+class TfmED_OPR;
+class TfmED_Wycena;
+class TfmED_dzialka_RGR;
+class TfmED_plan_wykorzystania;
+class TfmED_uwagi;
+class TfmED_uzbrojenie;
 class TfmFILTR_dzialka;
+class TfmPrzeglad_plan_dzialki;
 
 namespace platform::db {
 class Query;
@@ -69,6 +78,13 @@ public:
     platform::db::StoredProc *SP_rodzaj; // kinds of value
     platform::db::Query *QDG;      // area in the land-register database
     platform::db::Query *QN;       // value of the parcel's real estate
+    platform::db::Query *QUZ;      // land uses of the parcel (calculated cPOW)
+    platform::db::QueryModel *dsUZ;
+    platform::db::Query *QUW;      // the share held in perpetual usufruct
+    platform::db::Query *QWK;      // the newest book value
+    // Divisions and mergers in the land-register database; null when it has
+    // no genesis table.
+    platform::db::Query *qrScaleniaPodzialy = nullptr;
 
     // ---- Controls ------------------------------------------------------------
     platform::ui::DBGrid *DBGrid7; // the parcel list
@@ -108,6 +124,44 @@ public:
     platform::ui::DBGrid *DBGrid6;
     platform::db::QueryModel *dsP;
 
+    // ---- Related lists ---------------------------------------------------------
+    // The sub-forms, owned by the editor. The lists of the persons part
+    // (documents, contracts, claims, proceedings) are null while the program
+    // has none; their actions stay disabled.
+    std::unique_ptr<ListaObiektu> Roszczenia;
+    TfmED_plan_wykorzystania *PlanWykorzystania;
+    std::unique_ptr<ListaObiektu> Umowy;
+    std::unique_ptr<ListaObiektu> Postepowania;
+    std::unique_ptr<ListaObiektu> Dokumenty;
+    TfmPrzeglad_plan_dzialki *PlanDzialki;
+    TfmED_dzialka_RGR *GrupyRodzajowe;
+    TfmED_OPR *OgraniczonePrawa;
+    TfmED_ADRES *Adresy;
+    TfmED_Wycena *Wyceny;
+    TfmED_uzbrojenie *Uzbrojenie;
+    TfmED_uwagi *Uwagi;
+    // The optional lists (use plan, contracts, claims, proceedings,
+    // utilities, remarks) are open.
+    bool RelacjeWlaczone = false;
+
+    QLabel *Label9; // "UDZIAŁ:"
+    QGroupBox *gbDokumenty, *gbGrupy, *gbAdresy, *gbUzytki, *gbPZP;
+    platform::ui::DBGrid *DBGrid2; // documents
+    platform::ui::DBGrid *DBGrid1; // usage groups
+    platform::ui::DBGrid *DBGrid3; // addresses
+    platform::ui::DBGrid *DBGrid4; // land uses
+    platform::ui::DBGrid *DBGrid5; // plan contours
+    platform::db::QueryModel *dsDOK_OBIEKT = nullptr;
+    platform::db::QueryModel *dsD_RGR;
+    platform::db::QueryModel *dsA;
+    platform::db::QueryModel *dsPLAN_DZ;
+
+    // What the holder grid draws, read once per opening of the holder list:
+    // the server's year and the last instalment year of each holder row
+    // with instalments.
+    int RokSerwera = 0;
+    QHash<int, int> MaxRataZaRok;
+
     // ---- State -------------------------------------------------------------
     QString Zapytanie;
     QString Warunek;
@@ -133,6 +187,17 @@ public:
     // Prepares the holder list of the current parcel and shows it modally
     // when asked.
     void PokazWladajacych(bool Modalnie);
+    // The work on a change of the current parcel: every sub-form gets the
+    // parcel and its lists are reopened (the optional ones only when open).
+    void ZmianaDzialki(platform::db::Query &q);
+    // The switch "Relacje": closes every related list, or opens them all for
+    // the current parcel.
+    void ActionRelacjeExecute();
+    // The newest book value of the current parcel; null when it has none.
+    QVariant PobierzWartoscKsiegowa();
+    // Captions of the tool-bar actions and status panels 1 to 8 from the
+    // lists as they stand.
+    void PokazLiczniki();
     void WypelnijRodzajeWieczyste();
     static bool KodNaLiscie(int kod, const QStringList &lista);
     static void OstrzezenieORatach(const QString &nazwa);
@@ -151,6 +216,12 @@ public:
     void DBEdit2DblClick();
     void DBEdit8DblClick();
     void DBGrid6DblClick();
+    void DBGrid2DblClick();
+    void DBGrid1DblClick();
+    void DBGrid3DblClick();
+    void DBGrid5DblClick();
+    void gbWladajacyDblClick();
+    void gbWartoscDblClick();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -170,7 +241,18 @@ private:
     void connectHandlers();
     void WczytajObreby();
     void UstawTrybPrzegladania();
-    void UstawStatusPodmiotow();
+    void UtworzPodformularze();
+    // Every related list the editor keeps on its parcel.
+    std::vector<platform::db::Query *> ListyRelacji() const;
+    void UstawSiatkiRelacji();
+    void UstawAkcjeRelacji();
+    void WczytajRaty();
+    // The switch (opcjonalne) closes every related list; a parcel list
+    // without parcels closes the main ones, the share and the land-register
+    // area, and notes the optional lists open to reopen them for the next parcel.
+    void ZamknijListy(bool opcjonalne);
+    void PokazPodformularz(QWidget *forma);
+    void UstawPodzialy(platform::db::Query &q);
     void WyczyscDate(const QString &pole);
     // The value rule of a post: recomputes the fees of the holders whose fee
     // follows the parcel's value; throws platform::Abort when the post is
@@ -191,6 +273,11 @@ private:
     bool wierszZapisany_ = false; // ... has written it
     int rokOplaty_ = 0;           // the fee year of the post in progress
     bool tabelaGminy_ = false;  // the land-register parcel table is there
+    bool liczniki_ = false;     // a parcel was current: captions carry counts
+    bool wZmianie_ = false;     // the change of parcel is reopening the lists
+    // Optional lists closed because the parcel list came out empty; the
+    // next parcel opens them again.
+    std::vector<platform::db::Query *> odlozone_;
     std::unique_ptr<OknoRatDzialki> OplatyRatalne;
     std::vector<NowaOplata> oplaty_;
 };

@@ -3,6 +3,7 @@
 #include "app/EdytorDokumentu.h"
 #include "app/GlobalProcedures.h"
 #include "app/fmMenuG.h"
+#include "persons/ListaDokumentowObiektu.h"
 #include "persons/SzukanieDokumentu.h"
 #include "persons/fmED_MALZ.h"
 #include "persons/fmED_OSOBAF.h"
@@ -29,4 +30,7 @@ void ZarejestrujModulOsob()
     ZarejestrujAkcjeMenu(QStringLiteral("Action26"),
                          [] { FiltrujDokumenty(QApplication::activeWindow(), 0); });
     formularzePodgladu().zmiana = PokazPrzegladZmiany;
+    ZarejestrujListeObiektu(RodzajListyObiektu::Dokumenty, [](QWidget *wlasciciel) {
+        return std::make_unique<ListaDokumentowObiektu>(wlasciciel);
+    });
 }

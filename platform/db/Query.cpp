@@ -243,12 +243,18 @@ struct Query::Impl {
         const size_t c = size_t(id >> calcChunkBits);
         if (calc.size() <= c)
             calc.resize(c + 1);
-        if (!calc[c]) {
+        if (!calc[c])
             calc[c] = std::make_unique<CalcChunk>();
-            calc[c]->values.resize(size_t(calcChunkRows) * extras.size());
-            calc[c]->done.resize(size_t(calcChunkRows), false);
+        CalcChunk &k = *calc[c];
+        // A chunk grows with the rows calculated in it: most lists hold a few
+        // rows and are reopened often.
+        const size_t slot = size_t(id & (calcChunkRows - 1));
+        if (k.done.size() <= slot) {
+            const size_t rows = std::min(size_t(calcChunkRows), std::max({slot + 1, k.done.size() * 2, size_t(16)}));
+            k.values.resize(rows * extras.size());
+            k.done.resize(rows, false);
         }
-        return *calc[c];
+        return k;
     }
     QVariant &calcSlot(int id, int extraIndex) const
     {
@@ -1282,8 +1288,9 @@ void Query::invalidateCalc(int id)
     if (id < 0 || d->extras.empty())
         return;
     const size_t c = size_t(id >> calcChunkBits);
-    if (c < d->calc.size() && d->calc[c])
-        d->calc[c]->done[size_t(id & (calcChunkRows - 1))] = false;
+    const size_t slot = size_t(id & (calcChunkRows - 1));
+    if (c < d->calc.size() && d->calc[c] && slot < d->calc[c]->done.size())
+        d->calc[c]->done[slot] = false;
 }
 
 void Query::invalidateAllCalc() { d->calc.clear(); }

@@ -1,0 +1,322 @@
+// The parcel editor's related lists on three parcels of their own: what
+// every sub-form list holds and what the captions, status panels, grids and
+// buttons show as the clerk moves from parcel to parcel; the switch
+// "Relacje"; the holder grid's look and sort; an empty parcel list.
+#include "app/Globals.h"
+#include "app/dmRolvana.h"
+#include "fees/ModulOplat.h"
+#include "parcels/ListaObiektu.h"
+#include "parcels/ListaPodmiotow.h"
+#include "parcels/fmED_OPR.h"
+#include "parcels/fmED_Wycena.h"
+#include "parcels/fmED_dzialka.h"
+#include "parcels/fmED_plan_wykorzystania.h"
+#include "parcels/fmED_uwagi.h"
+#include "parcels/fmED_uzbrojenie.h"
+#include "parcels/fmFILTR_dzialka.h"
+#include "persons/ModulOsob.h"
+#include "platform/db/Query.h"
+#include "platform/db/QueryModel.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/Messages.h"
+#include "tests/app/AppDatabase.h"
+#include "tests/sql/SqlHelpers.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDate>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace ui = platform::ui;
+
+namespace {
+
+const QString kDb = QStringLiteral("t_parcels_relacje");
+
+// In list order: 92001 with a row in every list (two documents, a usage
+// group, an address, two land uses, a plan contour, two limited rights, a
+// valuation and a book value, two holders with instalments, a utility, two
+// parcel remarks and one of a person, a use plan of two years); 92002 in the
+// real estate 92900 and nothing else; 92003 in a real estate without a row,
+// with one document and one holder.
+const char *const kFixture = R"SQL(
+insert into M_JE (kod, teryt, nazwa) overriding system value values (9200, '1465011', 'Relacje');
+insert into M_OBREBY (kod, kje, wyr, numer, nazwa, nd_ark) overriding system value values
+  (9201, 9200, 'M', '0021', 'Centrum', 0);
+insert into M_NIE (kod, oznacz, ko, wartosc) overriding system value values (92900, 'N-1', 9201, 500000.00);
+insert into M_DZIALKA (kod, ko, n1, numer, pow, dokl, wartosc, kodSIT, kn) overriding system value values
+  (92001, 9201, 1, '1', 0.1234, 4, 100000.00, 9920001, null),
+  (92002, 9201, 2, '2', 0.5000, 2, null, 9920002, 92900),
+  (92003, 9201, 3, '3', 0.7000, 2, 70000.00, null, 92901);
+insert into M_DOKUMENT (kod, rodzaj, sygnatura, data_dok) overriding system value values
+  (92101, (select min(kod) from M_SLOWNIK where typ = 15), 'AN 1/2020', '2020-01-01'),
+  (92102, (select min(kod) from M_SLOWNIK where typ = 15), 'AN 2/2021', '2021-01-01'),
+  (92103, (select min(kod) from M_SLOWNIK where typ = 15), 'AN 3/2022', '2022-01-01');
+insert into M_DOKUMENT_OBIEKT (kdok, obiekt, obiekt_rodzaj, ewid) values
+  (92101, 92001, 1, 0), (92102, 92001, 1, 1), (92103, 92003, 1, 0);
+insert into M_DZ_RGR (kd, krgr, pow) values (92001, (select min(kod) from M_SLOWNIK_RGR where kodN is not null), 0.1000);
+insert into M_ADRES (kod, ku, nrd, kod_p) overriding system value values
+  (92201, (select min(kod) from M_ULICA where nazwa <> ''), '7a', '00-001');
+insert into M_DZ_ADR (kd, ka) values (92001, 92201);
+insert into M_DZ_UZ (kd, ku, pow) values (92001, (select min(kod) from M_UZYTKI), 0.0500),
+                                         (92001, (select max(kod) from M_UZYTKI), 0.0734);
+insert into M_PLAN (kod, kje, symbol, ustalenia, zalecenia) overriding system value values
+  (92301, 9200, '1MN', 'zabudowa', 'zieleń');
+insert into M_DZ_PLAN (kp, kd) values (92301, 92001);
+insert into M_OPR (kpr, rodzaj_obiekt, obiekt, opis) values
+  ((select min(kod) from M_SLOWNIK where typ = 5), 1, 92001, 'hipoteka'),
+  ((select max(kod) from M_SLOWNIK where typ = 5), 1, 92001, 'służebność');
+insert into M_WYCENA (rodzaj_obiekt, obiekt, wycena, data, wartosc) values
+  (1, 92001, 1, '2023-05-01', 100000.00), (1, 92001, 3, '2023-06-01', 80000.00);
+insert into M_DZ_UZB (kd, kuz, opis) values (92001, (select min(kod) from M_SLOWNIK where typ = 23), 'prąd');
+insert into M_UWAGI (rodzaj, obiekt, tresc) values (10, 92001, 'uwaga'), (0, 92001, 'z ewidencji'),
+                                                  (236, 92001, 'osoby');
+insert into M_DZ_PLAN_WYK (kdSIT, rok, rodzaj, opis) values
+  (9920001, 2020, (select min(kod) from M_SLOWNIK where typ = 28), 'a'),
+  (9920001, 2024, (select min(kod) from M_SLOWNIK where typ = 28), 'b');
+insert into M_PODMIOT (kod, obiekt, rodzaj_obiekt, osoba, rodzaj_osoby, kch, ul, um, oplaty, raty, kodSIT)
+overriding system value values
+  (92401, 92001, 1, (select min(kod) from M_OSF), (select kod from M_SLOWNIK where typ = 12 and opis = 'OSOBA FIZYCZNA'),
+   (select kod from M_SLOWNIK where typ = 6 and opis = 'UŻYTKOWANIE WIECZYSTE'), 1, 2, 1, 1, null),
+  (92402, 92001, 1, (select min(kod) + 1 from M_OSF), (select kod from M_SLOWNIK where typ = 12 and opis = 'OSOBA FIZYCZNA'),
+   (select kod from M_SLOWNIK where typ = 6 and opis = 'WŁASNOŚĆ'), 1, 2, 1, 1, 5),
+  (92403, 92003, 1, (select min(kod) + 2 from M_OSF), (select kod from M_SLOWNIK where typ = 12 and opis = 'OSOBA FIZYCZNA'),
+   (select kod from M_SLOWNIK where typ = 6 and opis = 'WŁASNOŚĆ'), 1, 1, 0, 0, 6);
+insert into M_RATY (kod_osoba, kodd, kodp, kwota_brutto, rata_za_rok, rok_oplaty)
+select p.osoba, p.obiekt, p.kod, 100, r.rok, r.rok from M_PODMIOT p,
+  (values (92401, 2098), (92401, 2099), (92402, 2000)) r(kodp, rok) where p.kod = r.kodp;
+)SQL";
+
+class RelacjeDzialkiTest : public testsupport::AppDatabaseSuite<RelacjeDzialkiTest> {
+public:
+    static QString databaseName() { return kDb; }
+    static bool demoData() { return true; }
+    static bool usesDMsp() { return true; }
+    static void prepareDatabase() { sql(QString::fromUtf8(kFixture)); }
+
+protected:
+    void SetUp() override
+    {
+        AppDatabaseSuite::SetUp();
+        if (IsSkipped())
+            return;
+        KodZmiany = 0;
+        FiltrDzialekZamkniety = false;
+        ZarejestrujModulOsob();
+        ZarejestrujModulOplat();
+    }
+    void TearDown() override
+    {
+        delete edytor_.data();
+        AppDatabaseSuite::TearDown();
+    }
+
+    TfmED_dzialka *otworz(const QString &warunek, bool tylkoOdczyt = false)
+    {
+        auto *f = new TfmED_dzialka;
+        edytor_ = f;
+        f->TylkoOdczyt = tylkoOdczyt;
+        f->PokazFiltr = [this](TfmFILTR_dzialka &filtr) {
+            filtr.Warunek = warunek_;
+            filtr.Sortowanie = QStringLiteral("d.ko, d.n1, d.kod");
+            FiltrDzialekZamkniety = true;
+            return int(ui::mrOk);
+        };
+        warunek_ = warunek;
+        f->show();
+        QApplication::processEvents();
+        return f;
+    }
+    void szukaj(TfmED_dzialka *f, const QString &warunek)
+    {
+        warunek_ = warunek;
+        f->ActionFiltr->trigger();
+    }
+
+    // Panels 1 to 7 as one text.
+    static std::string panele(const TfmED_dzialka *f)
+    {
+        QStringList p;
+        for (int i = 1; i <= 7; ++i)
+            p << f->Panele[size_t(i)]->text();
+        return p.join(u'|').toStdString();
+    }
+    static std::string podpisy(const TfmED_dzialka *f)
+    {
+        QStringList p;
+        for (QAction *a : {f->ActionPlanWyk, f->ActionUzbrojenie, f->ActionUwagi, f->ActionOgrPrawaRzecz,
+                           f->ActionUmowy, f->ActionRoszczenia, f->ActionPostepowania})
+            p << a->text();
+        return p.join(u'|').toStdString();
+    }
+    // Rows of the editor's grids: documents, usage groups, addresses, land
+    // uses, plan contours, holders.
+    static std::string siatki(const TfmED_dzialka *f)
+    {
+        QStringList p;
+        for (const ui::DBGrid *g : {f->DBGrid2, f->DBGrid1, f->DBGrid3, f->DBGrid4, f->DBGrid5, f->DBGrid6})
+            p << QString::number(g->model()->rowCount());
+        return p.join(u' ').toStdString();
+    }
+    static QString komorka(const ui::DBGrid *g, int wiersz, int kolumna)
+    {
+        return g->model()->index(wiersz, kolumna).data().toString();
+    }
+
+private:
+    QPointer<TfmED_dzialka> edytor_;
+    QString warunek_;
+};
+
+TEST_F(RelacjeDzialkiTest, TrzyDzialkiIWszystkieListy)
+{
+    TfmED_dzialka *f = otworz(QStringLiteral("d.ko = 9201"));
+    ASSERT_NE(f->Dokumenty, nullptr);
+    ASSERT_NE(f->Podmioty, nullptr);
+    EXPECT_TRUE(f->RelacjeWlaczone);
+    EXPECT_TRUE(f->ActionRelacje->isChecked());
+    ASSERT_EQ(f->Panele[0]->text(), "D:3");
+    ASSERT_EQ(f->QD->value("kod").toInt(), 92001);
+
+    EXPECT_EQ(panele(f), "DOK:2|R.UŻ.:1|ADR:1|OPR:2|WYC:1|PLAN:1|OSÓB:2");
+    EXPECT_FALSE(f->Panele[8]->text().isEmpty());
+    EXPECT_EQ(podpisy(f), "Plan wyk.:2024|Uzbrojenie:1|Uwagi:2|Ogr.prawa rzecz.:2|Umowy|Roszczenia|Postępowania");
+    EXPECT_EQ(siatki(f), "2 1 1 2 1 2");
+    EXPECT_EQ(f->Label9->text(), "UDZIAŁ:0,500000");
+    EXPECT_EQ(komorka(f->DBGrid2, 0, 0), "AN 2/2021");
+    EXPECT_EQ(komorka(f->DBGrid4, 0, 1), "0,0500"); // four decimals: the parcel's dokl
+    EXPECT_EQ(komorka(f->DBGrid5, 0, 0), "1MN");
+    EXPECT_TRUE(komorka(f->DBGrid3, 0, 0).contains("7a"));
+    EXPECT_EQ(f->DBGrid5->cellHint(0, 0), "USTALENIA:zabudowa;\rZALECENIA:zieleń");
+    EXPECT_FALSE(f->btNieruchomosc->font().bold());
+    EXPECT_TRUE(f->btnWartoscKsiegowa->font().bold());
+    // The sub-forms hold the parcel as their own Parts expect.
+    EXPECT_EQ(f->Wyceny->Tytul, "DZIAŁKA:1");
+    EXPECT_EQ(f->OgraniczonePrawa->OpisObiektu, " - DZIAŁKA: 1");
+    EXPECT_EQ(f->Dokumenty->Okno()->windowTitle(), "Dokumenty dla działki: " + f->cID());
+    EXPECT_EQ(f->Podmioty->WartoscDomyslna.toString(), "100000.00");
+    // The lists of contracts, claims and proceedings are not in the program yet.
+    EXPECT_FALSE(f->ActionUmowy->isEnabled());
+    EXPECT_TRUE(f->ActionUzbrojenie->isEnabled());
+
+    f->QD->next();
+    ASSERT_EQ(f->QD->value("kod").toInt(), 92002);
+    EXPECT_EQ(panele(f), "DOK:0|R.UŻ.:0|ADR:0|OPR:0|WYC:0||OSÓB:0");
+    EXPECT_EQ(podpisy(f), "Plan wyk.|Uzbrojenie:0|Uwagi:0|Ogr.prawa rzecz.:0|Umowy|Roszczenia|Postępowania");
+    EXPECT_EQ(siatki(f), "0 0 0 0 0 0");
+    EXPECT_EQ(f->Label9->text(), "UDZIAŁ:0,000000");
+    EXPECT_TRUE(f->btNieruchomosc->font().bold());
+    EXPECT_FALSE(f->btnWartoscKsiegowa->font().bold());
+    // Holders without a value of their own pay from the real estate's value.
+    EXPECT_EQ(f->Podmioty->WartoscDomyslna.toString(), "500000.00");
+
+    f->QD->next();
+    ASSERT_EQ(f->QD->value("kod").toInt(), 92003);
+    EXPECT_EQ(panele(f), "DOK:1|R.UŻ.:0|ADR:0|OPR:0|WYC:0||OSÓB:1");
+    EXPECT_EQ(siatki(f), "1 0 0 0 0 1");
+    EXPECT_TRUE(f->btNieruchomosc->font().bold());
+    // A real estate without a row: the parcel's own value.
+    EXPECT_EQ(f->Podmioty->WartoscDomyslna.toString(), "70000.00");
+    // No genesis table in the land register: no divisions to show.
+    EXPECT_TRUE(f->btnPodzialyScalenia->isHidden());
+}
+
+TEST_F(RelacjeDzialkiTest, PrzelacznikRelacji)
+{
+    TfmED_dzialka *f = otworz(QStringLiteral("d.ko = 9201"));
+    ASSERT_EQ(f->QD->value("kod").toInt(), 92001);
+
+    f->ActionRelacje->trigger();
+    EXPECT_FALSE(f->RelacjeWlaczone);
+    EXPECT_FALSE(f->ActionRelacje->isChecked());
+    EXPECT_EQ(panele(f), "||||||");
+    EXPECT_EQ(f->Panele[8]->text(), "");
+    EXPECT_EQ(podpisy(f), "Plan wyk.|Uzbrojenie|Uwagi|Ogr.prawa rzecz.|Umowy|Roszczenia|Postępowania");
+    EXPECT_EQ(siatki(f), "0 0 0 0 0 0");
+    EXPECT_EQ(f->Label9->text(), "UDZIAŁ:0,500000"); // the parcel's own, not a list
+
+    // Scrolling with the switch off keeps the main lists current; the
+    // optional ones stay closed.
+    f->QD->next();
+    f->QD->prior();
+    EXPECT_EQ(panele(f), "DOK:2|R.UŻ.:1|ADR:1|OPR:2|WYC:1|PLAN:1|OSÓB:2");
+    EXPECT_EQ(podpisy(f), "Plan wyk.|Uzbrojenie|Uwagi|Ogr.prawa rzecz.:2|Umowy|Roszczenia|Postępowania");
+    EXPECT_FALSE(f->Uzbrojenie->QUZ->isActive());
+    EXPECT_FALSE(f->Uwagi->QM->isActive());
+    EXPECT_FALSE(f->PlanWykorzystania->QPLAN->isActive());
+
+    // The clerk opens the utilities on their own: they follow the parcel from then on.
+    f->ActionUzbrojenie->trigger();
+    f->Uzbrojenie->hide();
+    f->QD->next();
+    EXPECT_EQ(f->ActionUzbrojenie->text(), "Uzbrojenie:0");
+    EXPECT_EQ(f->ActionUwagi->text(), "Uwagi");
+    f->QD->prior();
+    EXPECT_EQ(f->ActionUzbrojenie->text(), "Uzbrojenie:1");
+
+    f->ActionRelacje->trigger();
+    EXPECT_TRUE(f->RelacjeWlaczone);
+    EXPECT_EQ(podpisy(f), "Plan wyk.:2024|Uzbrojenie:1|Uwagi:2|Ogr.prawa rzecz.:2|Umowy|Roszczenia|Postępowania");
+    EXPECT_EQ(siatki(f), "2 1 1 2 1 2");
+}
+
+TEST_F(RelacjeDzialkiTest, SiatkaWladajacych)
+{
+    TfmED_dzialka *f = otworz(QStringLiteral("d.kod = 92001"));
+    ui::DBGrid *g = f->DBGrid6;
+    platform::db::Query *qp = f->Podmioty->QP;
+    ASSERT_EQ(qp->recordCount(), 2);
+    const int rok = QDate::currentDate().year();
+    EXPECT_EQ(f->RokSerwera, rok);
+    const int oplata = 6, czynsz = 7;
+    for (int w = 0; w < 2; ++w) {
+        const int kodp = qp->valueAt(w, qp->fieldIndex("kod")).toInt();
+        SCOPED_TRACE(kodp);
+        // Instalments reaching the server's year: green; ended: black.
+        EXPECT_EQ(g->cellStyle(w, oplata).color, kodp == 92401 ? QColor(Qt::darkGreen) : QColor(Qt::black));
+        // Bold: a holder row the land register does not know.
+        EXPECT_EQ(g->cellStyle(w, 3).bold, kodp == 92401);
+    }
+    EXPECT_EQ(g->cellHint(0, czynsz), QStringLiteral("Opłata dzierżawna za bieżący rok %1").arg(rok));
+    EXPECT_EQ(g->cellHint(0, 3), "");
+
+    // "Nazwa" sorts by the holder's name, ascending and then descending.
+    g->horizontalHeader()->sectionClicked(3);
+    EXPECT_EQ(qp->sortField(), "nazwa_osoby");
+    EXPECT_EQ(qp->sortOrder(), Qt::AscendingOrder);
+    const QString pierwszy = qp->valueAt(0, qp->fieldIndex("nazwa_osoby")).toString();
+    g->horizontalHeader()->sectionClicked(3);
+    EXPECT_EQ(qp->sortOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(qp->valueAt(1, qp->fieldIndex("nazwa_osoby")).toString(), pierwszy);
+    g->horizontalHeader()->sectionClicked(oplata);
+    EXPECT_EQ(qp->sortField(), "oplata");
+}
+
+TEST_F(RelacjeDzialkiTest, PustaListaIPrzegladanie)
+{
+    TfmED_dzialka *f = otworz(QStringLiteral("d.ko = 9201"), true);
+    EXPECT_TRUE(f->OgraniczonePrawa->TylkoOdczyt);
+    EXPECT_TRUE(f->Wyceny->TylkoOdczyt);
+    EXPECT_TRUE(f->Podmioty->TylkoOdczyt);
+
+    // No parcel: none of the last parcel's rows stays on show.
+    szukaj(f, QStringLiteral("d.kod = -1"));
+    EXPECT_EQ(f->Panele[0]->text(), "D:0");
+    EXPECT_EQ(panele(f), "||||||");
+    EXPECT_EQ(siatki(f), "0 0 0 0 0 0");
+    EXPECT_EQ(f->btnPodzialyScalenia->text(), "---");
+    EXPECT_FALSE(f->btnPodzialyScalenia->isEnabled());
+    EXPECT_EQ(f->Label9->text(), "");
+
+    // The next search brings every list back, the optional ones included.
+    szukaj(f, QStringLiteral("d.ko = 9201"));
+    EXPECT_EQ(panele(f), "DOK:2|R.UŻ.:1|ADR:1|OPR:2|WYC:1|PLAN:1|OSÓB:2");
+    EXPECT_EQ(podpisy(f), "Plan wyk.:2024|Uzbrojenie:1|Uwagi:2|Ogr.prawa rzecz.:2|Umowy|Roszczenia|Postępowania");
+}
+
+} // namespace
