@@ -1,7 +1,8 @@
 // Benchmarks of the parcel editor on the volume register, against the same
 // statements run by hand through libpq:
 //   editor_open  the list of every current parcel, opened by a search;
-//   editor_move  the move to the next parcel with its holders shown;
+//   (the move to another parcel, which reopens every related list, is
+//   next_parcel_all_lists in bench_relacje.cpp)
 //   editor_save  a value change of a parcel with ten holders whose fees follow
 //                it: the fees, their instalments and the row in one
 //                transaction, and the holders read again.
@@ -158,31 +159,7 @@ int main(int argc, char **argv)
         return 1;
     }
     bench::report("editor_open", oursOpen, floorOpen);
-
-    // editor_move: from a parcel in the middle of the list to the next and
-    // back, each time with its holders.
-    f->QD->setRecNo(rows / 2);
     const QString holdersSql = f->Podmioty->QP->sql();
-    double oursMove = 0, floorMove = 0;
-    bool forward = true;
-    bench::bestOfBoth(
-        runs,
-        [&] {
-            QElapsedTimer t;
-            t.start();
-            if (forward)
-                f->QD->next();
-            else
-                f->QD->prior();
-            forward = !forward;
-            if (!qEnvironmentVariableIsSet("NOPAINT"))
-                QApplication::processEvents();
-            return ms(t);
-        },
-        &oursMove,
-        [&] { return plainHolders(conn, holderStatement(holdersSql, f->QD->value("kod").toInt())); },
-        &floorMove);
-    bench::report("editor_move", oursMove, floorMove);
 
     // editor_save: the value alternates between 100 000 and 150 000.
     if (!f->QD->locate(QStringLiteral("kod"), {parcel.toInt()})) {
