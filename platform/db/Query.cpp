@@ -153,6 +153,7 @@ struct Query::Impl {
     RowStore store;
     QStringList names;
     QHash<QString, int> byName; // lower case
+    QHash<QString, int> asked;  // by the spelling callers use
     int dataColumns = 0;
 
     std::vector<int> view;      // row ids in the order shown
@@ -220,6 +221,7 @@ struct Query::Impl {
         if (!byName.contains(name.toLower())) // of two fields of one name, the first
             byName.insert(name.toLower(), int(names.size()));
         names << name;
+        asked.clear(); // a name asked for before may be here now
     }
 
     std::vector<unsigned> sourceTables() const
@@ -411,6 +413,7 @@ void Query::open()
                                     d->timeoutMs));
     d->names.clear();
     d->byName.clear();
+    d->asked.clear();
     for (const ColumnInfo &column : d->store.columns())
         d->addName(column.name);
     d->dataColumns = d->store.columnCount();
@@ -454,6 +457,7 @@ void Query::close()
     d->indexes.clear();
     d->names.clear();
     d->byName.clear();
+    d->asked.clear();
     d->dataColumns = 0;
     d->original.clear();
     d->assigned.clear();
@@ -1013,7 +1017,16 @@ bool Query::locate(const QString &fields, const QVariantList &values, LocateOpti
 
 int Query::fieldCount() const { return d->columnCount(); }
 QStringList Query::fieldNames() const { return d->names; }
-int Query::fieldIndex(const QString &name) const { return d->byName.value(name.toLower(), -1); }
+int Query::fieldIndex(const QString &name) const
+{
+    // Forms ask by the same few names for every row they draw: each spelling
+    // is lowered once.
+    if (const auto found = d->asked.constFind(name); found != d->asked.cend())
+        return *found;
+    const int index = d->byName.value(name.toLower(), -1);
+    d->asked.insert(name, index);
+    return index;
+}
 
 bool Query::isNumberField(int index) const
 {
@@ -1200,7 +1213,13 @@ void Query::setFieldText(int index, const QString &text)
 
 void Query::setDisplayFormat(const QString &field, const QString &format)
 {
-    d->displayFormats.insert(field.toLower(), format);
+    // Forms set a column's format on every scroll; grids redraw only when it
+    // really changes.
+    const QString key = field.toLower();
+    if (const auto found = d->displayFormats.constFind(key);
+        found != d->displayFormats.cend() && *found == format)
+        return;
+    d->displayFormats.insert(key, format);
     notifyRowsReset();
 }
 

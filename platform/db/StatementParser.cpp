@@ -1,5 +1,7 @@
 #include "platform/db/StatementParser.h"
 
+#include <QHash>
+
 namespace platform::db {
 
 namespace {
@@ -180,7 +182,15 @@ private:
 
 std::vector<StatementParser::Statement> StatementParser::parse(const QString &sql)
 {
-    return Scanner(sql).run();
+    // Forms reopen the same few statements on every move; each text is
+    // scanned once. The texts are the program's own, so the cache stays small;
+    // it starts afresh should a caller ever build texts without end.
+    thread_local QHash<QString, std::vector<Statement>> scanned;
+    if (const auto found = scanned.constFind(sql); found != scanned.cend())
+        return *found;
+    if (scanned.size() >= 1024)
+        scanned.clear();
+    return *scanned.insert(sql, Scanner(sql).run());
 }
 
 } // namespace platform::db

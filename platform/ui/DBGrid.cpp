@@ -2,6 +2,7 @@
 
 #include "platform/db/Query.h"
 #include "platform/db/QueryModel.h"
+#include "platform/ui/CellText.h"
 
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -18,6 +19,13 @@ namespace {
 class CellDelegate : public QStyledItemDelegate {
 public:
     explicit CellDelegate(DBGrid *grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem look = option;
+        initStyleOption(&look, index);
+        text_.drawItem(painter, look, grid_);
+    }
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
@@ -40,41 +48,94 @@ protected:
 
 private:
     DBGrid *grid_;
+    mutable CellText text_;
 };
 
-// Column titles, some of them bold.
+// What a title's picture depends on.
+struct TitleLook {
+    QString text;
+    QSize size;
+    int state, position, selectedPosition, sortIndicator, alignment;
+    bool bold, dragTarget;
+    qint64 palette;
+    qreal ratio;
+    bool operator==(const TitleLook &) const = default;
+};
+
+size_t qHash(const TitleLook &t, size_t seed = 0)
+{
+    return qHashMulti(seed, t.text, t.size.width(), t.size.height(), t.state, t.position, t.sortIndicator, t.bold);
+}
+
+// Column titles, some of them bold, and row numbers. A grid's titles are
+// drawn again each time its list is reopened although they rarely change:
+// each is drawn once into a picture kept by everything its look depends on.
 class TitleHeader : public QHeaderView {
 public:
-    explicit TitleHeader(DBGrid *grid) : QHeaderView(Qt::Horizontal, grid), grid_(grid) {}
+    TitleHeader(Qt::Orientation orientation, DBGrid *grid) : QHeaderView(orientation, grid), grid_(grid) {}
 
 protected:
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override
     {
-        if (!grid_->isTitleBold(logicalIndex)) {
-            QHeaderView::paintSection(painter, rect, logicalIndex);
+        if (!rect.isValid())
             return;
+        QStyleOptionHeaderV2 look;
+        initStyleOption(&look);
+        initStyleOptionForIndex(&look, logicalIndex);
+        const bool bold = painter->font().bold()
+                          || (orientation() == Qt::Horizontal && grid_->isTitleBold(logicalIndex));
+        const qreal ratio = painter->device()->devicePixelRatioF();
+        const TitleLook key{look.text,         rect.size(),        int(look.state),
+                            int(look.position), int(look.selectedPosition), int(look.sortIndicator),
+                            int(look.textAlignment), bold, bool(look.isSectionDragTarget),
+                            look.palette.cacheKey(), ratio};
+        auto found = pictures_.constFind(key);
+        if (found == pictures_.cend()) {
+            if (pictures_.size() >= 512)
+                pictures_.clear();
+            QPixmap picture(rect.size() * ratio);
+            picture.setDevicePixelRatio(ratio);
+            picture.fill(Qt::transparent);
+            QPainter onPicture(&picture);
+            QFont font = painter->font();
+            font.setBold(bold);
+            onPicture.setFont(font);
+            QHeaderView::paintSection(&onPicture, QRect(QPoint(0, 0), rect.size()), logicalIndex);
+            onPicture.end();
+            found = pictures_.insert(key, picture);
         }
-        painter->save();
-        QFont bold = painter->font();
-        bold.setBold(true);
-        painter->setFont(bold);
-        QHeaderView::paintSection(painter, rect, logicalIndex);
-        painter->restore();
+        painter->drawPixmap(rect.topLeft(), *found);
+    }
+
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            pictures_.clear();
+        QHeaderView::changeEvent(event);
     }
 
 private:
     DBGrid *grid_;
+    mutable QHash<TitleLook, QPixmap> pictures_;
 };
 
 } // namespace
 
 DBGrid::DBGrid(QWidget *parent) : QTableView(parent)
 {
-    setHorizontalHeader(new TitleHeader(this));
+    setHorizontalHeader(new TitleHeader(Qt::Horizontal, this));
+    // Row numbers as the view's own header shows them.
+    auto *numbers = new TitleHeader(Qt::Vertical, this);
+    numbers->setSectionsClickable(true);
+    numbers->setHighlightSections(true);
+    setVerticalHeader(numbers);
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setSortIndicatorShown(false);
     horizontalHeader()->setHighlightSections(false);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    // Rows are a line high: a long text is cut short with an ellipsis where
+    // it no longer fits, not at the last whole word.
+    setWordWrap(false);
     setItemDelegate(new CellDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);

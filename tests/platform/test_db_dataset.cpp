@@ -646,6 +646,16 @@ TEST_F(DatasetTest, displayAndEditFormatsOfFields)
     EXPECT_EQ(q.field("data_in").editText(), "05.01.2024");
     EXPECT_EQ(q.field("pow").toDecimalString(), "1.5000"); // the value stays exact
 
+    // A form sets a column's format on every scroll: its grid is drawn
+    // anew, keeping its selection, only when the format really changes.
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    q.setDisplayFormat("POW", "########.00");
+    EXPECT_EQ(resets.count(), 0);
+    q.setDisplayFormat("pow", "####0.0000");
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(model.data(model.index(0, q.fieldIndex("pow"))).toString(), "1,5000");
+    q.setDisplayFormat("pow", "########.00");
+
     q.edit();
     q.field("pow").setText("1 234,5");
     q.field("data_in").setText("31.12.2023");

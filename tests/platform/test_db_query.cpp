@@ -192,6 +192,14 @@ TEST_F(QueryTest, fieldsAreTypedCaseInsensitiveAndNullSafe)
         EXPECT_TRUE(e.message().contains("brak"));
     }
     EXPECT_THROW(q.value("brak"), DbError);
+
+    // Names asked for before are found where the new statement has them.
+    q.close();
+    q.setSql("select numer, kodSIT from dzialka order by id");
+    q.open();
+    EXPECT_EQ(q.fieldIndex("KODsit"), 1);
+    EXPECT_EQ(q.fieldIndex("powierzchnia"), -1);
+    EXPECT_EQ(q.value("kodSIT").toInt(), 10);
 }
 
 TEST_F(QueryTest, locateFindsByOneOrSeveralFields)

@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 #include <QToolTip>
 #include <gtest/gtest.h>
@@ -209,4 +210,59 @@ TEST_F(GridTest, cellsAreStripedAndDrawnWithTheLookTheFormChose)
     QToolTip::hideText();
 }
 
+// The grid draws its texts and titles from pictures and laid-out texts it
+// keeps; what shows must be what the view draws in its own way, numbers to
+// the right, a text too wide cut short with an ellipsis, the current row
+// selected, and the same after the list is reopened.
+TEST_F(GridTest, cellsAndTitlesLookAsTheViewDrawsThem)
+{
+    QTableView plain;
+    plain.setModel(model.get());
+    plain.setWordWrap(false);
+    plain.horizontalHeader()->setHighlightSections(false);
+    plain.setPalette(grid->palette());
+    plain.setAlternatingRowColors(true);
+    plain.verticalHeader()->setDefaultSectionSize(grid->verticalHeader()->defaultSectionSize());
+    plain.resize(grid->size());
+    plain.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&plain));
+    const auto sameRow = [&] {
+        plain.selectionModel()->setCurrentIndex(grid->currentIndex(),
+                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    };
+    const auto narrow = [&] {
+        for (QTableView *view : {static_cast<QTableView *>(grid.get()), &plain})
+            view->setColumnWidth(1, 38); // "120/1" and "12/45" no longer fit
+    };
+    sameRow();
+    narrow();
+    // Each view is drawn in the active window with the focus.
+    const auto drawn = [](QTableView *view) {
+        view->activateWindow();
+        view->setFocus();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(view));
+        std::vector<QImage> parts;
+        for (QWidget *part : {view->viewport(), view->horizontalHeader()->viewport(), view->verticalHeader()->viewport()}) {
+            part->repaint();
+            parts.push_back(part->grab().toImage());
+        }
+        return parts;
+    };
+    const auto same = [&](const char *when) {
+        const std::vector<QImage> ours = drawn(grid.get());
+        const std::vector<QImage> theirs = drawn(&plain);
+        EXPECT_TRUE(ours[0] == theirs[0]) << when << ": cells";
+        EXPECT_TRUE(ours[1] == theirs[1]) << when << ": titles";
+        EXPECT_TRUE(ours[2] == theirs[2]) << when << ": row numbers";
+    };
+    same("first drawn");
+    same("drawn again from what the grid keeps");
+    query->close();
+    query->open();
+    sameRow();
+    narrow();
+    same("after the list was reopened");
+}
+
 } // namespace
+
