@@ -1102,11 +1102,20 @@ void TfmED_podmiot::cbxNaliczRatyClick()
                 edWartosc->setFocus();
             return;
         }
-        if (okno->Pokaz() != ui::mrYes) {
+        // The instalments the dialog stores on "OK" and the row's own update
+        // are one transaction: a refused update takes the instalments back.
+        platform::db::TransactionGuard transakcja(QP->connection());
+        try {
+            if (okno->Pokaz() != ui::mrYes) {
+                cofnij();
+                return;
+            }
+            fees::ZapiszPodmiot(QP->connection(), *QP, true, okno->Rata3(), rok);
+            transakcja.commit();
+        } catch (...) {
             cofnij();
-            return;
+            throw;
         }
-        fees::ZapiszPodmiot(QP->connection(), *QP, true, okno->Rata3(), rok);
     } else {
         if (ui::messageBox(
                 QStringLiteral("Odznaczenie opłat ratalnych usunie bezpowrotnie wszystkie raty na "
@@ -1117,7 +1126,12 @@ void TfmED_podmiot::cbxNaliczRatyClick()
             cofnij();
             return;
         }
-        fees::ZapiszPodmiot(QP->connection(), *QP, false, Decimal(), rok);
+        try {
+            fees::ZapiszPodmiot(QP->connection(), *QP, false, Decimal(), rok);
+        } catch (...) {
+            cofnij();
+            throw;
+        }
     }
     ZnajdzPodmiot(kod);
 }

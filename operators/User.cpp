@@ -119,8 +119,12 @@ TUser::TUser(QWidget *parent)
         e->setEnabled(false);
     CB_AdminBD->setEnabled(false);
     CB_Aktywny->setEnabled(false);
-    CLB_RoleBD->setMinimumHeight(150);
-    CLB_RoleApl->setMinimumHeight(150);
+    // The lists scroll rather than grow: with the extended view the window
+    // must still fit a screen 1000 pixels high.
+    for (QWidget *lista : {static_cast<QWidget *>(CLB_RoleBD), static_cast<QWidget *>(CLB_RoleApl)}) {
+        lista->setMinimumHeight(120);
+        lista->setMaximumHeight(150);
+    }
 
     // The extended view: where each piece of the operator stands, and what a
     // save would change.

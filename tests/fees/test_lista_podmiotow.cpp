@@ -407,6 +407,68 @@ TEST_F(ListaPodmiotowTest, aFeeMoreThanDoubledOffersInstalments)
     EXPECT_TRUE(fm->cbxNaliczRaty->isChecked());
 }
 
+// The dialog of "Nalicz raty", which stores the instalments on "OK" before
+// the list updates the row; meanwhile, when told, a second clerk changes
+// the row.
+class OknoRatZapisujace : public OknoRatTestowe {
+public:
+    using OknoRatTestowe::OknoRatTestowe;
+    int Pokaz() override
+    {
+        SaveRaty();
+        if (wTrakcie)
+            wTrakcie();
+        return ui::mrYes;
+    }
+    std::function<void()> wTrakcie;
+};
+
+TEST_F(ListaPodmiotowTest, switchedOnInstalmentsAreStoredWithTheRowOrNotAtAll)
+{
+    const int dzialka = dzialkaUW();
+    const int kod = intOf(c(), QStringLiteral("select min(kod) from M_PODMIOT where obiekt = %1 and kz is null"
+                                              " and raty = 0 and wartosc is null").arg(dzialka));
+    platform::db::Connection drugie;
+    drugie.setParams(admin());
+    drugie.open();
+    QStringList pytania;
+    bool drugiUrzednik = true;
+    fees::formularzePodmiotu().oknoRat = [&](bool tylkoRaty, QWidget *, int, int kodp, int, int) {
+        EXPECT_TRUE(tylkoRaty);
+        auto okno = std::make_unique<OknoRatZapisujace>(ui::mrYes, kodp, &c(), &pytania);
+        if (drugiUrzednik)
+            okno->wTrakcie = [&] {
+                exec(drugie, QStringLiteral("update M_PODMIOT set teczka = 'drugi' where kod = %1").arg(kod));
+            };
+        return okno;
+    };
+    const QString raty = QStringLiteral("select count(*) from M_RATY where kodp = %1").arg(kod);
+    const QString wiersz = QStringLiteral("select raty from M_PODMIOT where kod = %1").arg(kod);
+
+    auto fm = lista(dzialka);
+    ASSERT_TRUE(locate(*fm, kod));
+    fm->cbxNaliczRaty->setChecked(true);
+    try {
+        fm->cbxNaliczRatyClick();
+        FAIL() << "the row changed by the second clerk was written";
+    } catch (const platform::db::DbError &e) {
+        EXPECT_EQ(e.message(), platform::db::rowChangedMessage());
+    }
+    EXPECT_EQ(intOf(c(), raty), 0) << "the instalments went back with the row";
+    EXPECT_EQ(intOf(c(), wiersz), 0);
+    EXPECT_FALSE(fm->cbxNaliczRaty->isChecked());
+    EXPECT_FALSE(c().inTransaction());
+
+    drugiUrzednik = false;
+    fm->Odswiez();
+    ASSERT_TRUE(locate(*fm, kod));
+    fm->cbxNaliczRaty->setChecked(true);
+    fm->cbxNaliczRatyClick();
+    EXPECT_EQ(intOf(c(), raty), 1);
+    EXPECT_EQ(intOf(c(), wiersz), 1);
+    EXPECT_TRUE(fm->cbxNaliczRaty->isChecked());
+}
+
 TEST_F(ListaPodmiotowTest, aLeasedHolderIsNotPosted)
 {
     const int dzialka = dzialkaUW();

@@ -187,6 +187,13 @@ TEST_F(EditsTest, numberFieldTakesCommaOrPointAndWritesTheExactValue)
     q->first();
     EXPECT_EQ(value.text(), "98765,40") << "shown in the edit format, with the comma";
 
+    // A record only shown follows a format the form sets later, as a parcel
+    // editor does for the area of the parcel it shows.
+    DbEdit kod(q.get(), "kod");
+    EXPECT_EQ(kod.text(), "1");
+    q->setDisplayFormat("kod", "000");
+    EXPECT_EQ(kod.text(), "001");
+
     clearAll(kind);
     type(kind, "1,5");
     EXPECT_FALSE(kind.isTextValid()) << "a whole-number field takes no fraction";
