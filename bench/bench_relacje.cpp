@@ -48,7 +48,9 @@ using platform::db::Query;
 
 namespace {
 
-const int runs = 15;
+// A move takes some 15 ms: enough runs for the best of each to stand out of
+// the noise of a shared machine.
+const int runs = 40;
 
 double ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
 
