@@ -132,7 +132,7 @@ DictionaryEditor::DictionaryEditor(QWidget *parent)
 
 bool DictionaryEditor::editing() const
 {
-    return Q->state() == DatasetState::Edit || Q->state() == DatasetState::Insert;
+    return Q->isEditing();
 }
 
 void DictionaryEditor::btNowyClick()

@@ -80,11 +80,6 @@ platform::db::Decimal liczba(const QVariant &v)
     return platform::db::Decimal::fromUserText(v.toString().trimmed()).value_or(platform::db::Decimal());
 }
 
-bool edytowany(const Query &q)
-{
-    return q.state() == DatasetState::Edit || q.state() == DatasetState::Insert;
-}
-
 // Money as the form shows it: two decimals with the decimal comma.
 QString kwota(const QVariant &v)
 {
@@ -400,7 +395,7 @@ void TfmED_podmiot::connectHandlers()
     connect(INSTYTUCJA1, &QAction::triggered, this, &TfmED_podmiot::INSTYTUCJA1Click);
     connect(PODMIOTGRUPOWY1, &QAction::triggered, this, &TfmED_podmiot::PODMIOTGRUPOWY1Click);
     connect(cbOplaty, &QCheckBox::clicked, this, [this](bool zaznaczone) {
-        if (zaznaczone && edytowany(*QP) && QP->value("cykl").isNull()) {
+        if (zaznaczone && QP->isEditing() && QP->value("cykl").isNull()) {
             QP->field("cykl").setValue(1);
             QP->field("okres").setValue(0);
         }
@@ -468,7 +463,7 @@ void TfmED_podmiot::FormActivate()
 {
     // A row being added or edited stays as it is when the list comes back
     // from the person editor.
-    if (edytowany(*QP))
+    if (QP->isEditing())
         return;
     applyReadOnly();
     if (RodzajObiektu == 1) {
@@ -734,7 +729,7 @@ TfmED_podmiot::Decimal TfmED_podmiot::OplataWiersza(Query &q, const Decimal &war
     in.znizka = liczba(q.value("znizka"));
     in.ZnizkaGeneralna = liczba(ZnizkaGeneralna);
     const fees::FeeResult wynik = fees::OplataRoczna(in);
-    if (zapisz && (liczone || edytowany(q))) {
+    if (zapisz && (liczone || q.isEditing())) {
         const Decimal znizka = in.ZnizkaGeneralna > Decimal() ? in.ZnizkaGeneralna : in.znizka;
         // Without a discount its amount is left as it was.
         if (znizka > Decimal::fromUnits(4, 3))
@@ -1028,7 +1023,7 @@ void TfmED_podmiot::btHistoriaClick()
 
 void TfmED_podmiot::btDaneOsoboweClick()
 {
-    if (TylkoOdczyt || !QP->isActive() || QP->isEmpty() || edytowany(*QP))
+    if (TylkoOdczyt || !QP->isActive() || QP->isEmpty() || QP->isEditing())
         return;
     const int kod = QP->value("kod").toInt();
     const int osoba = QP->value("osoba").toInt();
@@ -1045,7 +1040,7 @@ void TfmED_podmiot::btDaneOsoboweClick()
 void TfmED_podmiot::btnCzynszeDzierzawneClick()
 {
     const auto &dzierzawa = fees::formularzePodmiotu().pokazDzierzawe;
-    if (TylkoOdczyt || !dzierzawa || !QP->isActive() || QP->isEmpty() || edytowany(*QP))
+    if (TylkoOdczyt || !dzierzawa || !QP->isActive() || QP->isEmpty() || QP->isEditing())
         return;
     const int kod = QP->value("kod").toInt();
     const bool naliczona = liczba(QP->value("oplata")) != Decimal();
@@ -1058,7 +1053,7 @@ void TfmED_podmiot::btnCzynszeDzierzawneClick()
 void TfmED_podmiot::Button1Click()
 {
     QP->edit();
-    if (!edytowany(*QP))
+    if (!QP->isEditing())
         return;
     QP->field("data_od").setNull();
     QP->field("data_do").setNull();
@@ -1067,7 +1062,7 @@ void TfmED_podmiot::Button1Click()
 void TfmED_podmiot::Button2Click()
 {
     QP->edit();
-    if (!edytowany(*QP))
+    if (!QP->isEditing())
         return;
     QP->field("data_do").setNull();
 }
@@ -1077,7 +1072,7 @@ void TfmED_podmiot::cbxNaliczRatyClick()
     const bool wlacz = cbxNaliczRaty->isChecked();
     const auto cofnij = [&] { ZaznaczRaty(!wlacz); };
     const auto &fabryka = fees::formularzePodmiotu().oknoRat;
-    if (TylkoOdczyt || !fabryka || !QP->isActive() || QP->isEmpty() || edytowany(*QP)
+    if (TylkoOdczyt || !fabryka || !QP->isActive() || QP->isEmpty() || QP->isEditing()
         || QP->value("skad").toInt() != 0) {
         cofnij();
         return;
@@ -1092,46 +1087,43 @@ void TfmED_podmiot::cbxNaliczRatyClick()
         fabryka(true, this, rok, kod, QP->value("obiekt").toInt(), QP->value("osoba").toInt());
     okno->SetTytul(QStringLiteral("Naliczanie rat"));
     okno->SetRatyWyliczane(false);
-    if (wlacz) {
-        if (!QP->value("wartosc").isNull()) {
-            ui::messageBox(QStringLiteral("Istnieje indywidualna wartość działki dla tej osoby!\r\n"
-                                          "Operacja niedozwolona."),
-                           QStringLiteral("Opłaty ratalne"), ui::Icon::Warning);
-            cofnij();
-            if (edWartosc->isEnabled() && edWartosc->isVisible())
-                edWartosc->setFocus();
-            return;
-        }
-        // The instalments the dialog stores on "OK" and the row's own update
-        // are one transaction: a refused update takes the instalments back.
-        platform::db::TransactionGuard transakcja(QP->connection());
-        try {
+    // A refused write leaves the box as the row is.
+    try {
+        if (wlacz) {
+            if (!QP->value("wartosc").isNull()) {
+                ui::messageBox(QStringLiteral("Istnieje indywidualna wartość działki dla tej osoby!\r\n"
+                                              "Operacja niedozwolona."),
+                               QStringLiteral("Opłaty ratalne"), ui::Icon::Warning);
+                cofnij();
+                if (edWartosc->isEnabled() && edWartosc->isVisible())
+                    edWartosc->setFocus();
+                return;
+            }
+            // The instalments the dialog stores on "OK" and the row's own
+            // update are one transaction: a refused update takes the
+            // instalments back.
+            platform::db::TransactionGuard transakcja(QP->connection());
             if (okno->Pokaz() != ui::mrYes) {
                 cofnij();
                 return;
             }
             fees::ZapiszPodmiot(QP->connection(), *QP, true, okno->Rata3(), rok);
             transakcja.commit();
-        } catch (...) {
-            cofnij();
-            throw;
-        }
-    } else {
-        if (ui::messageBox(
-                QStringLiteral("Odznaczenie opłat ratalnych usunie bezpowrotnie wszystkie raty na "
-                               "przyszłe lata dla tej osoby.\r\nCzy na pewno chcesz usuniąć opłaty "
-                               "ratalne dla tej osoby?"),
-                QStringLiteral("Opłaty ratalne"), ui::Icon::Warning, ui::btYesNo)
-            != ui::mrYes) {
-            cofnij();
-            return;
-        }
-        try {
+        } else {
+            if (ui::messageBox(
+                    QStringLiteral("Odznaczenie opłat ratalnych usunie bezpowrotnie wszystkie raty na "
+                                   "przyszłe lata dla tej osoby.\r\nCzy na pewno chcesz usuniąć opłaty "
+                                   "ratalne dla tej osoby?"),
+                    QStringLiteral("Opłaty ratalne"), ui::Icon::Warning, ui::btYesNo)
+                != ui::mrYes) {
+                cofnij();
+                return;
+            }
             fees::ZapiszPodmiot(QP->connection(), *QP, false, Decimal(), rok);
-        } catch (...) {
-            cofnij();
-            throw;
         }
+    } catch (...) {
+        cofnij();
+        throw;
     }
     ZnajdzPodmiot(kod);
 }
@@ -1214,7 +1206,7 @@ void TfmED_podmiot::edDataOdExit()
     if (QP->value("data_do").toDate() == doDnia && QP->value("data_od").toDate() == od.date())
         return;
     QP->edit();
-    if (!edytowany(*QP))
+    if (!QP->isEditing())
         return;
     QP->field("data_od").setValue(od);
     QP->field("data_do").setValue(QDateTime(doDnia, od.time()));

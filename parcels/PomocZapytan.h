@@ -1,6 +1,6 @@
 #pragma once
 // Small helpers the parcel forms share over their queries: a numeric column
-// as an exact decimal, the edit state, and quiet controls for a scope.
+// as an exact decimal and quiet controls for a scope.
 
 #include "platform/db/Decimal.h"
 #include "platform/db/Query.h"
@@ -15,11 +15,6 @@ inline platform::db::Decimal liczba(const QVariant &v)
     if (v.isNull())
         return platform::db::Decimal();
     return platform::db::Decimal::fromString(v.toString()).value_or(platform::db::Decimal());
-}
-
-inline bool edytowany(const platform::db::Query &q)
-{
-    return q.state() == platform::db::DatasetState::Edit || q.state() == platform::db::DatasetState::Insert;
 }
 
 // Controls of a query stay quiet for the length of a scope.

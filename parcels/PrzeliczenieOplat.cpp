@@ -15,7 +15,6 @@ using platform::db::Decimal;
 using platform::db::Query;
 namespace ui = platform::ui;
 
-using pomoc::edytowany;
 using pomoc::liczba;
 
 namespace {
@@ -69,7 +68,7 @@ void PrzeliczenieOplat::PrzeliczDzialke(int kodDzialki, const Decimal &staraWart
         w.oplaty = qp->value(QStringLiteral("oplaty")).toInt() == 1;
         w.wyliczana = qp->value(QStringLiteral("wyliczana")).toInt() == 1;
         w.wartosc = liczba(qp->value(QStringLiteral("wartosc")));
-        w.edytowany = edytowany(*qp);
+        w.edytowany = qp->isEditing();
         if (!regula_wartosci::OplataZWartosci(w))
             continue;
         // The old fee from the value before the edit, the new one from the

@@ -41,11 +41,6 @@ const QString kZ = QStringLiteral("Z");
 
 platform::db::Connection *polaczenie() { return dmRolvana ? dmRolvana->ADO : nullptr; }
 
-bool edytowany(const Query *q)
-{
-    return q->state() == DatasetState::Edit || q->state() == DatasetState::Insert;
-}
-
 } // namespace
 
 TfmED_ADRES::TfmED_ADRES(QWidget *parent)
@@ -231,7 +226,7 @@ void TfmED_ADRES::FormActivate()
     if (QU->isActive())
         WczytajUlice(km_);
     if (WybranyKod > 0 && QA->isActive()) {
-        if (!edytowany(QA)) {
+        if (!QA->isEditing()) {
             if (QA->isEmpty())
                 QA->insert();
             else
@@ -263,7 +258,7 @@ void TfmED_ADRES::BitBtn2Click()
 {
     if (!QA->isActive() || QA->isEmpty())
         return;
-    if (!edytowany(QA))
+    if (!QA->isEditing())
         QA->edit();
     QA->field(kKodP).setNull();
 }
@@ -314,7 +309,7 @@ void TfmED_ADRES::ZaznaczMiejscowosc()
 // The place and street of the current address are shown in the boxes.
 void TfmED_ADRES::QAAfterScroll()
 {
-    if (!QA->isActive() || QA->isEmpty() || edytowany(QA))
+    if (!QA->isActive() || QA->isEmpty() || QA->isEditing())
         return;
     const QVariant ku = QA->value(kKu);
     if (ku.isNull())

@@ -31,11 +31,6 @@ const QString kNazwa = QStringLiteral("nazwa");
 
 platform::db::Connection *polaczenie() { return dmRolvana ? dmRolvana->ADO : nullptr; }
 
-bool edytowany(const Query *q)
-{
-    return q->state() == DatasetState::Edit || q->state() == DatasetState::Insert;
-}
-
 } // namespace
 
 TfmED_Miasto::TfmED_Miasto(QWidget *parent)
@@ -151,7 +146,7 @@ void TfmED_Miasto::QMAfterInsertOrEdit() { DBEdit1->setFocus(); }
 // A street belongs to a place that is stored: a new place is saved first.
 void TfmED_Miasto::QUBeforeInsert()
 {
-    if (edytowany(QM))
+    if (QM->isEditing())
         QM->post();
     if (QM->isEmpty() || QM->value(kKod).isNull())
         throw platform::db::DbError(QStringLiteral("Najpierw wybierz lub dopisz miejscowość."));

@@ -43,11 +43,6 @@ public:
     }
 };
 
-bool edytowany(const Query &q)
-{
-    return q.state() == DatasetState::Edit || q.state() == DatasetState::Insert;
-}
-
 } // namespace
 
 TfmED_WartoscKsiegowa::TfmED_WartoscKsiegowa(QWidget *parent)
@@ -190,14 +185,14 @@ void TfmED_WartoscKsiegowa::UstawPrzyciski()
     btDokument->setEnabled(jestEdytor && maDokument && QW->state() != DatasetState::Insert);
     // One book-value document: another is added only when none is linked.
     btnDodajDok->setEnabled(jestEdytor && !maDokument && !TylkoOdczyt);
-    btnOK->setEnabled(!TylkoOdczyt && QW->isActive() && edytowany(*QW));
+    btnOK->setEnabled(!TylkoOdczyt && QW->isActive() && QW->isEditing());
 }
 
 void TfmED_WartoscKsiegowa::EdycjaZmieniona()
 {
     if (wypelnianie_ || TylkoOdczyt || !QW->isActive())
         return;
-    if (!edytowany(*QW))
+    if (!QW->isEditing())
         QW->edit(); // with no book value yet, a new one
     UstawPrzyciski();
 }
@@ -233,7 +228,7 @@ void TfmED_WartoscKsiegowa::QWBeforePost(Query &q)
 
 void TfmED_WartoscKsiegowa::btnOKClick()
 {
-    if (QW->isActive() && edytowany(*QW)) {
+    if (QW->isActive() && QW->isEditing()) {
         const std::optional<Decimal> wartosc = Decimal::fromUserText(edWartosc->text());
         if (!wartosc) {
             Odmowa(QStringLiteral("Wartość księgowa nie może być pusta!"), edWartosc);
@@ -252,7 +247,7 @@ void TfmED_WartoscKsiegowa::btnOKClick()
         const QString opis = mmOpis->toPlainText();
         QW->field(QStringLiteral("opis")).setValue(opis.isEmpty() ? QVariant() : QVariant(opis.left(kMaksOpis)));
         QW->post();
-        if (edytowany(*QW))
+        if (QW->isEditing())
             return;
     }
     accept();
@@ -328,7 +323,7 @@ void TfmED_WartoscKsiegowa::BtDokumentUsunClick()
 // picked one by its link only.
 void TfmED_WartoscKsiegowa::FormClose()
 {
-    if (QW->isActive() && edytowany(*QW))
+    if (QW->isActive() && QW->isEditing())
         QW->cancel();
     const int kdok = QW_DOK->isActive() ? Dokument() : 0;
     if (kdok <= 0 || (!utworzone_.contains(kdok) && !wybrane_.contains(kdok)))

@@ -67,7 +67,6 @@ using platform::db::TransactionGuard;
 namespace ui = platform::ui;
 
 using pomoc::BezKontrolek;
-using pomoc::edytowany;
 using pomoc::liczba;
 
 namespace {
@@ -643,7 +642,7 @@ void TfmED_dzialka::OtworzListe()
 
 void TfmED_dzialka::ActionFiltrExecute()
 {
-    if (edytowany(*QD))
+    if (QD->isEditing())
         QD->post();
     Szukaj();
 }
@@ -691,9 +690,9 @@ void TfmED_dzialka::WyczyscDate(const QString &pole)
 {
     if (TylkoOdczyt || !QD->isActive() || QD->isEmpty())
         return;
-    if (!edytowany(*QD))
+    if (!QD->isEditing())
         QD->edit();
-    if (edytowany(*QD))
+    if (QD->isEditing())
         QD->field(pole).setNull();
 }
 
@@ -1417,7 +1416,7 @@ void TfmED_dzialka::RegulaWartosci(Query &q)
         throw platform::Abort();
     }
     rokOplaty_ = rokOplaty;
-    if (!qp->isActive() || !edytowany(q))
+    if (!qp->isActive() || !q.isEditing())
         return;
     if (OplatyRatalne)
         OplatyRatalne->SetTytul(QStringLiteral("Aktualizacja opłat"));
@@ -1482,7 +1481,7 @@ void TfmED_dzialka::PrzeliczZnizkeGeneralna(Query &q)
         w.wartosc = liczba(qp->value(QStringLiteral("wartosc")));
         if (!regula_wartosci::OplataZWartosci(w))
             continue;
-        if (!edytowany(*qp))
+        if (!qp->isEditing())
             qp->edit();
         const Decimal oplata =
             Podmioty->OplataRoczna(Decimal()).rounded(4, Decimal::Rounding::HalfEven);

@@ -43,7 +43,6 @@ using platform::db::TransactionGuard;
 namespace ui = platform::ui;
 
 using pomoc::BezKontrolek;
-using pomoc::edytowany;
 using pomoc::liczba;
 
 std::function<void(int, const QString &, bool, QWidget *)> TfmED_nieruchomosc::PokazWyceny;
@@ -407,7 +406,7 @@ void TfmED_nieruchomosc::btWstawClick()
     for (QW->first(); !QW->eof(); QW->next()) {
         if (QW->value(QStringLiteral("wycena")).toInt() != wycena)
             continue;
-        if (!edytowany(*QN))
+        if (!QN->isEditing())
             QN->edit();
         QN->field(QStringLiteral("WARTOSC")).setValue(QW->value(QStringLiteral("wartosc")));
         break;
@@ -509,7 +508,7 @@ void TfmED_nieruchomosc::Przywroc(bool nowa, bool porzucony, const QVariantList 
         return;
     }
     if (porzucony) {
-        if (edytowany(*QN))
+        if (QN->isEditing())
             QN->cancel();
         OtworzQN(Kod);
     } else if (wierszZapisany_) {
@@ -620,7 +619,7 @@ void TfmED_nieruchomosc::QNBeforeDelete(Query &q)
 
 bool TfmED_nieruchomosc::FormCloseQuery()
 {
-    if (!QN->isActive() || !edytowany(*QN))
+    if (!QN->isActive() || !QN->isEditing())
         return true;
     const int odpowiedz = ui::messageBox(QStringLiteral("Dane zostały zmienione i nie zapisane. Czy zapisać?"),
                                          QStringLiteral("Uwaga"), ui::Icon::Warning, ui::btYesNo, ui::mrNo, this);
@@ -629,7 +628,7 @@ bool TfmED_nieruchomosc::FormCloseQuery()
         return true;
     }
     QN->post(); // refusals and an abandoned save leave it open
-    return !edytowany(*QN) && !QN->isEmpty();
+    return !QN->isEditing() && !QN->isEmpty();
 }
 
 void TfmED_nieruchomosc::done(int r)

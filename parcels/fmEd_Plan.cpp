@@ -40,11 +40,6 @@ const QString kSymbol = QStringLiteral("symbol");
 const QString kUstalenia = QStringLiteral("ustalenia");
 const QString kInfo = QStringLiteral("info_indywidualna");
 
-bool edytowany(const Query *q)
-{
-    return q->state() == DatasetState::Edit || q->state() == DatasetState::Insert;
-}
-
 void info(const QString &tekst, QWidget *rodzic)
 {
     platform::ui::messageBox(tekst, QStringLiteral("INFO"), platform::ui::Icon::Information,
@@ -367,13 +362,13 @@ void TfmEd_Plan::QPAfterPost(Query &q)
 
 bool TfmEd_Plan::Zapisz()
 {
-    if (!edytowany(QP))
+    if (!QP->isEditing())
         return true;
     wstawiany_ = false;
     ZapiszWTransakcji(polaczenie(), *QP, kKod,
                       {kKje, kSymbol, kUstalenia, QStringLiteral("zalecenia"), QStringLiteral("kz1"),
                        QStringLiteral("kz2")});
-    if (edytowany(QP))
+    if (QP->isEditing())
         return false; // refused before anything was written
     if (wstawiany_ && KodDzialki > 0) {
         otworzPrzypisane(KodZmiany);
@@ -454,7 +449,7 @@ void TfmEd_Plan::btDopiszClick()
     const int obreb = kluczListy(dblOB, QOB);
     const int dzialka = kluczListy(dblDZ, QDW);
     const int wpis = kodWpisu();
-    if (obreb <= 0 || dzialka <= 0 || wpis <= 0 || edytowany(QP))
+    if (obreb <= 0 || dzialka <= 0 || wpis <= 0 || QP->isEditing())
         return;
     PrzypiszDzialkeDoPlanu(polaczenie(), wpis, dzialka, KodZmiany);
     otworzPrzypisane(stempel());
@@ -542,7 +537,7 @@ bool TfmEd_Plan::eventFilter(QObject *watched, QEvent *event)
 
 bool TfmEd_Plan::FormCloseQuery()
 {
-    if (!edytowany(QP) && !edytowany(QD))
+    if (!QP->isEditing() && !QD->isEditing())
         return true;
     const int odpowiedz = platform::ui::messageBox(
         QStringLiteral("Dane nie zostały zapisane.\nCzy zapisać dane?"), QStringLiteral("Ostrzeżenie"),

@@ -1478,6 +1478,8 @@ void Query::checkBrowseMode()
         throw platform::Abort();
 }
 
+bool Query::isEditing() const { return editing(d->state); }
+
 void Query::edit()
 {
     requireActive();

@@ -200,6 +200,8 @@ public:
     // come from the update table are written.
     void setUpdateTable(const QString &table, const QStringList &keyFields = {});
     DatasetState state() const;
+    // A record is being edited or inserted.
+    bool isEditing() const;
     void edit();
     void insert();
     void append();

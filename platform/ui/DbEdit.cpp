@@ -93,11 +93,9 @@ void DbEdit::showValue(const QVariant &value)
         const auto shown = value.isNull() ? std::nullopt
                                           : platform::db::Decimal::fromString(value.toString());
         const auto typed = typedNumber();
-        const auto state = query()->state();
-        const bool editing = state == platform::db::DatasetState::Edit || state == platform::db::DatasetState::Insert;
         // While a record is edited the clerk's own way of writing a number
         // stays; a record merely shown is written in the field's format.
-        if (editing && ((shown && typed && *shown == *typed) || (!shown && text().trimmed().isEmpty())))
+        if (query()->isEditing() && ((shown && typed && *shown == *typed) || (!shown && text().trimmed().isEmpty())))
             return;
         const QString formatted = value.isNull() ? QString() : query()->field(fieldName()).editText();
         if (text() != formatted)
