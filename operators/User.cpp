@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -415,12 +416,31 @@ void TUser::Przelacz_komponenty_uzyt_polaczony(bool wlacz)
     CLB_RoleApl->setEnabled(wlacz);
 }
 
+// The window grows downwards with the extended view: it moves up as far as
+// it must to stay on the screen.
+void TUser::NaEkranie()
+{
+    QWidget *okno = window();
+    if (!okno->isVisible())
+        return;
+    if (okno->layout())
+        okno->layout()->activate();
+    const QScreen *ekran = okno->screen();
+    if (!ekran)
+        return;
+    const QRect wolne = ekran->availableGeometry();
+    const int ponizej = okno->frameGeometry().bottom() - wolne.bottom();
+    if (ponizej > 0)
+        okno->move(okno->x(), qMax(wolne.top(), okno->y() - ponizej));
+}
+
 void TUser::CB_WlExtClick()
 {
     Rozszerzenie_->setVisible(CB_WlExt->isChecked());
     adjustSize();
     if (QWidget *rodzic = parentWidget())
         rodzic->setMinimumSize(size());
+    NaEkranie();
     if (Partner && Partner->CB_WlExt->isChecked() != CB_WlExt->isChecked()) {
         Partner->CB_WlExt->setChecked(CB_WlExt->isChecked());
         Partner->CB_WlExtClick();

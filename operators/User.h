@@ -98,6 +98,7 @@ public:
     TUser *Partner = nullptr;
 
 private:
+    void NaEkranie();
     void WypelnijCombo(QComboBox *combo, const TListaUzytkownikowBD &lista);
     void WybierzUzytkownika(const TDBUserParam &p);
     // The entry of COBO_DBUser at that index, or null.
