@@ -3,8 +3,8 @@
 // libpq. Prints "name ours floor ratio" like rolvana_bench.
 //   rolvana_bench_filter      (PG* of the environment: the volume database)
 #include "bench/BenchSupport.h"
-#include "parcels/ParcelFilter.h"
-#include "parcels/ParcelFilterWork.h"
+#include "parcels/filter/ParcelFilter.h"
+#include "parcels/filter/ParcelFilterWork.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 

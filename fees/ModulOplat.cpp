@@ -4,8 +4,8 @@
 #include "fees/OknoRatOplatyRatalne.h"
 #include "fees/fmED_podmiot.h"
 #include "parcels/ListaPodmiotow.h"
-#include "persons/fmPrzeglad_dokumenty.h"
-#include "persons/frmFiltrOsob.h"
+#include "persons/documents/fmPrzeglad_dokumenty.h"
+#include "persons/editors/frmFiltrOsob.h"
 
 void ZarejestrujModulOplat()
 {

@@ -9,7 +9,7 @@
 //
 // Widget-free: the editor forms call it from their dataset handlers.
 
-#include "parcels/RegulyZmian.h"
+#include "parcels/changes/RegulyZmian.h"
 #include "platform/db/Decimal.h"
 
 #include <QColor>

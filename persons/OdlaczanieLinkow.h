@@ -8,7 +8,7 @@
 //  - a closed link stays as it is while a change is open;
 //  - a closed link is deleted outside any change (the linked record stays).
 
-#include "parcels/RegulyZmian.h"
+#include "parcels/changes/RegulyZmian.h"
 
 #include <QVariant>
 

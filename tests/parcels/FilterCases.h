@@ -3,7 +3,7 @@
 // the table test of the builder and the test that runs every condition on a
 // database. Built with the selection key 77.
 
-#include "parcels/ParcelFilter.h"
+#include "parcels/filter/ParcelFilter.h"
 
 #include <QString>
 #include <functional>

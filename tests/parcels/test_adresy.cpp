@@ -6,10 +6,10 @@
 // street picker hands its street to the address.
 #include "app/Globals.h"
 #include "app/SzukanieNazwy.h"
-#include "parcels/EdytorySzczegolow.h"
+#include "parcels/details/EdytorySzczegolow.h"
 #include "parcels/ModulDzialek.h"
-#include "parcels/fmED_ADRES.h"
-#include "parcels/fmWyb_UL.h"
+#include "parcels/details/fmED_ADRES.h"
+#include "parcels/details/fmWyb_UL.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DbEdit.h"

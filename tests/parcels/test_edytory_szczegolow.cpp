@@ -3,12 +3,12 @@
 // it, deleting and editing rows in every state with a register change open
 // and without one, against the real server.
 #include "app/Globals.h"
-#include "parcels/EdytorySzczegolow.h"
+#include "parcels/details/EdytorySzczegolow.h"
 #include "parcels/ModulDzialek.h"
-#include "parcels/fmED_OPR.h"
-#include "parcels/fmED_dzialka_RGR.h"
-#include "parcels/fmED_uwagi.h"
-#include "parcels/fmED_uzbrojenie.h"
+#include "parcels/details/fmED_OPR.h"
+#include "parcels/details/fmED_dzialka_RGR.h"
+#include "parcels/details/fmED_uwagi.h"
+#include "parcels/details/fmED_uzbrojenie.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DbMemo.h"

@@ -4,8 +4,8 @@
 // two clerks searching by person at once keep their own work rows.
 
 #include "app/GlobalProcedures.h"
-#include "parcels/ParcelFilter.h"
-#include "parcels/ParcelFilterWork.h"
+#include "parcels/filter/ParcelFilter.h"
+#include "parcels/filter/ParcelFilterWork.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "tests/app/AppDatabase.h"

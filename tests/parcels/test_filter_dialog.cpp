@@ -5,7 +5,7 @@
 #include "app/Globals.h"
 #include "app/Logger.h"
 #include "app/fmWybOB_formularz.h"
-#include "parcels/fmFILTR_dzialka.h"
+#include "parcels/filter/fmFILTR_dzialka.h"
 #include "platform/db/Query.h"
 #include "platform/ui/CheckListBox.h"
 #include "platform/ui/Messages.h"

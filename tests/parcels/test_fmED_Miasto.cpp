@@ -6,7 +6,7 @@
 #include "app/SzukanieNazwy.h"
 #include "app/fmMenuG.h"
 #include "parcels/ModulDzialek.h"
-#include "parcels/fmED_Miasto.h"
+#include "parcels/details/fmED_Miasto.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DBGrid.h"

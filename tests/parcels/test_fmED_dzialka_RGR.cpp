@@ -4,7 +4,7 @@
 // the history view following the parcel, and writes that never overwrite
 // another clerk's change.
 #include "app/Globals.h"
-#include "parcels/fmED_dzialka_RGR.h"
+#include "parcels/details/fmED_dzialka_RGR.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DBGrid.h"

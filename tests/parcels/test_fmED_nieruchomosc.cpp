@@ -9,7 +9,7 @@
 #include "fees/ModulOplat.h"
 #include "fees/frmOplatyRatalne.h"
 #include "parcels/ListaPodmiotow.h"
-#include "parcels/fmED_nieruchomosc.h"
+#include "parcels/estates/fmED_nieruchomosc.h"
 #include "persons/ModulOsob.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DBNavigator.h"

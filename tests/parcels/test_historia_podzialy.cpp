@@ -4,8 +4,8 @@
 // its genesis table.
 #include "app/GlobalProcedures.h"
 #include "app/dmRolvana.h"
-#include "parcels/PodzialyScaleniaForm.h"
-#include "parcels/fmHistDzialki.h"
+#include "parcels/estates/PodzialyScaleniaForm.h"
+#include "parcels/estates/fmHistDzialki.h"
 #include "platform/db/Query.h"
 #include "platform/db/QueryModel.h"
 #include "platform/ui/DBGrid.h"

@@ -1,6 +1,6 @@
 // The condition builder of the parcel filter: criteria in, exact condition out.
 
-#include "parcels/ParcelFilter.h"
+#include "parcels/filter/ParcelFilter.h"
 #include "tests/parcels/FilterCases.h"
 #include "tests/support/TestText.h"
 

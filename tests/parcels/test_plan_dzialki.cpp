@@ -3,9 +3,9 @@
 // in every state inside and outside a change (a row a change closed stays),
 // the history view and read-only mode; the contours' deletion, a parcel whose
 // unit is not found, and adding a contour through the plan editor.
-#include "parcels/fmED_plan_wykorzystania.h"
-#include "parcels/fmEd_Plan.h"
-#include "parcels/fmPrzeglad_plan_dzialki.h"
+#include "parcels/plan/fmED_plan_wykorzystania.h"
+#include "parcels/plan/fmEd_Plan.h"
+#include "parcels/plan/fmPrzeglad_plan_dzialki.h"
 #include "app/fmWybOB_formularz.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DBNavigator.h"

@@ -3,7 +3,7 @@
 // symbol in the entry's unit, assigning and removing parcels by hand under
 // the change rules, the individual note and closing with unsaved data.
 #include "app/fmWybOB_formularz.h"
-#include "parcels/fmEd_Plan.h"
+#include "parcels/plan/fmEd_Plan.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DbEdit.h"
 #include "platform/ui/DbMemo.h"

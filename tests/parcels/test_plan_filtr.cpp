@@ -5,9 +5,9 @@
 // main menu's chain.
 #include "app/fmMenuG.h"
 #include "parcels/ModulDzialek.h"
-#include "parcels/WarunekPlanu.h"
-#include "parcels/fmFiltr_plan.h"
-#include "parcels/fmWyb_plan.h"
+#include "parcels/plan/WarunekPlanu.h"
+#include "parcels/plan/fmFiltr_plan.h"
+#include "parcels/plan/fmWyb_plan.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Messages.h"
 #include "tests/parcels/PlanFixture.h"

@@ -2,7 +2,7 @@
 // (M_DOKUMENT_OBIEKT): deleting and editing rows in every state, with a
 // register change open and without one.
 #include "app/Globals.h"
-#include "parcels/RegulyZmian.h"
+#include "parcels/changes/RegulyZmian.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "tests/app/AppDatabase.h"

@@ -11,7 +11,7 @@
 #include "fees/ModulOplat.h"
 #include "parcels/ListaPodmiotow.h"
 #include "persons/ModulOsob.h"
-#include "persons/fmPrzeglad_dokumenty.h"
+#include "persons/documents/fmPrzeglad_dokumenty.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Messages.h"

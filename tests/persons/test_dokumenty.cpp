@@ -3,9 +3,9 @@
 // that is already linked, the search on the server, removal of an object's
 // document.
 #include "app/Globals.h"
-#include "parcels/DokumentyObiektu.h"
-#include "persons/SzukanieDokumentu.h"
-#include "persons/fmED_dokument.h"
+#include "parcels/changes/DokumentyObiektu.h"
+#include "persons/documents/SzukanieDokumentu.h"
+#include "persons/documents/fmED_dokument.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DbEdit.h"

@@ -2,9 +2,9 @@
 // clerk's patterns kept, quotes in any text, dates covering whole days, and
 // the dialog with the browser it feeds.
 #include "app/Globals.h"
-#include "persons/FiltrDokumentow.h"
-#include "persons/fmFiltr_Dokument.h"
-#include "persons/fmWyb_dokument.h"
+#include "persons/documents/FiltrDokumentow.h"
+#include "persons/documents/fmFiltr_Dokument.h"
+#include "persons/documents/fmWyb_dokument.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Messages.h"
 #include "tests/app/AppDatabase.h"

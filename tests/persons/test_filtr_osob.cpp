@@ -5,7 +5,7 @@
 #include "fees/FormularzePodmiotu.h"
 #include "fees/ModulOplat.h"
 #include "fees/fmED_podmiot.h"
-#include "persons/frmFiltrOsob.h"
+#include "persons/editors/frmFiltrOsob.h"
 #include "platform/db/Query.h"
 #include "tests/app/AppDatabase.h"
 #include "tests/sql/SqlHelpers.h"

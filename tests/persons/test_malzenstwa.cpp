@@ -3,8 +3,8 @@
 // person keys that never collide.
 
 #include "persons/ModulOsob.h"
-#include "persons/fmED_MALZ.h"
-#include "persons/fmSklad_grupy.h"
+#include "persons/editors/fmED_MALZ.h"
+#include "persons/editors/fmSklad_grupy.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/Messages.h"
 #include "tests/persons/PodmiotyTestowe.h"

@@ -2,10 +2,10 @@
 // duplicate search, saving inside a register change, the home and the
 // correspondence address, remarks, and the refusals that save nothing.
 #include "app/Globals.h"
-#include "persons/AdresKoresp.h"
-#include "persons/PolaOsoby.h"
-#include "persons/fmED_OSOBAF.h"
-#include "persons/fmWybOF.h"
+#include "persons/editors/AdresKoresp.h"
+#include "persons/editors/PolaOsoby.h"
+#include "persons/editors/fmED_OSOBAF.h"
+#include "persons/editors/fmWybOF.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Messages.h"
 #include "tests/app/AppDatabase.h"

@@ -2,9 +2,9 @@
 // searches, saving, group entities that need members, a missing entity.
 
 #include "app/fmWybOB_formularz.h"
-#include "persons/fmED_OSOBAP.h"
-#include "persons/PolaOsoby.h"
-#include "persons/fmWybOP.h"
+#include "persons/editors/fmED_OSOBAP.h"
+#include "persons/editors/PolaOsoby.h"
+#include "persons/editors/fmWybOP.h"
 #include "platform/ui/Messages.h"
 #include "tests/persons/PodmiotyTestowe.h"
 

@@ -2,8 +2,8 @@
 // fetched back byte for byte, removed; and what is refused before anything
 // is sent.
 #include "app/Globals.h"
-#include "persons/dmUpload.h"
-#include "persons/frmUploadDokumentow.h"
+#include "persons/documents/dmUpload.h"
+#include "persons/documents/frmUploadDokumentow.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/StoredProc.h"

@@ -1,0 +1,126 @@
+#include "parcels/changes/RegulyZmian.h"
+
+#include "app/GlobalProcedures.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+#include "platform/db/TransactionGuard.h"
+
+#include <QRegularExpression>
+
+using platform::db::DbError;
+
+namespace reguly_zmian {
+
+namespace {
+
+// Table and column names come from the editors' code, never from a user;
+// anything else than a plain identifier is a programming error.
+const QString &identyfikator(const QString &nazwa)
+{
+    static const QRegularExpression wzor(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!wzor.match(nazwa).hasMatch())
+        throw DbError(QStringLiteral("Niepoprawna nazwa obiektu bazy danych: %1").arg(nazwa));
+    return nazwa;
+}
+
+} // namespace
+
+QString WarunekWidocznosci(const QString &alias, bool zPrzelacznikiemHistorii)
+{
+    const QString kz = alias.isEmpty() ? QStringLiteral("kz") : identyfikator(alias) + ".kz";
+    QString warunek = QStringLiteral("(%1 is null or %1=:kz").arg(kz);
+    if (zPrzelacznikiemHistorii)
+        warunek += QStringLiteral(" or :arch >0");
+    return warunek + u')';
+}
+
+void StemplujZapis(platform::db::Query &q, int kodZmiany, bool stempelKz2NaNowym)
+{
+    if (kodZmiany <= 0)
+        return;
+    switch (q.state()) {
+    case platform::db::DatasetState::Insert:
+        q.field(QStringLiteral("kz1")).setValue(kodZmiany);
+        if (stempelKz2NaNowym)
+            q.field(QStringLiteral("kz2")).setValue(kodZmiany);
+        break;
+    case platform::db::DatasetState::Edit:
+        q.field(QStringLiteral("kz2")).setValue(kodZmiany);
+        break;
+    default:
+        break;
+    }
+}
+
+Czynnosc RegulaUsuwania(int kodZmiany, const QVariant &kz, const QVariant &kz1, PozaZmiana poza)
+{
+    const bool biezacy = kz.isNull() || kz.toInt() == 0;
+    if (kodZmiany > 0) {
+        if (!kz1.isNull() && kz1.toInt() == kodZmiany)
+            return Czynnosc::Usun;
+        if (!biezacy && kz.toInt() == kodZmiany)
+            return Czynnosc::Otworz;
+        return biezacy ? Czynnosc::Zamknij : Czynnosc::Brak;
+    }
+    switch (poza) {
+    case PozaZmiana::Usun:
+        return Czynnosc::Usun;
+    case PozaZmiana::Zamknij:
+        return biezacy ? Czynnosc::Zamknij : Czynnosc::Brak;
+    case PozaZmiana::ZamknijAZamknieteUsun:
+        return biezacy ? Czynnosc::Zamknij : Czynnosc::Usun;
+    }
+    return Czynnosc::Brak;
+}
+
+Czynnosc UsunWiersz(platform::db::Connection *polaczenie, const QString &tabela,
+                    const QString &kolumnaKlucza, int klucz, int kodZmiany, PozaZmiana poza)
+{
+    const QString t = identyfikator(tabela);
+    const QString k = identyfikator(kolumnaKlucza);
+    platform::db::TransactionGuard transakcja(polaczenie);
+    platform::db::Query wiersz(polaczenie);
+    wiersz.setSql(QStringLiteral("select kz, kz1 from %1 where %2 = :klucz for update").arg(t, k));
+    wiersz.setParam(QStringLiteral("klucz"), klucz);
+    wiersz.open();
+    if (wiersz.isEmpty())
+        throw DbError(platform::db::rowChangedMessage());
+    const Czynnosc czynnosc = RegulaUsuwania(kodZmiany, wiersz.value(QStringLiteral("kz")),
+                                             wiersz.value(QStringLiteral("kz1")), poza);
+    wiersz.close();
+
+    platform::db::Query zapis(polaczenie);
+    switch (czynnosc) {
+    case Czynnosc::Brak:
+        return czynnosc;
+    case Czynnosc::Usun:
+        zapis.setSql(QStringLiteral("delete from %1 where %2 = :klucz").arg(t, k));
+        break;
+    case Czynnosc::Zamknij:
+    case Czynnosc::Otworz:
+        // Closing or reopening inside a change modifies the row (rule 3): kz2.
+        zapis.setSql(QStringLiteral("update %1 set kz = :kz, kz2 = coalesce(:kz2, kz2), "
+                                    "datax = getdate(), ktox = session_user where %2 = :klucz")
+                         .arg(t, k));
+        zapis.setParam(QStringLiteral("kz"), czynnosc == Czynnosc::Otworz
+                                                 ? QVariant(QMetaType(QMetaType::Int))
+                                                 : QVariant(kodZmiany > 0 ? kodZmiany : 1));
+        zapis.setParam(QStringLiteral("kz2"), kodZmiany > 0 ? QVariant(kodZmiany)
+                                                            : QVariant(QMetaType(QMetaType::Int)));
+        break;
+    }
+    zapis.setParam(QStringLiteral("klucz"), klucz);
+    zapis.execSql();
+    transakcja.commit();
+    return czynnosc;
+}
+
+QString Znacznik(int skad, const QVariant &kz, bool usun)
+{
+    QString tekst;
+    ZnacznikZmiany(skad, kz.isNull() ? 0 : kz.toInt(), usun, tekst);
+    return tekst;
+}
+
+} // namespace reguly_zmian

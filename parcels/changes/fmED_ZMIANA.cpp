@@ -1,0 +1,418 @@
+#include "parcels/changes/fmED_ZMIANA.h"
+
+#include "app/EdytorDokumentu.h"
+#include "app/Globals.h"
+#include "app/dmRolvana.h"
+#include "app/fmED_Slownik_RGR.h"
+#include "parcels/changes/DokumentyObiektu.h"
+#include "parcels/changes/ZapisWTransakcji.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+#include "platform/db/StoredProc.h"
+#include "platform/db/TransactionGuard.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/DbDateEdit.h"
+#include "platform/ui/DbEdit.h"
+#include "platform/ui/DbLookupCombo.h"
+#include "platform/ui/Messages.h"
+
+#include <QEvent>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <memory>
+
+using platform::db::DatasetState;
+using platform::db::DbError;
+using platform::db::Query;
+
+namespace {
+
+platform::db::Connection *polaczenie() { return dmRolvana ? dmRolvana->ADO : nullptr; }
+
+const QString kStan = QStringLiteral("stan");
+const QString kKdok = QStringLiteral("kdok");
+const QString kRodzaj = QStringLiteral("rodzaj");
+const QString kOpis = QStringLiteral("opis");
+
+} // namespace
+
+std::function<void(QWidget *wlasciciel)> &OtwieraczEdytoraDzialek()
+{
+    static std::function<void(QWidget *)> otwieracz;
+    return otwieracz;
+}
+
+void PokazFormularzZmiany()
+{
+    auto *formularz = new TfmED_ZMIANA(nullptr);
+    formularz->setAttribute(Qt::WA_DeleteOnClose);
+    formularz->exec();
+}
+
+TfmED_ZMIANA::TfmED_ZMIANA(QWidget *parent)
+    : QDialog(parent),
+      QS(new Query(polaczenie(), this)),
+      QZ(new Query(polaczenie(), this)),
+      QD(new Query(polaczenie(), this)),
+      sp_m_porzuc_zmiane(new platform::db::StoredProc(polaczenie(), this)),
+      MainMenu1(new QMenuBar(this)),
+      BitBtn1(new QPushButton(QStringLiteral("&Wprowadź dokument"), this)),
+      BitBtn2(new QPushButton(QStringLiteral("&Edycja dokumentu"), this)),
+      GroupBox1(new QGroupBox(QStringLiteral("Dokument"), this))
+{
+    setObjectName(QStringLiteral("fmED_ZMIANA"));
+    setWindowTitle(QStringLiteral("ZMIANA"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::MSWindowsFixedSizeDialogHint);
+
+    QS->setSql(QStringLiteral("select kod, opis from M_SLOWNIK where typ=20\n"
+                              "order by opis"));
+    QZ->setSql(QStringLiteral("select kod, kdok, data_start, data_end, stan, rodzaj, kto, opis "
+                              "from M_ZMIANA\n"
+                              "where kod=:kz"));
+    QZ->setParam(QStringLiteral("kz"), 1);
+    QZ->setUpdateTable(QStringLiteral("M_ZMIANA"), {QStringLiteral("kod")});
+    QD->setSql(QStringLiteral(
+        "select s.opis as rodzaj_dok, d.sygnatura, s1.opis as zrodlo,d.data_dok, d.opis,"
+        "d.data_wplywu\n"
+        "from M_DOKUMENT d join M_SLOWNIK s on s.kod=d.rodzaj\n"
+        "left outer join M_SLOWNIK s1 on s1.kod=d.zrodlo\n"
+        "where d.kod=:kdok"));
+    QD->setParam(kKdok, 0);
+    sp_m_porzuc_zmiane->setProcName(QStringLiteral("M_porzuc_zmiane"));
+
+    mmInna = MainMenu1->addMenu(QStringLiteral("&Obiekty"));
+    DZIAKI1 = mmInna->addAction(QStringLiteral("&Działka"));
+    RODZAJEUYTKOWANIA1 = mmInna->addAction(QStringLiteral("&Rodzaje użytkowania -grupy rodzajowe"));
+    mmZmiana = MainMenu1->addMenu(QStringLiteral("&Zmiana"));
+    mmSTART = mmZmiana->addAction(QStringLiteral("&Start"));
+    mmZAM = mmZmiana->addAction(QStringLiteral("&Zamrożenie"));
+    mmPORZ = mmZmiana->addAction(QStringLiteral("&Porzucenie"));
+    mmKON = mmZmiana->addAction(QStringLiteral("&Koniec"));
+    mmInna->setEnabled(false);
+    mmInna->menuAction()->setEnabled(false);
+    DZIAKI1->setEnabled(bool(OtwieraczEdytoraDzialek()));
+    mmZAM->setEnabled(false);
+    mmZAM->setVisible(false);
+    mmPORZ->setEnabled(false);
+    mmKON->setEnabled(false);
+
+    dblRZ = new platform::ui::DbLookupCombo(QZ, kRodzaj, QS, QStringLiteral("kod"), kOpis, this);
+    QFont pogrubiona = dblRZ->font();
+    pogrubiona.setBold(true);
+    dblRZ->setFont(pogrubiona);
+    dblRZ->installEventFilter(this);
+    DBEdit1 = new platform::ui::DbEdit(QZ, kOpis, this);
+    DBEdit1->setMaxLength(255);
+    BitBtn2->setEnabled(false);
+
+    auto *etykietaRodzaju = new QLabel(QStringLiteral("&Rodzaj zmiany :"), this);
+    etykietaRodzaju->setBuddy(dblRZ);
+    etykietaRodzaju->setFont(pogrubiona);
+    auto *gora = new QFormLayout;
+    gora->addRow(etykietaRodzaju, dblRZ);
+    gora->addRow(QStringLiteral("Opis zmiany :"), DBEdit1);
+
+    auto tylkoDoOdczytu = [this](platform::ui::DbEdit *edycja) {
+        edycja->setDataReadOnly(true);
+        edycja->setReadOnly(true);
+        edycja->setFocusPolicy(Qt::NoFocus);
+        return edycja;
+    };
+    auto *dokument = new QFormLayout(GroupBox1);
+    dokument->addRow(QStringLiteral("Rodzaj :"),
+                     tylkoDoOdczytu(new platform::ui::DbEdit(QD, QStringLiteral("rodzaj_dok"), this)));
+    dokument->addRow(QStringLiteral("Sygnatura :"),
+                     tylkoDoOdczytu(new platform::ui::DbEdit(QD, QStringLiteral("sygnatura"), this)));
+    dokument->addRow(QStringLiteral("Źródło :"),
+                     tylkoDoOdczytu(new platform::ui::DbEdit(QD, QStringLiteral("zrodlo"), this)));
+    dokument->addRow(QStringLiteral("Data dok. :"),
+                     tylkoDoOdczytu(new platform::ui::DbDateEdit(QD, QStringLiteral("data_dok"),
+                                                                 QStringLiteral("9999-99-99"), this)));
+    dokument->addRow(QStringLiteral("Data wpływu dok. :"),
+                     tylkoDoOdczytu(new platform::ui::DbDateEdit(QD, QStringLiteral("data_wplywu"),
+                                                                 QStringLiteral("9999-99-99"), this)));
+    dokument->addRow(QStringLiteral("Opis :"),
+                     tylkoDoOdczytu(new platform::ui::DbEdit(QD, kOpis, this)));
+
+    auto *przyciski = new QHBoxLayout;
+    przyciski->addWidget(BitBtn1);
+    przyciski->addWidget(BitBtn2);
+    przyciski->addStretch();
+    auto *uklad = new QVBoxLayout(this);
+    uklad->setMenuBar(MainMenu1);
+    uklad->addLayout(gora);
+    uklad->addLayout(przyciski);
+    uklad->addWidget(GroupBox1);
+    uklad->addStretch();
+    resize(560, 380);
+
+    QZ->OnNewRecord = [](Query &q) {
+        q.field(kStan).setValue(0);
+        q.field(QStringLiteral("kto")).setValue(BazaLogin);
+    };
+    QZ->AfterPost = [this](Query &q) { QZAfterPost(q); };
+    connect(BitBtn1, &QPushButton::clicked, this, &TfmED_ZMIANA::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TfmED_ZMIANA::BitBtn2Click);
+    connect(mmSTART, &QAction::triggered, this, &TfmED_ZMIANA::mmSTARTClick);
+    connect(mmKON, &QAction::triggered, this, &TfmED_ZMIANA::mmKONClick);
+    connect(mmPORZ, &QAction::triggered, this, &TfmED_ZMIANA::mmPORZClick);
+    connect(DZIAKI1, &QAction::triggered, this, &TfmED_ZMIANA::DZIAKI1Click);
+    connect(RODZAJEUYTKOWANIA1, &QAction::triggered, this, &TfmED_ZMIANA::RODZAJEUYTKOWANIA1Click);
+
+    FormCreate();
+}
+
+TfmED_ZMIANA::~TfmED_ZMIANA()
+{
+    // However the form goes, its change is no longer the program's.
+    if (uruchomiona_)
+        KodZmiany = 0;
+}
+
+void TfmED_ZMIANA::FormCreate() { QS->open(); }
+
+void TfmED_ZMIANA::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    FormActivate();
+}
+
+void TfmED_ZMIANA::FormActivate()
+{
+    if (QZ->isActive())
+        return;
+    QZ->open();
+    QZ->append();
+    dblRZ->setFocus();
+}
+
+int TfmED_ZMIANA::KodZmianyFormularza() const
+{
+    return QZ->isActive() ? QZ->value(QStringLiteral("kod")).toInt() : 0;
+}
+
+int TfmED_ZMIANA::Stan() const { return QZ->isActive() ? QZ->value(kStan).toInt() : 0; }
+
+bool TfmED_ZMIANA::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == dblRZ && event->type() == QEvent::FocusOut) {
+        try {
+            dblRZExit();
+        } catch (...) {
+            platform::ui::handleException(std::current_exception());
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// The document's link to the change, exactly once. A document entered for
+// the change before it had a key was linked to object -1; that link becomes
+// the change's instead of staying behind.
+void TfmED_ZMIANA::QZAfterPost(Query &q)
+{
+    const int kdok = q.value(kKdok).toInt();
+    const int kod = q.value(QStringLiteral("kod")).toInt();
+    if (kdok <= 0 || kod <= 0)
+        return;
+    Query przejmij(QZ->connection());
+    przejmij.setSql(QStringLiteral(
+        "update M_DOKUMENT_OBIEKT set obiekt = :kod "
+        "where kod = (select min(kod) from M_DOKUMENT_OBIEKT "
+        "where obiekt_rodzaj = 7 and obiekt = -1 and kdok = :kdok and kz is null) "
+        "and not exists (select 1 from M_DOKUMENT_OBIEKT "
+        "where obiekt_rodzaj = 7 and obiekt = :kod and kdok = :kdok)"));
+    przejmij.setParam(QStringLiteral("kod"), kod);
+    przejmij.setParam(kKdok, kdok);
+    przejmij.execSql();
+    PolaczDokument(QZ->connection(), 7, kod, kdok, 0);
+}
+
+void TfmED_ZMIANA::ZapiszZmiane()
+{
+    ZapiszWTransakcji(QZ->connection(), *QZ, QStringLiteral("kod"), {kRodzaj, kKdok, kOpis});
+}
+
+void TfmED_ZMIANA::OtworzZmiane(int kod)
+{
+    QZ->close();
+    QZ->setParam(QStringLiteral("kz"), kod);
+    QZ->open();
+}
+
+void TfmED_ZMIANA::BitBtn1Click()
+{
+    std::unique_ptr<EdytorDokumentu> edytor(UtworzEdytorDokumentu(this));
+    if (!edytor)
+        return;
+    edytor->TylkoOdczyt = false;
+    edytor->RodzajObiektu = 7;
+    edytor->Obiekt = -1;
+    WybranyKod = 0;
+    edytor->exec();
+    edytor.reset();
+    if (WybranyKod <= 0)
+        return;
+    if (QZ->state() == DatasetState::Browse)
+        QZ->edit();
+    QZ->field(kKdok).setValue(WybranyKod);
+    BitBtn1->setEnabled(false);
+    BitBtn2->setEnabled(true);
+    QD->close();
+    QD->setParam(kKdok, WybranyKod);
+    WybranyKod = 0;
+    QD->open();
+}
+
+void TfmED_ZMIANA::BitBtn2Click()
+{
+    const int kdok = QZ->value(kKdok).toInt();
+    if (kdok < 1)
+        return;
+    std::unique_ptr<EdytorDokumentu> edytor(UtworzEdytorDokumentu(this));
+    if (!edytor)
+        return;
+    edytor->TylkoOdczyt = false;
+    edytor->Obiekt = KodZmianyFormularza();
+    edytor->Kod = kdok;
+    edytor->RodzajObiektu = 7;
+    edytor->exec();
+    edytor.reset();
+    WybranyKod = 0;
+    QD->close();
+    QD->open();
+}
+
+void TfmED_ZMIANA::mmSTARTClick()
+{
+    if (!mmSTART->isEnabled())
+        return;
+    if (QZ->value(kRodzaj).toInt() <= 0 || QZ->value(kKdok).toInt() <= 0)
+        return;
+    if (QZ->state() == DatasetState::Browse)
+        QZ->edit();
+    QZ->field(kStan).setValue(1);
+    ZapiszZmiane();
+    const int kod = KodZmianyFormularza();
+    OtworzZmiane(kod);
+    KodZmiany = kod;
+    uruchomiona_ = true;
+    mmSTART->setEnabled(false);
+    mmZAM->setEnabled(true);
+    mmPORZ->setEnabled(true);
+    mmKON->setEnabled(true);
+    mmInna->setEnabled(true);
+    mmInna->menuAction()->setEnabled(true);
+}
+
+void TfmED_ZMIANA::dblRZExit()
+{
+    if (Stan() == 1 && QZ->state() == DatasetState::Edit)
+        ZapiszZmiane();
+}
+
+void TfmED_ZMIANA::mmKONClick()
+{
+    if (!mmKON->isEnabled())
+        return;
+    if (QZ->state() == DatasetState::Browse)
+        QZ->edit();
+    QZ->field(kStan).setValue(2);
+    ZapiszZmiane();
+    WybranyKod = 2;
+    close();
+}
+
+// The state and the undoing of the change go together: when the server's
+// procedure fails, nothing of it is kept and the change stays open.
+void TfmED_ZMIANA::mmPORZClick()
+{
+    if (!mmPORZ->isEnabled())
+        return;
+    if (platform::ui::messageBox(QStringLiteral("PORZUCIĆ CAŁĄ ZMIANĘ ?"), QStringLiteral("POTWIERDŹ"),
+                                 platform::ui::Icon::Question, platform::ui::btYesNo, 0, this)
+        != platform::ui::mrYes)
+        return;
+    const int kod = KodZmianyFormularza();
+    QString blad;
+    try {
+        platform::db::TransactionGuard transakcja(QZ->connection());
+        OtworzZmiane(kod);
+        QZ->edit();
+        QZ->field(kStan).setValue(11);
+        QZ->post();
+        sp_m_porzuc_zmiane->clearParameters();
+        sp_m_porzuc_zmiane->setParameter(QStringLiteral("@kz"), KodZmiany);
+        sp_m_porzuc_zmiane->execProc();
+        const QVariant wynik = sp_m_porzuc_zmiane->parameter(QStringLiteral("@RETURN_VALUE"));
+        if (wynik.isNull() || wynik.toInt() != 0)
+            blad = QStringLiteral("Procedura M_porzuc_zmiane zwróciła %1.")
+                       .arg(wynik.isNull() ? QStringLiteral("NULL") : wynik.toString());
+        else
+            transakcja.commit();
+    } catch (const DbError &e) {
+        blad = e.message();
+    }
+    if (!blad.isEmpty()) {
+        OtworzZmiane(kod);
+        platform::ui::messageBox(QStringLiteral("BŁĄD PORZUCANIA ZMIANY !\n") + blad,
+                                 QStringLiteral("BŁĄD"), platform::ui::Icon::Error,
+                                 platform::ui::btOk, 0, this);
+        return;
+    }
+    WybranyKod = 100;
+    close();
+}
+
+void TfmED_ZMIANA::DZIAKI1Click()
+{
+    if (OtwieraczEdytoraDzialek())
+        OtwieraczEdytoraDzialek()(this);
+}
+
+// The dictionary is a window of this form's own, so that it stays usable
+// beside it and closes with it, when the change ends.
+void TfmED_ZMIANA::RODZAJEUYTKOWANIA1Click()
+{
+    auto *slownik = new TfmED_Slownik_RGR(this);
+    slownik->TylkoOdczyt = false;
+    slownik->setWindowModality(Qt::NonModal);
+    slownik->show();
+}
+
+bool TfmED_ZMIANA::FormCloseQuery()
+{
+    if (Stan() == 0 || WybranyKod != 0)
+        return true;
+    platform::ui::messageBox(QStringLiteral("WYJŚCIE Z TEGO OKNA TYLKO PORZEZ MENU !"),
+                             QStringLiteral("INFO"), platform::ui::Icon::Information,
+                             platform::ui::btOk, 0, this);
+    return false;
+}
+
+void TfmED_ZMIANA::FormClose()
+{
+    QD->close();
+    QS->close();
+    if (QZ->isActive() && QZ->state() != DatasetState::Browse)
+        QZ->cancel();
+    QZ->close();
+    if (uruchomiona_) {
+        KodZmiany = 0;
+        uruchomiona_ = false;
+    }
+}
+
+void TfmED_ZMIANA::done(int result)
+{
+    if (!FormCloseQuery())
+        return;
+    FormClose();
+    QDialog::done(result);
+}

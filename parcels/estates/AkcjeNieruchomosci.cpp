@@ -1,0 +1,112 @@
+#include "parcels/estates/AkcjeNieruchomosci.h"
+
+#include "app/GlobalProcedures.h"
+#include "app/Globals.h"
+#include "app/dmRolvana.h"
+#include "parcels/ListaPodmiotow.h"
+#include "parcels/filter/ParcelFilterWork.h"
+#include "parcels/estates/PodzialyScaleniaForm.h"
+#include "parcels/editor/fmED_dzialka.h"
+#include "parcels/estates/fmED_nieruchomosc.h"
+#include "parcels/estates/fmHistDzialki.h"
+#include "platform/db/Command.h"
+#include "platform/db/Query.h"
+#include "platform/ui/DBGrid.h"
+#include "platform/ui/Messages.h"
+
+#include <QPushButton>
+
+using platform::db::Query;
+namespace ui = platform::ui;
+
+namespace {
+
+bool lista(TfmED_dzialka &ed) { return ed.QD->isActive() && !ed.QD->isEmpty(); }
+
+// The parcels of a command as rows of kind co under the key: the selected
+// rows in their order, or every parcel of the list's condition.
+void WypelnijWybor(TfmED_dzialka &ed, int co, int kop)
+{
+    // The grid always holds its current row selected: a selection is made
+    // of rows picked beyond it.
+    const auto &wybrane = ed.DBGrid7->selectedRows();
+    if (wybrane.size() > 1) {
+        const int kod = ed.QD->fieldIndex(QStringLiteral("kod"));
+        const int kn = ed.QD->fieldIndex(QStringLiteral("kn"));
+        for (int wiersz : wybrane)
+            DodajDoWyboru(ed.QD->valueAt(wiersz, kod).toInt(), co, kop, ed.QD->valueAt(wiersz, kn).toInt());
+        return;
+    }
+    platform::db::Command c(dmRolvana->ADO);
+    c.setCommandText(QStringLiteral("insert into T_WYBOR (obiekt, co, kop,obiekt1)\nselect x.kod, %1, :kop, x.kn from (")
+                         .arg(co)
+                     + parcels::parcelListStatement(ed.Warunek, QString()) + QStringLiteral(") x"));
+    c.setParam(QStringLiteral("kop"), kop);
+    c.execute();
+}
+
+} // namespace
+
+void btHistoriaClick(TfmED_dzialka &ed)
+{
+    if (!ed.QD->isActive())
+        return;
+    const int kop = NowyKod(2);
+    WypelnijWybor(ed, 5, kop);
+    // A window that cannot show is given up without a word.
+    try {
+        PokazHistorieDzialek(kop, &ed);
+    } catch (...) {
+    }
+}
+
+void btNieruchomoscClick(TfmED_dzialka &ed)
+{
+    if (!lista(ed))
+        return;
+    Query &q = *ed.QD;
+    if (!q.value(QStringLiteral("wartosc")).isNull()) {
+        ui::messageBox(QStringLiteral("Nie można utworzyć nowej nieruchomości, ponieważ istnieje\nwycena dla "
+                                      "działki. Aby dodać nieruchomość należy usunąć wycenę dla wybranej działki."),
+                       QStringLiteral("Dodawanie nieruchomości"), ui::Icon::Error, ui::btOk, ui::mrOk, &ed);
+        return;
+    }
+    const int kn = q.value(QStringLiteral("kn")).toInt();
+    if (kn <= 0) {
+        if (ed.TylkoOdczyt)
+            return;
+        if (ui::messageBox(QStringLiteral("Utworzyć nową nieruchomość?"), QStringLiteral("Pytanie"),
+                           ui::Icon::Question, ui::btYesNo, ui::mrNo, &ed)
+            != ui::mrYes)
+            return;
+    }
+    const int kod = q.value(QStringLiteral("kod")).toInt();
+    const int kodp = ed.Podmioty && ed.Podmioty->QP->isActive() && !ed.Podmioty->QP->isEmpty()
+                         ? ed.Podmioty->QP->value(QStringLiteral("kod")).toInt()
+                         : 0;
+    const int kop = NowyKod(2);
+    if (kn <= 0)
+        DodajDoWyboru(kod, 55, kop, 0);
+    EdytujNieruchomosc(q.value(QStringLiteral("ko")).toInt(), kn > 0 ? kn : 0, kop,
+                       kn > 0 ? ed.TylkoOdczyt : false, &ed);
+    // The list as the real estate left it, on the same parcel and holder.
+    q.requeryAndLocate(QStringLiteral("kod"), {kod});
+    if (ed.Podmioty && kodp > 0)
+        ed.Podmioty->QP->locate(QStringLiteral("kod"), {kodp});
+}
+
+void btnPodzialyScaleniaClick(TfmED_dzialka &ed)
+{
+    if (!lista(ed))
+        return;
+    PokazPodzialyScalenia(ed.QD->value(QStringLiteral("kodSIT")).toInt(), &ed);
+}
+
+void PodlaczAkcjeNieruchomosci(TfmED_dzialka &ed)
+{
+    QObject::connect(ed.btHistoria, &QPushButton::clicked, &ed, [&ed] { btHistoriaClick(ed); });
+    QObject::connect(ed.btNieruchomosc, &QPushButton::clicked, &ed, [&ed] { btNieruchomoscClick(ed); });
+    QObject::connect(ed.btnPodzialyScalenia, &QPushButton::clicked, &ed, [&ed] { btnPodzialyScaleniaClick(ed); });
+    for (QPushButton *b : {ed.btHistoria, ed.btNieruchomosc, ed.btnPodzialyScalenia})
+        b->setEnabled(true);
+}
