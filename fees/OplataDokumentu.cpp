@@ -1,5 +1,6 @@
 #include "fees/OplataDokumentu.h"
 
+#include "app/TextFormatting.h"
 #include "platform/db/DisplayFormat.h"
 
 using platform::db::Decimal;
@@ -89,3 +90,5 @@ QString KwotaTekst(const Decimal &kwota, int places)
                                     : QStringLiteral("#,##0");
     return platform::db::formatDecimal(kwota.toString(), wzor);
 }
+
+QString KwotaSlownieDokumentu(const Decimal &kwota) { return KwotaSlownie(qint64(kwota.toUnits(2))); }

@@ -67,3 +67,7 @@ QString NazwaNaDokument(const QString &nazwa);
 // The amount as the documents' number format writes it: thousands grouped by
 // blanks, a decimal comma, `places` decimals ("1 234,50").
 QString KwotaTekst(const platform::db::Decimal &kwota, int places = 2);
+
+// The amount in Polish words, rounded to the grosz ("dwa złote czterdzieści
+// sześć groszy").
+QString KwotaSlownieDokumentu(const platform::db::Decimal &kwota);

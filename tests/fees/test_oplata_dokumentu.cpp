@@ -2,6 +2,8 @@
 // without its identifiers.
 #include "fees/OplataDokumentu.h"
 
+#include "app/TextFormatting.h"
+
 #include "tests/fees/DecimalText.h"
 #include "tests/support/TestText.h"
 
@@ -114,6 +116,7 @@ TEST(AmountText, GroupsThousandsWithAComma)
     const QString nbsp(QChar(0x00A0));
     EXPECT_EQ(KwotaTekst(d("1234567.5")), QStringLiteral("1") + nbsp + QStringLiteral("234") + nbsp + QStringLiteral("567,50"));
     EXPECT_EQ(KwotaTekst(d("0.4567"), 4), QStringLiteral("0,4567"));
+    EXPECT_EQ(KwotaSlownieDokumentu(d("2.455")), KwotaSlownie(246));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -236,6 +237,92 @@ TEST_F(RtfReportTest, EscapedNamesReadBackThroughLibreOffice)
     EXPECT_EQ(text.count(name), 2) << "the name in the table reads the same" << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("1 234,50")));
     EXPECT_TRUE(text.contains(QStringLiteral("Koniec")));
+}
+
+// The shipped templates carry exactly the bookmarks the generator fills, and
+// each one makes a document with all of them set.
+TEST_F(RtfReportTest, ShippedTemplatesCarryTheGeneratorsBookmarks)
+{
+    const QStringList wspolne = {
+        "bkmk01_data", "bkmk15_sbrutto", "bkmk16_brutto_slownie", "bkmk20_osoba_nazwa",
+        "bkmk21_osoba_adres", "bkmk32_miasto", "bkmk33_nazwa_urzedu", "bkmk34_kod_pocztowy",
+        "bkmk32_miasto1", "bkmk35_ulica", "bkmk36_wojewodztwo", "bkmk37_nazwa_banku",
+        "bkmk38_nr_konta", "bkmk39_osoba_naliczajaca_oplate", "bkmk40_rok_oplaty",
+        "bkmk41_rok_oplaty", "bkmk42_operat_do_wgladu", "bkmk43_adres_kolegium_odwolawczego",
+        "bkmk44_nazwa_wydzialu_finansow", "bkmk45_rok_oplaty", "bkmk46_wnioski_bonifikata",
+        "bkmk47_Odwolanie_oplaty_TZ_do", "bkmk51_sygnatura_doc", "bkmk52_adres_ulica",
+        "bkmk53_adres_poczta", "bkmk54_oplata_dotychczasowa", "bkmk55_data_akt_oplaty"};
+    const QStringList jednaDzialka = {
+        "bkmk00_je", "bkmk02_obreb", "bkmk03_dzialka", "bkmk04_pow", "bkmk05_adres_dz",
+        "bkmk06_IDdz", "bkmk07_udzial", "bkmk08_znizka", "bkmk09_procentVAT", "bkmk10_stawka",
+        "bkmk11_wartosc_dz", "bkmk12_netto", "bkmk13_brutto", "bkmk14_kwotaVAT",
+        "bkmk17_wszystkie_brutto", "bkmk18_wszystkie_brutto_slownie", "bkmk22_suma_wartosc_slownie",
+        "bkmk23_suma_wartosc", "bkmk24_sSumaPow", "bkmk30_wartosc_udzialu", "bkmk31_arkusz"};
+    const QStringList raty = {"bkmk43_stara_oplata", "bkmk44_rok1", "bkmk45_rok2", "bkmk46_rok3",
+                              "bkmk47_rata1", "bkmk48_rata2", "bkmk49_rata3"};
+    const QString szablony = QStringLiteral(ROLVANA_SOURCE_DIR "/fees/szablony");
+    QFile::copy(szablony + QStringLiteral("/uzasadnienie.rtf"), dir() + QStringLiteral("/17.rtf"));
+    struct Case {
+        const char *plik;
+        bool wiele;
+        bool zRatami;
+    } cases[] = {{"1nowy.rtf", false, false}, {"1raty.rtf", false, true},
+                 {"2nowy.rtf", true, false}, {"2raty.rtf", true, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.plik);
+        QStringList tekstowe = c.wiele ? wspolne : wspolne + jednaDzialka;
+        if (c.zRatami)
+            tekstowe += raty;
+        QFile f(szablony + QLatin1Char('/') + QLatin1String(c.plik));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString tresc = QString::fromLatin1(f.readAll());
+        QStringList znalezione;
+        static const QRegularExpression start(QStringLiteral("\\\\bkmkstart ([A-Za-z0-9_]+)"));
+        for (auto m = start.globalMatch(tresc); m.hasNext();)
+            znalezione << m.next().captured(1);
+        QStringList oczekiwane = tekstowe;
+        if (c.wiele)
+            oczekiwane << QStringLiteral("bkmk10_tabela_dzialki");
+        if (c.zRatami)
+            oczekiwane << QStringLiteral("bkmk50_content");
+        znalezione.sort();
+        oczekiwane.sort();
+        EXPECT_EQ(znalezione, oczekiwane);
+
+        TRtfReport r(QStringLiteral("wynik.rtf"));
+        r.SetTemplateDir(szablony);
+        r.SetTemplateFile(QLatin1String(c.plik));
+        r.SetOutputDir(dir());
+        r.SetBookmarkCount(int(tekstowe.size()) + (c.zRatami ? 1 : 0));
+        for (int i = 0; i < tekstowe.size(); ++i)
+            r.SetBookmark(i, tekstowe[i], QStringLiteral("W%1").arg(i));
+        if (c.zRatami) {
+            r.SetBookmark(int(tekstowe.size()), QStringLiteral("bkmk50_content"), QString());
+            r.SetContentFileCount(1);
+            r.SetContentFile(0, dir(), QStringLiteral("17.rtf"));
+        }
+        if (c.wiele) {
+            r.BeginTable(0, QStringLiteral("bkmk10_tabela_dzialki"), 12, 2);
+            for (int k = 0; k < 12; ++k) {
+                r.SetColumnWidth(k, 8);
+                r.SetCell(k, QStringLiteral("\\b "), QStringLiteral("N%1").arg(k), QStringLiteral("\\b0"));
+                r.SetCell(12 + k, QStringLiteral("\\ql "), QStringLiteral("C%1").arg(k));
+            }
+            r.SetTableCount(1);
+        }
+        r.MakeDocument(false);
+        const QByteArray out = read(QStringLiteral("wynik.rtf"));
+        EXPECT_TRUE(out.contains("W0") && out.contains(QStringLiteral("W%1").arg(tekstowe.size() - 1).toLatin1()));
+        EXPECT_FALSE(out.contains("Brak danych"));
+        if (c.wiele) {
+            EXPECT_TRUE(out.contains("C11"));
+        }
+        if (c.zRatami) {
+            EXPECT_TRUE(out.contains("operatu szacunkowego"));
+            EXPECT_FALSE(QFileInfo::exists(dir() + QStringLiteral("/17.rtf"))) << "the library deletes the copy";
+            QFile::copy(szablony + QStringLiteral("/uzasadnienie.rtf"), dir() + QStringLiteral("/17.rtf"));
+        }
+    }
 }
 
 } // namespace
