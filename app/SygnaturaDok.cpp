@@ -210,7 +210,7 @@ QString TSygnaturaDok::GetCurrentNumber(const QString &name)
     }
 }
 
-void TSygnaturaDok::SetCurrentNumber(const QString &number)
+int TSygnaturaDok::SprawdzNumer(const QString &number)
 {
     bool ok = false;
     const int value = number.trimmed().toInt(&ok);
@@ -219,6 +219,12 @@ void TSygnaturaDok::SetCurrentNumber(const QString &number)
     if (value < 1 || value > kMaxNumber)
         throw error(
             QStringLiteral("Bierzący numer dokumentu musi być z zakresu <1,%1>!").arg(kMaxNumber));
+    return value;
+}
+
+void TSygnaturaDok::SetCurrentNumber(const QString &number)
+{
+    const int value = SprawdzNumer(number);
     StoredProc sp(sharedConnection());
     sp.setProcName(QStringLiteral("M_ustaw_numer_dok;1"));
     sp.setParameter(QStringLiteral("@numer"), QString::number(value));

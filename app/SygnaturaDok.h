@@ -80,6 +80,8 @@ public:
     // Sets the counter: an integer from 1 to 9999, else a Polish message is
     // thrown and the server is left alone.
     void SetCurrentNumber(const QString &number);
+    // The check of SetCurrentNumber alone: the number, or its error thrown.
+    static int SprawdzNumer(const QString &number);
 
     const SignatureFormula &Formula() const { return formula_; }
     QString CurrentNumber() const { return currentNumber_; }

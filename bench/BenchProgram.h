@@ -10,10 +10,13 @@
 #include "fees/ModulOplat.h"
 #include "persons/ModulOsob.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "platform/db/SqlExecutor.h"
 #include "platform/ui/Messages.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace bench {
@@ -55,6 +58,37 @@ inline PGconn *startProgram(const QTemporaryDir &work, int rokOplaty)
         return 0;
     });
     return conn;
+}
+
+// A query's statement as it stands, its parameters written in as literals.
+inline QString literal(const platform::db::Query *q)
+{
+    static const QRegularExpression param(QStringLiteral("(?<![:\\w]):([A-Za-z_]\\w*)"));
+    QString s = q->sql();
+    QString out;
+    qsizetype from = 0;
+    for (auto m = param.globalMatch(s); m.hasNext();) {
+        const auto hit = m.next();
+        out += s.mid(from, hit.capturedStart() - from);
+        out += platform::db::SqlExecutor::literal(q->param(hit.captured(1)));
+        from = hit.capturedEnd();
+    }
+    return out + s.mid(from);
+}
+
+// Rows of a statement through libpq, each value read as a client would.
+inline int plainRows(PGconn *conn, const QString &sql, const std::function<void(PGresult *, int)> &row = {})
+{
+    PGresult *r = plainExec(conn, sql);
+    const int n = PQntuples(r);
+    for (int i = 0; i < n; ++i) {
+        for (int c = 0; c < PQnfields(r); ++c)
+            (void)PQgetvalue(r, i, c);
+        if (row)
+            row(r, i);
+    }
+    PQclear(r);
+    return n;
 }
 
 } // namespace bench

@@ -42,7 +42,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+using bench::literal;
 using bench::one;
+using bench::plainRows;
 using bench::plainExec;
 using platform::db::Query;
 
@@ -53,37 +55,6 @@ namespace {
 const int runs = 40;
 
 double ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
-
-// A query's statement as it stands, its parameters written in as literals.
-QString literal(const Query *q)
-{
-    static const QRegularExpression param(QStringLiteral("(?<![:\\w]):([A-Za-z_]\\w*)"));
-    QString s = q->sql();
-    QString out;
-    qsizetype from = 0;
-    for (auto m = param.globalMatch(s); m.hasNext();) {
-        const auto hit = m.next();
-        out += s.mid(from, hit.capturedStart() - from);
-        out += platform::db::SqlExecutor::literal(q->param(hit.captured(1)));
-        from = hit.capturedEnd();
-    }
-    return out + s.mid(from);
-}
-
-// Rows of a statement through libpq, each value read as a client would.
-int plainRows(PGconn *conn, const QString &sql, const std::function<void(PGresult *, int)> &row = {})
-{
-    PGresult *r = plainExec(conn, sql);
-    const int n = PQntuples(r);
-    for (int i = 0; i < n; ++i) {
-        for (int c = 0; c < PQnfields(r); ++c)
-            (void)PQgetvalue(r, i, c);
-        if (row)
-            row(r, i);
-    }
-    PQclear(r);
-    return n;
-}
 
 } // namespace
 

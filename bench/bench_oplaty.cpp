@@ -1,0 +1,134 @@
+// Benchmark of the fee data of the fee-document generator on the volume
+// register:
+//   fee_data_5000   the fee data of 5 000 fee-paying persons (names and
+//                   totals of all fees, then per person the address lines,
+//                   the parcels with each holding's fee and the instalments)
+//                   through TdmDrukOplata, against the same statements run by
+//                   hand through libpq.
+//   rolvana_bench_oplaty   (PG* of the environment: the volume database)
+#include "bench/BenchProgram.h"
+#include "fees/dmDrukOplata.h"
+#include "platform/db/Query.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+using bench::literal;
+using bench::one;
+using bench::plainExec;
+using bench::plainRows;
+using platform::db::Query;
+
+namespace {
+
+const int runs = 3;
+const int persons = 5000;
+
+double ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir work;
+    const int rok = QDate::currentDate().year();
+    PGconn *conn = bench::startProgram(work, rok);
+    if (!conn)
+        return 1;
+
+    // The generator's selection: every kind of holding, 5 000 persons with
+    // fee-paying holdings, their parcels and their addresses.
+    const QString kop = one(conn, "select coalesce(max(kop), 0) + 1 from T_WYBOR");
+    PQclear(plainExec(conn, QStringLiteral(R"SQL(
+insert into T_WYBOR (kop, co, obiekt, obiekt1) select %1, 83, kod, 0 from M_SLOWNIK where typ = 6;
+insert into T_WYBOR (kop, co, obiekt, obiekt1)
+select %1, 84, osoba, min(rodzaj_osoby) from M_PODMIOT
+ where kz is null and oplaty = 1 and rodzaj_obiekt = 1 and osoba is not null
+ group by osoba order by osoba limit %2;
+insert into T_WYBOR (kop, co, obiekt, obiekt1)
+select distinct %1, 85, d.kod, d.kn from M_DZIALKA d join M_PODMIOT p on p.obiekt = d.kod
+ where p.kz is null and p.oplaty = 1 and p.rodzaj_obiekt = 1
+   and p.osoba in (select obiekt from T_WYBOR where kop = %1 and co = 84);
+insert into T_WYBOR (kop, co, obiekt, obiekt1)
+select %1, 86, t.obiekt, coalesce(f.ka, p.ka) from T_WYBOR t
+  left join M_OSF f on f.kod = t.obiekt left join M_OSP p on p.kod = t.obiekt
+ where t.kop = %1 and t.co = 84 and coalesce(f.ka, p.ka, 0) > 0;
+)SQL").arg(kop).arg(persons)));
+    const auto cleanUp = [&] { PQclear(plainExec(conn, "delete from T_WYBOR where kop = " + kop)); };
+
+    TdmDrukOplata dm;
+    dm.Kop = kop.toInt();
+    int count = 0;
+    QString floorSqlNames, floorSqlTotals;
+    double ours = 0, floor = 0;
+    bench::bestOfBoth(
+        runs,
+        [&] {
+            QElapsedTimer t;
+            t.start();
+            dm.OtworzOsoby();
+            auto &os = *dm.QOSOBA;
+            count = 0;
+            for (os.first(); !os.eof(); os.next()) {
+                const int osoba = os.value(QStringLiteral("osoba")).toInt();
+                (void)os.value(QStringLiteral("cNazwa"));
+                (void)TdmDrukOplata::Kwota(os, QStringLiteral("cBrutto"));
+                for (dm.QAdresOsoby->first(); !dm.QAdresOsoby->eof(); dm.QAdresOsoby->next())
+                    (void)dm.QAdresOsoby->value(QStringLiteral("cUlica"));
+                dm.OtworzDzialki(osoba);
+                int kodd = 0;
+                for (dm.QDO->first(); !dm.QDO->eof(); dm.QDO->next()) {
+                    (void)TdmDrukOplata::Kwota(*dm.QDO, QStringLiteral("cBrutto"));
+                    (void)dm.QDO->value(QStringLiteral("cIDdz"));
+                    kodd = dm.QDO->value(QStringLiteral("kd")).toInt();
+                }
+                dm.OtworzRaty(osoba, dm.QDO->recordCount() < 2 ? kodd : -1, rok);
+                for (dm.QRaty->first(); !dm.QRaty->eof(); dm.QRaty->next())
+                    (void)dm.QRaty->value(QStringLiteral("razem_kwota_brutto"));
+                ++count;
+            }
+            if (floorSqlNames.isEmpty()) {
+                floorSqlNames = QStringLiteral("select q.osoba, o.nazwa, o.adres from (")
+                                + literal(dm.QOSOBA)
+                                + QStringLiteral(") q cross join lateral M_opis_osoba(q.osoba, q.rodzaj) o");
+                floorSqlTotals = literal(dm.QDOsoba);
+            }
+            return ms(t);
+        },
+        &ours,
+        [&] {
+            QElapsedTimer t;
+            t.start();
+            plainRows(conn, floorSqlNames);
+            plainRows(conn, floorSqlTotals);
+            QStringList osoby;
+            plainRows(conn, literal(dm.QOSOBA), [&](PGresult *r, int i) { osoby << QString::fromUtf8(PQgetvalue(r, i, 0)); });
+            for (const QString &osoba : osoby) {
+                dm.QAdresOsoby->setParam(QStringLiteral("osoba"), osoba.toInt());
+                dm.QAdresOsoby->setParam(QStringLiteral("osoba1"), osoba.toInt());
+                plainRows(conn, literal(dm.QAdresOsoby));
+                dm.QDO->setParam(QStringLiteral("osoba"), osoba.toInt());
+                dm.QDO->setParam(QStringLiteral("osoba1"), osoba.toInt());
+                QString kodd;
+                const int n = plainRows(conn, literal(dm.QDO), [&](PGresult *r, int i) { kodd = QString::fromUtf8(PQgetvalue(r, i, 0)); });
+                dm.QRaty->setParam(QStringLiteral("kod_osoba"), n < 2 ? osoba.toInt() : -1);
+                dm.QRaty->setParam(QStringLiteral("kodd"), n < 2 ? kodd.toInt() : -1);
+                dm.QRaty->setParam(QStringLiteral("kod_osoba1"), n < 2 ? -1 : osoba.toInt());
+                dm.QRaty->setParam(QStringLiteral("wiele_dzialek"), n < 2 ? -1 : 1);
+                plainRows(conn, literal(dm.QRaty));
+            }
+            return ms(t);
+        },
+        &floor);
+    cleanUp();
+    if (count != persons)
+        std::fprintf(stderr, "fee_data_5000: %d persons instead of %d\n", count, persons);
+    bench::report("fee_data_5000", ours, floor);
+    PQfinish(conn);
+    return 0;
+}
