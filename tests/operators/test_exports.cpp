@@ -270,7 +270,7 @@ TEST_F(Exports, OperatorCreatedReadBackCheckedAndDeleted)
     }
     OdpowiedziOkien ok([](QDialog &okno) { okno.findChild<QPushButton *>("OKBtn")->click(); });
     ASSERT_EQ(k.CreateOrUpdateUser(h, nullptr, &r), 0);
-    sql("grant m_zmiana to " + QString::fromLatin1(login));
+    sql("grant " + databaseName() + "_m_zmiana to " + QString::fromLatin1(login));
 
     TUserRec odczyt{};
     odczyt.IsActive = 7;

@@ -109,7 +109,7 @@ protected:
             EXPECT_EQ(zapisz(h, nullptr, &r), 0);
         }
         disconnect(h, &err);
-        sql("grant m_przeglad, m_zmiana to " + login);
+        sql("grant " + databaseName() + "_m_przeglad, " + databaseName() + "_m_zmiana to " + login);
 
         static auto menedzer = reinterpret_cast<TKXUMCreateOrUpdateUser>(
             Symbol(katalog_->filePath("libKxUserMgr.so").toLocal8Bit().constData(), "KXUMCreateOrUpdateUser"));
