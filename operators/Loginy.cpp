@@ -78,6 +78,20 @@ int CzytajNumerWersji(Connection *polaczenie)
 
 namespace {
 
+// Whether the role (an expression) administers the operators of the
+// connection's database: a superuser, the database's owner, or a member of
+// its m_adm group. Written out rather than through kxu_administrator(), so
+// that it also answers on the server's own database.
+QString WarunekAdministratora(const QString &rola)
+{
+    return QStringLiteral("exists (select 1 from pg_roles r where r.rolname = %1 and (r.rolsuper "
+                          "or exists (select 1 from pg_database d where d.datname = current_database() "
+                          "and d.datdba = r.oid) "
+                          "or exists (select 1 from pg_roles g where g.rolname = current_database() || '_m_adm' "
+                          "and pg_has_role(r.oid, g.oid, 'member'))))")
+        .arg(rola);
+}
+
 int Administrator(Connection *polaczenie, const QString &sql, const QString &login)
 {
     const bool ok = login.isNull() ? DM->Otworz(polaczenie, sql)
@@ -104,14 +118,14 @@ const QString kLoginSerwera = QStringLiteral(
 int CzyJestemAdminem(Connection *polaczenie)
 {
     return Administrator(polaczenie,
-                         QStringLiteral("select 1 where kxu_administrator(session_user)"),
+                         QStringLiteral("select 1 where ") + WarunekAdministratora(QStringLiteral("session_user")),
                          QString());
 }
 
 int CzyLoginJestAdminem(Connection *polaczenie, const QString &login)
 {
     return Administrator(polaczenie,
-                         QStringLiteral("select 1 where kxu_administrator(:login)"),
+                         QStringLiteral("select 1 where ") + WarunekAdministratora(QStringLiteral("lower(:login)")),
                          login);
 }
 

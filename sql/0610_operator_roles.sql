@@ -71,7 +71,8 @@ end $$;
 -- A login the administrator of this database may change: a login role that
 -- is no superuser, owns no database, holds no server-wide attribute, and is
 -- an operator of this database (or, with wolny, of no database at all)
--- and of no other database.
+-- and of no other database. The server's administrator (a superuser) may
+-- change any such login.
 create or replace function kxu_login_operatora(login text, wolny boolean default false) returns text
   language plpgsql stable as $$
 declare
@@ -88,6 +89,9 @@ begin
     raise exception 'Login "%" nie jest operatorem: administrator bazy danych nie może go zmienić.', l;
   end if;
   tutaj := pg_has_role(r.oid, (select oid from pg_roles where rolname = db_access_role()), 'member');
+  if (select rolsuper from pg_roles where rolname = session_user) then
+    return l;
+  end if;
   if exists (select 1 from pg_roles g
              where g.rolname like '%\_dostep' and g.rolname <> db_access_role()
                and pg_has_role(r.oid, g.oid, 'member')) then

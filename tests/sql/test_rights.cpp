@@ -195,6 +195,32 @@ TEST_F(Rights, changeBelongsToWhoOpenedIt)
     EXPECT_EQ(intOf(clerk, history), before + 1);
 }
 
+// A renamed or merged operator takes the register's logins along, so that
+// its history stays its own and a later login of the old name inherits none.
+TEST_F(Rights, renameAndMergeMoveTheRegistersLogins)
+{
+    Connection &boss = as("rv_pr_kierownik");
+    exec(as("rv_pr_zmiana"), "update M_DZIALKA set pow = pow + 1 where kod = (select min(kod) from M_DZIALKA)");
+    const QString count = "select (select count(*) from M_ZMIANA where kto = '%1') "
+                          "+ (select count(*) from M_DZIALKA where ktox = '%1') "
+                          "+ (select count(*) from S_DZIALKA where ktox = '%1')";
+    const int before = intOf(boss, count.arg("rv_pr_zmiana"));
+    ASSERT_GE(before, 3);
+    const int history = intOf(boss, "select count(*) from S_DZIALKA");
+
+    exec(boss, "select kxu_zmien_nazwe_loginu('rv_pr_zmiana', 'rv_pr_zmiana_nowa')");
+    EXPECT_EQ(intOf(boss, count.arg("rv_pr_zmiana")), 0);
+    EXPECT_EQ(intOf(boss, count.arg("rv_pr_zmiana_nowa")), before);
+    EXPECT_EQ(intOf(boss, "select count(*) from S_DZIALKA"), history) << "no history of the renaming";
+
+    // Merged into another operator: the same, in one transaction with the rest.
+    exec(boss, "select kxu_scal_loginy((select oid::bigint from pg_roles where rolname = 'rv_pr_zmiana_nowa'), "
+               "(select oid::bigint from pg_roles where rolname = 'rv_pr_slowniki'))");
+    EXPECT_EQ(intOf(boss, count.arg("rv_pr_zmiana_nowa")), 0);
+    EXPECT_GE(intOf(boss, count.arg("rv_pr_slowniki")), before);
+    testsupport::execAsAdmin(databaseName(), "alter role rv_pr_zmiana_nowa rename to rv_pr_zmiana");
+}
+
 // A right given in one database means nothing in another.
 TEST_F(Rights, administratorOfOneDatabaseHasNoRightInAnother)
 {
