@@ -43,13 +43,10 @@ void TdmRolvana::ADOAfterConnect()
         fmStartWindow->KrokPostepu(10);
     if (NazwaBazy.isEmpty())
         return;
-    const bool odczytane = CzytajUprawnienia(NazwaUzytkownika);
+    // The rights are the server's: M_uprawnienia reports the database's
+    // owner and superusers as holding all of them, and no name gives any.
+    CzytajUprawnienia(NazwaUzytkownika);
     QS->open();
-    // Only a name this connection read: after a failed read the name is the
-    // previous login's, and an error must never give rights.
-    if (odczytane
-        && (NazwaUzytkownika == QLatin1String("dbo") || NazwaUzytkownika == QLatin1String("sa")))
-        Uprawnienia |= PRAWA_WSZYSTKIE;
 }
 
 void TdmRolvana::ADOAfterDisconnect() { QS->close(); }

@@ -212,6 +212,19 @@ int WybierzLacze(int typ, const TAppRec *aplikacje, int liczbaAplikacji, uint32_
         }
     }
     Znacznik(QStringLiteral("4:") + QString::number(kod) + QLatin1Char(';'));
+    // Why no link was chosen, for Komunikat and the events log.
+    if (kod == 1 || kod == 3) {
+        const QString powod =
+            kod == 1 ? QStringLiteral("Operator [") + login + QStringLiteral("] nie ma połączenia typu ") +
+                           QString::number(typ) + QStringLiteral(" (") + NazwaTypuAplikacji(typ) +
+                           QStringLiteral(") z bazą danych; ma połączeń: ") + QString::number(liczbaLaczy) +
+                           QLatin1Char('.')
+                     : QStringLiteral("Nie wybrano połączenia z listy (") + NazwaTypuAplikacji(typ) +
+                           QStringLiteral(").");
+        DopiszLinieZCzasem(kFunkcja);
+        DopiszLinie(powod);
+        Slad(powod);
+    }
     if (wybrany >= 0) {
         indeks = wybrany;
         lacze = Kopia(lacza[wybrany].Lacze, sizeof lacza[wybrany].Lacze, 1023);
@@ -447,7 +460,10 @@ bool ZapiszWMenedzerze(platform::db::Connection *polaczenie, const TUserRec &rek
     if (dane) {
         lacze.Rozmiar = KXU_ROZMIAR_LINKREC;
         UstawPole(lacze.Nazwa, dane->Nazwa);
-        lacze.TypAplikacji = KXU_APL_MARVIK;
+        // A link of this system with its connection, so that the operator
+        // can log in through it (ProcOperator chooses type 4 links only).
+        lacze.TypAplikacji = KXU_APL_VELTA;
+        UstawPole(lacze.Lacze, dane->Lacze);
     }
     int32_t nieczytany = 0;
     char *komunikat = nullptr;

@@ -78,6 +78,20 @@ int CzytajNumerWersji(Connection *polaczenie)
 
 namespace {
 
+// Whether the role (an expression) administers the operators of the
+// connection's database: a superuser, the database's owner, or a member of
+// its m_adm group. Written out rather than through kxu_administrator(), so
+// that it also answers on the server's own database.
+QString WarunekAdministratora(const QString &rola)
+{
+    return QStringLiteral("exists (select 1 from pg_roles r where r.rolname = %1 and (r.rolsuper "
+                          "or exists (select 1 from pg_database d where d.datname = current_database() "
+                          "and d.datdba = r.oid) "
+                          "or exists (select 1 from pg_roles g where g.rolname = current_database() || '_m_adm' "
+                          "and pg_has_role(r.oid, g.oid, 'member'))))")
+        .arg(rola);
+}
+
 int Administrator(Connection *polaczenie, const QString &sql, const QString &login)
 {
     const bool ok = login.isNull() ? DM->Otworz(polaczenie, sql)
@@ -94,7 +108,7 @@ int Administrator(Connection *polaczenie, const QString &sql, const QString &log
 // The server login of that name with its database user here.
 const QString kLoginSerwera = QStringLiteral(
     "select r.rolname::text as name, r.oid::text as sid, u.uid, u.name as dbname, u.sid as dbsid,\r"
-    "(r.rolsuper or r.rolcreaterole) as ServerAdmin\r"
+    "kxu_administrator(r.rolname) as ServerAdmin\r"
     "from pg_roles r\r"
     "left join kxu_uzytkownicy_bd() u on u.uid = r.oid::bigint\r"
     "where r.rolcanlogin and r.rolname = lower(:login)");
@@ -104,16 +118,14 @@ const QString kLoginSerwera = QStringLiteral(
 int CzyJestemAdminem(Connection *polaczenie)
 {
     return Administrator(polaczenie,
-                         QStringLiteral("select rolname from pg_roles where rolname = session_user "
-                                        "and (rolsuper or rolcreaterole)"),
+                         QStringLiteral("select 1 where ") + WarunekAdministratora(QStringLiteral("session_user")),
                          QString());
 }
 
 int CzyLoginJestAdminem(Connection *polaczenie, const QString &login)
 {
     return Administrator(polaczenie,
-                         QStringLiteral("select rolname from pg_roles where rolname = lower(:login) "
-                                        "and (rolsuper or rolcreaterole)"),
+                         QStringLiteral("select 1 where ") + WarunekAdministratora(QStringLiteral("lower(:login)")),
                          login);
 }
 
@@ -487,6 +499,12 @@ int ScalOperatorow(Connection *polaczenie, int64_t uidUsuwany, int64_t uidPozost
         return 0;
     try {
         platform::db::TransactionGuard transakcja(polaczenie);
+        // The register's own logins of who made its rows go with the
+        // operator, in the same transaction.
+        if (!DM->Wykonaj(polaczenie, QStringLiteral("select kxu_scal_loginy(:usuwany, :pozostaje)"),
+                         {{QStringLiteral("usuwany"), qlonglong(uidUsuwany)},
+                          {QStringLiteral("pozostaje"), qlonglong(uidPozostaje)}}))
+            return 0;
         for (const TPoleOperatora &p : PolaOperatora) {
             // The tables belong to other programs sharing the database; a
             // database without them has nothing of theirs to move.

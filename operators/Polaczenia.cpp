@@ -82,6 +82,17 @@ bool OtworzObiekt(platform::db::Connection &polaczenie, const QString &serwer, c
                   const QString &haslo, const QString &baza, QString *blad)
 {
     polaczenie.close();
+    // An empty login or password would let the driver take them from the
+    // environment or a password file: the server's administrator, unasked.
+    // "sa" and "dbo" were names that older versions gave every right.
+    const QString nazwa = login.trimmed().toLower();
+    if (nazwa.isEmpty() || haslo.isEmpty() || nazwa == QLatin1String("sa") || nazwa == QLatin1String("dbo")) {
+        if (blad)
+            *blad = nazwa.isEmpty() || haslo.isEmpty()
+                        ? QStringLiteral("Nie podano loginu lub hasła.")
+                        : QStringLiteral("Login \"%1\" jest zastrzeżony i nie może być operatorem.").arg(nazwa);
+        return false;
+    }
     platform::db::ConnectionParams p;
     p.setServer(serwer);
     // Server logins and database names are lower case on this server.

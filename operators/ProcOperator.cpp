@@ -84,11 +84,14 @@ TParametry CzytajTabeleParametrow(TParaParametru *tablica, TWyniki &wyniki)
                 break;
             }
             wyniki.sloty = &tablica[k + 1];
-            wyniki.liczba = n;
             wyniki.indeks = 0;
-            // The slots are the caller's buffers, not pairs to read.
-            for (int s = 0; s < n && tablica[k + 1].Nazwa; ++s)
+            // The slots are the caller's buffers, not pairs to read; a count
+            // beyond the ending pair is capped at the slots present, so that
+            // nothing is written past them.
+            int obecne = 0;
+            for (; obecne < n && tablica[k + 1].Nazwa; ++obecne)
                 ++k;
+            wyniki.liczba = obecne;
         }
     }
     return p;

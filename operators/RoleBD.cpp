@@ -44,15 +44,17 @@ bool RoleUzytkownika(platform::db::Connection *polaczenie, int64_t uid, std::map
                      const QString &blad)
 {
     role.clear();
-    // The program's roles and the predefined ones that exist on the server,
-    // each with whether the user holds it (directly or through another).
+    // This database's roles of the program's rights (by their usual names)
+    // and the server's predefined data roles, each with whether the user
+    // holds it (directly or through another).
     if (!DM->Otworz(polaczenie,
                     QStringLiteral(
-                        "select g.rolname::text rola, "
+                        "select rola, posiada from kxu_role_bd(:uid) "
+                        "union all "
+                        "select g.rolname::text, "
                         "coalesce((select pg_has_role(u.oid, g.oid, 'member') from pg_roles u "
-                        "where u.oid::bigint = :uid), false) posiada "
-                        "from pg_roles g where g.rolname in ('m_adm', 'm_przeglad', 'm_slowniki', "
-                        "'m_wydruk', 'm_zmiana', 'pg_read_all_data', 'pg_write_all_data') "
+                        "where u.oid::bigint = :uid), false) "
+                        "from pg_roles g where g.rolname in ('pg_read_all_data', 'pg_write_all_data') "
                         "union all "
                         "select 'db_owner', exists (select 1 from pg_database d "
                         "where d.datname = current_database() and d.datdba::bigint = :uid)"),
@@ -83,12 +85,10 @@ QString RolaSerwera(const QString &rolaBD)
     const TRola *r = RolaBD(rolaBD);
     if (!r)
         return QString();
+    // Only this database's own roles: the server's predefined data roles
+    // reach every database, which no database's administrator may give.
     if (r->maska <= 0x10)
         return QString::fromLatin1(r->nazwa).toLower();
-    if (r->maska == 0x40000)
-        return QStringLiteral("pg_read_all_data");
-    if (r->maska == 0x80000)
-        return QStringLiteral("pg_write_all_data");
     return QString();
 }
 

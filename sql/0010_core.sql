@@ -1,5 +1,31 @@
--- Core of the property database: compatibility functions, the program's
--- group roles, options, the coded dictionary and the rights function.
+-- Core of the property database: compatibility functions, the rights of
+-- the database's operators, options, the coded dictionary.
+--
+-- Rights are the server's, one set per database, so that psql and the
+-- program agree. db_setup_access(), run on every database cloned from the
+-- template, creates the database's group roles <database>_dostep (the access
+-- group: connect and read) and <database>_m_adm, _m_przeglad, _m_slowniki,
+-- _m_wydruk, _m_zmiana, and grants every object of the schemas public and
+-- gmina by its family:
+--   M_... register tables and gmina.*      read by all, written by m_zmiana
+--   dictionaries (M_SLOWNIK*, SL_*, M_miasto, M_ULICA, M_OBREBY,
+--     M_OBREBY_MIASTO, M_JE, M_UZYTKI, M_StawkiCD, M_ZASOB)   written by m_slowniki
+--   M_PARAMETRY, M_Uzytkownicy            written by m_adm
+--   T_... work tables, IMP... buffers     read and written by all
+--   S_... history                         read by all, written only by the
+--                                         SECURITY DEFINER history trigger
+--   anything else                         read only
+--   sequences                             USAGE only (nextval, never setval)
+--   functions                             STABLE/IMMUTABLE: EXECUTE for all;
+--                                         VOLATILE: m_zmiana; triggers: none
+-- An object that needs another right is registered once, in its own file,
+-- beside its definition (by name, without schema, every overload alike):
+--   select db_function_right('m_nowy_numer_dok', 'm_wydruk');
+--   select db_table_right('dbopropertiestbl', 'm_wydruk');
+-- with one of 'dostep' (every operator of the database), 'm_zmiana',
+-- 'm_slowniki', 'm_wydruk', 'm_adm', 'brak' (nobody but the owner). A
+-- SECURITY DEFINER function sets its search_path and checks the caller's
+-- right itself with db_ma_prawo().
 
 -- T-SQL forms kept by the program's statements.
 create or replace function getdate() returns timestamp
@@ -17,18 +43,6 @@ do $$ begin
   if not exists (select 1 from pg_collation where collname = 'pl') then
     create collation pl (provider = icu, locale = 'pl-PL');
   end if;
-end $$;
-
--- The program's own group roles are shared by all databases of the server
--- and created once.
-do $$
-declare r text;
-begin
-  foreach r in array array['m_adm','m_przeglad','m_slowniki','m_wydruk','m_zmiana'] loop
-    if not exists (select 1 from pg_roles where rolname = r) then
-      execute format('create role %I nologin', r);
-    end if;
-  end loop;
 end $$;
 
 -- Database options.
@@ -62,68 +76,204 @@ create table M_miasto (
   poczta varchar(40)
 );
 
+-- ---- Rights -------------------------------------------------------------
+
+-- The database's group role of a right ('dostep', 'm_adm', ...).
+create or replace function db_role(prawo text) returns text
+  language sql stable as $$ select current_database() || '_' || lower(prawo) $$;
+
+create or replace function db_access_role() returns text
+  language sql stable as $$ select db_role('dostep') $$;
+
+-- The owner of this database, or a superuser: every right, here only.
+create or replace function db_jest_wlascicielem(rola text) returns boolean
+  language sql stable as $$
+    select coalesce((select r.rolsuper or r.oid = d.datdba
+                     from pg_roles r, pg_database d
+                     where r.rolname = rola and d.datname = current_database()), false)
+$$;
+
+-- Whether the connected login holds the right in this database.
+create or replace function db_ma_prawo(prawo text) returns boolean
+  language sql stable as $$
+    select db_jest_wlascicielem(session_user)
+        or exists (select 1 from pg_roles g
+                   where g.rolname = db_role(prawo)
+                     and pg_has_role(session_user, g.oid, 'member'))
+$$;
+
+-- Objects whose right is not their family's, by name (see above).
+create table db_prawa_obiektow (
+  rodzaj char(1) not null check (rodzaj in ('t', 'f')),
+  nazwa  text not null,
+  prawo  text not null check (prawo in ('dostep', 'm_adm', 'm_slowniki', 'm_wydruk', 'm_zmiana', 'brak')),
+  primary key (rodzaj, nazwa)
+);
+
+create or replace function db_table_right(nazwa text, prawo text) returns void
+  language sql as $$
+    insert into db_prawa_obiektow values ('t', lower(nazwa), lower(prawo))
+    on conflict (rodzaj, nazwa) do update set prawo = excluded.prawo
+$$;
+
+create or replace function db_function_right(nazwa text, prawo text) returns void
+  language sql as $$
+    insert into db_prawa_obiektow values ('f', lower(nazwa), lower(prawo))
+    on conflict (rodzaj, nazwa) do update set prawo = excluded.prawo
+$$;
+
+-- The right that writes a table: its registered right, else its family's;
+-- null: nobody writes it (read only).
+create or replace function db_prawo_tabeli(schemat text, tabela text) returns text
+  language sql stable as $$
+    select nullif(coalesce(
+      (select p.prawo from db_prawa_obiektow p where p.rodzaj = 't' and p.nazwa = lower(tabela)),
+      case
+        when lower(tabela) like 's\_%' then 'brak'
+        when lower(tabela) like 't\_%' or lower(tabela) like 'imp%' then 'dostep'
+        when lower(tabela) like 'm\_slownik%' or lower(tabela) like 'sl\_%'
+          or lower(tabela) in ('m_miasto', 'm_ulica', 'm_obreby', 'm_obreby_miasto', 'm_je',
+                               'm_uzytki', 'm_stawkicd', 'm_zasob') then 'm_slowniki'
+        when lower(tabela) in ('m_parametry', 'm_uzytkownicy') then 'm_adm'
+        when lower(tabela) like 'm\_%' or lower(tabela) like 'a\_%' or schemat = 'gmina' then 'm_zmiana'
+        else 'brak'
+      end), 'brak')
+$$;
+
+-- The right that may run a function: its registered right, else by what it
+-- can do; null: nobody but the owner.
+create or replace function db_prawo_funkcji(funkcja oid) returns text
+  language sql stable as $$
+    select case
+      when f.prorettype = 'trigger'::regtype then null
+      else coalesce((select p.prawo from db_prawa_obiektow p
+                     where p.rodzaj = 'f' and p.nazwa = lower(f.proname)),
+                    case when f.provolatile in ('s', 'i') then 'dostep' else 'm_zmiana' end)
+    end
+    from pg_proc f where f.oid = funkcja
+$$;
+
+-- Run once on every database created from the template, by its owner: the
+-- database's group roles, and the rights of every object by its family.
+create or replace function db_setup_access() returns void
+  language plpgsql as $$
+declare
+  g text := db_access_role();
+  r text;
+  s text;
+  o record;
+  prawo text;
+begin
+  if length(current_database()) > 52 then
+    raise exception 'Nazwa bazy danych "%" jest za długa (najwyżej 52 znaki).', current_database();
+  end if;
+  foreach r in array array['dostep', 'm_adm', 'm_przeglad', 'm_slowniki', 'm_wydruk', 'm_zmiana'] loop
+    if not exists (select 1 from pg_roles where rolname = db_role(r)) then
+      execute format('create role %I nologin', db_role(r));
+    end if;
+  end loop;
+  execute format('revoke connect, temporary on database %I from public', current_database());
+  execute format('grant connect, temporary on database %I to %I', current_database(), g);
+  foreach s in array array['public', 'gmina'] loop
+    continue when not exists (select 1 from pg_namespace where nspname = s);
+    execute format('revoke create on schema %I from public', s);
+    execute format('grant usage on schema %I to %I', s, g);
+    for o in
+      select c.relname::text as nazwa, c.relkind
+        from pg_class c
+       where c.relnamespace = s::regnamespace and c.relkind in ('r', 'p', 'v', 'm', 'S')
+    loop
+      if o.relkind = 'S' then
+        execute format('revoke all on sequence %I.%I from public', s, o.nazwa);
+        execute format('grant usage on sequence %I.%I to %I', s, o.nazwa, g);
+        continue;
+      end if;
+      execute format('revoke all on %I.%I from public', s, o.nazwa);
+      execute format('grant select on %I.%I to %I', s, o.nazwa, g);
+      prawo := db_prawo_tabeli(s, o.nazwa);
+      if prawo is not null and o.relkind in ('r', 'p') then
+        execute format('grant insert, update, delete on %I.%I to %I', s, o.nazwa, db_role(prawo));
+      end if;
+    end loop;
+    for o in
+      select p.oid, p.prokind, p.prosecdef, p.proconfig
+        from pg_proc p
+       where p.pronamespace = s::regnamespace and p.prokind in ('f', 'p')
+         and not exists (select 1 from pg_depend d where d.objid = p.oid and d.deptype = 'e')
+    loop
+      if o.prosecdef and not exists (select 1 from unnest(o.proconfig) c where c like 'search_path=%') then
+        raise exception 'Funkcja % działa z prawami właściciela bez ustalonej ścieżki search_path.',
+          o.oid::regprocedure;
+      end if;
+      execute format('revoke all on %s %s from public',
+                     case o.prokind when 'p' then 'procedure' else 'function' end, o.oid::regprocedure);
+      prawo := db_prawo_funkcji(o.oid);
+      if prawo is not null and prawo <> 'brak' then
+        execute format('grant execute on %s %s to %I',
+                       case o.prokind when 'p' then 'procedure' else 'function' end,
+                       o.oid::regprocedure, db_role(prawo));
+      end if;
+    end loop;
+  end loop;
+end $$;
+
 -- The name under which an operator appears in the database: "dbo" for the
 -- owner of the database and for a superuser (who acts as the owner in every
 -- database), the role name otherwise.
 create or replace function db_user_name() returns text
   language sql stable as $$
-    select case when r.rolsuper or r.oid = (select datdba from pg_database
-                                            where datname = current_database())
-           then 'dbo' else r.rolname::text end
-    from pg_roles r where r.rolname = session_user
+    select case when db_jest_wlascicielem(session_user) then 'dbo' else session_user::text end
 $$;
 
--- The rights set of the connected operator from its group roles.
+-- The rights set of the connected operator, from this database's group roles;
+-- the owner and superusers hold every right.
 create or replace function M_uprawnienia(inout nazwa varchar(100) default null,
                                          out return_value integer)
   language plpgsql stable as $$
-declare u text := session_user;
 begin
   nazwa := db_user_name();
-  return_value :=
-      (case when pg_has_role(u, 'm_adm', 'member') then 128 else 0 end)
-    | (case when pg_has_role(u, 'm_zmiana', 'member') then 64 else 0 end)
-    | (case when pg_has_role(u, 'm_wydruk', 'member') then 32 else 0 end)
-    | (case when pg_has_role(u, 'm_przeglad', 'member') then 16 else 0 end)
-    | (case when pg_has_role(u, 'm_slowniki', 'member') then 8 else 0 end);
-end $$;
-
--- Run once on every database created from the template: only members of the
--- database's access group may connect, and they may work on its tables.
-create or replace function db_access_role() returns text
-  language sql stable as $$ select current_database() || '_dostep' $$;
-
-create or replace function db_setup_access() returns void
-  language plpgsql as $$
-declare g text := db_access_role();
-begin
-  if not exists (select 1 from pg_roles where rolname = g) then
-    execute format('create role %I nologin', g);
+  if db_jest_wlascicielem(session_user) then
+    return_value := 255;
+    return;
   end if;
-  execute format('revoke connect on database %I from public', current_database());
-  execute format('grant connect on database %I to %I', current_database(), g);
-  execute format('grant usage on schema public to %I', g);
-  execute format('grant select, insert, update, delete on all tables in schema public to %I', g);
-  execute format('grant usage, select, update on all sequences in schema public to %I', g);
-  execute format('grant execute on all functions in schema public to %I', g);
+  return_value :=
+      (case when db_ma_prawo('m_adm') then 128 else 0 end)
+    | (case when db_ma_prawo('m_zmiana') then 64 else 0 end)
+    | (case when db_ma_prawo('m_wydruk') then 32 else 0 end)
+    | (case when db_ma_prawo('m_przeglad') then 16 else 0 end)
+    | (case when db_ma_prawo('m_slowniki') then 8 else 0 end);
 end $$;
 
--- A login role with the given rights roles, able to use this database.
+-- Login names that never become operators: names the program's older
+-- versions gave every right.
+create or replace function db_login_zastrzezony(login text) returns boolean
+  language sql immutable as $$ select lower(btrim(coalesce(login, ''))) in ('sa', 'dbo') $$;
+
+-- A login role with the given rights (m_adm, ...) in this database. For the
+-- scripts and the tests, run by the owner; never touches a superuser, the
+-- owner or a group role.
 create or replace function db_create_operator(login text, password text, rights text[])
   returns void language plpgsql as $$
 declare r text;
 begin
-  if login !~ '^[a-z_][a-z0-9_]*$' then
+  if login !~ '^[a-z_][a-z0-9_]*$' or db_login_zastrzezony(login) then
     raise exception 'Niedozwolona nazwa operatora: %', login;
   end if;
   if exists (select 1 from pg_roles where rolname = login) then
+    if exists (select 1 from pg_roles where rolname = login and (not rolcanlogin or rolsuper))
+       or db_jest_wlascicielem(login) then
+      raise exception 'Rola "%" nie jest operatorem i nie zostanie zmieniona.', login;
+    end if;
     execute format('alter role %I login password %L', login, password);
   else
     execute format('create role %I login password %L', login, password);
   end if;
   execute format('grant %I to %I', db_access_role(), login);
   foreach r in array rights loop
-    execute format('grant %I to %I', r, login);
+    if lower(r) not in ('m_adm', 'm_przeglad', 'm_slowniki', 'm_wydruk', 'm_zmiana') then
+      raise exception 'Nieznane prawo: %', r;
+    end if;
+    execute format('grant %I to %I', db_role(r), login);
   end loop;
 end $$;
 
@@ -134,3 +284,9 @@ create or replace function db_create_demo_operator(login text, password text)
   select db_create_operator(login, password,
                             array['m_adm','m_zmiana','m_wydruk','m_przeglad','m_slowniki'])
 $$;
+
+select db_function_right('db_setup_access', 'brak');
+select db_function_right('db_create_operator', 'brak');
+select db_function_right('db_create_demo_operator', 'brak');
+select db_function_right('db_table_right', 'brak');
+select db_function_right('db_function_right', 'brak');

@@ -26,6 +26,8 @@ create or replace function M_nowy_kod(co integer default 2, out return_value int
 begin
   return_value := nextval('seq_nowy_kod');
 end $$;
+-- Searches of every operator draw set keys.
+select db_function_right('m_nowy_kod', 'dostep');
 
 -- Land-use generic groups with the value of one square metre.
 create table M_SLOWNIK_RGR (

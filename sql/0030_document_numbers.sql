@@ -69,3 +69,9 @@ begin
     on conflict (c_name) do update set c_value = excluded.c_value;
   return 0;
 end $$;
+
+-- Document numbers are drawn and set by printing fee documents.
+select db_table_right('dbopropertiestbl', 'm_wydruk');
+select db_function_right('m_nowy_numer_dok', 'm_wydruk');
+select db_function_right('m_ustaw_numer_dok', 'm_wydruk');
+select db_function_right('m_ustaw_ostatni_rok_dok', 'm_wydruk');

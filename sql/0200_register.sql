@@ -12,6 +12,8 @@
 -- the row when a loader supplies one (the land-register take-over and the
 -- volume generator keep their own), else from the server; on update the
 -- creation stamp cannot change and the modification stamp is the server's.
+-- Only the renaming of an operator (kxu_przenies_kto, with the owner's
+-- rights) rewrites the logins in the stamps.
 create or replace function audit_insert() returns trigger
   language plpgsql as $$
 begin
@@ -23,6 +25,9 @@ end $$;
 create or replace function audit_update() returns trigger
   language plpgsql as $$
 begin
+  if current_setting('rolvana.przenoszenie_kto', true) = 'on' and db_jest_wlascicielem(current_user) then
+    return new;
+  end if;
   new.data1 := old.data1;
   new.kto1 := old.kto1;
   new.datax := localtimestamp(3);
@@ -70,6 +75,19 @@ begin
 end $$;
 create trigger change_end_time before insert or update on M_ZMIANA
   for each row execute function change_end_time();
+
+-- A change is the connected operator's: kto cannot be forged on insert nor
+-- rewritten later, except by the owner (loaders, renaming an operator).
+create or replace function change_owner() returns trigger
+  language plpgsql as $$
+begin
+  if not db_jest_wlascicielem(current_user) then
+    new.kto := case when tg_op = 'INSERT' then session_user else old.kto end;
+  end if;
+  return new;
+end $$;
+create trigger change_owner before insert or update on M_ZMIANA
+  for each row execute function change_owner();
 
 -- Parcels.
 create table M_DZIALKA (

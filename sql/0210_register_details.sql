@@ -32,6 +32,7 @@ begin
                    'for each row execute function keep_version()', n || '_version', t);
   end if;
 end $$;
+select db_function_right('register_table', 'brak');
 
 -- A percentage kept as dictionary text ("23", "8,5", "zw") as a number; text
 -- that is no number counts as 0.

@@ -6,11 +6,16 @@
 -- keeps its superseded versions (S_ tables); those versions of the change go
 -- too. Returns 0 when the change was abandoned; an unknown or ended change is
 -- an error with nothing changed.
+--
+-- It rewrites the history tables, which nobody writes directly, so it runs
+-- with the owner's rights and checks the caller's itself: the changes right,
+-- and a change of another operator only with the administrator's right.
 create or replace function M_porzuc_zmiane(kz integer) returns integer
-  language plpgsql as $$
+  language plpgsql security definer set search_path = public, pg_temp as $$
 declare
   zmiana constant integer := kz;
   v_stan smallint;
+  v_kto text;
   t record;
   w record;
   kolumny text;
@@ -19,9 +24,16 @@ begin
   if zmiana is null or zmiana < 2 then
     raise exception 'Nie wskazano zmiany do porzucenia.';
   end if;
-  select z.stan into v_stan from M_ZMIANA z where z.kod = zmiana for update;
+  if not db_ma_prawo('m_zmiana') then
+    raise exception 'Brak uprawnień do zmian w rejestrze: nie można porzucić zmiany %.', zmiana;
+  end if;
+  select z.stan, z.kto into v_stan, v_kto from M_ZMIANA z where z.kod = zmiana for update;
   if not found then
     raise exception 'Zmiana % nie istnieje.', zmiana;
+  end if;
+  if lower(coalesce(v_kto, '')) <> lower(session_user) and not db_ma_prawo('m_adm') then
+    raise exception 'Zmiana % należy do operatora %: porzucić ją może tylko on lub administrator.',
+      zmiana, v_kto;
   end if;
   if v_stan = 2 then
     raise exception 'Zmiana % została zakończona i nie może być porzucona.', zmiana;

@@ -197,3 +197,8 @@ begin
   w := w || filter_address_condition('o', t[5], t[6], t[7], t[9]);
   return_value := filter_person_search('M_OSP', w, t, 2, kop);
 end $$;
+
+-- Searches of every operator fill the work tables.
+select db_function_right('filter_person_search', 'dostep');
+select db_function_right('m_lista_osobf', 'dostep');
+select db_function_right('m_lista_osobp', 'dostep');

@@ -6,9 +6,8 @@
 -- tables and its error table. The SWDE load fills it; the property register
 -- only reads it, by the land-register key (M_DZIALKA.kodSIT = gmina.dzialka.kod).
 --
--- Also here: the access group's rights reach this schema, and the parcel
--- history names the change that superseded a version also when a row is
--- changed twice inside one open change.
+-- Also here: the parcel history names the change that superseded a version
+-- also when a row is changed twice inside one open change.
 
 create schema if not exists gmina;
 
@@ -108,34 +107,16 @@ create table gmina.t_bledy (
 create or replace function gmina_geneza_jest() returns boolean
   language sql stable as $$ select to_regclass('gmina.geneza') is not null $$;
 
--- The access group works on both schemas of the database.
-create or replace function db_setup_access() returns void
-  language plpgsql as $$
-declare
-  g text := db_access_role();
-  s text;
-begin
-  if not exists (select 1 from pg_roles where rolname = g) then
-    execute format('create role %I nologin', g);
-  end if;
-  execute format('revoke connect on database %I from public', current_database());
-  execute format('grant connect on database %I to %I', current_database(), g);
-  foreach s in array array['public', 'gmina'] loop
-    continue when not exists (select 1 from pg_namespace where nspname = s);
-    execute format('grant usage on schema %I to %I', s, g);
-    execute format('grant select, insert, update, delete on all tables in schema %I to %I', s, g);
-    execute format('grant usage, select, update on all sequences in schema %I to %I', s, g);
-    execute format('grant execute on all functions in schema %I to %I', s, g);
-  end loop;
-end $$;
-
 -- Superseded versions (see 0200_register.sql): the version names the change
 -- that superseded it. A row whose kz2 the writer set to another change was
 -- changed in that change; a row changed again in the change that is still
 -- open keeps that change too (its kz2 stays the same); otherwise the change
 -- was made outside any change (1).
+--
+-- Nobody writes the history tables directly: the trigger writes them with
+-- the owner's rights.
 create or replace function keep_version() returns trigger
-  language plpgsql as $$
+  language plpgsql security definer set search_path = public, pg_temp as $$
 declare
   stamps constant text[] := array['kz', 'kz2', 'datax', 'ktox', 'data1', 'kto1'];
   v jsonb;

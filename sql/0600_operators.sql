@@ -3,10 +3,10 @@
 -- sealed copy (dane). The library creates the same table, with the same
 -- protection, in a database that lacks it.
 --
--- Protection: an operator reads only the row of their own login; server
--- administrators (CREATEROLE or superuser) read and write every row. Nothing
--- is granted to PUBLIC; the database's access group gets its rights from
--- db_setup_access(), within these policies.
+-- Protection: an operator reads only the row of their own login; the
+-- administrators of this database (its m_adm group, its owner, superusers)
+-- read and write every row. Nothing is granted to PUBLIC; the database's
+-- access group reads and its m_adm group writes, within these policies.
 
 create table M_Uzytkownicy (
   kod             integer not null,
@@ -25,11 +25,16 @@ create table M_Uzytkownicy (
 create unique index IDX_M_Uzytkownicy_login on M_Uzytkownicy (lower(login));
 create unique index IDX_M_Uzytkownicy_uid on M_Uzytkownicy (uid);
 
--- Server administrators: roles that may create roles, and superusers.
+-- Administrators of this database's operators. Self-contained: the library
+-- also runs this file on a database without the program's schema.
 create or replace function m_uzytkownicy_administrator() returns boolean
   language sql stable as $$
-    select coalesce((select rolsuper or rolcreaterole from pg_roles
-                     where rolname = current_user), false)
+    select coalesce((select r.rolsuper or r.oid = d.datdba
+                     from pg_roles r, pg_database d
+                     where r.rolname = session_user and d.datname = current_database()), false)
+        or exists (select 1 from pg_roles g
+                   where g.rolname = current_database() || '_m_adm'
+                     and pg_has_role(session_user, g.oid, 'member'))
   $$;
 
 revoke all on M_Uzytkownicy from public;
@@ -39,13 +44,15 @@ create policy M_Uzytkownicy_wlasny on M_Uzytkownicy for select
 create policy M_Uzytkownicy_administrator on M_Uzytkownicy for all
   using (m_uzytkownicy_administrator()) with check (m_uzytkownicy_administrator());
 
--- The database's access group may use the table within those policies. (A
--- database made by scripts/db-create gets this from db_setup_access(); the
--- library runs this whole file where the table is missing.)
+-- The same rights as db_setup_access() gives a database made by
+-- scripts/db-create, for the library, which runs this whole file where the
+-- table is missing.
 do $$
 begin
-  if to_regproc('db_access_role') is not null
-     and exists (select 1 from pg_roles where rolname = db_access_role()) then
-    execute format('grant select, insert, update, delete on M_Uzytkownicy to %I', db_access_role());
+  if exists (select 1 from pg_roles where rolname = current_database() || '_dostep') then
+    execute format('grant select on M_Uzytkownicy to %I', current_database() || '_dostep');
+  end if;
+  if exists (select 1 from pg_roles where rolname = current_database() || '_m_adm') then
+    execute format('grant insert, update, delete on M_Uzytkownicy to %I', current_database() || '_m_adm');
   end if;
 end $$;

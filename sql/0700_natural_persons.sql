@@ -5,15 +5,23 @@
 -- The key of a name in the surname (typ 16) or first-name (typ 17)
 -- dictionary, the entry added when the name is new; null for a blank name.
 -- Names are compared without regard to letter case (Polish letters included),
--- so that "Kowalski" and "KOWALSKI" are one entry.
+-- so that "Kowalski" and "KOWALSKI" are one entry. A clerk saving a person
+-- adds names without the dictionaries right: the function writes with the
+-- owner's rights, for callers holding the changes right, and only names.
 create or replace function slownik_nazwy(typ integer, nazwa varchar) returns integer
-  language plpgsql as $$
+  language plpgsql security definer set search_path = public, pg_temp as $$
 #variable_conflict use_variable
 declare
   v_typ alias for typ;
   v_nazwa varchar := nullif(btrim(nazwa), '');
   v_kod integer;
 begin
+  if v_typ not in (16, 17) then
+    raise exception 'Słownik % nie jest słownikiem nazwisk ani imion.', v_typ;
+  end if;
+  if not (db_ma_prawo('m_zmiana') or db_ma_prawo('m_slowniki')) then
+    raise exception 'Brak uprawnień do zmian w rejestrze.';
+  end if;
   if v_nazwa is null then
     return null;
   end if;

@@ -82,8 +82,15 @@ TEST_F(DmRolvanaTest, DemoOperatorHoldsEveryRight)
     EXPECT_EQ(Uprawnienia, 0x80 | 0x40 | 0x20 | 0x10 | 0x08);
 }
 
-TEST_F(DmRolvanaTest, OwnerGetsEveryRightWhateverTheFunctionReturns)
+// The rights are the server's: the owner holds them all because the rights
+// function says so, and no name gives any.
+TEST_F(DmRolvanaTest, OwnerGetsEveryRightFromTheServerAndNoNameGivesAny)
 {
+    connectAs(admin());
+    EXPECT_EQ(NazwaUzytkownika, "dbo");
+    EXPECT_EQ(Uprawnienia, 0xFF);
+    dm->ADO->close();
+
     testsupport::execAsAdmin(kDb, R"(
         alter function M_uprawnienia(varchar) rename to M_uprawnienia_org;
         create function M_uprawnienia(inout nazwa varchar(100) default null,
@@ -94,7 +101,7 @@ TEST_F(DmRolvanaTest, OwnerGetsEveryRightWhateverTheFunctionReturns)
         drop function M_uprawnienia(varchar);
         alter function M_uprawnienia_org(varchar) rename to M_uprawnienia;)");
     EXPECT_EQ(NazwaUzytkownika, "dbo");
-    EXPECT_EQ(Uprawnienia, 0xFF);
+    EXPECT_EQ(Uprawnienia, 0);
 }
 
 TEST_F(DmRolvanaTest, FailingRightsFunctionGivesNoRightsAndKeepsTheUserName)

@@ -470,6 +470,10 @@ TEST_F(AdminWindow, UsersManagerLinksADatabaseUserToANewOperatorOfTheUserManager
     EXPECT_EQ(rec.IsActive, 1) << "the link leaves the operator as it was";
     ASSERT_EQ(nLinks, 1);
     EXPECT_STREQ(links[0].Nazwa, "Rolvana");
+    // A link of this system with its connection: the login with Operator=1
+    // chooses such a link and connects through it.
+    EXPECT_EQ(links[0].TypAplikacji, KXU_APL_VELTA);
+    EXPECT_EQ(QString::fromLatin1(links[0].Lacze), ZbudujLacze(QStringLiteral("QPSQL"), server(), databaseName()));
     KXUMFree(links);
     KXUMFree(apps);
     EXPECT_TRUE(Otworz(rola, haslo));

@@ -185,6 +185,24 @@ TEST_F(Exports, NonAdministratorRefusedWhenAdministratorRequired)
     Biblioteka().Disconnect(h, &err);
 }
 
+// An empty login or password is never completed from the environment or a
+// password file (the server's administrator), and the names older versions
+// gave every right never log in.
+TEST_F(Exports, EmptyOrReservedLoginRefused)
+{
+    const TLinkRec l = Lacze();
+    const std::pair<QByteArray, QByteArray> przypadki[] = {
+        {"", ""}, {"", Haslo()}, {Login(), ""}, {"SA", "x"}, {" dbo", "x"}};
+    for (const auto &[login, haslo] : przypadki) {
+        char *err = nullptr;
+        KXUHandle h = Biblioteka().Connect(login.constData(), haslo.constData(), &l, 0, &err);
+        EXPECT_EQ(h, nullptr) << login.constData();
+        if (h)
+            Biblioteka().Disconnect(h, &err);
+        Przejmij(err);
+    }
+}
+
 TEST_F(Exports, UsersTableCreatedWhenMissingForAnAdministratorOnly)
 {
     sql("drop table if exists M_Uzytkownicy");
@@ -270,7 +288,7 @@ TEST_F(Exports, OperatorCreatedReadBackCheckedAndDeleted)
     }
     OdpowiedziOkien ok([](QDialog &okno) { okno.findChild<QPushButton *>("OKBtn")->click(); });
     ASSERT_EQ(k.CreateOrUpdateUser(h, nullptr, &r), 0);
-    sql("grant m_zmiana to " + QString::fromLatin1(login));
+    sql("grant " + databaseName() + "_m_zmiana to " + QString::fromLatin1(login));
 
     TUserRec odczyt{};
     odczyt.IsActive = 7;

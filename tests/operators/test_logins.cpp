@@ -140,13 +140,14 @@ TEST_F(Logins, OperatorCreatedWithRolesInItsThreePlaces)
     EXPECT_EQ(q.field(0).toInt(), 0x10 | 0x40);
 
     // Roles changed: one added, one taken; roles that cannot be granted here
-    // are left alone.
+    // are left alone, and so are the server's data roles (db_datareader),
+    // which would reach every database of the server.
     TWierszUzytkownika w = Wiersz(login, QString());
     w.isadmin = 1;
     ASSERT_EQ(ZapiszOperatora(admin_.get(), w, true, 0x1 | 0x2 | 0x40000 | 0x20000), 1) << BuforKomunikatow.toStdString();
     int64_t maska = 0;
     ASSERT_EQ(MaskaRolBD(admin_.get(), stan.Uzytkownik.uid, maska), 1);
-    EXPECT_EQ(maska, 0x1 | 0x2 | 0x40000 | 0x2000000);
+    EXPECT_EQ(maska, 0x1 | 0x2 | 0x2000000);
     EXPECT_EQ(CzyLoginJestAdminem(admin_.get(), login), 1);
     TStanOperatora po;
     CzytajOperatora(admin_.get(), login, po);

@@ -109,7 +109,7 @@ protected:
             EXPECT_EQ(zapisz(h, nullptr, &r), 0);
         }
         disconnect(h, &err);
-        sql("grant m_przeglad, m_zmiana to " + login);
+        sql("grant " + databaseName() + "_m_przeglad, " + databaseName() + "_m_zmiana to " + login);
 
         static auto menedzer = reinterpret_cast<TKXUMCreateOrUpdateUser>(
             Symbol(katalog_->filePath("libKxUserMgr.so").toLocal8Bit().constData(), "KXUMCreateOrUpdateUser"));
@@ -183,6 +183,51 @@ TEST_F(ProcOperatorTest, OperatorLoggedInWithTheTwentyOneResultPairs)
     EXPECT_EQ(W("IsAdmin"), "0");
     EXPECT_EQ(W("IsActive"), "1");
     EXPECT_GT(W("UID").toLongLong(), 0);
+}
+
+// Without a link of this system the refusal says why.
+TEST_F(ProcOperatorTest, MissingLinkIsExplained)
+{
+    // In the user manager only, with a link of the map module alone.
+    const QString login = QStringLiteral("rvp_bez_lacza") + Przyrostek();
+    static auto menedzer = reinterpret_cast<TKXUMCreateOrUpdateUser>(
+        Symbol(katalog_->filePath("libKxUserMgr.so").toLocal8Bit().constData(), "KXUMCreateOrUpdateUser"));
+    TUserRec r{};
+    std::strcpy(r.Login, login.toLatin1().constData());
+    std::strcpy(r.Password, "Dobre-9");
+    r.IsActive = 1;
+    TLinkRec mapa{};
+    mapa.Rozmiar = KXU_ROZMIAR_LINKREC;
+    std::strcpy(mapa.Nazwa, "Mapa");
+    mapa.TypAplikacji = KXU_APL_VARSA;
+    int32_t n = 0;
+    char *msg = nullptr;
+    ASSERT_EQ(menedzer(&r, 0, &n, &mapa, 1, &msg), 0);
+    CzyscKomunikaty();
+    auto okno = Okno(login, "Dobre-9");
+    EXPECT_EQ(Loguj(), 0);
+    EXPECT_TRUE(BuforKomunikatow.contains("00000100")) << BuforKomunikatow.toStdString();
+    EXPECT_TRUE(BuforKomunikatow.contains("nie ma połączenia typu 4")) << BuforKomunikatow.toStdString();
+}
+
+// A slot count beyond the ending pair: only the slots present are written,
+// nothing past the ending pair.
+TEST_F(ProcOperatorTest, SlotCountBeyondTheEndingPairIsCapped)
+{
+    const QString login = Operator("kres", "Dobre-10");
+    static auto proc = reinterpret_cast<TProcParametrow>(Symbol(ROLVANA_BIN_DIR "/libKXVeltaUser.so", "ProcOperator"));
+    char nazwy[4][64] = {}, wartosci[4][64] = {};
+    char funkcja[] = "Nazwa_funkcji", logowanie[] = "LogujOperatora", dlugosc[] = "Tablica_Dlugosc_Pola",
+         czterdziesci[] = "40", tablica[] = "Tablica_Wynikow", trzydziesci[] = "30";
+    TParaParametru t[] = {{funkcja, logowanie},         {dlugosc, czterdziesci},   {tablica, trzydziesci},
+                          {nazwy[0], wartosci[0]},      {nazwy[1], wartosci[1]},   {nazwy[2], wartosci[2]},
+                          {nullptr, nullptr},           {nazwy[3], wartosci[3]}};
+    auto okno = Okno(login, "Dobre-10");
+    proc(t);
+    EXPECT_STREQ(nazwy[0], "Baza_Login");
+    EXPECT_STREQ(nazwy[2], "User_Imie");
+    EXPECT_STREQ(nazwy[3], "") << "written past the ending pair";
+    EXPECT_STREQ(wartosci[3], "");
 }
 
 TEST_F(ProcOperatorTest, StatusWordAndSlotsAsTheCallerGaveThem)

@@ -211,12 +211,10 @@ TEST_F(UsersTable, OperatorReadsOnlyTheirOwnRowAndWritesNone)
     EXPECT_EQ(stan.uprawnienia_apl, 1);
     EXPECT_EQ(stan.isadmin, 0);
 
-    // A server administrator (CREATEROLE) reads and writes every row.
-    sql("alter role rv_op_ola createrole");
+    // This database's administrator (m_adm) reads and writes every row.
     auto ola = Otworz("rv_op_ola", "haslo-oli");
     EXPECT_EQ(CzytajUzytkownika(ola.get(), "rv_op_ala", stan), 1);
     EXPECT_EQ(DodajUzytkownika(ola.get(), Wiersz("rv_op_ewa", 30003, 1, 0)), 1);
-    sql("alter role rv_op_ola nocreaterole");
 }
 
 } // namespace

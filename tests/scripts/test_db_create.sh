@@ -57,7 +57,7 @@ rights=$(PGUSER=$operator PGPASSWORD=$pw psql -X -tA -d "$db" \
   -c "select nazwa || ' ' || return_value from M_uprawnienia()" -c "select count(*) from M_SLOWNIK") \
   || fail "operator cannot work in $db"
 [ "$rights" = "$(printf '%s\n%s' "$operator 24" 0)" ] || fail "operator sees: $rights"
-[ "$(as_admin psql -X -tA -d "$db" -c "select nazwa || ' ' || return_value from M_uprawnienia()")" = "dbo 0" ] \
+[ "$(as_admin psql -X -tA -d "$db" -c "select nazwa || ' ' || return_value from M_uprawnienia()")" = "dbo 255" ] \
   || fail "the owner is not dbo"
 
 # A login role outside the access role may not connect.

@@ -56,10 +56,10 @@ protected:
         if (IsSkipped())
             return;
         clerkA.setParams(testsupport::createOperator(databaseName(), "szcz_urzednik_a", "Haslo-A1",
-                                                     {"m_zmiana"}));
+                                                     {"m_zmiana", "m_slowniki"}));
         clerkA.open();
         clerkB.setParams(testsupport::createOperator(databaseName(), "szcz_urzednik_b", "Haslo-B2",
-                                                     {"m_zmiana"}));
+                                                     {"m_zmiana", "m_slowniki"}));
         clerkB.open();
     }
 
@@ -315,16 +315,18 @@ TEST_F(RegisterDetails, refusesRowsTheFormsMustNotWrite)
     EXPECT_EQ(failureOf(clerkB, "delete from M_StawkiCD"), foreignKeyViolation);
 }
 
-// The access group that every operator belongs to may work on every table
-// and read every view.
-TEST_F(RegisterDetails, operatorsMayUseEveryTable)
+// Every table is written by some right of the database (the history tables
+// by their trigger only), and every view is read by every operator.
+TEST_F(RegisterDetails, everyTableIsWrittenBySomeRight)
 {
     // (A list of privileges would ask for any one of them: each is asked alone.)
     EXPECT_EQ(valueOf(clerkA, "select string_agg(c.relname || ' ' || p.priv, ', ' order by c.relname) "
                               "from pg_class c cross join unnest(array['select', 'insert', 'update', 'delete']) p(priv) "
                               "where c.relnamespace = 'public'::regnamespace and c.relkind in ('r', 'v') "
                               "and (c.relkind = 'r' or p.priv = 'select') "
-                              "and not has_table_privilege(db_access_role(), c.oid, p.priv)")
+                              "and c.relname not like 's\\_%' and c.relname <> 'db_prawa_obiektow' "
+                              "and not exists (select 1 from unnest(array['dostep', 'm_zmiana', 'm_slowniki', "
+                              "'m_wydruk', 'm_adm']) r where has_table_privilege(db_role(r), c.oid, p.priv))")
                   .toString(),
               QString());
     for (const char *view : {"V_OPLATY", "M_UW"})
