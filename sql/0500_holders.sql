@@ -121,3 +121,64 @@ begin
   select count(*)::integer into dokumenty from M_DOKUMENT_OBIEKT o
    where o.obiekt = v_kodp and o.obiekt_rodzaj = 4;
 end $$;
+
+-- The same descriptions for every person at once, by joins, for lists and
+-- printouts that show many persons: the name (opis), the name with
+-- identifiers (opis_id) and the address (adres), with exactly the texts of
+-- M_generuj_opis_osoba and M_opis_osoba. A marriage is any member key of
+-- M_GRUPA that names no legal person.
+create or replace view V_OPIS_OSOBY as
+with nazwy_f as (
+  select f.kod, f.pesel, f.ka, f.nrm,
+         nullif(concat_ws(' ', n.opis, i1.opis, i2.opis), '') as nazwa
+    from M_OSF f
+    left join M_SLOWNIK n on n.kod = f.kn
+    left join M_SLOWNIK i1 on i1.kod = f.ki1
+    left join M_SLOWNIK i2 on i2.kod = f.ki2
+),
+adresy as (
+  select a.kod, a.nrd, a.kod_p, u.przed, u.nazwa as ulica, m.nazwa as miasto
+    from M_ADRES a
+    left join M_ULICA u on u.kod = a.ku
+    left join M_miasto m on m.kod = u.km
+),
+malzenstwa as (
+  select g.kgr as kod,
+         string_agg(nf.nazwa, ' i ' order by g.kod) as nazwa,
+         (array_agg(g.osoba order by g.kod))[1] as pierwszy
+    from M_GRUPA g
+    left join nazwy_f nf on nf.kod = g.osoba
+   where g.kz is null
+     and not exists (select 1 from M_OSP p where p.kod = g.kgr)
+     and not exists (select 1 from M_OSF f where f.kod = g.kgr)
+   group by g.kgr
+),
+osoby as (
+  select f.kod, left(f.nazwa, 183) as nazwa,
+         left(left(f.nazwa, 183) || coalesce(' PESEL: ' || nullif(trim(f.pesel), ''), ''), 183) as nazwa_id,
+         f.ka, f.nrm as lokal
+    from nazwy_f f
+  union all
+  select p.kod, left(p.nazwa, 183),
+         left(case when exists (select 1 from M_SLOWNIK k where k.kod = p.rodzaj_osoby and k.typ = 12
+                                                      and k.kodSIT between 32 and 35)
+                   then left(p.nazwa, 183)
+                   else concat_ws(' ', left(p.nazwa, 183),
+                          'REGON: ' || nullif(trim(p.regon), ''), 'NIP: ' || nullif(trim(p.nip), ''))
+              end, 183),
+         p.ka, p.nrl
+    from M_OSP p
+  union all
+  select m.kod, left(m.nazwa, 183), left(m.nazwa, 183), f.ka, f.nrm
+    from malzenstwa m
+    left join M_OSF f on f.kod = m.pierwszy
+)
+select o.kod, o.nazwa as opis, o.nazwa_id as opis_id,
+       case when a.kod is not null then left(concat_ws(', ',
+              nullif(concat_ws(' ',
+                case when nullif(trim(a.ulica), '') is null then a.miasto
+                     else concat_ws(' ', nullif(trim(a.przed), ''), trim(a.ulica)) end,
+                nullif(trim(a.nrd), '') || coalesce('/' || nullif(trim(o.lokal), ''), '')), ''),
+              nullif(concat_ws(' ', nullif(trim(a.kod_p), ''), a.miasto), '')), 110) end as adres
+  from osoby o
+  left join adresy a on a.kod = o.ka;

@@ -6,13 +6,7 @@ insert into M_PARAMETRY (nazwa, wartosc) values
 insert into M_SLOWNIK (typ, opis, kodSIT) values
   (1, 'KUPNO', null),
   (1, 'DAROWIZNA', null),
-  (1, 'KOMUNALIZACJA', null),
-  (6, 'WŁASNOŚĆ', 1),
-  (6, 'UŻYTKOWANIE WIECZYSTE', 2),
-  (6, 'TRWAŁY ZARZĄD', 3),
-  (12, 'OSOBA FIZYCZNA', 1),
-  (12, 'MAŁŻEŃSTWO', 2),
-  (12, 'OSOBA PRAWNA', null);
+  (1, 'KOMUNALIZACJA', null);
 
 insert into M_miasto (teryt, nazwa) values
   ('0986283', 'Zielonka Dolna'),

@@ -10,9 +10,6 @@ insert into M_SLOWNIK (typ, opis, kodSIT) values
   (5, 'HIPOTEKA', null),
   (11, 'STAROSTWO POWIATOWE', null),
   (11, 'SĄD REJONOWY', null),
-  (12, 'GMINA', 4),
-  (12, 'POWIAT', 36),
-  (12, 'WOJEWÓDZTWO', 37),
   (13, 'SPRZEDAŻ', null),
   (13, 'ZAMIANA', null),
   (15, 'AKT NOTARIALNY', null),
@@ -34,21 +31,8 @@ insert into M_SLOWNIK (typ, opis, kodSIT) values
 
 insert into M_SLOWNIK (typ, opis, procent) values
   (21, 'STAWKA 1%', '1'),
-  (21, 'STAWKA 3%', '3'),
-  (22, 'VAT 23%', '23'),
-  (22, 'VAT 8%', '8'),
-  (22, 'ZWOLNIONE', 'zw');
+  (21, 'STAWKA 3%', '3');
 
--- Units of lease-rate amounts: the lease forms take the first three as square
--- metres, hectares and ares, in this order.
-insert into M_SLOWNIK (typ, opis, skrot) values
-  (31, 'metr kwadratowy', 'm2'),
-  (31, 'hektar', 'ha'),
-  (31, 'ar', 'ar');
-
-update M_SLOWNIK set odliczac = 2, skrot = 'W' where typ = 6 and opis = 'WŁASNOŚĆ';
-update M_SLOWNIK set odliczac = 1, skrot = 'UW' where typ = 6 and opis = 'UŻYTKOWANIE WIECZYSTE';
-update M_SLOWNIK set odliczac = 0, skrot = 'TZ' where typ = 6 and opis = 'TRWAŁY ZARZĄD';
 insert into M_SLOWNIK (typ, opis, kodSIT, odliczac, skrot) values
   (6, 'DZIERŻAWA', 0, 0, 'DZ');
 

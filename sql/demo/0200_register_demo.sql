@@ -8,15 +8,8 @@
 create function pg_temp.los(i integer, salt integer, n integer) returns integer
   language sql immutable as $$ select abs(hashint8(i::bigint * 7919 + salt * 104729)) % n $$;
 
--- Person kinds carry the land-register codes the program classifies them by:
--- 0 natural person, 1 marriage, 3 State Treasury, 32 to 35 group entities.
-update M_SLOWNIK set kodSIT = 0 where typ = 12 and opis = 'OSOBA FIZYCZNA';
-update M_SLOWNIK set kodSIT = 1 where typ = 12 and opis = 'MAŁŻEŃSTWO';
-update M_SLOWNIK set kodSIT = 40 where typ = 12 and opis = 'OSOBA PRAWNA';
+-- Person kinds beyond those of every database (sql/0025_base_dictionaries.sql).
 insert into M_SLOWNIK (typ, opis, kodSIT) values
-  (12, 'SKARB PAŃSTWA', 3),
-  (12, 'WSPÓLNOTA MIESZKANIOWA', 32),
-  (12, 'SPÓŁKA CYWILNA', 33),
   (12, 'KOŚCIÓŁ LUB ZWIĄZEK WYZNANIOWY', 41),
   (18, 'KRAJOWY REJESTR SĄDOWY', null),
   (18, 'REJESTR STOWARZYSZEŃ', null),

@@ -134,6 +134,21 @@ TEST_F(RegisterSchema, personKeysOfEveryKindComeFromOneSequence)
     }
 }
 
+// The program finds person kinds and kinds of holding by code; a database
+// made without demo data has them too, each code once, or nothing can be entered.
+TEST_F(RegisterSchema, aDatabaseWithoutDemoDataHasTheDictionariesOfTheRules)
+{
+    for (int kodSIT : {0, 1, 3, 4, 32, 36, 37, 40})
+        EXPECT_EQ(intOf(clerkA, QString("select count(*) from M_SLOWNIK where typ = 12 and kodSIT = %1").arg(kodSIT)), 1)
+            << "person kind " << kodSIT;
+    for (int odliczac : {1, 2})
+        EXPECT_EQ(intOf(clerkA, QString("select count(*) from M_SLOWNIK where typ = 6 and odliczac = %1").arg(odliczac)), 1)
+            << "kind of holding " << odliczac;
+    EXPECT_EQ(valueOf(clerkA, "select string_agg(skrot, ',' order by kod) from (select kod, skrot from M_SLOWNIK "
+                              "where typ = 31 order by kod limit 3) u").toString(), "m2,ha,ar");
+    EXPECT_EQ(intOf(clerkA, "select count(*) from M_SLOWNIK where typ = 22 and procent in ('23', 'zw')"), 2);
+}
+
 TEST_F(RegisterSchema, registerChangeKeysAreNeverZeroOrOne)
 {
     const int first = intOf(clerkA, "insert into M_ZMIANA (stan) values (1) returning kod");
