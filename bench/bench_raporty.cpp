@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
@@ -48,8 +49,13 @@ double plainReport(PGconn *conn, const QString &parcels, const QString &holders,
         }
     };
     auto v = [](PGresult *r, int row, int col) { return QString::fromUtf8(PQgetvalue(r, row, col)); };
-    const int hn = PQntuples(h);
-    int hrow = 0;
+    // The holders of each parcel: one run of rows per parcel.
+    QHash<QString, std::pair<int, int>> runs;
+    for (int row = 0; row < PQntuples(h); ++row) {
+        auto &run = runs[v(h, row, 0)];
+        if (run.second++ == 0)
+            run.first = row;
+    }
     for (int i = 0; i < PQntuples(p); ++i) {
         const QString kod = v(p, i, 0);
         const bool ark = v(p, i, 5) == QLatin1String("1");
@@ -57,7 +63,8 @@ double plainReport(PGconn *conn, const QString &parcels, const QString &holders,
         text(520, TekstDzialkiRaportu(v(p, i, 1), v(p, i, 4), ark, v(p, i, 7), v(p, i, 6)));
         text(3190, IdDzialkiRaportu(v(p, i, 2), v(p, i, 3), ark, v(p, i, 7), v(p, i, 6)));
         advance();
-        for (int n = 1; hrow < hn && v(h, hrow, 0) == kod; ++hrow, ++n) {
+        const auto run = runs.value(kod);
+        for (int n = 1, hrow = run.first; n <= run.second; ++hrow, ++n) {
             text(520, QString::number(n) + u'.');
             text(750, v(h, hrow, 4));
             text(2480, QStringLiteral("Udział: %1/%2").arg(v(h, hrow, 5), v(h, hrow, 6)));
