@@ -256,6 +256,10 @@ TEST_F(ReportTest, BandsContinueOnNextPages)
         EXPECT_TRUE(pages.last().contains(QStringLiteral("Suma grupy: 1,50")));
         EXPECT_TRUE(pages.last().contains(QStringLiteral("Razem: 2,50")));
     }
+    // "Anuluj" in the progress window stops the layout.
+    FixtureReport r(&connection, QStringLiteral("true"), QPageLayout::Portrait);
+    EXPECT_FALSE(r.build([](int, int) { return false; }));
+    EXPECT_FALSE(r.isBuilt());
 }
 
 TEST_F(ReportTest, ColouredFieldIsPaintedInItsColour)
