@@ -13,6 +13,7 @@
 #include "parcels/plan/fmWyb_plan.h"
 #include "parcels/editor/fmED_dzialka.h"
 #include "parcels/estates/fmED_nieruchomosc.h"
+#include "parcels/excluded/RapDzialkiWylaczoneGrupyRej.h"
 
 void ZarejestrujModulDzialek()
 {
@@ -35,4 +36,5 @@ void ZarejestrujModulDzialek()
     };
     ZarejestrujAkcjeMenu(QStringLiteral("Action24"), [] { PokazEdytorDzialek(false); });
     ZarejestrujAkcjeMenu(QStringLiteral("Action30"), [] { PokazEdytorDzialek(true); });
+    ZarejestrujAkcjeMenu(QStringLiteral("RapDzialkiWylaczoneGrupyRej"), RapDzialkiWylaczoneGrupyRej);
 }

@@ -40,7 +40,7 @@ ensure_packages() {
               qt6-base-dev qt6-base-dev-tools libqt6sql6-psql libgl-dev
               postgresql-15 postgresql-client-15 libpq-dev libgtest-dev googletest
               clang libclang-rt-14-dev libxlsxwriter-dev
-              fonts-dejavu-core locales libreoffice-writer-nogui)
+              fonts-dejavu-core locales libreoffice-writer-nogui poppler-utils qt6-translations-l10n)
   local missing=()
   for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

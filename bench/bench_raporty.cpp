@@ -1,0 +1,138 @@
+// Reports against the plainest floor: the same statements through libpq and
+// the same texts drawn by a bare QPainter on a QPdfWriter.
+//   excluded_groups_report: the register with one registration sub-group of
+//   about 7 700 current holder rows switched off, the report to PDF.
+#include "bench/BenchSupport.h"
+#include "parcels/excluded/RapDzialkiWylaczoneGrupyRej.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "platform/report/PrintOutput.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+#include <vector>
+
+using namespace platform::db;
+
+namespace {
+
+// The floor: both statements through libpq, then every text of the report
+// drawn line after line, a new page when the page is full.
+double plainReport(PGconn *conn, const QString &parcels, const QString &holders, const QString &path, int *pages)
+{
+    QElapsedTimer t;
+    t.start();
+    PGresult *p = bench::plainExec(conn, parcels);
+    PGresult *h = bench::plainExec(conn, holders);
+    QPdfWriter writer(path);
+    writer.setResolution(600);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+    QPainter painter(&writer);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(67);
+    painter.setFont(font);
+    const double line = 80, top = 236, bottom = 7000 - 236;
+    double y = top;
+    *pages = 1;
+    auto text = [&](double x, const QString &s) { painter.drawText(QPointF(x, y + 60), s); };
+    auto advance = [&] {
+        y += line;
+        if (y > bottom) {
+            writer.newPage();
+            ++*pages;
+            y = top;
+        }
+    };
+    auto v = [](PGresult *r, int row, int col) { return QString::fromUtf8(PQgetvalue(r, row, col)); };
+    // The holders of each parcel: one run of rows per parcel.
+    QHash<QString, std::pair<int, int>> runs;
+    for (int row = 0; row < PQntuples(h); ++row) {
+        auto &run = runs[v(h, row, 0)];
+        if (run.second++ == 0)
+            run.first = row;
+    }
+    for (int i = 0; i < PQntuples(p); ++i) {
+        const QString kod = v(p, i, 0);
+        const bool ark = v(p, i, 5) == QLatin1String("1");
+        text(236, QString::number(i + 1) + u'.');
+        text(520, TekstDzialkiRaportu(v(p, i, 1), v(p, i, 4), ark, v(p, i, 7), v(p, i, 6)));
+        text(3190, IdDzialkiRaportu(v(p, i, 2), v(p, i, 3), ark, v(p, i, 7), v(p, i, 6)));
+        advance();
+        const auto run = runs.value(kod);
+        for (int n = 1, hrow = run.first; n <= run.second; ++hrow, ++n) {
+            text(520, QString::number(n) + u'.');
+            text(750, v(h, hrow, 4));
+            text(2480, QStringLiteral("Udział: %1/%2").arg(v(h, hrow, 5), v(h, hrow, 6)));
+            text(3780, QStringLiteral("Grupa rej.: ") + v(h, hrow, 1));
+            advance();
+            text(750, v(h, hrow, 3));
+            advance();
+        }
+    }
+    painter.end();
+    PQclear(p);
+    PQclear(h);
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    PGconn *conn = PQconnectdb("");
+    if (PQstatus(conn) != CONNECTION_OK) {
+        std::fprintf(stderr, "%s", PQerrorMessage(conn));
+        return 1;
+    }
+    Connection connection;
+    connection.setParams(ConnectionParams::fromEnvironment());
+    connection.open();
+
+    // The sub-group whose current holder rows come nearest to 7 700, switched
+    // off for the run and on again after it.
+    PGresult *g = bench::plainExec(conn, "select grupa, count(*) from M_PODMIOT where kz is null and grupa is not null"
+                                         " group by grupa order by abs(count(*) - 7700), grupa limit 1");
+    if (PQntuples(g) != 1) {
+        std::fprintf(stderr, "no registration sub-group in the register\n");
+        return 1;
+    }
+    const QString grupa = QString::fromLatin1(PQgetvalue(g, 0, 0));
+    PQclear(g);
+    PQclear(bench::plainExec(conn, "update M_PODMIOT set grupa_wybor = 0 where kz is null and grupa = " + grupa));
+
+    QTemporaryDir dir;
+    TfrmRapDzialkiWylaczoneGrupyRej probe(&connection);
+    const QString parcels = probe.qrDzialkiWylaczoneGrupyRej->sql();
+    const QString holders = probe.qrPodmiotyGrupyRej->sql();
+    int oursPages = 0, floorPages = 0;
+    double ours = 0, floor = 0;
+    bench::bestOfBoth(
+        3,
+        [&] {
+            QElapsedTimer t;
+            t.start();
+            TfrmRapDzialkiWylaczoneGrupyRej r(&connection);
+            QString error;
+            if (!r.build() || !platform::report::savePdf(r, dir.filePath(QStringLiteral("ours.pdf")), &error)) {
+                std::fprintf(stderr, "%s\n", qPrintable(error));
+                std::exit(1);
+            }
+            oursPages = r.pageCount();
+            return double(t.nsecsElapsed()) / 1e6;
+        },
+        &ours, [&] { return plainReport(conn, parcels, holders, dir.filePath(QStringLiteral("floor.pdf")), &floorPages); },
+        &floor);
+    PQclear(bench::plainExec(conn, "update M_PODMIOT set grupa_wybor = 1 where kz is null and grupa = " + grupa));
+    std::fprintf(stderr, "excluded_groups_report: %d pages (floor %d)\n", oursPages, floorPages);
+    bench::report("excluded_groups_report", ours, floor);
+    PQfinish(conn);
+    return 0;
+}

@@ -1,0 +1,346 @@
+// The band-report engine on a small fixture report: pages and the order of
+// texts in the PDF (pdftotext), the page count (pdfinfo), footers "Strona
+// n/N", exact sums, empty sub-details, bands moved or continued on the next
+// page, hidden and coloured fields, the preview's page count, printing
+// cancelled in its dialog, and PDF files that cannot be written.
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "platform/report/PrintOutput.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportPreview.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace platform::report;
+using platform::db::Decimal;
+using platform::db::Query;
+
+namespace {
+
+QString tool(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The texts of each page of a PDF, as pdftotext -layout gives them.
+QStringList pdfPages(const QString &path)
+{
+    QStringList pages = tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")})
+                            .split(u'\f');
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+int pdfPageCount(const QString &path)
+{
+    const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
+                       .match(tool(QStringLiteral("pdfinfo"), {path}));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// Whether the texts occur in this order in the text.
+bool inOrder(const QString &text, const QStringList &expected, QString *missing = nullptr)
+{
+    qsizetype at = 0;
+    for (const QString &e : expected) {
+        const qsizetype i = text.indexOf(e, at);
+        if (i < 0) {
+            if (missing)
+                *missing = e;
+            return false;
+        }
+        at = i + e.size();
+    }
+    return true;
+}
+
+QString longText()
+{
+    QStringList words;
+    for (int i = 1; i <= 1500; ++i)
+        words << QStringLiteral("słowo%1").arg(i);
+    return words.join(u' ');
+}
+
+// Groups with their items: a header with a counter, a hidden and a coloured
+// field, a word-wrapped description, the items under a heading, the group's
+// sum in its footer and the report's in the summary.
+class FixtureReport : public Report {
+public:
+    Query groups, items;
+    Level *group = nullptr;
+    Level *item = nullptr;
+
+    FixtureReport(platform::db::Connection *c, const QString &where, QPageLayout::Orientation o,
+                  bool onlyWithItems = false)
+        : groups(c), items(c)
+    {
+        title = QStringLiteral("Raport próbny");
+        orientation = o;
+        groups.setSql(QStringLiteral("select g.id, g.nazwa, g.opis, g.tajne from grupa g where %1 order by g.nazwa")
+                          .arg(where));
+        items.setSql(QStringLiteral("select p.grupa_id, p.nazwa, p.kwota from pozycja p join grupa g on g.id = "
+                                    "p.grupa_id where %1 order by p.grupa_id, p.nr")
+                         .arg(where));
+        pageHeader().add(0, 100, QStringLiteral("Nagłówek strony"));
+        titleBand().add(0, 190, QStringLiteral("TYTUŁ RAPORTU")).bold().size(12).align(Qt::AlignHCenter);
+        columnHeader().add(0, 15, QStringLiteral("Lp.")).frame().bold();
+        columnHeader().add(15, 80, QStringLiteral("Nazwa")).frame().bold();
+        Level &g = master(&groups);
+        group = &g;
+        g.keyField = QStringLiteral("id");
+        g.repeatHeader = true;
+        g.header.add(0, 15, counter(g, QStringLiteral("%d.")));
+        g.header.field(15, 60, QStringLiteral("nazwa")).bold();
+        g.header.field(80, 30, QStringLiteral("tajne")).hidden();
+        g.header.add(120, 30, QStringLiteral("czerwony")).color(Qt::red);
+        g.detail.field(15, 170, QStringLiteral("opis")).wrap();
+        Level &p = g.sub(&items, QStringLiteral("grupa_id"));
+        item = &p;
+        if (onlyWithItems)
+            g.requireRowsOf = &p;
+        p.heading.add(15, 50, QStringLiteral("Pozycje:")).italic();
+        p.detail.add(15, 10, counter(p, QStringLiteral("%d)")));
+        p.detail.field(25, 60, QStringLiteral("nazwa"));
+        p.detail.field(90, 30, QStringLiteral("kwota"), QStringLiteral("#,##0.00")).align(Qt::AlignRight);
+        auto amount = [this] { return *Decimal::fromString(items.field(QStringLiteral("kwota")).toDecimalString()); };
+        Sum &perGroup = sum(p, amount, &g);
+        Sum &all = sum(p, amount);
+        g.footer.rule(15, 105).add(15, 80, [&perGroup](const Context &) {
+            return QStringLiteral("Suma grupy: ") + perGroup.group().toPolishString(2);
+        });
+        summary().add(0, 80, [&all](const Context &) {
+            return QStringLiteral("Razem: ") + all.total().toPolishString(2);
+        });
+        pageFooter().add(100, 90, pageOfPages()).align(Qt::AlignRight);
+    }
+    void prepare() override
+    {
+        groups.open();
+        items.open();
+    }
+};
+
+class ReportTest : public testsupport::DatabaseSuite<ReportTest> {
+public:
+    static QString databaseName() { return QStringLiteral("t_report"); }
+    static void prepareDatabase()
+    {
+        sql(QStringLiteral(
+                "create table grupa (id integer primary key, nazwa text, opis text, tajne text);"
+                "create table pozycja (grupa_id integer, nr integer, nazwa text, kwota numeric(12,2));"
+                "insert into grupa values (1, 'A grupa', 'krótki opis', 'TAJNE1'), (2, 'B pusta', 'bez pozycji', "
+                "'TAJNE2'), (3, 'C długa', '%1', 'TAJNE3'), (4, 'D wiele', 'wiele pozycji', 'TAJNE4');"
+                "insert into pozycja values (1, 1, 'poz 1', 0.10), (1, 2, 'poz 2', 0.20), (3, 1, 'jedyna', 1);"
+                "insert into pozycja select 4, n, 'poz ' || n, 0.01 from generate_series(1, 150) n;")
+                .arg(longText()));
+    }
+
+protected:
+    void SetUp() override
+    {
+        DatabaseSuite::SetUp();
+        if (IsSkipped())
+            return;
+        connection.setParams(admin());
+        connection.open();
+        ASSERT_TRUE(dir.isValid());
+    }
+    void TearDown() override
+    {
+        setPrintDialogHook({});
+        DatabaseSuite::TearDown();
+    }
+    // Builds the report and writes its PDF; the pages' texts.
+    QStringList pdf(Report &r, const QString &name)
+    {
+        EXPECT_TRUE(r.build());
+        const QString path = dir.filePath(name);
+        QString error;
+        EXPECT_TRUE(savePdf(r, path, &error)) << error.toStdString();
+        EXPECT_EQ(pdfPageCount(path), r.pageCount());
+        return pdfPages(path);
+    }
+
+    platform::db::Connection connection;
+    QTemporaryDir dir;
+};
+
+TEST_F(ReportTest, PagesAndTextsInOrder)
+{
+    const auto P = QPageLayout::Portrait, L = QPageLayout::Landscape;
+    const struct {
+        const char *name;
+        QString where;
+        QPageLayout::Orientation orientation;
+        bool onlyWithItems;
+        int headings; // "Pozycje:" printed
+        QStringList expected; // in order over the whole document
+    } cases[] = {
+        {"an empty sub-detail prints no heading",
+         "g.id in (1, 2)",
+         P,
+         false,
+         1,
+         {"Nagłówek strony", "TYTUŁ RAPORTU", "Lp.", "Nazwa", "1.", "A grupa", "czerwony", "krótki opis", "Pozycje:",
+          "1)", "poz 1", "0,10", "2)", "poz 2", "0,20", "Suma grupy: 0,30", "2.", "B pusta", "bez pozycji",
+          "Suma grupy: 0,00", "Razem: 0,30", "Strona 1/1"}},
+        {"a master row without sub-detail rows left out",
+         "g.id in (1, 2, 3)",
+         L,
+         true,
+         2,
+         {"1.", "A grupa", "Suma grupy: 0,30", "2.", "C długa", "słowo1 ", "jedyna", "1,00", "Razem: 1,30"}},
+        {"no rows", "false", L, false, 0, {"Nagłówek strony", "TYTUŁ RAPORTU", "Lp.", "Razem: 0,00", "Strona 1/1"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FixtureReport r(&connection, c.where, c.orientation, c.onlyWithItems);
+        const QStringList pages = pdf(r, QStringLiteral("fixture.pdf"));
+        const QString all = pages.join(u'\f');
+        QString missing;
+        EXPECT_TRUE(inOrder(all, c.expected, &missing)) << "missing or out of order: " << missing.toStdString();
+        EXPECT_FALSE(all.contains(QStringLiteral("TAJNE")));
+        EXPECT_EQ(all.count(QStringLiteral("Pozycje:")), c.headings);
+        EXPECT_EQ(r.hasRows(), QString(c.where) != QStringLiteral("false"));
+    }
+}
+
+// Rows that do not fit go to the next page with the column header and the
+// group header again; a text longer than a page continues over pages with
+// nothing lost; every page has its footer.
+TEST_F(ReportTest, BandsContinueOnNextPages)
+{
+    for (auto o : {QPageLayout::Portrait, QPageLayout::Landscape}) {
+        SCOPED_TRACE(o == QPageLayout::Portrait ? "portrait" : "landscape");
+        FixtureReport r(&connection, QStringLiteral("g.id in (3, 4)"), o);
+        const QStringList pages = pdf(r, QStringLiteral("long.pdf"));
+        ASSERT_GE(pages.size(), 3);
+        ASSERT_EQ(pages.size(), r.pageCount());
+        for (int i = 0; i < pages.size(); ++i) {
+            const QString footer = QStringLiteral("Strona %1/%2").arg(i + 1).arg(pages.size());
+            EXPECT_TRUE(inOrder(pages[i], {QStringLiteral("Nagłówek strony"), QStringLiteral("Lp."), footer}))
+                << "page " << i + 1;
+        }
+        // The long description: every word once, in order, over two pages at least.
+        const QString all = pages.join(u'\f');
+        QStringList words;
+        for (int i = 1; i <= 1500; ++i)
+            words << QStringLiteral("słowo%1 ").arg(i);
+        words.last() = QStringLiteral("słowo1500");
+        QString missing;
+        EXPECT_TRUE(inOrder(all.simplified() + u' ', words, &missing)) << missing.toStdString();
+        EXPECT_FALSE(pages[0].contains(QStringLiteral("słowo1500")));
+        // Each item keeps its amount on its line; the group header repeats
+        // on the pages that continue the group.
+        for (int n = 1; n <= 150; ++n)
+            EXPECT_TRUE(QRegularExpression(QStringLiteral("\\b%1\\) +poz %1 +0,01").arg(n)).match(all).hasMatch())
+                << "item " << n;
+        EXPECT_TRUE(pages.last().contains(QStringLiteral("D wiele")));
+        EXPECT_TRUE(pages.last().contains(QStringLiteral("Suma grupy: 1,50")));
+        EXPECT_TRUE(pages.last().contains(QStringLiteral("Razem: 2,50")));
+    }
+    // "Anuluj" in the progress window stops the layout.
+    FixtureReport r(&connection, QStringLiteral("true"), QPageLayout::Portrait);
+    EXPECT_FALSE(r.build([](int, int) { return false; }));
+    EXPECT_FALSE(r.isBuilt());
+}
+
+TEST_F(ReportTest, ColouredFieldIsPaintedInItsColour)
+{
+    FixtureReport r(&connection, QStringLiteral("g.id = 1"), QPageLayout::Portrait);
+    ASSERT_TRUE(r.build());
+    QImage image(827, 1170, QImage::Format_RGB32); // A4 at 100 dpi
+    image.setDotsPerMeterX(qRound(100 / 0.0254));
+    image.setDotsPerMeterY(qRound(100 / 0.0254));
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        r.paintPage(p, 0);
+    }
+    int red = 0, dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            red += c.red() > 180 && c.green() < 100 && c.blue() < 100;
+            dark += c.red() < 80 && c.green() < 80 && c.blue() < 80;
+        }
+    EXPECT_GT(red, 20);
+    EXPECT_GT(dark, 200);
+}
+
+// The preview shows the PDF's pages; a print dialog cancelled prints
+// nothing, an accepted one prints every page.
+TEST_F(ReportTest, PreviewAndPrintDialog)
+{
+    FixtureReport r(&connection, QStringLiteral("g.id in (1, 4)"), QPageLayout::Portrait);
+    const QStringList pages = pdf(r, QStringLiteral("p.pdf"));
+    {
+        ReportPreview preview(r);
+        EXPECT_EQ(preview.pageCount(), pages.size());
+        EXPECT_EQ(preview.lbStrona->text(), QStringLiteral("Strona 1 z %1").arg(pages.size()));
+        preview.btNastepna->click();
+        EXPECT_EQ(preview.currentPage(), 2);
+    }
+    const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
+    for (bool accept : {false, true}) {
+        int asked = 0;
+        setPrintDialogHook([&](QPrinter &printer, QWidget *) {
+            ++asked;
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(printed);
+            return accept;
+        });
+        EXPECT_EQ(print(r), accept);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(QFile::exists(printed), accept);
+    }
+    EXPECT_EQ(pdfPageCount(printed), pages.size());
+}
+
+TEST_F(ReportTest, PdfThatCannotBeWrittenLeavesNothing)
+{
+    FixtureReport r(&connection, QStringLiteral("g.id = 1"), QPageLayout::Portrait);
+    ASSERT_TRUE(r.build());
+    const QString blocker = dir.filePath(QStringLiteral("plik"));
+    QFile f(blocker);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("stary");
+    f.close();
+    QString error;
+    EXPECT_FALSE(savePdf(r, blocker + QStringLiteral("/raport.pdf"), &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Nie można zapisać pliku"))) << error.toStdString();
+    // A good save replaces the old file whole; no temporary file stays.
+    EXPECT_TRUE(savePdf(r, blocker, &error));
+    EXPECT_EQ(pdfPageCount(blocker), 1);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("plik")});
+}
+
+TEST(ReportWindowImage, OnePagePdf)
+{
+    QTemporaryDir dir;
+    QLabel label(QStringLiteral("Okno do wydruku"));
+    label.resize(400, 200);
+    const QString path = dir.filePath(QStringLiteral("okno.pdf"));
+    QString error;
+    ASSERT_TRUE(saveWidgetImagePdf(&label, path, &error)) << error.toStdString();
+    EXPECT_EQ(pdfPageCount(path), 1);
+}
+
+} // namespace
