@@ -24,6 +24,7 @@
 #include "platform/db/TransactionGuard.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
+#include "platform/ui/DbDateEdit.h"
 #include "platform/ui/DbMemo.h"
 #include "platform/ui/Messages.h"
 #include "tests/app/AppDatabase.h"
@@ -32,7 +33,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <thread>
@@ -442,6 +445,50 @@ TEST_F(RekordyTest, DwaPolaczeniaNaraz)
     EXPECT_TRUE(blad.empty()) << blad;
     EXPECT_FALSE(drugiDodal);
     EXPECT_EQ(liczba("select count(*) from M_UMOWA_OBIEKT where kum = 93801 and kz is null"), 1);
+}
+
+// The contract editor: a date that is no date keeps the row in edit; "Skasuj
+// datę" saves at once on a contract only shown; the label of the way of use
+// clears it only while the contract is edited.
+TEST_F(RekordyTest, EdytorUmowy)
+{
+    wykonaj("insert into M_UMOWA (kod, rodzaj, sposob, sygnatura, data, data_koniec) overriding system value "
+            "values (93802, (select min(kod) from M_SLOWNIK where typ = 26), (select min(kod) from M_SLOWNIK "
+            "where typ = 27), 'DATY/1', '2020-01-02', '2030-01-02')");
+    TfmED_Umowa ed;
+    ed.Kod = 93802;
+    ed.show();
+    ASSERT_EQ(ed.QUM->value("sygnatura").toString(), QStringLiteral("DATY/1"));
+
+    // Only shown: the label leaves the way of use alone.
+    QMouseEvent dwuklik(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                        Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(ed.lbSposob, &dwuklik);
+    EXPECT_FALSE(ed.QUM->isEditing());
+    EXPECT_FALSE(ed.QUM->value("sposob").isNull());
+
+    ed.btSkasujKoniec->click();
+    EXPECT_FALSE(ed.QUM->isEditing());
+    EXPECT_EQ(liczba("select count(*) from M_UMOWA where kod = 93802 and data_koniec is null"), 1);
+
+    ed.QUM->edit();
+    QApplication::sendEvent(ed.lbSposob, &dwuklik);
+    EXPECT_TRUE(ed.QUM->value("sposob").isNull());
+    ed.edData->setText(QStringLiteral("2020/02/30"));
+    {
+        ui::ScriptedResponder odpowiedzi;
+        ed.DBNavigator1->btnClick(DBNavigator::Post);
+        ASSERT_EQ(odpowiedzi.shown().size(), 1u);
+        EXPECT_TRUE(odpowiedzi.shown()[0].text.contains(QStringLiteral("nie jest poprawną datą")));
+    }
+    EXPECT_TRUE(ed.QUM->isEditing());
+    EXPECT_EQ(liczba("select count(*) from M_UMOWA where kod = 93802 and sposob is not null "
+                     "and data = '2020-01-02'"), 1);
+    ed.edData->setText(QStringLiteral("2021/03/04"));
+    ed.DBNavigator1->btnClick(DBNavigator::Post);
+    EXPECT_FALSE(ed.QUM->isEditing());
+    EXPECT_EQ(liczba("select count(*) from M_UMOWA where kod = 93802 and sposob is null "
+                     "and data = '2021-03-04'"), 1);
 }
 
 } // namespace
