@@ -26,12 +26,6 @@ bool biezacy(const QVariant &kz) { return kz.isNull() || kz.toInt() == 0; }
 
 } // namespace
 
-odlaczanie_linkow::TabelaLinkow TabelaLinkow(Rekord rekord)
-{
-    return rekord == Rekord::Sprawa ? odlaczanie_linkow::TabelaLinkow::Sprawy
-                                    : odlaczanie_linkow::TabelaLinkow::Umowy;
-}
-
 bool Polacz(platform::db::Connection *polaczenie, Rekord rekord, int kodRekordu, int rodzajObiektu,
             int obiekt, int kodZmiany)
 {

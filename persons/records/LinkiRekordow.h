@@ -4,8 +4,6 @@
 // and the record lists write them. Every value goes to the server as a
 // parameter.
 
-#include "persons/OdlaczanieLinkow.h"
-
 #include <QVariant>
 
 namespace platform::db {
@@ -15,9 +13,6 @@ class Connection;
 namespace linki_rekordow {
 
 enum class Rekord { Sprawa, Umowa };
-
-// The link table of a kind of record, for the unlinking rules of the lists.
-odlaczanie_linkow::TabelaLinkow TabelaLinkow(Rekord rekord);
 
 // Links the record to the object unless a current link of the two exists
 // already: the new link gets kz1 of the open change, or 1 outside any change.

@@ -4,7 +4,7 @@
 #include "persons/records/fmPrzeglad_umowy.h"
 #include "platform/ui/DBNavigator.h"
 
-ListaRekordowObiektu::ListaRekordowObiektu(PrzegladRekordow *forma) : forma_(forma) {}
+ListaRekordowObiektu::ListaRekordowObiektu(ListaLinkow *forma) : forma_(forma) {}
 
 QDialog *ListaRekordowObiektu::Okno() { return forma_; }
 

@@ -4,12 +4,12 @@
 
 #include "parcels/ListaObiektu.h"
 
-class PrzegladRekordow;
+class ListaLinkow;
 
 class ListaRekordowObiektu : public ListaObiektu {
 public:
     // forma: the list, owned by the owner's widget.
-    explicit ListaRekordowObiektu(PrzegladRekordow *forma);
+    explicit ListaRekordowObiektu(ListaLinkow *forma);
 
     QDialog *Okno() override;
     platform::db::Query *Lista() override;
@@ -17,11 +17,11 @@ public:
     void UstawTylkoOdczyt(bool tylkoOdczyt) override;
     void UstawSiatke(platform::ui::DBGrid *siatka) override;
 
-    PrzegladRekordow *Formularz() const { return forma_; }
+    ListaLinkow *Formularz() const { return forma_; }
 
     // Registers the lists of claims, proceedings and contracts.
     static void Zarejestruj();
 
 private:
-    PrzegladRekordow *forma_;
+    ListaLinkow *forma_;
 };

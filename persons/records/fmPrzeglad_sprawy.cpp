@@ -5,8 +5,8 @@
 #include "platform/ui/DBGrid.h"
 
 TfmPrzeglad_sprawy::TfmPrzeglad_sprawy(QWidget *parent)
-    : PrzegladRekordow(
-          parent, linki_rekordow::Rekord::Sprawa,
+    : ListaLinkow(
+          parent, odlaczanie_linkow::TabelaLinkow::Sprawy,
           QStringLiteral("select s.kod,so.kod as kod1, s1.opis as rodzaj_sprawy, s.opis as opis_sprawy,\n"
                          "so.kz, so.kz1, so.datax, so.data1, so.ktox, so.kto1,so.ksp\n"
                          "from M_SPRAWA_OBIEKT so join M_SPRAWA s on so.ksp=s.kod\n"

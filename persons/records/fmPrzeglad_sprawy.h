@@ -2,9 +2,9 @@
 // "Lista spraw/roszczeń dla działki": the claims (Typ 1) or administrative
 // proceedings (Typ 2) linked to one object; insert and edit open "Sprawa".
 
-#include "persons/records/PrzegladRekordow.h"
+#include "persons/ListaLinkow.h"
 
-class TfmPrzeglad_sprawy : public PrzegladRekordow {
+class TfmPrzeglad_sprawy : public ListaLinkow {
     Q_OBJECT
 public:
     explicit TfmPrzeglad_sprawy(QWidget *parent = nullptr);

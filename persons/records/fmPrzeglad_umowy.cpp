@@ -4,8 +4,8 @@
 #include "platform/ui/DBGrid.h"
 
 TfmPrzeglad_umowy::TfmPrzeglad_umowy(QWidget *parent)
-    : PrzegladRekordow(
-          parent, linki_rekordow::Rekord::Umowa,
+    : ListaLinkow(
+          parent, odlaczanie_linkow::TabelaLinkow::Umowy,
           QStringLiteral("select u.kod,uo.kod as kod1, s1.opis as rodzaj_umowy, u.data, u.data_koniec, "
                          "s2.opis as sposob, u.sygnatura, u.opis,\n"
                          "uo.data1, uo.kz1, uo.datax, uo.kz,uo.kto1, uo.ktox\n"

@@ -2,9 +2,9 @@
 // The contracts linked to one object ("Umowy dla działki: ..."); insert and
 // edit open "UMOWY".
 
-#include "persons/records/PrzegladRekordow.h"
+#include "persons/ListaLinkow.h"
 
-class TfmPrzeglad_umowy : public PrzegladRekordow {
+class TfmPrzeglad_umowy : public ListaLinkow {
     Q_OBJECT
 public:
     explicit TfmPrzeglad_umowy(QWidget *parent = nullptr);

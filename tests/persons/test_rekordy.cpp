@@ -14,7 +14,7 @@
 #include "persons/records/DzialkiRekordu.h"
 #include "persons/records/LinkiRekordow.h"
 #include "persons/records/ListaRekordowObiektu.h"
-#include "persons/records/PrzegladRekordow.h"
+#include "persons/ListaLinkow.h"
 #include "persons/records/fmED_Umowa.h"
 #include "persons/records/fmED_sprawa.h"
 #include "persons/records/fmWybUmowa.h"
@@ -106,7 +106,7 @@ protected:
         return f;
     }
 
-    static PrzegladRekordow *lista(TfmED_dzialka *f, Rodzaj r)
+    static ListaLinkow *lista(TfmED_dzialka *f, Rodzaj r)
     {
         ListaObiektu *l = r == Rodzaj::Umowa ? f->Umowy.get()
                           : r == Rodzaj::Roszczenie ? f->Roszczenia.get()
@@ -156,7 +156,7 @@ private:
 };
 
 // Adds a record through the list's insert, with a second parcel; returns it.
-int dodajPrzezListe(PrzegladRekordow *l, Rodzaj r, void (*dopisz)(DzialkiRekordu *, int))
+int dodajPrzezListe(ListaLinkow *l, Rodzaj r, void (*dopisz)(DzialkiRekordu *, int))
 {
     int kod = 0;
     if (r == Rodzaj::Umowa) {
@@ -206,7 +206,7 @@ TEST_F(RekordyTest, ZapisIUsuwanieWZmianieIPozaNia)
             SCOPED_TRACE(zmiana * 10 + int(r));
             KodZmiany = zmiana;
             TfmED_dzialka *f = otworzDzialke(93501);
-            PrzegladRekordow *l = lista(f, r);
+            ListaLinkow *l = lista(f, r);
             akcja(f, r)->trigger();
             ASSERT_TRUE(l->isVisible());
             const int przed = l->Q->recordCount();
@@ -375,7 +375,7 @@ TEST_F(RekordyTest, TylkoOdczyt)
     };
     f->show();
     QApplication::processEvents();
-    PrzegladRekordow *l = lista(f, Rodzaj::Roszczenie);
+    ListaLinkow *l = lista(f, Rodzaj::Roszczenie);
     f->ActionRoszczenia->trigger();
     ASSERT_EQ(l->Q->recordCount(), 1);
     EXPECT_TRUE(l->DBNavigator1->isMovingOnly());
@@ -395,7 +395,7 @@ TEST_F(RekordyTest, FiltrDwaRazy)
     wykonaj("insert into M_UMOWA (kod, sygnatura, opis) overriding system value values "
             "(93800, 'BEZ-RODZAJU/1', 'umowa bez rodzaju')");
     TfmED_dzialka *f = otworzDzialke(93505);
-    PrzegladRekordow *l = lista(f, Rodzaj::Umowa);
+    ListaLinkow *l = lista(f, Rodzaj::Umowa);
     f->ActionUmowy->trigger();
     for (int raz = 0; raz < 2; ++raz) {
         testsupport::whenModal<TfmED_Umowa>([](TfmED_Umowa *ed) {

@@ -1,9 +1,9 @@
-#include "persons/records/PrzegladRekordow.h"
+#include "persons/ListaLinkow.h"
 
 #include "app/GlobalProcedures.h"
 #include "app/Globals.h"
 #include "app/dmRolvana.h"
-#include "persons/OdlaczanieLinkow.h"
+#include "platform/ui/Messages.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/QueryModel.h"
@@ -32,15 +32,15 @@ constexpr int kKolumnyHistorii = 6;
 
 } // namespace
 
-PrzegladRekordow::PrzegladRekordow(QWidget *parent, linki_rekordow::Rekord rekord, const QString &sql,
-                                   const std::vector<platform::db::QueryModel::Column> &kolumny)
+ListaLinkow::ListaLinkow(QWidget *parent, odlaczanie_linkow::TabelaLinkow tabela, const QString &sql,
+                         const std::vector<platform::db::QueryModel::Column> &kolumny)
     : QDialog(parent),
       Q(new Query(dmRolvana ? dmRolvana->ADO : nullptr, this)),
       ds(new platform::db::QueryModel(Q, this)),
       DBGrid1(new platform::ui::DBGrid(ds, this)),
       DBNavigator1(new DBNavigator(Q, this)),
       btHistoria(new QPushButton(QStringLiteral("Historia"), this)),
-      rekord_(rekord),
+      tabela_(tabela),
       pierwszaKolumnaHistorii_(int(kolumny.size()) - kKolumnyHistorii)
 {
     Q->setSql(sql);
@@ -50,7 +50,7 @@ PrzegladRekordow::PrzegladRekordow(QWidget *parent, linki_rekordow::Rekord rekor
     for (const char *pole : {"data", "data_koniec", "data1", "datax"})
         Q->setDisplayFormat(QString::fromLatin1(pole), QStringLiteral("yyyy/MM/dd"));
     ds->setColumns(kolumny);
-    Q->OnCalcFields = [](Query &q) {
+    Q->OnCalcFields = [this](Query &q) {
         const int kz = q.value(kKz).toInt();
         QString z;
         if (KodZmiany > 0 && kz == KodZmiany)
@@ -58,6 +58,7 @@ PrzegladRekordow::PrzegladRekordow(QWidget *parent, linki_rekordow::Rekord rekor
         else if (kz > 0)
             z = QStringLiteral("X");
         q.field(QStringLiteral("cZ")).setValue(z);
+        Obliczenia(q);
     };
 
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -95,14 +96,13 @@ PrzegladRekordow::PrzegladRekordow(QWidget *parent, linki_rekordow::Rekord rekor
     uklad->addWidget(DBGrid1, 1);
     uklad->addLayout(przyciski);
     resize(900, 360);
-    connect(btHistoria, &QPushButton::clicked, this, &PrzegladRekordow::btHistoriaClick);
+    connect(btHistoria, &QPushButton::clicked, this, &ListaLinkow::btHistoriaClick);
 }
 
-void PrzegladRekordow::UstawSiatke(platform::ui::DBGrid *siatka)
+void ListaLinkow::UstawSiatke(platform::ui::DBGrid *siatka)
 {
     siatka->DrawColumnCell = [this](int wiersz, int, platform::ui::CellStyle &styl) {
-        if (Q->valueAt(wiersz, Q->fieldIndex(kKz)).toInt() > 0)
-            styl.color = Qt::red;
+        StylWiersza(wiersz, styl);
     };
     connect(siatka, &QAbstractItemView::clicked, this, [this, siatka](const QModelIndex &indeks) {
         if (siatka->queryModel() && indeks.isValid())
@@ -110,7 +110,13 @@ void PrzegladRekordow::UstawSiatke(platform::ui::DBGrid *siatka)
     });
 }
 
-void PrzegladRekordow::DBGrid1CellClick(int kolumna)
+void ListaLinkow::StylWiersza(int wiersz, platform::ui::CellStyle &styl)
+{
+    if (Q->valueAt(wiersz, Q->fieldIndex(kKz)).toInt() > 0)
+        styl.color = Qt::red;
+}
+
+void ListaLinkow::DBGrid1CellClick(int kolumna)
 {
     if (Q->isActive() && !Q->isEmpty())
         PokazZmianePola(Q->recNo() - 1, ds->fieldIndex(kolumna));
@@ -118,14 +124,14 @@ void PrzegladRekordow::DBGrid1CellClick(int kolumna)
 
 // "Id zm. tw." (kz1) and "Id zm. us." (kz) show their change; codes 0 and 1
 // are none.
-void PrzegladRekordow::PokazZmianePola(int wiersz, int pole)
+void ListaLinkow::PokazZmianePola(int wiersz, int pole)
 {
     if (!Q->isActive() || pole < 0 || (pole != Q->fieldIndex(kKz1) && pole != Q->fieldIndex(kKz)))
         return;
     PokazZmiane(Q->valueAt(wiersz, pole).toInt(), this);
 }
 
-void PrzegladRekordow::Ustaw(int rodzajObiektu, int obiekt, bool otworz)
+void ListaLinkow::Ustaw(int rodzajObiektu, int obiekt, bool otworz)
 {
     const bool otwarta = Q->isActive();
     Obiekt = obiekt;
@@ -139,7 +145,7 @@ void PrzegladRekordow::Ustaw(int rodzajObiektu, int obiekt, bool otworz)
         Otworz();
 }
 
-void PrzegladRekordow::Otworz()
+void ListaLinkow::Otworz()
 {
     Q->setParam(kArch, Historia_ ? 1 : 0);
     Q->close();
@@ -147,19 +153,21 @@ void PrzegladRekordow::Otworz()
         Q->open();
 }
 
-void PrzegladRekordow::showEvent(QShowEvent *event)
+void ListaLinkow::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     FormActivate();
 }
 
-void PrzegladRekordow::FormActivate()
+void ListaLinkow::FormActivate()
 {
     DBNavigator1->setMovingOnly(TylkoOdczyt);
+    Historia_ = false;
+    UstawKolumnyHistorii();
     Ustaw(RodzajObiektu, Obiekt);
 }
 
-void PrzegladRekordow::UstawKolumnyHistorii()
+void ListaLinkow::UstawKolumnyHistorii()
 {
     QFont pogrubiona = DBGrid1->font();
     pogrubiona.setBold(true);
@@ -172,42 +180,43 @@ void PrzegladRekordow::UstawKolumnyHistorii()
     }
 }
 
-void PrzegladRekordow::btHistoriaClick()
+void ListaLinkow::btHistoriaClick()
 {
     Historia_ = !Historia_;
     UstawKolumnyHistorii();
     Otworz();
 }
 
-void PrzegladRekordow::Edycja(int kod)
+void ListaLinkow::Dodaj()
 {
-    const int rekord = EdytujRekord(kod);
+    if (TylkoOdczyt || !Q->isActive())
+        return;
+    const int rekord = EdytujRekord(0);
     Otworz();
     if (rekord > 0)
         Q->locate(kKod, {rekord});
 }
 
-void PrzegladRekordow::Dodaj()
-{
-    if (TylkoOdczyt || !Q->isActive() || Obiekt <= 0)
-        return;
-    Edycja(0);
-}
-
-void PrzegladRekordow::Edytuj()
+void ListaLinkow::Edytuj()
 {
     if (TylkoOdczyt || !Q->isActive() || Q->isEmpty())
         return;
-    Edycja(Q->value(kKod).toInt());
+    const int rekord = EdytujRekord(Q->value(kKod).toInt());
+    Otworz();
+    if (rekord > 0)
+        Q->locate(kKod, {rekord});
 }
 
-void PrzegladRekordow::Odlacz()
+void ListaLinkow::Odlacz()
 {
     if (TylkoOdczyt || !Q->isActive() || Q->isEmpty())
         return;
     using odlaczanie_linkow::Odlaczenie;
-    const Odlaczenie wynik = odlaczanie_linkow::Odlacz(
-        Q->connection(), linki_rekordow::TabelaLinkow(rekord_), Q->value(kKod1).toInt(), KodZmiany);
-    if (wynik == Odlaczenie::Zamknij || wynik == Odlaczenie::Usun)
+    const Odlaczenie wynik =
+        odlaczanie_linkow::Odlacz(Q->connection(), tabela_, Q->value(kKod1).toInt(), KodZmiany);
+    if (wynik == Odlaczenie::Zabronione)
+        platform::ui::messageBox(QStringLiteral("Operacja zabroniona !"), QStringLiteral("INFO"),
+                                 platform::ui::Icon::Information, platform::ui::btOk, 0, this);
+    else if (wynik == Odlaczenie::Zamknij || wynik == Odlaczenie::Usun)
         Q->requery();
 }
