@@ -236,7 +236,7 @@ TEST_F(RelacjeDzialkiTest, PrzelacznikRelacji)
     EXPECT_FALSE(f->ActionRelacje->isChecked());
     EXPECT_EQ(panele(f), "||||||");
     EXPECT_EQ(f->Panele[8]->text(), "");
-    EXPECT_EQ(podpisy(f), "Plan wyk.|Uzbrojenie|Uwagi|Ogr.prawa rzecz.|Umowy:0|Roszczenia:0|Postępowania:0");
+    EXPECT_EQ(podpisy(f), "Plan wyk.|Uzbrojenie|Uwagi|Ogr.prawa rzecz.|Umowy|Roszczenia|Postępowania");
     EXPECT_EQ(siatki(f), "0 0 0 0 0 0");
     EXPECT_EQ(f->Label9->text(), "UDZIAŁ:0,500000"); // the parcel's own, not a list
 
@@ -245,7 +245,7 @@ TEST_F(RelacjeDzialkiTest, PrzelacznikRelacji)
     f->QD->next();
     f->QD->prior();
     EXPECT_EQ(panele(f), "DOK:2|R.UŻ.:1|ADR:1|OPR:2|WYC:1|PLAN:1|OSÓB:2");
-    EXPECT_EQ(podpisy(f), "Plan wyk.|Uzbrojenie|Uwagi|Ogr.prawa rzecz.:2|Umowy:0|Roszczenia:0|Postępowania:0");
+    EXPECT_EQ(podpisy(f), "Plan wyk.|Uzbrojenie|Uwagi|Ogr.prawa rzecz.:2|Umowy|Roszczenia|Postępowania");
     EXPECT_FALSE(f->Uzbrojenie->QUZ->isActive());
     EXPECT_FALSE(f->Uwagi->QM->isActive());
     EXPECT_FALSE(f->PlanWykorzystania->QPLAN->isActive());
