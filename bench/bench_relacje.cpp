@@ -2,7 +2,8 @@
 //   next_parcel_all_lists  the move to the next parcel with every related
 //                          list open (documents, usage groups, addresses,
 //                          land uses, plan contours, use plan, limited rights,
-//                          valuations, holders, utilities, remarks) and the
+//                          valuations, holders, utilities, remarks, contracts,
+//                          claims, proceedings) and the
 //                          window painted, against the same statements run
 //                          by hand through libpq.
 //   rolvana_bench_relacje      (PG* of the environment: the volume database)
@@ -102,6 +103,14 @@ insert into M_WYCENA (rodzaj_obiekt, obiekt, wycena, data, wartosc) values
 insert into M_DZ_UZB (kd, kuz, opis) values (%1, null, 'a'), (%1, null, 'b');
 insert into M_UWAGI (rodzaj, obiekt, tresc) values (10, %1, 'a'), (0, %1, 'b');
 insert into M_DZ_PLAN_WYK (kdSIT, rok, opis) select kodSIT, 2020, 'a' from M_DZIALKA where kod = %1;
+insert into M_SPRAWA (typ, rodzaj, opis, kz1)
+select t, coalesce((select min(kod) from M_SLOWNIK where typ = 23 + t), 0), 'BENCH %1', 1
+  from (values (1), (1), (2)) v(t);
+insert into M_SPRAWA_OBIEKT (ksp, obiekt, obiekt_rodzaj, kz1) select kod, %1, 1, 1 from M_SPRAWA where opis = 'BENCH %1';
+insert into M_UMOWA (rodzaj, sposob, sygnatura, data, data_koniec, opis)
+select (select min(kod) from M_SLOWNIK where typ = 26), (select min(kod) from M_SLOWNIK where typ = 27),
+       'BENCH %1', now(), now() + interval '3 years', 'b' from generate_series(1, 2);
+insert into M_UMOWA_OBIEKT (kum, obiekt, obiekt_rodzaj, kz1) select kod, %1, 1, 1 from M_UMOWA where sygnatura = 'BENCH %1';
 )SQL").arg(kod, unit)));
     }
     const QString both = parcels.join(u',');
@@ -116,6 +125,10 @@ delete from M_DZ_PLAN where kd in (%1); delete from M_PLAN where symbol like 'B%
 delete from M_OPR where obiekt in (%1); delete from M_WYCENA where obiekt in (%1) and rodzaj_obiekt = 1;
 delete from M_DZ_UZB where kd in (%1); delete from M_UWAGI where obiekt in (%1);
 delete from M_DZ_PLAN_WYK where kdSIT in (99000001, 99000002);
+delete from M_SPRAWA_OBIEKT where obiekt in (%1) and obiekt_rodzaj = 1;
+delete from M_SPRAWA where opis like 'BENCH %';
+delete from M_UMOWA_OBIEKT where obiekt in (%1) and obiekt_rodzaj = 1;
+delete from M_UMOWA where sygnatura like 'BENCH %';
 delete from S_DZIALKA where kod in (%1); delete from M_DZIALKA where kod in (%1);
 )SQL").arg(both)));
     };
@@ -135,7 +148,8 @@ delete from S_DZIALKA where kod in (%1); delete from M_DZIALKA where kod in (%1)
         cleanUp();
         std::exit(1);
     };
-    if (!f->QD->isActive() || !f->Podmioty || !f->Dokumenty || !f->RelacjeWlaczone)
+    if (!f->QD->isActive() || !f->Podmioty || !f->Dokumenty || !f->Umowy || !f->Roszczenia
+        || !f->Postepowania || !f->RelacjeWlaczone)
         fail("the editor did not open its lists");
     if (!f->QD->locate(QStringLiteral("kod"), {parcels[0].toInt()}))
         fail("the parcel is not listed");
@@ -179,7 +193,8 @@ delete from S_DZIALKA where kod in (%1); delete from M_DZIALKA where kod in (%1)
             for (const Query *q :
                  {f->PlanWykorzystania->QPLAN, f->QUZ, f->QUW, f->Dokumenty->Lista(), f->PlanDzialki->QPLAN_DZ,
                   f->GrupyRodzajowe->QD_RGR, f->OgraniczonePrawa->QOPR, f->Adresy->QA, f->Wyceny->QW,
-                  f->Wyceny->QW_DOK, f->Uzbrojenie->QUZ, f->Uwagi->QM, f->QWK})
+                  f->Wyceny->QW_DOK, f->Uzbrojenie->QUZ, f->Uwagi->QM, f->QWK, f->Umowy->Lista(),
+                  f->Roszczenia->Lista(), f->Postepowania->Lista()})
                 lists << literal(q);
             // The land register's area and divisions, where it has them.
             for (const Query *q : {f->QDG, f->qrScaleniaPodzialy})
@@ -221,9 +236,12 @@ delete from S_DZIALKA where kod in (%1); delete from M_DZIALKA where kod in (%1)
     QStringList panels;
     for (int i = 1; i <= 7; ++i)
         panels << f->Panele[size_t(i)]->text();
-    if (panels.join(u'|') != expected || f->ActionUzbrojenie->text() != u"Uzbrojenie:2") {
+    const QString captions = QStringList{f->ActionUzbrojenie->text(), f->ActionUmowy->text(),
+                                         f->ActionRoszczenia->text(), f->ActionPostepowania->text()}
+                                 .join(u'|');
+    if (panels.join(u'|') != expected || captions != u"Uzbrojenie:2|Umowy:2|Roszczenia:2|Postępowania:1") {
         std::fprintf(stderr, "next_parcel_all_lists: %s %s\n", qPrintable(panels.join(u'|')),
-                     qPrintable(f->ActionUzbrojenie->text()));
+                     qPrintable(captions));
         cleanUp();
         return 1;
     }

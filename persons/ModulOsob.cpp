@@ -12,6 +12,7 @@
 #include "persons/fmPrzeglad_Zmiana.h"
 #include "persons/documents/fmPrzeglad_dokumenty.h"
 #include "persons/editors/fmSklad_grupy.h"
+#include "persons/records/ListaRekordowObiektu.h"
 #include "persons/documents/fmWyb_dokument.h"
 
 #include <QApplication>
@@ -33,4 +34,5 @@ void ZarejestrujModulOsob()
     ZarejestrujListeObiektu(RodzajListyObiektu::Dokumenty, [](QWidget *wlasciciel) {
         return std::make_unique<ListaDokumentowObiektu>(wlasciciel);
     });
+    ListaRekordowObiektu::Zarejestruj();
 }

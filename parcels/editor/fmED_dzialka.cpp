@@ -547,8 +547,9 @@ void TfmED_dzialka::FormShow()
         Podmioty->TylkoOdczyt = TylkoOdczyt;
         Podmioty->RodzajObiektu = 1;
     }
-    if (Dokumenty)
-        Dokumenty->UstawTylkoOdczyt(TylkoOdczyt);
+    for (const auto *lista : {&Dokumenty, &Umowy, &Roszczenia, &Postepowania})
+        if (*lista)
+            (*lista)->UstawTylkoOdczyt(TylkoOdczyt);
     PlanDzialki->TylkoOdczyt = TylkoOdczyt;
     GrupyRodzajowe->TylkoOdczyt = TylkoOdczyt;
     OgraniczonePrawa->TylkoOdczyt = TylkoOdczyt;

@@ -185,7 +185,7 @@ TEST_F(RelacjeDzialkiTest, TrzyDzialkiIWszystkieListy)
 
     EXPECT_EQ(panele(f), "DOK:2|R.UŻ.:1|ADR:1|OPR:2|WYC:1|PLAN:1|OSÓB:2");
     EXPECT_FALSE(f->Panele[8]->text().isEmpty());
-    EXPECT_EQ(podpisy(f), "Plan wyk.:2024|Uzbrojenie:1|Uwagi:2|Ogr.prawa rzecz.:2|Umowy|Roszczenia|Postępowania");
+    EXPECT_EQ(podpisy(f), "Plan wyk.:2024|Uzbrojenie:1|Uwagi:2|Ogr.prawa rzecz.:2|Umowy:0|Roszczenia:0|Postępowania:0");
     EXPECT_EQ(siatki(f), "2 1 1 2 1 2");
     EXPECT_EQ(f->Label9->text(), "UDZIAŁ:0,500000");
     EXPECT_EQ(komorka(f->DBGrid2, 0, 0), "AN 2/2021");
@@ -200,14 +200,14 @@ TEST_F(RelacjeDzialkiTest, TrzyDzialkiIWszystkieListy)
     EXPECT_EQ(f->OgraniczonePrawa->OpisObiektu, " - DZIAŁKA: 1");
     EXPECT_EQ(f->Dokumenty->Okno()->windowTitle(), "Dokumenty dla działki: " + f->cID());
     EXPECT_EQ(f->Podmioty->WartoscDomyslna.toString(), "100000.00");
-    // The lists of contracts, claims and proceedings are not in the program yet.
-    EXPECT_FALSE(f->ActionUmowy->isEnabled());
+    EXPECT_EQ(f->Umowy->Okno()->windowTitle(), "Umowy dla działki: " + f->cID());
+    EXPECT_TRUE(f->ActionUmowy->isEnabled());
     EXPECT_TRUE(f->ActionUzbrojenie->isEnabled());
 
     f->QD->next();
     ASSERT_EQ(f->QD->value("kod").toInt(), 92002);
     EXPECT_EQ(panele(f), "DOK:0|R.UŻ.:0|ADR:0|OPR:0|WYC:0||OSÓB:0");
-    EXPECT_EQ(podpisy(f), "Plan wyk.|Uzbrojenie:0|Uwagi:0|Ogr.prawa rzecz.:0|Umowy|Roszczenia|Postępowania");
+    EXPECT_EQ(podpisy(f), "Plan wyk.|Uzbrojenie:0|Uwagi:0|Ogr.prawa rzecz.:0|Umowy:0|Roszczenia:0|Postępowania:0");
     EXPECT_EQ(siatki(f), "0 0 0 0 0 0");
     EXPECT_EQ(f->Label9->text(), "UDZIAŁ:0,000000");
     EXPECT_TRUE(f->btNieruchomosc->font().bold());
@@ -261,7 +261,7 @@ TEST_F(RelacjeDzialkiTest, PrzelacznikRelacji)
 
     f->ActionRelacje->trigger();
     EXPECT_TRUE(f->RelacjeWlaczone);
-    EXPECT_EQ(podpisy(f), "Plan wyk.:2024|Uzbrojenie:1|Uwagi:2|Ogr.prawa rzecz.:2|Umowy|Roszczenia|Postępowania");
+    EXPECT_EQ(podpisy(f), "Plan wyk.:2024|Uzbrojenie:1|Uwagi:2|Ogr.prawa rzecz.:2|Umowy:0|Roszczenia:0|Postępowania:0");
     EXPECT_EQ(siatki(f), "2 1 1 2 1 2");
 }
 
@@ -316,7 +316,7 @@ TEST_F(RelacjeDzialkiTest, PustaListaIPrzegladanie)
     // The next search brings every list back, the optional ones included.
     szukaj(f, QStringLiteral("d.ko = 9201"));
     EXPECT_EQ(panele(f), "DOK:2|R.UŻ.:1|ADR:1|OPR:2|WYC:1|PLAN:1|OSÓB:2");
-    EXPECT_EQ(podpisy(f), "Plan wyk.:2024|Uzbrojenie:1|Uwagi:2|Ogr.prawa rzecz.:2|Umowy|Roszczenia|Postępowania");
+    EXPECT_EQ(podpisy(f), "Plan wyk.:2024|Uzbrojenie:1|Uwagi:2|Ogr.prawa rzecz.:2|Umowy:0|Roszczenia:0|Postępowania:0");
 }
 
 } // namespace
