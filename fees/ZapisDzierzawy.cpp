@@ -15,21 +15,28 @@ namespace {
 
 const QString kodpParam = QStringLiteral("kodp");
 
+// A value, or a NULL of the column's type: the server needs the type of a
+// NULL parameter.
+template <class T>
+QVariant Wartosc(const QVariant &v)
+{
+    return v.isNull() ? QVariant(QMetaType::fromType<T>()) : QVariant(v.value<T>());
+}
+
 void ParametryWiersza(Query &q, const TDzierzawaRec &r, int kodp)
 {
-    q.setParam(QStringLiteral("okres_dzierzawy"), r.okres_dzierzawy.isNull() ? QVariant(QMetaType::fromType<int>()) : r.okres_dzierzawy);
-    q.setParam(QStringLiteral("powierzchnia"), r.powierzchnia.isNull() ? QVariant(QMetaType::fromType<QString>()) : r.powierzchnia);
+    q.setParam(QStringLiteral("okres_dzierzawy"), Wartosc<int>(r.okres_dzierzawy));
+    q.setParam(QStringLiteral("powierzchnia"), Wartosc<QString>(r.powierzchnia));
     q.setParam(QStringLiteral("wyliczana"), r.wyliczana ? 1 : 0);
-    q.setParam(QStringLiteral("oplata"), r.oplata.isNull() ? QVariant(QMetaType::fromType<QString>()) : r.oplata);
-    q.setParam(QStringLiteral("uwagi"), r.uwagi.isNull() ? QVariant(QMetaType::fromType<QString>()) : r.uwagi);
+    q.setParam(QStringLiteral("oplata"), Wartosc<QString>(r.oplata));
+    q.setParam(QStringLiteral("uwagi"), Wartosc<QString>(r.uwagi));
     q.setParam(QStringLiteral("oplata_od"), r.oplata_od);
     q.setParam(QStringLiteral("kod_dzialka"), r.kod_dzialka);
     q.setParam(QStringLiteral("kod_osoba"), r.kod_osoba);
-    const auto klucz = [](const QVariant &v) { return v.isNull() ? QVariant(QMetaType::fromType<int>()) : QVariant(v.toInt()); };
-    q.setParam(QStringLiteral("kod_stawki"), klucz(r.kod_stawki));
-    q.setParam(QStringLiteral("kod_stawki_vat"), klucz(r.kod_stawki_vat));
-    q.setParam(QStringLiteral("rodzaj_okresu"), klucz(r.rodzaj_okresu));
-    q.setParam(QStringLiteral("kod_jednostki"), klucz(r.kod_jednostki));
+    q.setParam(QStringLiteral("kod_stawki"), Wartosc<int>(r.kod_stawki));
+    q.setParam(QStringLiteral("kod_stawki_vat"), Wartosc<int>(r.kod_stawki_vat));
+    q.setParam(QStringLiteral("rodzaj_okresu"), Wartosc<int>(r.rodzaj_okresu));
+    q.setParam(QStringLiteral("kod_jednostki"), Wartosc<int>(r.kod_jednostki));
     q.setParam(kodpParam, kodp);
 }
 
@@ -39,7 +46,7 @@ void UstawOplateDzierzawnaPodmiotu(int kodp, const QVariant &kod)
 {
     Command c(dmRolvana->ADO);
     c.setCommandText(QStringLiteral("update M_Podmiot set oplata_dzierzawna = :kod where kod = :kodp"));
-    c.setParam(QStringLiteral("kod"), kod.isNull() ? QVariant(QMetaType::fromType<int>()) : kod);
+    c.setParam(QStringLiteral("kod"), Wartosc<int>(kod));
     c.setParam(kodpParam, kodp);
     c.execute();
 }
