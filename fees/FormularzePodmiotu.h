@@ -35,10 +35,11 @@ struct FormularzePodmiotu {
     std::function<bool(const QString &tytul, const QString &pytanie, QString &rok, int kodp,
                        int kodd, int kodOsoby)>
         wybierzRokOplaty;
-    // PokazDzierzawe(owner, obiekt, osoba, kodp, OplataWUNaliczona): the lease
-    // dialog; a non-null result means the leases changed.
+    // PokazDzierzawe(owner, obiekt, osoba, kodp, OplataWUNaliczona,
+    // TylkoOdczyt): the lease dialog, showing everything and writing nothing
+    // when read-only; a non-null result means the holder rows should be reread.
     std::function<QVariant(QWidget *wlasciciel, int obiekt, int osoba, int kodp,
-                           bool oplataWUNaliczona)>
+                           bool oplataWUNaliczona, bool tylkoOdczyt)>
         pokazDzierzawe;
     // Shows the holder-name filter for the list, non-modal.
     std::function<void(ListaPodmiotow *lista)> filtrNazwy;

@@ -3,6 +3,10 @@
 #include "fees/FormularzePodmiotu.h"
 #include "fees/OknoRatOplatyRatalne.h"
 #include "fees/fmED_podmiot.h"
+#include "fees/frmDzierzawa.h"
+#include "fees/frmStawki.h"
+#include "app/Globals.h"
+#include "app/fmMenuG.h"
 #include "parcels/ListaPodmiotow.h"
 #include "persons/documents/fmPrzeglad_dokumenty.h"
 #include "persons/editors/frmFiltrOsob.h"
@@ -13,4 +17,8 @@ void ZarejestrujModulOplat()
     ZarejestrujOknoRatOplatyRatalne();
     fees::formularzePodmiotu().filtrNazwy = PokazFiltrOsob;
     fees::formularzePodmiotu().dokumentyObiektu = OtworzDokumentyObiektu;
+    fees::formularzePodmiotu().pokazDzierzawe = PokazDzierzawe;
+    // The rates are a dictionary: editable with the dictionary right only.
+    ZarejestrujAkcjeMenu(QStringLiteral("ActionStawkiCzynszuDzierzawnego"),
+                         [] { ShowStawki((Uprawnienia & PRAWO_SLOWNIKI) == 0); });
 }

@@ -540,7 +540,8 @@ void TfmED_podmiot::applyReadOnly()
     Button1->setVisible(!ro);
     Button2->setVisible(!ro);
     // Every button that writes, directly or through the dialog it opens.
-    btnCzynszeDzierzawne->setEnabled(!ro && static_cast<bool>(fees::formularzePodmiotu().pokazDzierzawe));
+    // The lease dialog opens read-only in read-only mode.
+    btnCzynszeDzierzawne->setEnabled(static_cast<bool>(fees::formularzePodmiotu().pokazDzierzawe));
     cbxNaliczRaty->setEnabled(!ro && static_cast<bool>(fees::formularzePodmiotu().oknoRat));
     btDaneOsobowe->setEnabled(!ro);
     SpeedButton1->setEnabled(static_cast<bool>(fees::formularzePodmiotu().filtrNazwy));
@@ -1040,12 +1041,12 @@ void TfmED_podmiot::btDaneOsoboweClick()
 void TfmED_podmiot::btnCzynszeDzierzawneClick()
 {
     const auto &dzierzawa = fees::formularzePodmiotu().pokazDzierzawe;
-    if (TylkoOdczyt || !dzierzawa || !QP->isActive() || QP->isEmpty() || QP->isEditing())
+    if (!dzierzawa || !QP->isActive() || QP->isEmpty() || QP->isEditing())
         return;
     const int kod = QP->value("kod").toInt();
     const bool naliczona = liczba(QP->value("oplata")) != Decimal();
     const QVariant wynik = dzierzawa(this, QP->value("obiekt").toInt(), QP->value("osoba").toInt(),
-                                     kod, naliczona);
+                                     kod, naliczona, TylkoOdczyt);
     if (!wynik.isNull())
         ZnajdzPodmiot(kod);
 }

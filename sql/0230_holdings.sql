@@ -37,6 +37,9 @@ create table M_StawkiCD (
   data1          timestamp(3) default localtimestamp(3),
   kto1           varchar(100) default session_user
 );
+-- One rate per kind of activity, zone and year; the rate editor knows a
+-- duplicate by this key's name.
+alter table M_StawkiCD add constraint m_stawkicd_przedmiot_strefa unique (kod_przedmiotu, kod_strefy, rok);
 create index m_stawkicd_strefa on M_StawkiCD (kod_strefy, rok, kod_przedmiotu);
 
 -- Lease rents of a holder row: computed from a rate (kod_stawki) or typed in

@@ -293,9 +293,14 @@ TEST_F(ListaPodmiotowTest, readOnlyModeReachesEveryWritingControl)
 {
     // Every form the list can open is there: only the mode keeps them shut.
     osobaZEdytora(intOf(c(), "select min(kod) from M_OSF"));
-    fees::formularzePodmiotu().pokazDzierzawe = [](QWidget *, int, int, int, bool) {
-        ADD_FAILURE() << "the lease dialog was opened";
-        return QVariant(1);
+    // The lease dialog opens, told to write nothing.
+    int dzierzawyTylkoDoOdczytu = 0;
+    fees::formularzePodmiotu().pokazDzierzawe = [&](QWidget *, int, int, int, bool, bool tylkoOdczyt) {
+        if (tylkoOdczyt)
+            ++dzierzawyTylkoDoOdczytu;
+        else
+            ADD_FAILURE() << "the lease dialog was opened for writing";
+        return QVariant();
     };
     fees::formularzePodmiotu().oknoRat = [](bool, QWidget *, int, int, int, int) {
         ADD_FAILURE() << "the instalment dialog was opened";
@@ -309,13 +314,14 @@ TEST_F(ListaPodmiotowTest, readOnlyModeReachesEveryWritingControl)
                               .toString();
 
     EXPECT_TRUE(fm->DBNavigator1->isMovingOnly());
-    EXPECT_FALSE(fm->btnCzynszeDzierzawne->isEnabled());
+    EXPECT_TRUE(fm->btnCzynszeDzierzawne->isEnabled());
     EXPECT_FALSE(fm->cbxNaliczRaty->isEnabled());
     EXPECT_FALSE(fm->btDaneOsobowe->isEnabled());
     EXPECT_FALSE(fm->Button1->isVisible());
     EXPECT_FALSE(fm->Button2->isVisible());
 
     fm->btnCzynszeDzierzawneClick();
+    EXPECT_EQ(dzierzawyTylkoDoOdczytu, 1);
     fm->cbxNaliczRaty->click();
     EXPECT_FALSE(fm->cbxNaliczRaty->isChecked());
     fm->Button1Click();

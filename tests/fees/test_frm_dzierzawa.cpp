@@ -1,0 +1,368 @@
+// The lease dialog reached from the holder list on the demo register,
+// offscreen: a person holding two rows on one parcel, adding a computed lease
+// with its document, deleting leases, the usufruct and read-only refusals,
+// bad input and a row changed by another clerk.
+#include "app/Globals.h"
+#include "fees/FormularzePodmiotu.h"
+#include "fees/ModulOplat.h"
+#include "fees/fmED_podmiot.h"
+#include "fees/frmDzierzawa.h"
+#include "persons/ModulOsob.h"
+#include "persons/documents/fmED_dokument.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+#include "platform/ui/Messages.h"
+#include "tests/app/AppDatabase.h"
+#include "tests/sql/SqlHelpers.h"
+#include "tests/support/WhenModal.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+#include <memory>
+
+using sqltest::exec;
+using sqltest::intOf;
+using sqltest::valueOf;
+using testsupport::whenModal;
+namespace ui = platform::ui;
+using Stan = TfrmDzierzawa::Stan;
+
+namespace {
+
+class DzierzawaTest : public testsupport::AppDatabaseSuite<DzierzawaTest> {
+public:
+    static QString databaseName() { return QStringLiteral("rv_fees_dzierzawa"); }
+    static bool demoData() { return true; }
+    static bool usesDMsp() { return true; }
+
+protected:
+    void SetUp() override
+    {
+        AppDatabaseSuite::SetUp();
+        if (IsSkipped())
+            return;
+        KodZmiany = 0;
+        Uprawnienia = PRAWA_WSZYSTKIE;
+        ZarejestrujModulOsob();
+        ZarejestrujModulOplat();
+    }
+    void TearDown() override
+    {
+        fees::formularzePodmiotu() = {};
+        AppDatabaseSuite::TearDown();
+    }
+
+    platform::db::Connection &c() { return *dm->ADO; }
+
+    // Two fresh holder rows of one lessee on one parcel, copied from a demo
+    // lessee's row with a computed lease on a parcel of at least 500 m2, each
+    // with a copy of that lease. Returns {first, second}.
+    std::pair<int, int> dwaWierszeOsoby()
+    {
+        const int wzor = intOf(c(), "select min(h.kod) from M_PODMIOT h join M_SLOWNIK s on s.kod = h.kch"
+                                    " join M_DZIALKA d on d.kod = h.obiekt join M_DZIERZAWA l on l.kodp = h.kod"
+                                    " where s.opis = 'DZIERŻAWA' and h.kz is null and d.pow >= 0.05"
+                                    " and l.wyliczana = 1 and coalesce(h.oplata, 0) = 0");
+        int kody[2] = {0, 0};
+        for (int &kod : kody) {
+            exec(c(), QStringLiteral(
+                          "do $$ declare kolumny text; nowy integer; begin\n"
+                          " select string_agg(column_name, ',' order by ordinal_position) into kolumny\n"
+                          "   from information_schema.columns where table_schema = 'public'\n"
+                          "    and table_name = 'm_podmiot' and column_name not in ('kod', 'oplata_dzierzawna');\n"
+                          " execute format('insert into M_PODMIOT (%s) select %s from M_PODMIOT where kod = %s"
+                          " returning kod', kolumny, kolumny, %1) into nowy;\n"
+                          " insert into M_DZIERZAWA (kod_dzialka, kod_osoba, kodp, kod_stawki, kod_stawki_vat,"
+                          "   okres_dzierzawy, powierzchnia, oplata, oplata_od, wyliczana, status)\n"
+                          " select kod_dzialka, kod_osoba, nowy, kod_stawki, kod_stawki_vat, okres_dzierzawy,"
+                          "   powierzchnia, oplata, oplata_od, wyliczana, status from M_DZIERZAWA where kod ="
+                          "   (select min(kod) from M_DZIERZAWA where kodp = %1);\n"
+                          " update M_PODMIOT set oplata_dzierzawna = (select max(kod) from M_DZIERZAWA where kodp = nowy)"
+                          "  where kod = nowy;\n"
+                          "end $$")
+                          .arg(wzor));
+            kod = intOf(c(), "select max(kod) from M_PODMIOT");
+        }
+        return {kody[0], kody[1]};
+    }
+
+    // The leases of a holder row and its link, as text to compare before and after.
+    QString stanWiersza(int kodp)
+    {
+        return valueOf(c(), QStringLiteral("select coalesce(h.oplata_dzierzawna::text, '-') || ':' ||"
+                                           " coalesce(string_agg(md5(l::text), ',' order by l.kod), '')"
+                                           " from M_PODMIOT h left join M_DZIERZAWA l on l.kodp = h.kod"
+                                           " where h.kod = %1 group by h.oplata_dzierzawna").arg(kodp))
+            .toString();
+    }
+
+    // The holder list of the row's parcel with the row current, as a clerk opens it.
+    std::unique_ptr<TfmED_podmiot> lista(int kodp, bool tylkoOdczyt = false)
+    {
+        auto fm = std::make_unique<TfmED_podmiot>();
+        fm->Obiekt = intOf(c(), QStringLiteral("select obiekt from M_PODMIOT where kod = %1").arg(kodp));
+        fm->TylkoOdczyt = tylkoOdczyt;
+        fm->QP->setParam(QStringLiteral("kz"), KodZmiany);
+        fm->show();
+        EXPECT_TRUE(fm->QP->locate(QStringLiteral("kod"), {kodp}));
+        return fm;
+    }
+
+    // Opens the lease dialog from the list and runs the step in it.
+    void wDialogu(TfmED_podmiot &fm, std::function<void(TfrmDzierzawa *)> krok)
+    {
+        bool byl = false;
+        whenModal<TfrmDzierzawa>([&](TfrmDzierzawa *d) {
+            byl = true;
+            krok(d);
+            if (d->isVisible())
+                d->btnOKClick();
+        });
+        fm.btnCzynszeDzierzawneClick();
+        EXPECT_TRUE(byl) << "the lease dialog opened";
+    }
+
+    static void wybierz(QComboBox *cb, const QString &tekst)
+    {
+        const int i = cb->findText(tekst);
+        ASSERT_GE(i, 0) << tekst.toStdString();
+        cb->setCurrentIndex(i);
+        emit cb->activated(i);
+    }
+
+    // A computed lease of 12 months on 100 m2 in STREFA II, trade, 2024.
+    static void wpiszWyliczana(TfrmDzierzawa *d, const QString &powierzchnia = QStringLiteral("100"))
+    {
+        wybierz(d->cbxRokStawki, QStringLiteral("2024"));
+        wybierz(d->lookupcbStrefa, QStringLiteral("STREFA II"));
+        wybierz(d->lookupcbRodzajDzialalnosci, QStringLiteral("HANDEL"));
+        d->DBEdit1->setText(powierzchnia);
+        d->DBEdit2->setText(QStringLiteral("12"));
+        const int vat = d->lookupcbStawkaVAT->findData(
+            intOf(*dmRolvana->ADO, "select kod from M_SLOWNIK where typ = 22 and opis = 'VAT 23%'"));
+        d->lookupcbStawkaVAT->setCurrentIndex(vat);
+        emit d->lookupcbStawkaVAT->activated(vat);
+    }
+};
+
+TEST_F(DzierzawaTest, aComputedLeaseIsAddedWithItsDocumentAndTouchesOnlyItsHolderRow)
+{
+    const auto [a, b] = dwaWierszeOsoby();
+    const QString drugiPrzed = stanWiersza(b);
+    const int stara = intOf(c(), QStringLiteral("select oplata_dzierzawna from M_PODMIOT where kod = %1").arg(a));
+    auto fm = lista(a);
+    ui::ScriptedResponder odpowiedzi;
+    int nowa = 0;
+    int dokumentDla = -1;
+    wDialogu(*fm, [&](TfrmDzierzawa *d) {
+        ASSERT_EQ(d->qrDzierzawy->recordCount(), 1) << "only the leases of the row the list shows";
+        EXPECT_EQ(d->qrDzierzawy->value("kod").toInt(), stara);
+        d->btnDodajClick();
+        ASSERT_EQ(d->stan(), Stan::Wstawianie);
+        EXPECT_EQ(d->dtpOplataOd->date(), QDate(QDate::currentDate().year(), 1, 1));
+        wpiszWyliczana(d);
+        // STREFA II trade 2024: 2.10 x 1.06 = 2.23 a month per m2.
+        EXPECT_EQ(d->DBEdit7->text(), QStringLiteral("2676,00"));
+        EXPECT_EQ(d->edtKwotaVAT->text(), QStringLiteral("615,48"));
+        EXPECT_EQ(d->edtOplataBrutto->text(), QStringLiteral("3291,48"));
+        // The clerk enters the lease's document.
+        whenModal<TfmED_dokument>([&](TfmED_dokument *e) {
+            dokumentDla = e->Obiekt;
+            EXPECT_EQ(e->RodzajObiektu, 100);
+            EXPECT_EQ(e->windowTitle(), QStringLiteral("Wprowadzanie dokumentu dotyczacego czynszu dzierżawnego"));
+            e->QDOK->field(QStringLiteral("rodzaj")).setValue(intOf(c(), "select min(kod) from M_SLOWNIK where typ = 15"));
+            e->QDOK->field(QStringLiteral("sygnatura")).setValue(QStringLiteral("GN.6845.99.2026"));
+            e->Zapisz();
+            e->accept();
+        });
+        ASSERT_TRUE(d->btnZapiszClick());
+        nowa = d->qrDzierzawy->value("kod").toInt();
+        EXPECT_EQ(d->stan(), Stan::Przegladanie);
+        EXPECT_EQ(d->qrDzierzawy->recordCount(), 2);
+        EXPECT_EQ(d->edtObecnyRok->text(), QString::number(QDate::currentDate().year()));
+        EXPECT_EQ(d->edtKwotaBruttoRok->text(), QStringLiteral("3291,48")) << "a lease of one calendar year";
+        EXPECT_TRUE(d->Label27->text().endsWith(QStringLiteral("%1-12-31").arg(QDate::currentDate().year())));
+    });
+    for (const auto &m : odpowiedzi.shown())
+        ADD_FAILURE() << m.text.toStdString();
+    EXPECT_EQ(dokumentDla, nowa) << "the document editor links to the new row";
+    EXPECT_EQ(intOf(c(), QStringLiteral("select count(*) from M_DOKUMENT_OBIEKT o join M_DOKUMENT d on d.kod = o.kdok"
+                                        " where o.obiekt_rodzaj = 100 and o.obiekt = %1 and d.sygnatura = 'GN.6845.99.2026'")
+                             .arg(nowa)),
+              1);
+    EXPECT_GT(DzierzawaKodDokumentu, 0);
+    EXPECT_GT(nowa, stara);
+    const QString wiersz = QStringLiteral(" from M_DZIERZAWA where kod = %1").arg(nowa);
+    EXPECT_EQ(intOf(c(), "select kodp" + wiersz), a);
+    EXPECT_EQ(valueOf(c(), "select oplata::text" + wiersz).toString(), QStringLiteral("2676.0000"));
+    EXPECT_EQ(intOf(c(), "select wyliczana" + wiersz), 1);
+    EXPECT_EQ(intOf(c(), "select status" + wiersz), 0);
+    EXPECT_TRUE(valueOf(c(), "select uwagi" + wiersz).isNull()) << "empty remarks save as null";
+    EXPECT_EQ(intOf(c(), QStringLiteral("select oplata_dzierzawna from M_PODMIOT where kod = %1").arg(a)), nowa);
+    EXPECT_EQ(stanWiersza(b), drugiPrzed) << "the person's other holder row keeps its lease and link";
+    EXPECT_EQ(fm->QP->value("kod").toInt(), a) << "the list reread and found the row again";
+}
+
+TEST_F(DzierzawaTest, deletingKeepsHistoryAndTheLastDeletionClearsTheLink)
+{
+    const auto [a, b] = dwaWierszeOsoby();
+    const QString drugiPrzed = stanWiersza(b);
+    // A second lease of the first row, so that a deletion leaves one.
+    exec(c(), QStringLiteral("insert into M_DZIERZAWA (kod_dzialka, kod_osoba, kodp, okres_dzierzawy, rodzaj_okresu,"
+                             " oplata, oplata_od, wyliczana) select kod_dzialka, kod_osoba, kodp, 2, 3, 1000,"
+                             " '2025-01-01', 0 from M_DZIERZAWA where kodp = %1").arg(a));
+    const int druga = intOf(c(), QStringLiteral("select max(kod) from M_DZIERZAWA where kodp = %1").arg(a));
+    auto fm = lista(a);
+    ui::ScriptedResponder odpowiedzi({ui::mrYes, ui::mrYes});
+    wDialogu(*fm, [&](TfrmDzierzawa *d) {
+        ASSERT_EQ(d->qrDzierzawy->recordCount(), 2);
+        ASSERT_TRUE(d->qrDzierzawy->locate("kod", {druga}));
+        EXPECT_FALSE(d->DBCheckBox1->isChecked()) << "a typed row";
+        EXPECT_EQ(d->DBEdit3->text(), QStringLiteral("1000,00"));
+        d->btnUsunClick();
+        EXPECT_EQ(d->qrDzierzawy->recordCount(), 1);
+        EXPECT_EQ(intOf(c(), QStringLiteral("select oplata_dzierzawna from M_PODMIOT where kod = %1").arg(a)),
+                  d->qrDzierzawy->value("kod").toInt());
+        d->btnUsunClick();
+        EXPECT_TRUE(d->qrDzierzawy->isEmpty());
+        EXPECT_FALSE(d->btnUsun->isEnabled());
+    });
+    ASSERT_EQ(odpowiedzi.shown().size(), 2u);
+    EXPECT_EQ(odpowiedzi.shown()[0].text, QStringLiteral("Czy usunąć wybraną opłatę?"));
+    EXPECT_EQ(odpowiedzi.shown()[0].caption, QStringLiteral("Usuwanie opłaty"));
+    EXPECT_TRUE(valueOf(c(), QStringLiteral("select oplata_dzierzawna from M_PODMIOT where kod = %1").arg(a)).isNull());
+    EXPECT_EQ(intOf(c(), QStringLiteral("select count(*) from A_DZIERZAWA where kodp = %1 and rodzaj_operacji = 'D'"
+                                        " and kz is null").arg(a)), 2);
+    EXPECT_EQ(intOf(c(), QStringLiteral("select count(*) from A_DZIERZAWA where kod_dzierzawy = %1"
+                                        " and oplata = 1000").arg(druga)), 1);
+    EXPECT_EQ(stanWiersza(b), drugiPrzed);
+}
+
+TEST_F(DzierzawaTest, aUsufructHolderCannotAddALease)
+{
+    const int kodp = intOf(c(), "select min(kod) from M_PODMIOT where kz is null and oplata > 0"
+                                " and oplata_dzierzawna is null");
+    auto fm = lista(kodp);
+    ui::ScriptedResponder odpowiedzi;
+    wDialogu(*fm, [&](TfrmDzierzawa *d) {
+        d->btnDodajClick();
+        EXPECT_EQ(d->stan(), Stan::Przegladanie);
+    });
+    ASSERT_EQ(odpowiedzi.shown().size(), 1u);
+    EXPECT_EQ(odpowiedzi.shown()[0].text, QStringLiteral("Opłata nie może być naliczona,\nponieważ naliczono już"
+                                                         " opłatę z tytułu wieczystego użytkowania."));
+    EXPECT_EQ(intOf(c(), QStringLiteral("select count(*) from M_DZIERZAWA where kodp = %1").arg(kodp)), 0);
+}
+
+TEST_F(DzierzawaTest, inBrowseModeTheDialogShowsEverythingAndWritesNothing)
+{
+    const auto [a, b] = dwaWierszeOsoby();
+    const QString przed = stanWiersza(a);
+    auto fm = lista(a, true);
+    ASSERT_TRUE(fm->btnCzynszeDzierzawne->isEnabled());
+    wDialogu(*fm, [&](TfrmDzierzawa *d) {
+        EXPECT_TRUE(d->TylkoOdczyt);
+        ASSERT_EQ(d->qrDzierzawy->recordCount(), 1);
+        EXPECT_FALSE(d->edtOplataBrutto->text().isEmpty()) << "the amounts are shown";
+        for (QWidget *w : std::initializer_list<QWidget *>{d->btnDodaj, d->btnUsun, d->btnZapisz, d->btnAnuluj,
+                                                           d->btnZmien, d->lookupcbStawkaVAT, d->dtpOplataOd})
+            EXPECT_FALSE(w->isEnabled()) << w->metaObject()->className();
+        d->btnDodajClick();
+        d->dtpOplataOd->setDate(QDate(2030, 5, 5));
+        EXPECT_EQ(d->stan(), Stan::Przegladanie);
+        d->btnUsunClick();
+        EXPECT_TRUE(d->btnZapiszClick());
+    });
+    EXPECT_EQ(stanWiersza(a), przed);
+}
+
+TEST_F(DzierzawaTest, badInputIsRefusedWithTheRowKeptInEdit)
+{
+    const auto [a, b] = dwaWierszeOsoby();
+    const QString przed = stanWiersza(a);
+    const QString pow = QString::number(qRound(valueOf(c(), QStringLiteral("select round(d.pow, d.dokl) * 10000 from"
+                                                                          " M_DZIALKA d join M_PODMIOT h on h.obiekt = d.kod"
+                                                                          " where h.kod = %1").arg(a)).toDouble()));
+    auto fm = lista(a);
+    ui::ScriptedResponder odpowiedzi;
+    wDialogu(*fm, [&](TfrmDzierzawa *d) {
+        struct Przypadek {
+            QString powierzchnia, okres;
+            bool wyliczana;
+            QString oplata, komunikat;
+        };
+        const std::vector<Przypadek> przypadki = {
+            {"12x", "12", true, "", "Powierzchnia dzierżawiona \"12x\" nie jest poprawną liczbą."},
+            {"100", "1,5", true, "", "Okres dzierżawy \"1,5\" nie jest poprawną liczbą całkowitą."},
+            {"", "12", true, "", "Podaj powierzchnie dzierżawioną!"},
+            {"100", "", true, "", "Podaj okres dzierżawy!"},
+            {QString::number(pow.toLongLong() + 1), "12", true, "",
+             "Powierzchnia dzierżawiona nie może być większa od powierzchni działki " + pow + " [m2]"},
+            {"", "", false, "", "Podaj wysokość opłaty!"},
+            {"", "", false, "abc", "Opłata \"abc\" nie jest poprawną kwotą."},
+        };
+        d->btnDodajClick();
+        wpiszWyliczana(d);
+        for (const Przypadek &p : przypadki) {
+            odpowiedzi.clear();
+            d->DBCheckBox1->setChecked(p.wyliczana);
+            emit d->DBCheckBox1->clicked(p.wyliczana);
+            d->DBEdit1->setText(p.powierzchnia);
+            d->DBEdit2->setText(p.okres);
+            d->DBEdit3->setText(p.oplata);
+            EXPECT_FALSE(d->btnZapiszClick()) << p.komunikat.toStdString();
+            ASSERT_EQ(odpowiedzi.shown().size(), 1u) << p.komunikat.toStdString();
+            EXPECT_EQ(odpowiedzi.shown()[0].text, p.komunikat);
+            EXPECT_EQ(d->stan(), Stan::Wstawianie);
+        }
+        // Equal to the parcel passes; closing asks, and No drops the row.
+        d->DBCheckBox1->setChecked(true);
+        emit d->DBCheckBox1->clicked(true);
+        d->DBEdit1->setText(pow);
+        d->DBEdit2->setText(QStringLiteral("1"));
+        EXPECT_TRUE(d->SprawdzDane().isEmpty());
+        odpowiedzi.clear();
+        odpowiedzi.push(ui::mrNo);
+        d->btnOKClick();
+        ASSERT_EQ(odpowiedzi.shown().size(), 1u);
+        EXPECT_EQ(odpowiedzi.shown()[0].caption, QStringLiteral("Zapis"));
+        EXPECT_FALSE(d->isVisible());
+    });
+    EXPECT_EQ(stanWiersza(a), przed);
+}
+
+TEST_F(DzierzawaTest, aRowAnotherClerkChangedIsNotOverwritten)
+{
+    const auto [a, b] = dwaWierszeOsoby();
+    auto fm = lista(a);
+    ui::ScriptedResponder odpowiedzi;
+    wDialogu(*fm, [&](TfrmDzierzawa *d) {
+        const int kod = d->qrDzierzawy->value("kod").toInt();
+        // A VAT change puts the row into edit.
+        const int brak = d->lookupcbStawkaVAT->findText(QStringLiteral("(brak)"));
+        d->lookupcbStawkaVAT->setCurrentIndex(brak);
+        emit d->lookupcbStawkaVAT->activated(brak);
+        ASSERT_EQ(d->stan(), Stan::Edycja);
+        exec(c(), QStringLiteral("update M_DZIERZAWA set uwagi = 'inny urzędnik' where kod = %1").arg(kod));
+        d->btnZapiszClick();
+        ASSERT_EQ(odpowiedzi.shown().size(), 1u);
+        EXPECT_EQ(odpowiedzi.shown()[0].text, platform::db::rowChangedMessage());
+        EXPECT_FALSE(valueOf(c(), QStringLiteral("select kod_stawki_vat from M_DZIERZAWA where kod = %1").arg(kod)).isNull());
+        // Read again, the same change is saved.
+        d->lookupcbStawkaVAT->setCurrentIndex(brak);
+        emit d->lookupcbStawkaVAT->activated(brak);
+        EXPECT_TRUE(d->btnZapiszClick());
+        EXPECT_TRUE(valueOf(c(), QStringLiteral("select kod_stawki_vat from M_DZIERZAWA where kod = %1").arg(kod)).isNull());
+        EXPECT_EQ(valueOf(c(), QStringLiteral("select uwagi from M_DZIERZAWA where kod = %1").arg(kod)).toString(),
+                  QStringLiteral("inny urzędnik"));
+        EXPECT_EQ(d->edtKwotaVAT->text(), QStringLiteral("0,00"));
+    });
+}
+
+} // namespace
