@@ -133,7 +133,10 @@ end $$;
 -- that superseded it. A row whose kz2 the writer set to another change was
 -- changed in that change; a row changed again in the change that is still
 -- open keeps that change too (its kz2 stays the same); otherwise the change
--- was made outside any change (1).
+-- was made outside any change (1). A row removed inside a change is one the
+-- change created (any other row is closed, not removed): its removal belongs
+-- to that change while it is open. Abandoning a change writes no versions:
+-- it undoes history rather than making it.
 create or replace function keep_version() returns trigger
   language plpgsql as $$
 declare
@@ -141,6 +144,9 @@ declare
   v jsonb;
   zmiana integer := 1;
 begin
+  if coalesce(current_setting('rolvana.porzucanie_zmiany', true), '') = '1' then
+    return null;
+  end if;
   if tg_op = 'UPDATE' and (to_jsonb(old) - stamps) = (to_jsonb(new) - stamps) then
     return null;
   end if;
@@ -148,6 +154,9 @@ begin
      and (new.kz2 is distinct from old.kz2
           or exists (select 1 from M_ZMIANA z where z.kod = new.kz2 and z.stan in (0, 1))) then
     zmiana := new.kz2;
+  elsif tg_op = 'DELETE' and old.kz1 > 1
+        and exists (select 1 from M_ZMIANA z where z.kod = old.kz1 and z.stan in (0, 1)) then
+    zmiana := old.kz1;
   end if;
   v := to_jsonb(old) || jsonb_build_object(
          'datax', localtimestamp(3),

@@ -369,4 +369,87 @@ TEST_F(EdytorDzialekTest, DwochUrzednikowJednaDzialka)
     EXPECT_EQ(b->QD->state(), platform::db::DatasetState::Edit);
 }
 
+// Saving computes the holders' fees from what is written, not from what the
+// editor read when the parcel was opened: an abandoned save leaves the list's
+// value as it was, another clerk's value or share change meanwhile counts,
+// a parcel of a real estate pays from the real estate's value, and the
+// instalment question waits with no transaction open.
+TEST_F(EdytorDzialekTest, ZapisLiczyZTegoCoZapisane)
+{
+    struct Przypadek {
+        const char *nazwa;
+        const char *wczesniej; // another clerk, after the editor has read the parcel
+        const char *wartosc;   // typed by the clerk; null: the value is left alone
+        int odpowiedz;         // to the instalment question
+        const char *oplata1, *oplata2;
+    };
+    const Przypadek przypadki[] = {
+        // "Anuluj", then a discount alone: from 100 000, not the abandoned 300 000.
+        {"anulowany zapis", nullptr, "300000", ui::mrCancel, "875.0000", "2625.0000"},
+        {"wartość innego urzędnika", "update M_DZIALKA set wartosc = 200000 where kod = 90001", nullptr,
+         ui::mrCancel, "1750.0000", "5250.0000"},
+        {"działka w nieruchomości",
+         "insert into M_NIE (kod, oznacz, wartosc) overriding system value values (9301, 'N1', 50000);"
+         "update M_DZIALKA set kn = 9301 where kod = 90001",
+         nullptr, ui::mrCancel, "437.5000", "1312.5000"},
+        // Not asked: the share halved by another clerk counts (2 250, not 4 500).
+        {"udział innego urzędnika", "update M_PODMIOT set ul = 1, um = 2 where kod = 91002", "150000",
+         ui::mrCancel, "1312.5000", "1968.7500"},
+    };
+    for (const Przypadek &p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
+        sqltest::exec(*dm->ADO, QString::fromUtf8(kFixture));
+        sqltest::exec(*dm->ADO, "delete from M_NIE where kod = 9301");
+        ScriptedResponder boxes;
+        TfmED_dzialka *f = otworz(QStringLiteral("d.ko = 9101"));
+        ASSERT_TRUE(f->QD->locate(QStringLiteral("kod"), {90001}));
+        if (p.wczesniej)
+            sqltest::exec(*dm->ADO, QString::fromUtf8(p.wczesniej));
+        OdpowiedzRat odpowiedz(p.odpowiedz);
+        odpowiedz.czekajac = [this] { EXPECT_FALSE(dm->ADO->inTransaction()); };
+        if (p.wartosc) {
+            zapiszWartosc(f, QString::fromUtf8(p.wartosc));
+            EXPECT_EQ(tekst("select wartosc::text from M_DZIALKA where kod = 90001"),
+                      p.odpowiedz == ui::mrCancel && odpowiedz.pokazane ? "100000.00" : "150000.00");
+        }
+        f->QD->edit();
+        f->QD->field(QStringLiteral("znizka_generalna")).setText(QStringLiteral("12,5"));
+        f->QD->post();
+        EXPECT_EQ(tekst("select oplata::text from M_PODMIOT where kod = 91001"), p.oplata1);
+        EXPECT_EQ(tekst("select oplata::text from M_PODMIOT where kod = 91002"), p.oplata2);
+        EXPECT_EQ(oplata(91003), "500.00/0");
+        EXPECT_TRUE(boxes.shown().empty());
+        EXPECT_FALSE(dm->ADO->inTransaction());
+        delete f;
+    }
+}
+
+// The holder asked about changes while the question waits: the answer no
+// longer fits, the save is refused as a row changed, nothing written.
+TEST_F(EdytorDzialekTest, ZmianaPodczasPytaniaOdrzucaZapis)
+{
+    TfmED_dzialka *f = otworz(QStringLiteral("d.ko = 9101"));
+    OdpowiedzRat odpowiedz(ui::mrYes);
+    odpowiedz.czekajac = [this] {
+        EXPECT_FALSE(dm->ADO->inTransaction());
+        sqltest::exec(*dm->ADO, "update M_PODMIOT set ul = 1, um = 2 where kod = 91001");
+    };
+    ASSERT_TRUE(f->QD->locate(QStringLiteral("kod"), {90001}));
+    f->QD->edit();
+    f->QD->field(QStringLiteral("wartosc")).setText(QStringLiteral("300000"));
+    try {
+        f->QD->post();
+        FAIL() << "the save went through";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.message(), platform::db::rowChangedMessage());
+    }
+    EXPECT_EQ(odpowiedz.pokazane, 1);
+    EXPECT_EQ(tekst("select wartosc::text from M_DZIALKA where kod = 90001"), "100000.00");
+    EXPECT_EQ(oplata(91001), "1000.00/0");
+    EXPECT_EQ(raty(91001), "2027:3");
+    EXPECT_EQ(oplata(91002), "3000.00/1");
+    EXPECT_FALSE(dm->ADO->inTransaction());
+    EXPECT_TRUE(f->Podmioty->WartoscDomyslna == platform::db::Decimal(100000));
+}
+
 } // namespace
