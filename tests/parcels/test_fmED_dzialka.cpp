@@ -8,6 +8,10 @@
 #include "fees/ModulOplat.h"
 #include "fees/frmOplatyRatalne.h"
 #include "parcels/ListaPodmiotow.h"
+#include "parcels/ModulDzialek.h"
+#include "parcels/changes/fmED_ZMIANA.h"
+#include "parcels/details/fmED_ADRES.h"
+#include "parcels/details/fmED_dzialka_RGR.h"
 #include "parcels/editor/fmED_dzialka.h"
 #include "parcels/filter/fmFILTR_dzialka.h"
 #include "persons/ModulOsob.h"
@@ -450,6 +454,78 @@ TEST_F(EdytorDzialekTest, ZmianaPodczasPytaniaOdrzucaZapis)
     EXPECT_EQ(oplata(91002), "3000.00/1");
     EXPECT_FALSE(dm->ADO->inTransaction());
     EXPECT_TRUE(f->Podmioty->WartoscDomyslna == platform::db::Decimal(100000));
+}
+
+// The clerk's path inside a register change: "Obiekty → Działka" of the
+// change form opens the editor as a window of the form's own (the form is
+// modal; its own windows still take input). The value saved there and the
+// holders' fees carry the change; the address list of a parcel without one
+// opens by a double-click on its empty grid and its first address is linked
+// in the change; the usage groups open by Enter. The change ended, the editor
+// goes with its form.
+TEST_F(EdytorDzialekTest, EdycjaWewnatrzZmiany)
+{
+    ZarejestrujModulDzialek();
+    sqltest::exec(*dm->ADO, "delete from M_DZ_ADR where kd = 90001");
+    ScriptedResponder boxes;
+    auto *zmiana = new TfmED_ZMIANA;
+    zmiana->setAttribute(Qt::WA_DeleteOnClose);
+    zmiana->show();
+    zmiana->QZ->field(QStringLiteral("rodzaj")).setValue(wartosc("select min(kod) from M_SLOWNIK where typ = 20"));
+    zmiana->QZ->field(QStringLiteral("kdok")).setValue(wartosc("select min(kod) from M_DOKUMENT"));
+    zmiana->mmSTARTClick();
+    const int kz = zmiana->KodZmianyFormularza();
+    ASSERT_GE(kz, 2);
+    ASSERT_EQ(KodZmiany, kz);
+    ASSERT_TRUE(zmiana->DZIAKI1->isEnabled());
+
+    // The filter the editor shows first, answered when it comes.
+    QTimer filtrCzeka;
+    QObject::connect(&filtrCzeka, &QTimer::timeout, [] {
+        auto *filtr = qobject_cast<TfmFILTR_dzialka *>(QApplication::activeModalWidget());
+        if (!filtr || !filtr->isVisible())
+            return;
+        filtr->Warunek = QStringLiteral("d.ko = 9101");
+        filtr->Sortowanie = QStringLiteral("d.ko, d.n1, d.kod");
+        static_cast<QDialog *>(filtr)->done(ui::mrOk);
+    });
+    filtrCzeka.start(5);
+    zmiana->DZIAKI1->trigger();
+    QPointer<TfmED_dzialka> f = zmiana->findChild<TfmED_dzialka *>();
+    ASSERT_FALSE(f.isNull());
+    for (int i = 0; i < 400 && !f->QD->isActive(); ++i)
+        QTest::qWait(5);
+    filtrCzeka.stop();
+    ASSERT_TRUE(f->QD->isActive());
+    EXPECT_TRUE(f->isWindow());
+    EXPECT_TRUE(f->isVisible());
+
+    zapiszWartosc(f, QStringLiteral("150000"));
+    EXPECT_EQ(wartosc("select kz2 from M_DZIALKA where kod = 90001").toInt(), kz);
+    EXPECT_EQ(wartosc("select kz2 from M_PODMIOT where kod = 91001").toInt(), kz);
+    EXPECT_EQ(oplata(91001), "1500.00/0");
+
+    ASSERT_EQ(f->Adresy->QA->recordCount(), 0);
+    QTest::mouseDClick(f->DBGrid3->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(f->Adresy->isVisible());
+    f->Adresy->QA->insert();
+    f->Adresy->QA->field(QStringLiteral("ku")).setValue(wartosc("select min(kod) from M_ULICA"));
+    f->Adresy->QA->field(QStringLiteral("nrd")).setValue(QStringLiteral("7"));
+    f->Adresy->QA->post();
+    EXPECT_EQ(wartosc("select string_agg(coalesce(kz1::text, '-'), ',') from M_DZ_ADR where kd = 90001").toString(),
+              QString::number(kz));
+    f->Adresy->hide();
+
+    f->DBGrid1->setFocus();
+    QTest::keyClick(f->DBGrid1, Qt::Key_Return);
+    EXPECT_TRUE(f->GrupyRodzajowe->isVisible());
+    f->GrupyRodzajowe->hide();
+
+    zmiana->mmKONClick();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(f.isNull());
+    EXPECT_EQ(KodZmiany, 0);
+    EXPECT_TRUE(boxes.shown().empty());
 }
 
 } // namespace
