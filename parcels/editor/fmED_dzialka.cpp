@@ -40,9 +40,6 @@
 #include "platform/ui/DbLookupCombo.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalResult.h"
-
-#include <QScopeGuard>
-#include <optional>
 #include "platform/ui/WaitCursor.h"
 
 #include <QAction>
@@ -55,6 +52,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QSplitter>
@@ -62,6 +60,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <optional>
 
 using platform::db::DatasetState;
 using platform::db::Decimal;

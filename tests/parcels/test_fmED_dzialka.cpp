@@ -11,6 +11,8 @@
 #include "parcels/ModulDzialek.h"
 #include "parcels/changes/fmED_ZMIANA.h"
 #include "parcels/details/fmED_ADRES.h"
+#include "parcels/details/fmED_WartoscKsiegowa.h"
+#include "parcels/details/fmED_Wycena.h"
 #include "parcels/details/fmED_dzialka_RGR.h"
 #include "parcels/editor/fmED_dzialka.h"
 #include "parcels/filter/fmFILTR_dzialka.h"
@@ -54,6 +56,7 @@ const int kRok = 2030;
 // registration sub-group.
 const char *const kFixture = R"SQL(
 delete from M_RATY where kodp in (91001, 91002, 91003, 91004);
+delete from M_DZ_ADR where kd in (90001, 90002, 90003, 90004);
 delete from M_PODMIOT where kod in (91001, 91002, 91003, 91004);
 delete from M_DZIALKA where kod in (90001, 90002, 90003, 90004);
 insert into M_DZIALKA (kod, ko, n1, n2, numer, arkusz, pow, wartosc, rio) overriding system value values
@@ -466,7 +469,6 @@ TEST_F(EdytorDzialekTest, ZmianaPodczasPytaniaOdrzucaZapis)
 TEST_F(EdytorDzialekTest, EdycjaWewnatrzZmiany)
 {
     ZarejestrujModulDzialek();
-    sqltest::exec(*dm->ADO, "delete from M_DZ_ADR where kd = 90001");
     ScriptedResponder boxes;
     auto *zmiana = new TfmED_ZMIANA;
     zmiana->setAttribute(Qt::WA_DeleteOnClose);
@@ -526,6 +528,43 @@ TEST_F(EdytorDzialekTest, EdycjaWewnatrzZmiany)
     EXPECT_TRUE(f.isNull());
     EXPECT_EQ(KodZmiany, 0);
     EXPECT_TRUE(boxes.shown().empty());
+}
+
+// "Wyceny" of the value box opens the parcel's valuations with the parcel's
+// value, kind and date: deleting the valuation the value came from takes the
+// value, and the editor shows the parcel as stored. "Wartość księgowa" opens
+// the book values.
+TEST_F(EdytorDzialekTest, WycenyIWartoscKsiegowaZEdytora)
+{
+    sqltest::exec(*dm->ADO, "delete from M_WYCENA where obiekt = 90002;"
+                            "insert into M_WYCENA (rodzaj_obiekt, obiekt, wycena, data, wartosc) "
+                            "values (1, 90002, 1, '2029-05-04', 64000);"
+                            "update M_DZIALKA set wartosc = 64000, wartosc_rodzaj = 1, data_wyceny = '2029-05-04' "
+                            "where kod = 90002");
+    TfmED_dzialka *f = otworz(QStringLiteral("d.ko in (9101, 9102)"));
+    ASSERT_TRUE(f->QD->locate(QStringLiteral("kod"), {90002}));
+    ASSERT_TRUE(f->BitBtn2->isEnabled());
+    f->BitBtn2->click();
+    ASSERT_TRUE(f->Wyceny->isVisible());
+    ASSERT_EQ(f->Wyceny->QW->recordCount(), 1);
+    {
+        ScriptedResponder tak({ui::mrYes});
+        f->Wyceny->QW->deleteRecord();
+    }
+    EXPECT_TRUE(wartosc("select wartosc from M_DZIALKA where kod = 90002").isNull());
+    f->Wyceny->close();
+    EXPECT_TRUE(f->QD->value("wartosc").isNull());
+
+    ASSERT_TRUE(f->btnWartoscKsiegowa->isEnabled());
+    bool pokazana = false;
+    QTimer::singleShot(0, [&] {
+        auto *d = qobject_cast<TfmED_WartoscKsiegowa *>(QApplication::activeModalWidget());
+        pokazana = d && d->Obiekt == 90002 && d->RodzajObiektu == 1;
+        if (d)
+            d->reject();
+    });
+    f->btnWartoscKsiegowa->click();
+    EXPECT_TRUE(pokazana);
 }
 
 } // namespace
