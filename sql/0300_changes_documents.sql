@@ -53,19 +53,23 @@ begin
       historia := null;
     end if;
 
-    -- A later change over the rows of this one: refused.
+    -- A later change over the rows of this one: refused. Either the live
+    -- row was last changed by it, or it superseded a state this change made.
     execute format('select m.kz2 from %I m where m.kz2 > 1 and m.kz2 <> $1 and (m.kz1 = $1%s) limit 1',
                    t.tabela,
                    case when historia is null then ''
                         else format(' or exists (select 1 from %I s where s.kod = m.kod and s.kz = $1)', historia)
                    end)
       into pozniejsza using zmiana;
+    if pozniejsza is null and historia is not null then
+      execute format('select s.kz from %I s where s.kz2 = $1 and s.kz > 1 and s.kz <> $1 limit 1', historia)
+        into pozniejsza using zmiana;
+    end if;
     if pozniejsza is not null then
       raise exception 'Zmiany % nie można porzucić: wiersze, które zmieniła (%), zmieniła później zmiana %. '
                       'Najpierw porzuć zmianę %.', zmiana, lower(t.tabela), pozniejsza, pozniejsza;
     end if;
 
-    perform set_config('rolvana.porzucanie_zmiany', '1', true);
     execute format('delete from %I where kz1 = $1', t.tabela) using zmiana;
     execute format('update %I set kz = null where kz = $1', t.tabela) using zmiana;
 
@@ -86,12 +90,13 @@ begin
                        t.tabela, kolumny, kolumny, t.tabela)
           using w.wersja, w.kod, zmiana;
       end loop;
-      -- The versions the change superseded (kz) and those of the rows it
-      -- created (kz1); a version another change superseded is that change's.
-      execute format('delete from %I where kz = $1 or kz1 = $1', historia)
+      -- The versions of what the change did: the rows it superseded (kz),
+      -- the states it made, superseded since outside any change or by its
+      -- undoing just now (kz2; by another change it was refused above), and
+      -- the rows it created (kz1).
+      execute format('delete from %I where kz = $1 or kz1 = $1 or kz2 = $1', historia)
         using zmiana;
     end if;
-    perform set_config('rolvana.porzucanie_zmiany', '', true);
   end loop;
 
   update M_ZMIANA set stan = 11 where kod = zmiana and stan <> 11;

@@ -135,8 +135,7 @@ end $$;
 -- open keeps that change too (its kz2 stays the same); otherwise the change
 -- was made outside any change (1). A row removed inside a change is one the
 -- change created (any other row is closed, not removed): its removal belongs
--- to that change while it is open. Abandoning a change writes no versions:
--- it undoes history rather than making it.
+-- to that change while it is open.
 create or replace function keep_version() returns trigger
   language plpgsql as $$
 declare
@@ -144,9 +143,6 @@ declare
   v jsonb;
   zmiana integer := 1;
 begin
-  if coalesce(current_setting('rolvana.porzucanie_zmiany', true), '') = '1' then
-    return null;
-  end if;
   if tg_op = 'UPDATE' and (to_jsonb(old) - stamps) = (to_jsonb(new) - stamps) then
     return null;
   end if;
