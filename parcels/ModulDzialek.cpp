@@ -37,4 +37,6 @@ void ZarejestrujModulDzialek()
     ZarejestrujAkcjeMenu(QStringLiteral("Action24"), [] { PokazEdytorDzialek(false); });
     ZarejestrujAkcjeMenu(QStringLiteral("Action30"), [] { PokazEdytorDzialek(true); });
     ZarejestrujAkcjeMenu(QStringLiteral("RapDzialkiWylaczoneGrupyRej"), RapDzialkiWylaczoneGrupyRej);
+    // Inside a register change, from its form.
+    OtwieraczEdytoraDzialek() = [](QWidget *wlasciciel) { PokazEdytorDzialek(false, wlasciciel); };
 }

@@ -2,10 +2,14 @@
 
 -- Abandons the register change kz: what the change did to the live register
 -- tables is undone. Rows it created go, rows it closed are current again, and
--- rows it modified get back the version they had before it, where the table
--- keeps its superseded versions (S_ tables); those versions of the change go
--- too. Returns 0 when the change was abandoned; an unknown or ended change is
--- an error with nothing changed.
+-- rows it modified get back the contents they had before it, where the table
+-- keeps its superseded versions (S_ tables); the row stays current, with the
+-- change stamps of the live row. The versions that belong to the change go
+-- too, never those of another change. A row the change created or modified
+-- and another change modified after it cannot be put back without undoing
+-- that change as well: the abandonment is refused, with nothing changed.
+-- Returns 0 when the change was abandoned; an unknown or ended change is an
+-- error with nothing changed.
 --
 -- It rewrites the history tables, which nobody writes directly, so it runs
 -- with the owner's rights and checks the caller's itself: the changes right,
@@ -14,12 +18,15 @@ create or replace function M_porzuc_zmiane(kz integer) returns integer
   language plpgsql security definer set search_path = public, pg_temp as $$
 declare
   zmiana constant integer := kz;
+  -- The live row's own stamps: who closed, created and changed it, and when.
+  stemple constant text[] := array['kod', 'kz', 'kz1', 'datax', 'ktox', 'data1', 'kto1'];
   v_stan smallint;
   v_kto text;
   t record;
   w record;
   kolumny text;
   historia text;
+  pozniejsza integer;
 begin
   if zmiana is null or zmiana < 2 then
     raise exception 'Nie wskazano zmiany do porzucenia.';
@@ -48,21 +55,43 @@ begin
      where c.table_schema = current_schema()
        and tb.table_type = 'BASE TABLE'
        and c.table_name like 'm\_%'
-       and c.column_name in ('kz', 'kz1', 'kz2')
+       and c.column_name in ('kz', 'kz2', 'kz1')
      group by c.table_name
     having count(*) = 3
      order by c.table_name
   loop
+    historia := 's_' || substr(t.tabela, 3);
+    if to_regclass(historia) is null then
+      historia := null;
+    end if;
+
+    -- A later change over the rows of this one: refused. Either the live
+    -- row was last changed by it, or it superseded a state this change made.
+    execute format('select m.kz2 from %I m where m.kz2 > 1 and m.kz2 <> $1 and (m.kz1 = $1%s) limit 1',
+                   t.tabela,
+                   case when historia is null then ''
+                        else format(' or exists (select 1 from %I s where s.kod = m.kod and s.kz = $1)', historia)
+                   end)
+      into pozniejsza using zmiana;
+    if pozniejsza is null and historia is not null then
+      execute format('select s.kz from %I s where s.kz2 = $1 and s.kz > 1 and s.kz <> $1 limit 1', historia)
+        into pozniejsza using zmiana;
+    end if;
+    if pozniejsza is not null then
+      raise exception 'Zmiany % nie można porzucić: wiersze, które zmieniła (%), zmieniła później zmiana %. '
+                      'Najpierw porzuć zmianę %.', zmiana, lower(t.tabela), pozniejsza, pozniejsza;
+    end if;
+
     execute format('delete from %I where kz1 = $1', t.tabela) using zmiana;
     execute format('update %I set kz = null where kz = $1', t.tabela) using zmiana;
 
-    historia := 's_' || substr(t.tabela, 3);
-    if to_regclass(historia) is not null then
-      -- The version each row had before the change first modified it.
+    if historia is not null then
+      -- The contents each row had before the change first modified it.
       select string_agg(format('%I', column_name), ', ' order by ordinal_position)
         into kolumny
         from information_schema.columns
-       where table_schema = current_schema() and table_name = t.tabela and column_name <> 'kod';
+       where table_schema = current_schema() and table_name = t.tabela
+         and column_name <> all (stemple);
       for w in
         execute format('select distinct on (kod) kod, to_jsonb(s) as wersja from %I s '
                        'where s.kz = $1 and s.usun = 0 order by kod, datax', historia)
@@ -73,9 +102,10 @@ begin
                        t.tabela, kolumny, kolumny, t.tabela)
           using w.wersja, w.kod, zmiana;
       end loop;
-      -- The versions of what the change did: the rows it superseded first
-      -- (kz), the states in between and those its undoing has just written
-      -- (kz2: versions made by the change), and the rows it created (kz1).
+      -- The versions of what the change did: the rows it superseded (kz),
+      -- the states it made, superseded since outside any change or by its
+      -- undoing just now (kz2; by another change it was refused above), and
+      -- the rows it created (kz1).
       execute format('delete from %I where kz = $1 or kz1 = $1 or kz2 = $1', historia)
         using zmiana;
     end if;

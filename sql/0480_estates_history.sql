@@ -115,6 +115,9 @@ create or replace function gmina_geneza_jest() returns boolean
 --
 -- Nobody writes the history tables directly: the trigger writes them with
 -- the owner's rights.
+-- was made outside any change (1). A row removed inside a change is one the
+-- change created (any other row is closed, not removed): its removal belongs
+-- to that change while it is open.
 create or replace function keep_version() returns trigger
   language plpgsql security definer set search_path = public, pg_temp as $$
 declare
@@ -129,6 +132,9 @@ begin
      and (new.kz2 is distinct from old.kz2
           or exists (select 1 from M_ZMIANA z where z.kod = new.kz2 and z.stan in (0, 1))) then
     zmiana := new.kz2;
+  elsif tg_op = 'DELETE' and old.kz1 > 1
+        and exists (select 1 from M_ZMIANA z where z.kod = old.kz1 and z.stan in (0, 1)) then
+    zmiana := old.kz1;
   end if;
   v := to_jsonb(old) || jsonb_build_object(
          'datax', localtimestamp(3),

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <utility>
 
 using platform::db::DatasetState;
 using platform::db::Query;
@@ -149,7 +150,11 @@ TfmED_ADRES::TfmED_ADRES(QWidget *parent)
     fmWyb_UL = new TfmWyb_UL(this);
     fmWyb_UL->UstawUlice(dsU);
     // The picker hands the street over when it closes.
+    // The picker hands the street over when it closes: only then is the
+    // shared picked code this form's; any other left there is not a street.
     connect(fmWyb_UL, &QDialog::finished, this, [this] {
+        wybranaUlica_ = WybranyKod;
+        WybranyKod = 0;
         if (isVisible())
             FormActivate();
     });
@@ -225,15 +230,15 @@ void TfmED_ADRES::FormActivate()
         QA->open();
     if (QU->isActive())
         WczytajUlice(km_);
-    if (WybranyKod > 0 && QA->isActive()) {
+    const int ulica = std::exchange(wybranaUlica_, 0);
+    if (ulica > 0 && QA->isActive()) {
         if (!QA->isEditing()) {
             if (QA->isEmpty())
                 QA->insert();
             else
                 QA->edit();
         }
-        QA->field(kKu).setValue(WybranyKod);
-        WybranyKod = 0;
+        QA->field(kKu).setValue(ulica);
     }
     if (TylkoOdczyt) {
         DBN->setMovingOnly(true);

@@ -82,6 +82,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    int wybranaUlica_ = 0; // the street the picker returned last, not yet taken
     // The street list of a place, every street.
     void WczytajUlice(const QVariant &km);
     // The place of the street list shown in dblM.

@@ -10,7 +10,10 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/ModalResult.h"
 
+#include <algorithm>
+
 using platform::db::DatasetState;
+using platform::db::DbError;
 using platform::db::Decimal;
 using platform::db::Query;
 namespace ui = platform::ui;
@@ -62,6 +65,9 @@ void PrzeliczenieOplat::PrzeliczDzialke(int kodDzialki, const Decimal &staraWart
             Porzuc();
         throw platform::Abort();
     };
+    if (TrybPrzeliczenia == Tryb::Pytania)
+        Decyzje.clear();
+    long odpowiedziUzyte = 0;
     for (qp->first(); !qp->eof(); qp->next()) {
         regula_wartosci::WierszPodmiotu w;
         w.wNieruchomosci = WNieruchomosci;
@@ -88,13 +94,48 @@ void PrzeliczenieOplat::PrzeliczDzialke(int kodDzialki, const Decimal &staraWart
         const int kch = qp->value(QStringLiteral("kch")).toInt();
         qp->cancel();
 
-        if (!regula_wartosci::PytacORaty(nowaOplata, stara, KodNaLiscie(kch, RodzajeWieczyste))) {
+        const bool pytac = regula_wartosci::PytacORaty(nowaOplata, stara, KodNaLiscie(kch, RodzajeWieczyste));
+        if (TrybPrzeliczenia == Tryb::Zapis) {
+            const auto d = Decyzje.find(kodp);
+            const zapis_dzialki::Decyzja *decyzja = d == Decyzje.end() ? nullptr : &d->second;
+            if (zapis_dzialki::SprawdzPonownie(decyzja, nowaOplata, pytac) == zapis_dzialki::Ponownie::Odmow)
+                throw DbError(platform::db::rowChangedMessage());
+            if (!pytac) {
+                ZapiszOplate(nowaOplata, false, kodp, osoba);
+                continue;
+            }
+            ++odpowiedziUzyte;
+            if (decyzja->odpowiedz == ui::mrYes || decyzja->odpowiedz == ui::mrYesToAll) {
+                // The instalments may have been stored meanwhile: asked again here.
+                if (decyzja->okno->GetMaxRataZaRok() >= RokOplaty) {
+                    if (OstrzezenieORatach)
+                        OstrzezenieORatach(nazwaWiersza);
+                    porzuc();
+                }
+                ZapiszOplate(nowaOplata, true, kodp, osoba);
+                if (!decyzja->okno->SaveRaty())
+                    porzuc();
+            } else if (decyzja->odpowiedz == ui::mrNo && NiePrzeliczajZapisujeNowa) {
+                ZapiszOplate(nowaOplata, false, kodp, osoba);
+            }
+            continue;
+        }
+        if (!pytac) {
+            if (TrybPrzeliczenia == Tryb::Pytania) {
+                Decyzje[kodp] = {nowaOplata, false, 0, {}};
+                continue;
+            }
             if (Postep)
                 Postep(QStringLiteral("Aktualizacja opłat dla %1...").arg(nazwa));
             ZapiszOplate(nowaOplata, false, kodp, osoba);
             continue;
         }
-        if (!okno_) {
+        // Asking only, each holder's instalments stay in a dialog of their
+        // own until the write stores them.
+        std::shared_ptr<OknoRatDzialki> okno(okno_, [](OknoRatDzialki *) {});
+        if (TrybPrzeliczenia == Tryb::Pytania && NoweOkno)
+            okno = NoweOkno();
+        if (!okno) {
             ui::messageBox(QStringLiteral("Brak okna opłat ratalnych: opłaty nie zostaną zmienione."),
                            QStringLiteral("Uwaga"), ui::Icon::Warning);
             porzuc();
@@ -104,33 +145,48 @@ void PrzeliczenieOplat::PrzeliczDzialke(int kodDzialki, const Decimal &staraWart
         p.KodPodmiotu = kodp;
         p.RokOplaty = RokOplaty;
         p.RatyWyliczane = w.wyliczana;
-        okno_->Ustaw(p);
-        okno_->CalcRaty(nowaOplata, stara);
-        okno_->SetPytanie(
+        okno->Ustaw(p);
+        okno->CalcRaty(nowaOplata, stara);
+        okno->SetPytanie(
             QStringLiteral("Nowa wysokość opłaty rocznej %1 przewyższa dwukrotność dotychczasowej "
                            "opłaty rocznej %2. Opłaty dla %3\n\rzostaną rozłożone na poniższe raty.\n\r"
                            "Opłatę można aktualizować nie częściej niż raz na trzy lata w przypadku "
                            "rozłożenia opłaty na raty.\n\rCzy chcesz kontynuować?")
-                .arg(okno_->NowaOplataBrutto(), okno_->StaraOplataBrutto(), nazwa));
+                .arg(okno->NowaOplataBrutto(), okno->StaraOplataBrutto(), nazwa));
         if (Postep)
             Postep(QStringLiteral("%1 dla %2...").arg(QStringLiteral("Aktualizacja opłat"), nazwa));
-        if (!okno_->NiePytaj())
-            odpowiedz_ = okno_->Pokaz();
+        if (!niePytaj_ && !okno->NiePytaj()) {
+            odpowiedz_ = okno->Pokaz();
+            niePytaj_ = okno->NiePytaj();
+        }
         if (odpowiedz_ == ui::mrYes || odpowiedz_ == ui::mrYesToAll) {
-            if (okno_->GetMaxRataZaRok() >= RokOplaty) {
+            if (okno->GetMaxRataZaRok() >= RokOplaty) {
                 if (OstrzezenieORatach)
                     OstrzezenieORatach(nazwaWiersza);
                 porzuc();
             }
+            if (TrybPrzeliczenia == Tryb::Pytania) {
+                Decyzje[kodp] = {nowaOplata, true, odpowiedz_, okno};
+                continue;
+            }
             ZapiszOplate(nowaOplata, true, kodp, osoba);
-            if (!okno_->SaveRaty())
+            if (!okno->SaveRaty())
                 porzuc();
         } else if (odpowiedz_ == ui::mrNo) {
-            if (NiePrzeliczajZapisujeNowa)
+            if (TrybPrzeliczenia == Tryb::Pytania)
+                Decyzje[kodp] = {nowaOplata, true, odpowiedz_, okno};
+            else if (NiePrzeliczajZapisujeNowa)
                 ZapiszOplate(nowaOplata, false, kodp, osoba);
         } else {
             porzuc();
         }
+    }
+    if (TrybPrzeliczenia == Tryb::Zapis) {
+        // An answer given to a row that is gone or no longer computed.
+        const auto pytane = std::count_if(Decyzje.begin(), Decyzje.end(),
+                                          [](const auto &d) { return d.second.pytany; });
+        if (pytane != odpowiedziUzyte)
+            throw DbError(platform::db::rowChangedMessage());
     }
     ZapiszNoweOplaty(polaczenie_, oplaty_, KodZmiany, kodDzialki, RokOplaty);
 }

@@ -8,11 +8,13 @@
 // instalments. Every statement goes to the shared connection inside the
 // caller's transaction: the caller commits the whole save or rolls it back.
 
+#include "parcels/editor/ZapisDzialki.h"
 #include "platform/db/Decimal.h"
 
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class ListaPodmiotow;
@@ -68,6 +70,16 @@ public:
     // A fee was written by the last call.
     bool OplatyZapisane = false;
 
+    // How a call goes: asking and writing at once; only asking, each question
+    // with an instalment dialog of its own from NoweOkno, noting the answers
+    // in Decyzje and writing nothing; or writing, over holder rows read
+    // again, the answers noted (a row that no longer fits them refuses the
+    // save with the "row changed" error).
+    enum class Tryb { Od_razu, Pytania, Zapis };
+    Tryb TrybPrzeliczenia = Tryb::Od_razu;
+    std::function<std::unique_ptr<OknoRatDzialki>()> NoweOkno;
+    zapis_dzialki::Decyzje Decyzje;
+
     // Walks the holder rows of the list's query (the holders of the parcel
     // kodDzialki); staraWartosc is the value before the edit. The new fees
     // are written at the end, together.
@@ -81,6 +93,7 @@ private:
     ListaPodmiotow &lista_;
     OknoRatDzialki *okno_;
     int odpowiedz_; // the last answer; kept over the parcels of one save
+    bool niePytaj_ = false; // "Tak wszystko": the rest is not asked
 };
 
 // Whether a kind of holding (M_SLOWNIK kod) is on a list of codes as text.

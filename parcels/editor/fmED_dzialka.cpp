@@ -19,6 +19,7 @@
 #include "parcels/details/fmED_ADRES.h"
 #include "parcels/details/fmED_OPR.h"
 #include "parcels/details/fmED_Wycena.h"
+#include "parcels/details/fmED_WartoscKsiegowa.h"
 #include "parcels/details/fmED_dzialka_RGR.h"
 #include "parcels/plan/fmED_plan_wykorzystania.h"
 #include "parcels/details/fmED_uwagi.h"
@@ -51,6 +52,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QSplitter>
@@ -58,6 +60,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <optional>
 
 using platform::db::DatasetState;
 using platform::db::Decimal;
@@ -506,6 +509,16 @@ void TfmED_dzialka::connectHandlers()
     DBGrid6->installEventFilter(this);
     UstawSiatkiRelacji();
     UstawAkcjeRelacji();
+
+    connect(BitBtn2, &QPushButton::clicked, this, &TfmED_dzialka::gbWartoscDblClick);
+    connect(btnWartoscKsiegowa, &QPushButton::clicked, this, &TfmED_dzialka::btnWartoscKsiegowaClick);
+    BitBtn2->setEnabled(true);
+    btnWartoscKsiegowa->setEnabled(true);
+    // Deleting a valuation may have taken the parcel's value: shown as stored.
+    connect(Wyceny, &QDialog::finished, this, [this] {
+        if (QD->isActive() && !QD->isEmpty() && !QD->isEditing())
+            QD->requeryAndLocate(QStringLiteral("kod"), {QD->value(QStringLiteral("kod"))});
+    });
 }
 
 void TfmED_dzialka::WczytajObreby()
@@ -681,6 +694,19 @@ bool TfmED_dzialka::eventFilter(QObject *watched, QEvent *event)
         const auto *k = static_cast<QKeyEvent *>(event);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
             PokazWladajacych(true);
+            return true;
+        }
+    }
+    // The related lists open by a double-click anywhere on their grid (an
+    // empty grid has no row to click, and a parcel without an address must
+    // still get its first) or by Enter.
+    for (const auto &[siatka, otworz] : siatkiRelacji_) {
+        const bool klik = event->type() == QEvent::MouseButtonDblClick && watched == siatka->viewport();
+        const bool enter = event->type() == QEvent::KeyPress && watched == siatka
+                           && (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Return
+                               || static_cast<QKeyEvent *>(event)->key() == Qt::Key_Enter);
+        if (klik || enter) {
+            (this->*otworz)();
             return true;
         }
     }
@@ -883,27 +909,31 @@ QString PoleWiersza(const Query *q, int wiersz, const QString &pole)
 
 void TfmED_dzialka::UstawSiatkiRelacji()
 {
+    siatkiRelacji_ = {{DBGrid2, &TfmED_dzialka::DBGrid2DblClick},
+                      {DBGrid1, &TfmED_dzialka::DBGrid1DblClick},
+                      {DBGrid3, &TfmED_dzialka::DBGrid3DblClick},
+                      {DBGrid5, &TfmED_dzialka::DBGrid5DblClick}};
+    for (const auto &siatka : siatkiRelacji_) {
+        siatka.first->installEventFilter(this);
+        siatka.first->viewport()->installEventFilter(this);
+    }
     if (Dokumenty)
         Dokumenty->UstawSiatke(DBGrid2);
-    connect(DBGrid2, &QAbstractItemView::doubleClicked, this, &TfmED_dzialka::DBGrid2DblClick);
 
     Query *rgr = GrupyRodzajowe->QD_RGR;
     DBGrid1->DrawColumnCell = [rgr](int wiersz, int, ui::CellStyle &styl) {
         styl.color = KolorZnacznika(PoleWiersza(rgr, wiersz, QStringLiteral("Z")));
     };
     PodpowiedzPola(DBGrid1, [rgr](int wiersz) { return PoleWiersza(rgr, wiersz, QStringLiteral("CALY")); });
-    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, &TfmED_dzialka::DBGrid1DblClick);
 
     Query *qa = Adresy->QA;
     PodpowiedzPola(DBGrid3, [qa](int wiersz) { return PoleWiersza(qa, wiersz, QStringLiteral("CALY")); });
-    connect(DBGrid3, &QAbstractItemView::doubleClicked, this, &TfmED_dzialka::DBGrid3DblClick);
 
     Query *plan = PlanDzialki->QPLAN_DZ;
     PodpowiedzPola(DBGrid5, [plan](int wiersz) {
         return QStringLiteral("USTALENIA:") + PoleWiersza(plan, wiersz, QStringLiteral("ustalenia"))
                + QStringLiteral(";\rZALECENIA:") + PoleWiersza(plan, wiersz, QStringLiteral("zalecenia"));
     });
-    connect(DBGrid5, &QAbstractItemView::doubleClicked, this, &TfmED_dzialka::DBGrid5DblClick);
 
     QUZ->OnCalcFields = [this](Query &q) {
         // The area with the parcel's own precision.
@@ -1148,6 +1178,10 @@ void TfmED_dzialka::ZmianaDzialki(Query &q)
 
     Wyceny->RodzajObiektu = 1;
     Wyceny->Obiekt = kod;
+    // Deleting the valuation the parcel's value came from takes the value too.
+    Wyceny->WartoscDzialki = q.value(QStringLiteral("wartosc"));
+    Wyceny->RodzajWartosci = q.value(QStringLiteral("wartosc_rodzaj"));
+    Wyceny->DataWyceny = q.value(QStringLiteral("data_wyceny"));
     Wyceny->Tytul = QStringLiteral("DZIAŁKA:") + cnrd;
     Wyceny->QW->close();
     Wyceny->QW->setParam(QStringLiteral("ro"), 1);
@@ -1330,6 +1364,19 @@ void TfmED_dzialka::gbWladajacyDblClick()
 
 void TfmED_dzialka::gbWartoscDblClick() { PokazPodformularz(Wyceny); }
 
+void TfmED_dzialka::btnWartoscKsiegowaClick()
+{
+    if (!QD->isActive() || QD->isEmpty())
+        return;
+    TfmED_WartoscKsiegowa ksiegowa(this);
+    ksiegowa.RodzajObiektu = 1;
+    ksiegowa.Obiekt = QD->value(QStringLiteral("kod")).toInt();
+    ksiegowa.Tytul = QStringLiteral("DZIAŁKA:") + QD->value(QStringLiteral("Cnrd")).toString();
+    ksiegowa.TylkoOdczyt = TylkoOdczyt;
+    ksiegowa.exec();
+    Pogrub(btnWartoscKsiegowa, !PobierzWartoscKsiegowa().isNull());
+}
+
 // ---- Saving ----------------------------------------------------------------------
 
 void TfmED_dzialka::WypelnijRodzajeWieczyste() { RodzajeWieczyste = WczytajRodzajeWieczyste(dmRolvana->ADO); }
@@ -1366,11 +1413,23 @@ void TfmED_dzialka::QDBeforePost(Query &q)
     Query *qp = Podmioty ? Podmioty->QP : nullptr;
     const int kodp = qp && qp->isActive() && !qp->isEmpty() ? qp->value(QStringLiteral("kod")).toInt() : 0;
     wierszZapisany_ = false;
-    // The holders' fees, their instalments, the parcel row and the discount
-    // pass: all of them or none.
+    // The holder list computes from the saved value only once the save has
+    // gone through; an abandoned or failed one leaves it as it was.
+    const Decimal wartoscListy = Podmioty ? Podmioty->WartoscDomyslna : Decimal();
+    bool zapisano = false;
+    const auto przywroc = qScopeGuard([&] {
+        if (!zapisano && Podmioty)
+            Podmioty->WartoscDomyslna = wartoscListy;
+    });
+    // The clerk is asked first, with no transaction open; then the holders'
+    // fees (from their rows read again, locked), their instalments, the
+    // parcel row and the discount pass: all of them or none.
+    zapis_dzialki::Decyzje decyzje;
+    const bool regula = RegulaWartosci(q, PrzeliczenieOplat::Tryb::Pytania, decyzje);
     TransactionGuard transakcja(q.connection());
     try {
-        RegulaWartosci(q);
+        if (regula)
+            RegulaWartosci(q, PrzeliczenieOplat::Tryb::Zapis, decyzje);
         const QScopedValueRollback<bool> wTrakcie(zapisWiersza_, true);
         q.post(); // the row; AfterPost runs the discount pass
         transakcja.commit();
@@ -1382,34 +1441,35 @@ void TfmED_dzialka::QDBeforePost(Query &q)
         OtworzPodmioty(kodp);
         throw;
     }
+    zapisano = true;
     OtworzPodmioty(kodp);
 }
 
-void TfmED_dzialka::RegulaWartosci(Query &q)
+bool TfmED_dzialka::RegulaWartosci(Query &q, PrzeliczenieOplat::Tryb tryb, zapis_dzialki::Decyzje &decyzje)
 {
     if (!Podmioty)
-        return;
+        return false;
     const Decimal nowa = liczba(q.value(QStringLiteral("wartosc")));
     if (!regula_wartosci::WartoscZmieniona(StaraWartosc, nowa))
-        return;
+        return false;
+    // The holders of a parcel of a real estate pay from the real estate's
+    // value: the parcel's own changes none of their fees.
+    if (q.value(QStringLiteral("kn")).toInt() != 0)
+        return false;
 
     Query *qp = Podmioty->QP;
-    Podmioty->WartoscDomyslna = nowa;
     const int kodDzialki = q.value(QStringLiteral("kod")).toInt();
-    const bool wNieruchomosci = q.value(QStringLiteral("kn")).toInt() != 0;
     ui::WaitCursor klepsydra;
     struct Sprzatanie {
         TfmED_dzialka *f;
         ~Sprzatanie()
         {
-            f->OplatyRatalne.reset();
             f->rokOplaty_ = 0;
             f->oplaty_.clear();
         }
     } sprzatanie{this};
     BezKontrolek cisza(qp);
     BezPrzewijania bezPrzewijania(qp);
-    OplatyRatalne = UtworzOknoRatDzialki(this);
     // Without a fee year no instalment can be told apart: nothing is written.
     const int rokOplaty = PobierzRokOplaty();
     if (rokOplaty <= 0) {
@@ -1418,15 +1478,32 @@ void TfmED_dzialka::RegulaWartosci(Query &q)
     }
     rokOplaty_ = rokOplaty;
     if (!qp->isActive() || !q.isEditing())
-        return;
-    if (OplatyRatalne)
-        OplatyRatalne->SetTytul(QStringLiteral("Aktualizacja opłat"));
+        return false;
+    Podmioty->WartoscDomyslna = nowa;
+    if (tryb == PrzeliczenieOplat::Tryb::Zapis) {
+        // The rows the fees are computed from, as they are now, held until
+        // the commit: another clerk's change in between is not overwritten.
+        Query blokada(q.connection());
+        blokada.setSql(QStringLiteral("select kod from M_PODMIOT where obiekt = :obiekt and rodzaj_obiekt = 1 "
+                                      "order by kod for update"));
+        blokada.setParam(QStringLiteral("obiekt"), kodDzialki);
+        blokada.open();
+        qp->close();
+        qp->open();
+    }
 
-    PrzeliczenieOplat przeliczenie(dmRolvana->ADO, *Podmioty, OplatyRatalne.get());
+    PrzeliczenieOplat przeliczenie(dmRolvana->ADO, *Podmioty, nullptr);
+    przeliczenie.TrybPrzeliczenia = tryb;
+    przeliczenie.Decyzje = std::move(decyzje);
+    przeliczenie.NoweOkno = [this] {
+        auto okno = UtworzOknoRatDzialki(this);
+        if (okno)
+            okno->SetTytul(QStringLiteral("Aktualizacja opłat"));
+        return okno;
+    };
     przeliczenie.RodzajeWieczyste = RodzajeWieczyste;
     przeliczenie.RokOplaty = rokOplaty;
     przeliczenie.KodZmiany = KodZmiany;
-    przeliczenie.WNieruchomosci = wNieruchomosci;
     // The post is abandoned: nothing of it is written.
     przeliczenie.Porzuc = [&q] {
         q.cancel();
@@ -1439,6 +1516,8 @@ void TfmED_dzialka::RegulaWartosci(Query &q)
         ~Zapisane() { flaga = p.OplatyZapisane; }
     } zapisane{przeliczenie, OplatyZapisane};
     przeliczenie.PrzeliczDzialke(kodDzialki, WartoscPrzedEdycja);
+    decyzje = std::move(przeliczenie.Decyzje);
+    return true;
 }
 
 void TfmED_dzialka::ZapiszOplaty(int zmiana, int kodDzialki)
@@ -1465,7 +1544,21 @@ void TfmED_dzialka::PrzeliczZnizkeGeneralna(Query &q)
     // The caller returns the list to its row once the post has ended.
     BezKontrolek cisza(qp);
     BezPrzewijania bezPrzewijania(qp);
-    Podmioty->UstawZnizkeGeneralna(q.value(QStringLiteral("znizka_generalna")));
+    // From the row as written, and its real estate's value: a value another
+    // clerk saved meanwhile stands unless this clerk changed it.
+    Query zapisany(q.connection());
+    zapisany.setSql(QStringLiteral("select d.wartosc, d.kn, d.znizka_generalna, n.kod as kod_n, n.wartosc as wartosc_n\n"
+                                   "from M_DZIALKA d left join M_NIE n on n.kod = d.kn where d.kod = :kod"));
+    zapisany.setParam(QStringLiteral("kod"), q.value(QStringLiteral("kod")));
+    zapisany.open();
+    if (zapisany.isEmpty())
+        throw platform::db::DbError(platform::db::rowChangedMessage());
+    Podmioty->WartoscDomyslna = zapis_dzialki::WartoscDlaPodmiotow(
+        liczba(zapisany.value(QStringLiteral("wartosc"))), zapisany.value(QStringLiteral("kn")).toInt(),
+        zapisany.value(QStringLiteral("kod_n")).isNull()
+            ? std::nullopt
+            : std::optional<Decimal>(liczba(zapisany.value(QStringLiteral("wartosc_n")))));
+    Podmioty->UstawZnizkeGeneralna(zapisany.value(QStringLiteral("znizka_generalna")));
     Podmioty->RodzajObiektu = 1;
     Podmioty->Obiekt = q.value(QStringLiteral("kod")).toInt();
     qp->setParam(QStringLiteral("ro"), 1);
@@ -1507,9 +1600,13 @@ void TfmED_dzialka::OtworzPodmioty(int kodp)
         Podmioty->Odswiez();
 }
 
-TfmED_dzialka *PokazEdytorDzialek(bool tylkoOdczyt)
+TfmED_dzialka *PokazEdytorDzialek(bool tylkoOdczyt, QWidget *wlasciciel)
 {
-    auto *f = new TfmED_dzialka;
+    // A window of its own; owned by a modal form (the register change), it
+    // takes input beside it and closes with it.
+    auto *f = new TfmED_dzialka(wlasciciel);
+    if (wlasciciel)
+        f->setWindowFlag(Qt::Window);
     f->TylkoOdczyt = tylkoOdczyt;
     f->show();
     return f;

@@ -20,7 +20,10 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
+
+class QAbstractItemView;
 
 class QAction;
 class QGroupBox;
@@ -221,6 +224,7 @@ public:
     void DBGrid3DblClick();
     void DBGrid5DblClick();
     void gbWladajacyDblClick();
+    void btnWartoscKsiegowaClick();
     void gbWartoscDblClick();
 
 protected:
@@ -255,9 +259,12 @@ private:
     void UstawPodzialy(platform::db::Query &q);
     void WyczyscDate(const QString &pole);
     // The value rule of a post: recomputes the fees of the holders whose fee
-    // follows the parcel's value; throws platform::Abort when the post is
-    // abandoned ("Anuluj", instalments already reaching the fee year).
-    void RegulaWartosci(platform::db::Query &q);
+    // follows the parcel's value, asking (no transaction open, answers noted
+    // in decyzje) or writing (inside the save's transaction, from the holder
+    // rows read again); false when the rule does not run. Throws
+    // platform::Abort when the post is abandoned ("Anuluj", instalments
+    // already reaching the fee year).
+    bool RegulaWartosci(platform::db::Query &q, PrzeliczenieOplat::Tryb tryb, zapis_dzialki::Decyzje &decyzje);
     // The general-discount pass after a post.
     void PrzeliczZnizkeGeneralna(platform::db::Query &q);
     // Reopens the holder list of the current parcel on the holder row kodp.
@@ -278,10 +285,11 @@ private:
     // Optional lists closed because the parcel list came out empty; the
     // next parcel opens them again.
     std::vector<platform::db::Query *> odlozone_;
-    std::unique_ptr<OknoRatDzialki> OplatyRatalne;
+    // The related lists' grids and what opens their forms.
+    std::vector<std::pair<QAbstractItemView *, void (TfmED_dzialka::*)()>> siatkiRelacji_;
     std::vector<NowaOplata> oplaty_;
 };
 
-// The main menu's parcel entries: a new editor, owned by the application,
-// shown non-modally; browsing when asked.
-TfmED_dzialka *PokazEdytorDzialek(bool tylkoOdczyt);
+// The main menu's parcel entries: a new editor, owned by the application
+// (or by the form given), shown non-modally; browsing when asked.
+TfmED_dzialka *PokazEdytorDzialek(bool tylkoOdczyt, QWidget *wlasciciel = nullptr);

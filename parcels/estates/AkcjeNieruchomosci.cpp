@@ -10,11 +10,13 @@
 #include "parcels/estates/fmED_nieruchomosc.h"
 #include "parcels/estates/fmHistDzialki.h"
 #include "platform/db/Command.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Messages.h"
 
 #include <QPushButton>
+#include <exception>
 
 using platform::db::Query;
 namespace ui = platform::ui;
@@ -53,10 +55,15 @@ void btHistoriaClick(TfmED_dzialka &ed)
         return;
     const int kop = NowyKod(2);
     WypelnijWybor(ed, 5, kop);
-    // A window that cannot show is given up without a word.
+    // The clerk reads why the history cannot show; an abandonment is silent.
     try {
         PokazHistorieDzialek(kop, &ed);
-    } catch (...) {
+    } catch (const platform::Abort &) {
+    } catch (const platform::db::DbError &e) {
+        ui::messageBox(e.message(), QStringLiteral("Historia"), ui::Icon::Error, ui::btOk, ui::mrOk, &ed);
+    } catch (const std::exception &e) {
+        ui::messageBox(QString::fromLocal8Bit(e.what()), QStringLiteral("Historia"), ui::Icon::Error,
+                       ui::btOk, ui::mrOk, &ed);
     }
 }
 

@@ -229,8 +229,23 @@ void TfmWyb_plan::QPLANAfterScroll(Query &q)
         QD->open();
 }
 
-void TfmWyb_plan::QPLANBeforeDelete(Query &)
+void TfmWyb_plan::QPLANBeforeDelete(Query &q)
 {
+    // The parcels' assignments are register rows of their own: an entry
+    // that has any stays.
+    Query przypisane(q.connection());
+    przypisane.setSql(QStringLiteral("select count(*) as ile from M_DZ_PLAN where kp = :kp"));
+    przypisane.setParam(QStringLiteral("kp"), q.value(kKod).toInt());
+    przypisane.open();
+    const int ile = przypisane.value(QStringLiteral("ile")).toInt();
+    if (ile > 0) {
+        platform::ui::messageBox(
+            QStringLiteral("Nie można usunąć wpisu: przypisano do niego działki (%1). "
+                           "Najpierw usuń ich przypisania do tego wpisu.")
+                .arg(ile),
+            QStringLiteral("Usuwanie"), platform::ui::Icon::Warning, platform::ui::btOk, platform::ui::mrOk, this);
+        throw platform::Abort();
+    }
     if (platform::ui::messageBox(QStringLiteral("Czy usunąć wpis?"), QStringLiteral("Usuwanie"),
                                  platform::ui::Icon::Question, platform::ui::btYesNo,
                                  platform::ui::mrNo, this)

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QStringList>
 #include <QTimer>
+#include <functional>
 
 namespace ui = platform::ui;
 
@@ -24,6 +25,8 @@ public:
     }
     int pokazane = 0;
     QStringList pytania;
+    // Runs while the dialog waits, before it is answered.
+    std::function<void()> czekajac;
 
 private:
     void odpowiedz()
@@ -34,6 +37,8 @@ private:
         ostatni_ = d;
         ++pokazane;
         pytania << d->lblPytanie->text();
+        if (czekajac)
+            czekajac();
         QPushButton *b = wynik_ == ui::mrYes ? d->btnOK
             : wynik_ == ui::mrYesToAll       ? d->btnYesToAll
             : wynik_ == ui::mrNo             ? d->btnNo

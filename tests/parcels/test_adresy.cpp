@@ -336,6 +336,21 @@ TEST_F(AdresyTest, MiejscowosciObrebuDzialki)
     }
 }
 
+// A code another form left in the shared picked code (the change form's end,
+// the parcel filter) is no street: activating the form re-points nothing.
+TEST_F(AdresyTest, ObcyWybranyKodNieJestUlica)
+{
+    const int ka = adres("Mickiewicza", "12", "05-120");
+    link(1, ka);
+    auto f = otworz(1);
+    WybranyKod = ulica("Rynek");
+    f->FormActivate();
+    EXPECT_EQ(f->QA->state(), DatasetState::Browse);
+    EXPECT_EQ(f->QA->value("ku").toInt(), ulica("Mickiewicza"));
+    EXPECT_EQ(sqltest::intOf(*dm->ADO, QStringLiteral("select ku from M_ADRES where kod = %1").arg(ka)),
+              ulica("Mickiewicza"));
+}
+
 // The street picker searches the streets of the place, and the street picked
 // reaches the address when the address form is activated again.
 TEST_F(AdresyTest, WyborUlicyZListy)

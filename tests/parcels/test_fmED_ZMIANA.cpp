@@ -295,6 +295,52 @@ TEST_F(ZmianaTest, PorzucenieCofaZmianyWRejestrze)
     EXPECT_EQ(liczba(QStringLiteral("select stan from M_ZMIANA where kod = %1").arg(kz2)), 2);
 }
 
+// Two open changes over one parcel: the later one abandoned first puts back
+// the earlier one's value and keeps its history; the earlier one abandoned
+// first is refused, with nothing changed. The abandoned rows stay current
+// (kz is the live row's, not the version's), and a row the change created
+// and removed leaves its removal stamped with the change, which goes too.
+TEST_F(ZmianaTest, DwieOtwarteZmianyNaJednymWierszu)
+{
+    sql("update M_DZIALKA set numer = '10', pow = 0.1200, kz = null, kz2 = null where kod = 1;"
+        "delete from S_DZIALKA;");
+    const QString wiersz = QStringLiteral("select concat_ws('/', pow, coalesce(kz::text, '-'), "
+                                          "coalesce(kz2::text, '-')) from M_DZIALKA where kod = 1");
+    auto *a = rozpocznij(QStringLiteral("Pierwsza"));
+    const QString ka = QString::number(a->KodZmianyFormularza());
+    KodZmiany = 0;
+    auto *b = rozpocznij(QStringLiteral("Druga"));
+    const QString kb = QString::number(b->KodZmianyFormularza());
+    sqltest::exec(*dm->ADO, "update M_DZIALKA set pow = 0.2000, kz2 = " + ka + " where kod = 1");
+    sqltest::exec(*dm->ADO, "update M_DZIALKA set pow = 0.3000, kz2 = " + kb + " where kod = 1");
+    // A row created in the first change and removed in it again.
+    sqltest::exec(*dm->ADO, "insert into M_DZIALKA (kod, ko, n1, numer, pow, kz1) overriding system value "
+                            "values (50, 1, 50, '50', 0.01, " + ka + ")");
+    sqltest::exec(*dm->ADO, "delete from M_DZIALKA where kod = 50");
+    EXPECT_EQ(liczba("select kz from S_DZIALKA where kod = 50 and usun = 1"), ka.toInt());
+
+    // The first change cannot go while the second stands over its row.
+    EXPECT_THROW(sqltest::exec(*dm->ADO, "select M_porzuc_zmiane(" + ka + ")"), platform::db::DbError);
+    try {
+        sqltest::exec(*dm->ADO, "select M_porzuc_zmiane(" + ka + ")");
+    } catch (const platform::db::DbError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("nie można porzucić"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(wartosc(wiersz).toString(), "0.3000/-/" + kb);
+    EXPECT_EQ(liczba("select count(*) from S_DZIALKA where kod = 1"), 2);
+    EXPECT_EQ(liczba("select stan from M_ZMIANA where kod = " + ka), 1);
+
+    // The second, then the first: back step by step, the row current throughout.
+    sqltest::exec(*dm->ADO, "select M_porzuc_zmiane(" + kb + ")");
+    EXPECT_EQ(wartosc(wiersz).toString(), "0.2000/-/" + ka);
+    EXPECT_EQ(liczba("select count(*) from S_DZIALKA where kod = 1"), 1);
+    sqltest::exec(*dm->ADO, "select M_porzuc_zmiane(" + ka + ")");
+    EXPECT_EQ(wartosc(wiersz).toString(), "0.1200/-/-");
+    EXPECT_EQ(liczba("select count(*) from S_DZIALKA"), 0);
+    delete a;
+    delete b;
+}
+
 // Two clerks, each with a connection of their own, start changes at once:
 // the keys differ and neither is 0 or 1.
 TEST_F(ZmianaTest, DwaStartyNaDwochPolaczeniachMajaRozneKlucze)

@@ -8,6 +8,12 @@
 #include "fees/ModulOplat.h"
 #include "fees/frmOplatyRatalne.h"
 #include "parcels/ListaPodmiotow.h"
+#include "parcels/ModulDzialek.h"
+#include "parcels/changes/fmED_ZMIANA.h"
+#include "parcels/details/fmED_ADRES.h"
+#include "parcels/details/fmED_WartoscKsiegowa.h"
+#include "parcels/details/fmED_Wycena.h"
+#include "parcels/details/fmED_dzialka_RGR.h"
 #include "parcels/editor/fmED_dzialka.h"
 #include "parcels/filter/fmFILTR_dzialka.h"
 #include "persons/ModulOsob.h"
@@ -50,6 +56,7 @@ const int kRok = 2030;
 // registration sub-group.
 const char *const kFixture = R"SQL(
 delete from M_RATY where kodp in (91001, 91002, 91003, 91004);
+delete from M_DZ_ADR where kd in (90001, 90002, 90003, 90004);
 delete from M_PODMIOT where kod in (91001, 91002, 91003, 91004);
 delete from M_DZIALKA where kod in (90001, 90002, 90003, 90004);
 insert into M_DZIALKA (kod, ko, n1, n2, numer, arkusz, pow, wartosc, rio) overriding system value values
@@ -367,6 +374,197 @@ TEST_F(EdytorDzialekTest, DwochUrzednikowJednaDzialka)
     EXPECT_EQ(oplata(91002), "4500.00/0");
     EXPECT_FALSE(dm->ADO->inTransaction());
     EXPECT_EQ(b->QD->state(), platform::db::DatasetState::Edit);
+}
+
+// Saving computes the holders' fees from what is written, not from what the
+// editor read when the parcel was opened: an abandoned save leaves the list's
+// value as it was, another clerk's value or share change meanwhile counts,
+// a parcel of a real estate pays from the real estate's value, and the
+// instalment question waits with no transaction open.
+TEST_F(EdytorDzialekTest, ZapisLiczyZTegoCoZapisane)
+{
+    struct Przypadek {
+        const char *nazwa;
+        const char *wczesniej; // another clerk, after the editor has read the parcel
+        const char *wartosc;   // typed by the clerk; null: the value is left alone
+        int odpowiedz;         // to the instalment question
+        const char *oplata1, *oplata2;
+    };
+    const Przypadek przypadki[] = {
+        // "Anuluj", then a discount alone: from 100 000, not the abandoned 300 000.
+        {"anulowany zapis", nullptr, "300000", ui::mrCancel, "875.0000", "2625.0000"},
+        {"wartość innego urzędnika", "update M_DZIALKA set wartosc = 200000 where kod = 90001", nullptr,
+         ui::mrCancel, "1750.0000", "5250.0000"},
+        {"działka w nieruchomości",
+         "insert into M_NIE (kod, oznacz, wartosc) overriding system value values (9301, 'N1', 50000);"
+         "update M_DZIALKA set kn = 9301 where kod = 90001",
+         nullptr, ui::mrCancel, "437.5000", "1312.5000"},
+        // Not asked: the share halved by another clerk counts (2 250, not 4 500).
+        {"udział innego urzędnika", "update M_PODMIOT set ul = 1, um = 2 where kod = 91002", "150000",
+         ui::mrCancel, "1312.5000", "1968.7500"},
+    };
+    for (const Przypadek &p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
+        sqltest::exec(*dm->ADO, QString::fromUtf8(kFixture));
+        sqltest::exec(*dm->ADO, "delete from M_NIE where kod = 9301");
+        ScriptedResponder boxes;
+        TfmED_dzialka *f = otworz(QStringLiteral("d.ko = 9101"));
+        ASSERT_TRUE(f->QD->locate(QStringLiteral("kod"), {90001}));
+        if (p.wczesniej)
+            sqltest::exec(*dm->ADO, QString::fromUtf8(p.wczesniej));
+        OdpowiedzRat odpowiedz(p.odpowiedz);
+        odpowiedz.czekajac = [this] { EXPECT_FALSE(dm->ADO->inTransaction()); };
+        if (p.wartosc) {
+            zapiszWartosc(f, QString::fromUtf8(p.wartosc));
+            EXPECT_EQ(tekst("select wartosc::text from M_DZIALKA where kod = 90001"),
+                      p.odpowiedz == ui::mrCancel && odpowiedz.pokazane ? "100000.00" : "150000.00");
+        }
+        f->QD->edit();
+        f->QD->field(QStringLiteral("znizka_generalna")).setText(QStringLiteral("12,5"));
+        f->QD->post();
+        EXPECT_EQ(tekst("select oplata::text from M_PODMIOT where kod = 91001"), p.oplata1);
+        EXPECT_EQ(tekst("select oplata::text from M_PODMIOT where kod = 91002"), p.oplata2);
+        EXPECT_EQ(oplata(91003), "500.00/0");
+        EXPECT_TRUE(boxes.shown().empty());
+        EXPECT_FALSE(dm->ADO->inTransaction());
+        delete f;
+    }
+}
+
+// The holder asked about changes while the question waits: the answer no
+// longer fits, the save is refused as a row changed, nothing written.
+TEST_F(EdytorDzialekTest, ZmianaPodczasPytaniaOdrzucaZapis)
+{
+    TfmED_dzialka *f = otworz(QStringLiteral("d.ko = 9101"));
+    OdpowiedzRat odpowiedz(ui::mrYes);
+    odpowiedz.czekajac = [this] {
+        EXPECT_FALSE(dm->ADO->inTransaction());
+        sqltest::exec(*dm->ADO, "update M_PODMIOT set ul = 1, um = 2 where kod = 91001");
+    };
+    ASSERT_TRUE(f->QD->locate(QStringLiteral("kod"), {90001}));
+    f->QD->edit();
+    f->QD->field(QStringLiteral("wartosc")).setText(QStringLiteral("300000"));
+    try {
+        f->QD->post();
+        FAIL() << "the save went through";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.message(), platform::db::rowChangedMessage());
+    }
+    EXPECT_EQ(odpowiedz.pokazane, 1);
+    EXPECT_EQ(tekst("select wartosc::text from M_DZIALKA where kod = 90001"), "100000.00");
+    EXPECT_EQ(oplata(91001), "1000.00/0");
+    EXPECT_EQ(raty(91001), "2027:3");
+    EXPECT_EQ(oplata(91002), "3000.00/1");
+    EXPECT_FALSE(dm->ADO->inTransaction());
+    EXPECT_TRUE(f->Podmioty->WartoscDomyslna == platform::db::Decimal(100000));
+}
+
+// The clerk's path inside a register change: "Obiekty → Działka" of the
+// change form opens the editor as a window of the form's own (the form is
+// modal; its own windows still take input). The value saved there and the
+// holders' fees carry the change; the address list of a parcel without one
+// opens by a double-click on its empty grid and its first address is linked
+// in the change; the usage groups open by Enter. The change ended, the editor
+// goes with its form.
+TEST_F(EdytorDzialekTest, EdycjaWewnatrzZmiany)
+{
+    ZarejestrujModulDzialek();
+    ScriptedResponder boxes;
+    auto *zmiana = new TfmED_ZMIANA;
+    zmiana->setAttribute(Qt::WA_DeleteOnClose);
+    zmiana->show();
+    zmiana->QZ->field(QStringLiteral("rodzaj")).setValue(wartosc("select min(kod) from M_SLOWNIK where typ = 20"));
+    zmiana->QZ->field(QStringLiteral("kdok")).setValue(wartosc("select min(kod) from M_DOKUMENT"));
+    zmiana->mmSTARTClick();
+    const int kz = zmiana->KodZmianyFormularza();
+    ASSERT_GE(kz, 2);
+    ASSERT_EQ(KodZmiany, kz);
+    ASSERT_TRUE(zmiana->DZIAKI1->isEnabled());
+
+    // The filter the editor shows first, answered when it comes.
+    QTimer filtrCzeka;
+    QObject::connect(&filtrCzeka, &QTimer::timeout, [] {
+        auto *filtr = qobject_cast<TfmFILTR_dzialka *>(QApplication::activeModalWidget());
+        if (!filtr || !filtr->isVisible())
+            return;
+        filtr->Warunek = QStringLiteral("d.ko = 9101");
+        filtr->Sortowanie = QStringLiteral("d.ko, d.n1, d.kod");
+        static_cast<QDialog *>(filtr)->done(ui::mrOk);
+    });
+    filtrCzeka.start(5);
+    zmiana->DZIAKI1->trigger();
+    QPointer<TfmED_dzialka> f = zmiana->findChild<TfmED_dzialka *>();
+    ASSERT_FALSE(f.isNull());
+    for (int i = 0; i < 400 && !f->QD->isActive(); ++i)
+        QTest::qWait(5);
+    filtrCzeka.stop();
+    ASSERT_TRUE(f->QD->isActive());
+    EXPECT_TRUE(f->isWindow());
+    EXPECT_TRUE(f->isVisible());
+
+    zapiszWartosc(f, QStringLiteral("150000"));
+    EXPECT_EQ(wartosc("select kz2 from M_DZIALKA where kod = 90001").toInt(), kz);
+    EXPECT_EQ(wartosc("select kz2 from M_PODMIOT where kod = 91001").toInt(), kz);
+    EXPECT_EQ(oplata(91001), "1500.00/0");
+
+    ASSERT_EQ(f->Adresy->QA->recordCount(), 0);
+    QTest::mouseDClick(f->DBGrid3->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(f->Adresy->isVisible());
+    f->Adresy->QA->insert();
+    f->Adresy->QA->field(QStringLiteral("ku")).setValue(wartosc("select min(kod) from M_ULICA"));
+    f->Adresy->QA->field(QStringLiteral("nrd")).setValue(QStringLiteral("7"));
+    f->Adresy->QA->post();
+    EXPECT_EQ(wartosc("select string_agg(coalesce(kz1::text, '-'), ',') from M_DZ_ADR where kd = 90001").toString(),
+              QString::number(kz));
+    f->Adresy->hide();
+
+    f->DBGrid1->setFocus();
+    QTest::keyClick(f->DBGrid1, Qt::Key_Return);
+    EXPECT_TRUE(f->GrupyRodzajowe->isVisible());
+    f->GrupyRodzajowe->hide();
+
+    zmiana->mmKONClick();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(f.isNull());
+    EXPECT_EQ(KodZmiany, 0);
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+// "Wyceny" of the value box opens the parcel's valuations with the parcel's
+// value, kind and date: deleting the valuation the value came from takes the
+// value, and the editor shows the parcel as stored. "Wartość księgowa" opens
+// the book values.
+TEST_F(EdytorDzialekTest, WycenyIWartoscKsiegowaZEdytora)
+{
+    sqltest::exec(*dm->ADO, "delete from M_WYCENA where obiekt = 90002;"
+                            "insert into M_WYCENA (rodzaj_obiekt, obiekt, wycena, data, wartosc) "
+                            "values (1, 90002, 1, '2029-05-04', 64000);"
+                            "update M_DZIALKA set wartosc = 64000, wartosc_rodzaj = 1, data_wyceny = '2029-05-04' "
+                            "where kod = 90002");
+    TfmED_dzialka *f = otworz(QStringLiteral("d.ko in (9101, 9102)"));
+    ASSERT_TRUE(f->QD->locate(QStringLiteral("kod"), {90002}));
+    ASSERT_TRUE(f->BitBtn2->isEnabled());
+    f->BitBtn2->click();
+    ASSERT_TRUE(f->Wyceny->isVisible());
+    ASSERT_EQ(f->Wyceny->QW->recordCount(), 1);
+    {
+        ScriptedResponder tak({ui::mrYes});
+        f->Wyceny->QW->deleteRecord();
+    }
+    EXPECT_TRUE(wartosc("select wartosc from M_DZIALKA where kod = 90002").isNull());
+    f->Wyceny->close();
+    EXPECT_TRUE(f->QD->value("wartosc").isNull());
+
+    ASSERT_TRUE(f->btnWartoscKsiegowa->isEnabled());
+    bool pokazana = false;
+    QTimer::singleShot(0, [&] {
+        auto *d = qobject_cast<TfmED_WartoscKsiegowa *>(QApplication::activeModalWidget());
+        pokazana = d && d->Obiekt == 90002 && d->RodzajObiektu == 1;
+        if (d)
+            d->reject();
+    });
+    f->btnWartoscKsiegowa->click();
+    EXPECT_TRUE(pokazana);
 }
 
 } // namespace

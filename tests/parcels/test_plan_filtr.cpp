@@ -182,14 +182,27 @@ TEST_F(PlanFiltrTest, DzialkiWpisuPodZmiana)
     }
 }
 
+// An entry with parcels assigned (current or closed) is refused, saying how
+// many; without any it goes after the question.
 TEST_F(PlanFiltrTest, UsuniecieWpisuPoPytaniu)
 {
     const int kod = liczba("insert into M_PLAN (kje, symbol, ustalenia) values (2, 'TMP', 'Tymczasowy') "
                            "returning kod");
     przypisanie(kod, 4);
+    przypisanie(kod, 3, QStringLiteral("1"));
     TfmWyb_plan f;
     f.Warunek = WarunekFiltruPlanu({0, "TMP", {}, {}});
     f.show();
+    {
+        ScriptedResponder odmowa;
+        f.QPLAN->deleteRecord();
+        ASSERT_EQ(odmowa.shown().size(), 1u);
+        EXPECT_EQ(odmowa.shown()[0].text, QStringLiteral("Nie można usunąć wpisu: przypisano do niego działki (2). "
+                                                         "Najpierw usuń ich przypisania do tego wpisu."));
+        EXPECT_EQ(liczba(QStringLiteral("select count(*) from M_PLAN where kod = %1").arg(kod)), 1);
+        EXPECT_EQ(liczba(QStringLiteral("select count(*) from M_DZ_PLAN where kp = %1").arg(kod)), 2);
+    }
+    sql(QStringLiteral("delete from M_DZ_PLAN where kp = %1").arg(kod));
     ScriptedResponder odpowiedzi({platform::ui::mrNo, platform::ui::mrYes});
     f.QPLAN->deleteRecord();
     EXPECT_EQ(liczba(QStringLiteral("select count(*) from M_PLAN where kod = %1").arg(kod)), 1);
@@ -198,7 +211,6 @@ TEST_F(PlanFiltrTest, UsuniecieWpisuPoPytaniu)
     EXPECT_EQ(odpowiedzi.shown()[0].text, QStringLiteral("Czy usunąć wpis?"));
     EXPECT_EQ(odpowiedzi.shown()[0].caption, QStringLiteral("Usuwanie"));
     EXPECT_EQ(liczba(QStringLiteral("select count(*) from M_PLAN where kod = %1").arg(kod)), 0);
-    EXPECT_EQ(liczba(QStringLiteral("select count(*) from M_DZ_PLAN where kp = %1").arg(kod)), 0);
 }
 
 // The main menu's entry: the filter, then the browser only when the filter

@@ -1,0 +1,45 @@
+#pragma once
+// How the parcel editor saves a parcel with the fees of its holders, free of
+// forms and of the database. The clerk is asked first, with no transaction
+// open; then one short transaction locks the holder rows, reads them again
+// and writes the fees computed from them. What the clerk agreed to must
+// still hold then, or nothing is written.
+
+#include "platform/db/Decimal.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+
+class OknoRatDzialki;
+
+namespace zapis_dzialki {
+
+using platform::db::Decimal;
+
+// The value the holders without one of their own pay from: the real
+// estate's value for a parcel of a real estate (kn above 0) that has one,
+// else the parcel's own.
+Decimal WartoscDlaPodmiotow(const Decimal &wartoscDzialki, int kn,
+                            const std::optional<Decimal> &wartoscNieruchomosci);
+
+// What the question phase decided for one holder row.
+struct Decyzja {
+    Decimal oplata;     // the new fee as computed then (two decimals)
+    bool pytany = false; // the instalment question was put
+    int odpowiedz = 0;  // its answer (a modal result)
+    std::shared_ptr<OknoRatDzialki> okno; // the instalments shown, stored on "Tak"
+};
+using Decyzje = std::map<int, Decyzja>; // by holder row key
+
+// What the write phase does with a holder row read again.
+enum class Ponownie {
+    Zapisz, // the fee as computed now; the answer given, when one was asked
+    Odmow   // what the clerk was asked no longer holds: the save is refused
+};
+
+// decyzja: the question phase's for the row (null: it was not computed
+// then); oplata and pytac: what the row read again comes to now.
+Ponownie SprawdzPonownie(const Decyzja *decyzja, const Decimal &oplata, bool pytac);
+
+} // namespace zapis_dzialki
