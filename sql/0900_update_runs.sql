@@ -427,7 +427,7 @@ begin
     values (v_km, nullif(left(v_ulica, 50), ''), case when v_ulica <> '' then 'ul.' end)
     returning kod into v_ku;
   end if;
-  return (M_kod_adresu(v_ku, left(nrd, 40), kod_p, kz)).return_value;
+  return M_kod_adresu(v_ku, left(nrd, 40), kod_p, kz);
 end $$;
 
 -- ---- Opening a run -------------------------------------------------------------
@@ -524,7 +524,7 @@ begin
    where v.kod is null or z.n or z.i or z.r or z.a or z.p or z.d;
 
   -- Legal persons and group entities; a group's members compared as sets of
-  -- land-register persons.
+  -- land-register persons, where the land register lists them.
   insert into IMP_OSOBA (kop, osoba, osoba_rodzajSIT, jest, kodM, nazwisko, miasto, teryt, ulica,
                          nrd, nrm, kod_p, regon, nip, rejestr, nr_rejestr, sad_rejestr, polska,
                          zNazwisko, zAdres, zID, zSad, zSklad_spolki)
@@ -552,8 +552,8 @@ begin
                                     or imp_rozne(g.nr_rejestr, v.nr_rejestr)
                                     or imp_rozne(g.sad_rejestr, v.sad_rejestr)
                                     or coalesce(g.polska, 1) <> coalesce(v.polska, 1)) as s,
-             v.kod is not null and klasa_osoby(g.rodzaj) = 'G'
-               and coalesce(gs.sklad, '{}') is distinct from coalesce(rs.sklad, '{}') as g
+             v.kod is not null and klasa_osoby(g.rodzaj) = 'G' and gs.sklad is not null
+               and gs.sklad is distinct from coalesce(rs.sklad, '{}') as g
     ) z
    where v.kod is null or z.n or z.a or z.d or z.s or z.g;
 
@@ -874,7 +874,7 @@ begin
 
   -- New marriages of two register persons, under new person keys.
   with malz as (
-    select o.kod as ikod, new_person_key() as kgr, f1.kod as a, f2.kod as b
+    select o.kod as ikod, new_person_key() as kgr, f1.kodM as a, f2.kodM as b
       from IMP_OSOBA o
       join gmina.malz m on m.kod = o.osoba
       join V_IMP_OSOBY f1 on f1.klasa = 'F' and f1.osoba = m.osoba1
@@ -1029,6 +1029,11 @@ declare
 begin
   perform imp_krok(v_kop, array[0, 1, 2, 3]);
   perform M_porzuc_zmiane(v_kop);
+  -- A version put back must not come back closed by the change it was
+  -- superseded by: nothing stays closed by an abandoned run.
+  update M_DZIALKA d set kz = null where d.kz = v_kop;
+  update M_PODMIOT p set kz = null where p.kz = v_kop;
+  update M_GRUPA g set kz = null where g.kz = v_kop;
   for t in select distinct w.tabela from IMP_WERSJA w where w.kop = v_kop order by 1 loop
     select string_agg(format('%I', c.column_name), ', ' order by c.ordinal_position)
       into kolumny
