@@ -1087,3 +1087,10 @@ begin
   perform AKTUALIZACJA_PODMIOT_GRUPA(v_kop);
   return v_kop;
 end $$;
+
+-- The steps of a run are a handful of large statements each: compiling them
+-- just in time costs more than it saves.
+alter function IMP_START(integer, boolean) set jit = off;
+alter function AKTUALIZACJA_OSOB(integer) set jit = off;
+alter function AKTUALIZACJA_DZIALKI(integer) set jit = off;
+alter function AKTUALIZACJA_PODMIOT_GRUPA(integer) set jit = off;

@@ -136,3 +136,7 @@ begin
   end if;
   return v_ile;
 end $$;
+
+-- Large statements each: compiling them just in time costs more than it saves.
+alter function M_aktualizuj_oplaty(integer, boolean) set jit = off;
+alter function M_aktualizuj_oplaty_ratalne(integer, integer, boolean) set jit = off;

@@ -24,8 +24,9 @@ on conflict do nothing;
 
 -- New parcels, each held in whole by a natural person.
 insert into gmina.dzialka (kod, ko, n1, n2, pow, dokl)
-select 90000000 + i, (select min(kod) from M_OBREBY) + i % 50, 30000 + i % 2000, i / 2000 + 1, 0.1234, 4
-  from generate_series(1, (:'n')::integer / 100) i;
+select 90000000 + i, o.kody[1 + i % cardinality(o.kody)], 30000 + i % 2000, i / 2000 + 1, 0.1234, 4
+  from generate_series(1, (:'n')::integer / 100) i,
+       (select array_agg(kod order by kod) as kody from gmina.obreby) o;
 insert into gmina.udzial (kod, dzialka, osoba, rodzaj, kch, ul, um, grupa)
 select 90000000 + i, 90000000 + i,
        (select o.kod from gmina.osf o order by o.kod offset i % 1000 limit 1), 0, 1, 1, 1, 4
