@@ -760,26 +760,25 @@ begin
                       and a.kod_p is not distinct from nullif(btrim(o.kod_p), '')
    where o.osoba_rodzajSIT <> 1;
 
-  -- New natural persons.
-  with nowe as (
-    insert into M_OSF (kodSIT, kn, ki1, ki2, kio, kim, plec, pesel, rodzaj, dokument, obywatel,
-                       ka, nrm, kz1)
-    select o.osoba,
-           (select k.kod from imp_nazwy k where k.klucz = imp_klucz_nazwy(16, o.nazwisko)),
-           (select k.kod from imp_nazwy k where k.klucz = imp_klucz_nazwy(17, o.imie1)),
-           (select k.kod from imp_nazwy k where k.klucz = imp_klucz_nazwy(17, o.imie2)),
-           (select k.kod from imp_nazwy k where k.klucz = imp_klucz_nazwy(17, o.imieo)),
-           (select k.kod from imp_nazwy k where k.klucz = imp_klucz_nazwy(17, o.imiem)),
-           o.plec, nullif(btrim(o.pesel), ''), coalesce(o.rodzaj_dok, 0),
-           nullif(btrim(o.dokument), ''), nullif(btrim(o.obywatel), ''),
-           coalesce(a.ka, 0), nullif(btrim(o.nrm), ''), v_kop
-      from IMP_OSOBA o
-      left join imp_adresy a on a.ikod = o.kod
-     where o.kop = v_kop and o.osoba_rodzajSIT = 0 and o.jest is null
-    returning M_OSF.kod, M_OSF.kodSIT
-  )
-  update IMP_OSOBA o set kodM = nowe.kod
-    from nowe where o.kop = v_kop and o.osoba_rodzajSIT = 0 and o.osoba = nowe.kodSIT;
+  -- New natural persons. Their keys are drawn into the buffer first, so
+  -- that the buffer names them without a join of fresh rows (the planner
+  -- knows nothing yet of rows written in this transaction).
+  update IMP_OSOBA o set kodM = new_person_key()
+   where o.kop = v_kop and o.osoba_rodzajSIT = 0 and o.jest is null;
+  insert into M_OSF (kod, kodSIT, kn, ki1, ki2, kio, kim, plec, pesel, rodzaj, dokument, obywatel,
+                     ka, nrm, kz1)
+  select o.kodM, o.osoba,
+         (select k.kod from imp_nazwy k where k.klucz = imp_klucz_nazwy(16, o.nazwisko)),
+         (select k.kod from imp_nazwy k where k.klucz = imp_klucz_nazwy(17, o.imie1)),
+         (select k.kod from imp_nazwy k where k.klucz = imp_klucz_nazwy(17, o.imie2)),
+         (select k.kod from imp_nazwy k where k.klucz = imp_klucz_nazwy(17, o.imieo)),
+         (select k.kod from imp_nazwy k where k.klucz = imp_klucz_nazwy(17, o.imiem)),
+         o.plec, nullif(btrim(o.pesel), ''), coalesce(o.rodzaj_dok, 0),
+         nullif(btrim(o.dokument), ''), nullif(btrim(o.obywatel), ''),
+         coalesce(a.ka, 0), nullif(btrim(o.nrm), ''), v_kop
+    from IMP_OSOBA o
+    left join imp_adresy a on a.ikod = o.kod
+   where o.kop = v_kop and o.osoba_rodzajSIT = 0 and o.jest is null;
   get diagnostics n = row_count;
   v_ile := v_ile + n;
 
@@ -819,26 +818,23 @@ begin
   get diagnostics n = row_count;
   v_ile := v_ile + n;
 
-  -- New legal persons and group entities.
-  with nowe as (
-    insert into M_OSP (kodSIT, rodzaj_osoby, nazwa, ka, nrl, regon, nip, rejestr, nr_rejestr,
-                       sad_rejestr, polska, kz1)
-    select o.osoba,
-           (select s.kod from M_SLOWNIK s where s.typ = 12 and s.kodSIT = o.osoba_rodzajSIT
-             order by s.kod limit 1),
-           left(nullif(btrim(o.nazwisko), ''), 150), coalesce(a.ka, 0), left(nullif(btrim(o.nrm), ''), 5),
-           nullif(btrim(o.regon), ''), nullif(btrim(o.nip), ''),
-           coalesce((select k.kod from imp_nazwy k where k.klucz = imp_klucz_nazwy(18, o.rejestr)), 0),
-           nullif(btrim(o.nr_rejestr), ''),
-           coalesce((select k.kod from imp_nazwy k where k.klucz = imp_klucz_nazwy(19, o.sad_rejestr)), 0),
-           coalesce(o.polska, 1), v_kop
-      from IMP_OSOBA o
-      left join imp_adresy a on a.ikod = o.kod
-     where o.kop = v_kop and o.osoba_rodzajSIT not in (0, 1) and o.jest is null
-    returning M_OSP.kod, M_OSP.kodSIT
-  )
-  update IMP_OSOBA o set kodM = nowe.kod
-    from nowe where o.kop = v_kop and o.osoba_rodzajSIT not in (0, 1) and o.osoba = nowe.kodSIT;
+  -- New legal persons and group entities, their keys drawn first too.
+  update IMP_OSOBA o set kodM = new_person_key()
+   where o.kop = v_kop and o.osoba_rodzajSIT not in (0, 1) and o.jest is null;
+  insert into M_OSP (kod, kodSIT, rodzaj_osoby, nazwa, ka, nrl, regon, nip, rejestr, nr_rejestr,
+                     sad_rejestr, polska, kz1)
+  select o.kodM, o.osoba,
+         (select s.kod from M_SLOWNIK s where s.typ = 12 and s.kodSIT = o.osoba_rodzajSIT
+           order by s.kod limit 1),
+         left(nullif(btrim(o.nazwisko), ''), 150), coalesce(a.ka, 0), left(nullif(btrim(o.nrm), ''), 5),
+         nullif(btrim(o.regon), ''), nullif(btrim(o.nip), ''),
+         coalesce((select k.kod from imp_nazwy k where k.klucz = imp_klucz_nazwy(18, o.rejestr)), 0),
+         nullif(btrim(o.nr_rejestr), ''),
+         coalesce((select k.kod from imp_nazwy k where k.klucz = imp_klucz_nazwy(19, o.sad_rejestr)), 0),
+         coalesce(o.polska, 1), v_kop
+    from IMP_OSOBA o
+    left join imp_adresy a on a.ikod = o.kod
+   where o.kop = v_kop and o.osoba_rodzajSIT not in (0, 1) and o.jest is null;
   get diagnostics n = row_count;
   v_ile := v_ile + n;
 
@@ -936,17 +932,16 @@ begin
    where i.kop = v_kop and i.jest = 1 and (i.zNumer = 1 or i.zPow = 1)
      and d.kod = i.kd1 and d.kz is null;
 
-  with nowe as (
-    insert into M_DZIALKA (kodSIT, ko, n1, n2, numer, arkusz, pow, dokl, wartosc, data_wyceny, kz1)
-    select i.kd, i.ko, i.n1, i.n2, left(i.numer, 20), i.arkusz, i.pow, coalesce(i.dokl, 2),
-           g.wartosc, g.data_wyceny, v_kop
-      from IMP_DZIALKA i
-      left join gmina.dzialka g on g.kod = i.kd
-     where i.kop = v_kop and i.jest is null and i.zapisac = 1 and i.ko is not null
-       and not exists (select 1 from M_DZIALKA c where c.kodSIT = i.kd and c.kz is null)
-    returning M_DZIALKA.kod, M_DZIALKA.kodSIT
-  )
-  update IMP_DZIALKA i set kd1 = nowe.kod from nowe where i.kop = v_kop and i.kd = nowe.kodSIT;
+  -- New parcels, their keys drawn into the buffer first (as for persons).
+  update IMP_DZIALKA i set kd1 = nextval(pg_get_serial_sequence('m_dzialka', 'kod'))
+   where i.kop = v_kop and i.jest is null and i.zapisac = 1 and i.ko is not null
+     and not exists (select 1 from M_DZIALKA c where c.kodSIT = i.kd and c.kz is null);
+  insert into M_DZIALKA (kod, kodSIT, ko, n1, n2, numer, arkusz, pow, dokl, wartosc, data_wyceny, kz1)
+  select i.kd1, i.kd, i.ko, i.n1, i.n2, left(i.numer, 20), i.arkusz, i.pow, coalesce(i.dokl, 2),
+         g.wartosc, g.data_wyceny, v_kop
+    from IMP_DZIALKA i
+    left join gmina.dzialka g on g.kod = i.kd
+   where i.kop = v_kop and i.jest is null and i.kd1 is not null;
 
   update M_PODMIOT p set kz = v_kop
     from IMP_DZIALKA_USUN u
