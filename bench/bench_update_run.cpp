@@ -1,0 +1,98 @@
+// An update run from the land register on the volume register: the run's
+// functions (IMP_START, everything marked, the persons and the parcel steps)
+// against the hand-written set-based statements that make the same register
+// writes through libpq. Both run in a transaction that is rolled back, so the
+// volume database stays as it was. Prints "update_run_100k ours floor ratio".
+#include "bench/BenchSupport.h"
+
+#include <QElapsedTimer>
+#include <QString>
+#include <cstdio>
+#include <libpq-fe.h>
+
+namespace {
+
+PGconn *connection()
+{
+    PGconn *conn = PQconnectdb(""); // PG* of the environment
+    if (PQstatus(conn) != CONNECTION_OK) {
+        std::fprintf(stderr, "%s", PQerrorMessage(conn));
+        std::exit(1);
+    }
+    return conn;
+}
+
+int intValue(PGconn *conn, const QString &sql)
+{
+    PGresult *r = bench::plainExec(conn, sql);
+    const int value = PQntuples(r) > 0 ? std::atoi(PQgetvalue(r, 0, 0)) : 0;
+    PQclear(r);
+    return value;
+}
+
+void exec(PGconn *conn, const QString &sql) { PQclear(bench::plainExec(conn, sql)); }
+
+double ours(PGconn *conn)
+{
+    exec(conn, "begin");
+    QElapsedTimer timer;
+    timer.start();
+    const int kop = intValue(conn, "select IMP_OTWORZ('benchmark')");
+    exec(conn, QString("select IMP_START(%1)").arg(kop));
+    for (const char *t : {"IMP_OSOBA", "IMP_DZIALKA", "IMP_DZIALKA_USUN", "IMP_PODMIOT", "IMP_PODMIOT_USUN"})
+        exec(conn, QString("update %1 set zapisac = 1 where kop = %2").arg(t).arg(kop));
+    exec(conn, QString("select AKTUALIZACJA_OSOB(%1)").arg(kop));
+    exec(conn, QString("select AKTUALIZACJA_DZIALKI(%1)").arg(kop));
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    exec(conn, "rollback");
+    return ms;
+}
+
+// The same register writes, each one statement over the land register.
+double reczne(PGconn *conn)
+{
+    exec(conn, "begin");
+    QElapsedTimer timer;
+    timer.start();
+    const int kz = intValue(conn, "insert into M_ZMIANA (stan) values (1) returning kod");
+    const QString k = QString::number(kz);
+    exec(conn, "update M_DZIALKA d set n1 = g.n1, n2 = g.n2, pow = g.pow, kz2 = " + k +
+                   " from gmina.dzialka g where g.kod = d.kodSIT and d.kz is null and g.kz is null"
+                   " and (d.pow <> g.pow or d.n1 <> g.n1 or d.n2 is distinct from g.n2)");
+    exec(conn, "insert into M_DZIALKA (kodSIT, ko, n1, n2, numer, pow, dokl, kz1)"
+               " select g.kod, g.ko, g.n1, g.n2, g.n1 || coalesce('/' || g.n2, ''), g.pow, g.dokl, " + k +
+               " from gmina.dzialka g where g.kz is null"
+               " and not exists (select 1 from M_DZIALKA d where d.kodSIT = g.kod and d.kz is null)");
+    exec(conn, "update M_PODMIOT p set kz = " + k + " from M_DZIALKA d where p.obiekt = d.kod"
+               " and p.kz is null and d.kz is null and d.kodSIT is not null"
+               " and not exists (select 1 from gmina.dzialka g where g.kod = d.kodSIT and g.kz is null)");
+    exec(conn, "update M_DZIALKA d set kz = " + k + " where d.kz is null and d.kodSIT is not null"
+               " and not exists (select 1 from gmina.dzialka g where g.kod = d.kodSIT and g.kz is null)");
+    exec(conn, "insert into M_PODMIOT (kodSIT, obiekt, osoba, rodzaj_osoby, kch, ul, um, obiektSIT, grupa, kz1)"
+               " select u.kod, d.kod, f.kod, (select min(s.kod) from M_SLOWNIK s where s.typ = 12 and s.kodSIT = u.rodzaj),"
+               " (select min(s.kod) from M_SLOWNIK s where s.typ = 6 and s.kodSIT = u.kch), u.ul, u.um, u.dzialka, u.grupa, " + k +
+               " from gmina.udzial u join M_DZIALKA d on d.kodSIT = u.dzialka and d.kz is null"
+               " join M_OSF f on f.kodSIT = u.osoba and f.kz is null and u.rodzaj = 0"
+               " where not exists (select 1 from M_PODMIOT p where p.kodSIT = u.kod and p.kz is null)");
+    exec(conn, "update M_PODMIOT p set ul = u.ul, um = u.um, kz2 = " + k +
+                   " from gmina.udzial u where u.kod = p.kodSIT and p.kz is null"
+                   " and (p.ul is distinct from u.ul or p.um is distinct from u.um)");
+    exec(conn, "update M_PODMIOT p set kz = " + k + " where p.kz is null and p.kodSIT is not null"
+               " and not exists (select 1 from gmina.udzial u join gmina.dzialka g on g.kod = u.dzialka"
+               " and g.kz is null where u.kod = p.kodSIT)");
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    exec(conn, "rollback");
+    return ms;
+}
+
+} // namespace
+
+int main()
+{
+    PGconn *conn = connection();
+    double best = 0, bestFloor = 0;
+    bench::bestOfBoth(2, [&] { return ours(conn); }, &best, [&] { return reczne(conn); }, &bestFloor);
+    bench::report("update_run_100k", best, bestFloor);
+    PQfinish(conn);
+    return 0;
+}

@@ -1,0 +1,142 @@
+-- Fees after share changes of an update run: the annual fee rule of the
+-- holder list on the server, and the recomputation of stored fees and
+-- instalments of the run's holders whose shares change.
+
+-- a / b rounded to the given decimals, half away from zero, exactly (numeric
+-- division alone rounds its quotient before round() sees it).
+create or replace function kwota_podzielona(a numeric, b numeric, miejsca integer) returns numeric
+  language sql immutable as $$
+    select round(sign(a) * sign(b)
+                 * div(abs(a) * power(10::numeric, miejsca) * 2 + abs(b), 2 * abs(b))
+                 / power(10::numeric, miejsca), miejsca)
+$$;
+
+-- M_wylicz_oplate(kodp, ul, um, wartosc default null) -> the annual net fee
+-- of holder row kodp with the share ul/um, as fees::OplataRoczna computes it:
+-- 0 when the row pays no fees; computed rows pay rate % x share x value
+-- (the row's own value when it is 0.004 or more, else the value of the
+-- parcel's real estate or of the parcel; wartosc above 0 overrides both),
+-- typed rows their stored fee; less the discount (the parcel's general
+-- discount when it is above 0 and the parcel is in no real estate, else the
+-- row's own), rounded once to four decimals. A share part 0 or null counts
+-- as 1. Null for an unknown row.
+create or replace function M_wylicz_oplate(kodp integer, ul integer, um integer,
+                                           wartosc numeric default null) returns numeric
+  language sql stable as $$
+    select case when p.oplaty <> 1 then 0::numeric(19,4)
+                when r.znizka > 0.004
+                then kwota_podzielona(r.licznik * (100 - r.znizka), r.mianownik * 100, 4)
+                else kwota_podzielona(r.licznik, r.mianownik, 4) end
+      from M_PODMIOT p
+      left join M_DZIALKA d on p.rodzaj_obiekt = 1 and d.kod = p.obiekt
+      left join M_NIE n on d.kn > 0 and n.kod = d.kn
+      left join M_SLOWNIK st on st.kod = p.stawka and p.stawka > 0
+      cross join lateral (
+        select case when coalesce($4, 0) > 0 then $4
+                    when coalesce(p.wartosc, 0) >= 0.004 then p.wartosc
+                    when n.kod is not null then coalesce(n.wartosc, 0)
+                    else coalesce(d.wartosc, 0) end as wartosc,
+               case when n.kod is null and coalesce(d.znizka_generalna, 0) > 0 then d.znizka_generalna
+                    else coalesce(p.znizka, 0) end as znizka
+      ) w
+      cross join lateral (
+        select case when p.wyliczana = 1
+                    then procent_liczba(st.procent) * coalesce(nullif($2, 0), 1) * w.wartosc
+                    else coalesce(p.oplata, 0) end as licznik,
+               case when p.wyliczana = 1 then 100 * coalesce(nullif($3, 0), 1)::numeric
+                    else 1::numeric end as mianownik,
+               w.znizka
+      ) r
+     where p.kod = $1
+$$;
+
+-- The run's holders whose fee follows a share change: marked share changes
+-- (zUdzial, zapisac) of perpetual usufruct ("wieczyst" in the kind of
+-- holding) whose current register row pays fees, with the old and the new
+-- fee.
+create or replace function imp_zmiany_oplat(kop integer)
+  returns table (kodp integer, raty smallint, vat integer, stara numeric, nowa numeric)
+  language sql stable as $$
+    select p.kod, p.raty, p.vat, coalesce(p.oplata, 0), M_wylicz_oplate(p.kod, i.ul, i.um)
+      from IMP_PODMIOT i
+      join M_PODMIOT p on p.kodSIT = i.kodSIT and p.kz is null and p.rodzaj_obiekt = 1
+     where i.kop = $1 and i.zUdzial = 1 and i.zapisac = 1 and p.oplaty = 1
+       and charindex('wieczyst', i.kch_opis) > 0
+$$;
+
+-- M_aktualizuj_oplaty(kop, raty) -> number of holder rows changed. Run at
+-- krok 2 (persons applied, parcels not yet). Stores the fee of the new share
+-- (M_wylicz_oplate) in the current register rows of the run's marked share
+-- changes of fee-paying perpetual usufruct whose instalment flag equals raty,
+-- stamped with the run's change.
+create or replace function M_aktualizuj_oplaty(kop integer, raty boolean) returns integer
+  language plpgsql as $$
+declare
+  v_kop constant integer := kop;
+  v_raty constant integer := case when raty then 1 else 0 end;
+  v_ile integer;
+begin
+  perform imp_krok(v_kop, array[2]);
+  update M_PODMIOT p set oplata = z.nowa, kz2 = v_kop
+    from imp_zmiany_oplat(v_kop) z
+   where p.kod = z.kodp and z.raty = v_raty and p.oplata is distinct from z.nowa;
+  get diagnostics v_ile = row_count;
+  return v_ile;
+end $$;
+
+-- M_aktualizuj_oplaty_ratalne(kop, rok_oplaty, zmien_raty) -> number of
+-- instalments recomputed. The run's T_RATY rows are deleted, then filled for
+-- the computed instalments (wyliczana 1) of the fee year rok_oplaty of the
+-- run's marked share changes of fee-paying perpetual usufruct with
+-- instalments, as fees::InstalmentProposal proposes them from the old
+-- (stored) and the new fee: the first year twice the old gross fee, the
+-- second half-way to the new one, the third the new gross fee (gross = the
+-- fee rounded to cents + its VAT rounded to cents). With zmien_raty the
+-- amounts go into M_RATY and the rows' fees are stored (the rows kept before
+-- for IMP_PORZUC), which needs krok 2; without, only T_RATY is filled, in
+-- any open run.
+create or replace function M_aktualizuj_oplaty_ratalne(kop integer, rok_oplaty integer,
+                                                       zmien_raty boolean) returns integer
+  language plpgsql as $$
+declare
+  v_kop constant integer := kop;
+  v_rok constant integer := rok_oplaty;
+  v_ile integer;
+begin
+  perform imp_krok(v_kop, case when zmien_raty then array[2] else array[0, 1, 2, 3] end);
+  delete from T_RATY t where t.kop = v_kop;
+  insert into T_RATY (kop, kod, kwota_brutto, rata_za_rok, rok_oplaty)
+  select v_kop, r.kod,
+         case r.rata_za_rok - r.rok_oplaty when 0 then b.rata1
+                                           when 1 then round(b.rata1 + (b.nowa - b.rata1) / 2, 2)
+                                           else b.nowa end,
+         r.rata_za_rok, r.rok_oplaty
+    from imp_zmiany_oplat(v_kop) z
+    left join M_SLOWNIK v on v.kod = z.vat and z.vat > 0
+    cross join lateral (
+      select 2 * (round(z.stara, 2) + round(round(z.stara * procent_liczba(v.procent) / 100, 4), 2)) as rata1,
+             round(z.nowa, 2) + round(round(z.nowa * procent_liczba(v.procent) / 100, 4), 2) as nowa
+    ) b
+    join M_RATY r on r.kodp = z.kodp and r.rok_oplaty = v_rok and r.wyliczana = 1
+                 and r.rata_za_rok - r.rok_oplaty between 0 and 2
+   where z.raty = 1;
+  get diagnostics v_ile = row_count;
+
+  if zmien_raty then
+    insert into IMP_WERSJA (kop, tabela, kod, wiersz)
+    select v_kop, 'm_raty', r.kod, to_jsonb(r)
+      from T_RATY t join M_RATY r on r.kod = t.kod
+     where t.kop = v_kop
+    on conflict do nothing;
+    update M_RATY r set kwota_brutto = t.kwota_brutto
+      from T_RATY t where t.kop = v_kop and r.kod = t.kod;
+    update M_PODMIOT p set oplata = z.nowa, kz2 = v_kop
+      from imp_zmiany_oplat(v_kop) z
+     where p.kod = z.kodp and z.raty = 1 and p.oplata is distinct from z.nowa;
+  end if;
+  return v_ile;
+end $$;
+
+-- Large statements each: compiling them just in time costs more than it saves.
+alter function M_aktualizuj_oplaty(integer, boolean) set jit = off;
+alter function M_aktualizuj_oplaty_ratalne(integer, integer, boolean) set jit = off;

@@ -1,0 +1,346 @@
+// Update runs from the land register against the real server: the buffers a
+// run prepares, the register rows each step writes, abandoning a run, one open
+// run at a time, steps refused out of order or without the right.
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "tests/sql/SqlHelpers.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TestText.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform::db;
+using sqltest::exec;
+using sqltest::intOf;
+using sqltest::valueOf;
+
+namespace {
+
+const QString kBaza = "t_sql_update_runs";
+
+// Register: parcels 1/1 (land-register key 101), 2 (102), 3 (103, gone from
+// the land register) and 5 (105, removed from the register); persons Jan
+// Kowalski (11) and Anna Nowak (12); holders 1001 and 1002 of perpetual
+// usufruct on 1/1 (1/2 each, both paying a computed fee of 500, 1001 in
+// instalments), 1004 on parcel 3, and one entered by hand on parcel 2.
+// Land register: parcel 101 with another area, 102, new 104, 105 again;
+// Kowalski renamed and moved, new person Ewa Wiśniewska (13); shares 1/3 and
+// 2/3 on 101, Nowak new on 102, Wiśniewska on 104, Kowalski on 105.
+const char *kFixture = R"SQL(
+insert into M_SLOWNIK (typ, opis, kodSIT) values
+  (12, 'OSOBA FIZYCZNA', 0), (12, 'MAŁŻEŃSTWO', 1), (12, 'OSOBA PRAWNA', 40),
+  (6, 'WŁASNOŚĆ', 1), (6, 'UŻYTKOWANIE WIECZYSTE', 2);
+insert into M_SLOWNIK (typ, opis, procent) values (21, 'STAWKA 1%', '1'), (22, 'VAT 23%', '23');
+insert into M_SLOWNIK (typ, opis) values (16, 'Kowalski'), (16, 'Nowak'), (17, 'Jan'), (17, 'Anna');
+insert into M_JE (kod, teryt, nazwa) values (1, '0986282', 'Zielonka');
+insert into M_OBREBY (kod, kje, wyr, numer, nazwa) values (1, 1, 'M', '0001', 'Zielonka');
+insert into M_miasto (kod, teryt, nazwa) values (1, '0986283', 'Zielonka');
+insert into M_ULICA (kod, km, nazwa, przed) values (1, 1, 'Polna', 'ul.');
+insert into M_ADRES (kod, ku, nrd, kod_p) values (1, 1, '3', '05-120');
+insert into M_DZIALKA (kod, kodSIT, ko, n1, n2, numer, pow, wartosc) values
+  (1, 101, 1, 1, 1, '1/1', 0.5000, 100000), (2, 102, 1, 2, null, '2', 0.2500, 50000),
+  (3, 103, 1, 3, null, '3', 0.1000, 10000);
+insert into M_DZIALKA (kod, kodSIT, ko, n1, numer, pow, kz) values (5, 105, 1, 5, '5', 0.3000, 1);
+insert into M_OSF (kod, kodSIT, kn, ki1, plec, pesel, ka, nrm)
+select 11, 11, (select kod from M_SLOWNIK where opis = 'Kowalski'),
+       (select kod from M_SLOWNIK where opis = 'Jan'), 1, '70010112345', 1, null
+union all
+select 12, 12, (select kod from M_SLOWNIK where opis = 'Nowak'),
+       (select kod from M_SLOWNIK where opis = 'Anna'), 0, '75020254321', 1, '2';
+create temp table s as
+select (select kod from M_SLOWNIK where typ = 12 and kodSIT = 0) as f,
+       (select kod from M_SLOWNIK where typ = 6 and kodSIT = 1) as w,
+       (select kod from M_SLOWNIK where typ = 6 and kodSIT = 2) as uw,
+       (select kod from M_SLOWNIK where typ = 21) as st,
+       (select kod from M_SLOWNIK where typ = 22) as vat;
+insert into M_PODMIOT (kod, kodSIT, obiekt, osoba, rodzaj_osoby, kch, ul, um, oplaty, wyliczana,
+                       stawka, vat, oplata, raty)
+select 1, 1001, 1, 11, f, uw, 1, 2, 1, 1, st, vat, 500, 1 from s union all
+select 2, 1002, 1, 12, f, uw, 1, 2, 1, 1, st, null, 500, 0 from s union all
+select 3, null, 2, 11, f, w, 1, 1, 0, 0, null, null, null, 0 from s union all
+select 4, 1004, 3, 12, f, w, 1, 1, 0, 0, null, null, null, 0 from s;
+insert into M_RATY (kod_osoba, kodd, kodp, kwota_brutto, rata_za_rok, rok_oplaty)
+values (11, 1, 1, 1230, 2025, 2025), (11, 1, 1, 1230, 2026, 2025), (11, 1, 1, 1230, 2027, 2025);
+
+insert into gmina.je (kod, teryt, nazwa) values (7, '0986282', 'Zielonka');
+insert into gmina.obreby (kod, kje, wyr, numer, nazwa) values (70, 7, 'M', '0001', 'Zielonka');
+insert into gmina.dzialka (kod, ko, n1, n2, pow) values
+  (101, 70, 1, 1, 0.5500), (102, 70, 2, null, 0.2500), (104, 70, 4, null, 0.0800),
+  (105, 70, 5, null, 0.3000);
+insert into gmina.osf (kod, nazwisko, imie1, plec, pesel, miasto, teryt, ulica, nrd, nrm, kod_p) values
+  (11, 'Kowalski-Nowy', 'Jan', 1, '70010112345', 'Zielonka', '0986283', 'Leśna', '7', null, '05-120'),
+  (12, 'Nowak', 'Anna', 0, '75020254321', 'Zielonka', '0986283', 'Polna', '3', '2', '05-120'),
+  (13, 'Wiśniewska', 'Ewa', 0, '80030312345', 'Zielonka', '0986283', 'Polna', '3', null, '05-120');
+insert into gmina.udzial (kod, dzialka, osoba, rodzaj, kch, ul, um, grupa) values
+  (1001, 101, 11, 0, 2, 1, 3, 7), (1002, 101, 12, 0, 2, 2, 3, 7), (1006, 102, 12, 0, 1, 1, 1, 4),
+  (1005, 104, 13, 0, 1, 1, 1, 4), (1007, 105, 11, 0, 1, 1, 1, 4);
+select setval(pg_get_serial_sequence(t, 'kod'), 100)
+  from unnest(array['m_je', 'm_obreby', 'm_miasto', 'm_ulica', 'm_adres', 'm_dzialka', 'm_podmiot']) t;
+)SQL";
+
+QString errorOf(Connection &c, const QString &sql)
+{
+    try {
+        exec(c, sql);
+    } catch (const DbError &e) {
+        return e.message();
+    }
+    return QString();
+}
+
+class UpdateRuns : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!testsupport::serverConfigured())
+            GTEST_SKIP() << "no database server";
+        admin_ = testsupport::createDatabase(kBaza);
+        testsupport::execAsAdmin(kBaza, QString::fromUtf8(kFixture));
+        db.setParams(admin_);
+        db.open();
+    }
+
+    // The rows of a query as "a:b:c" joined by " | ", in the query's order.
+    QString rows(const QString &select)
+    {
+        return valueOf(db, "select coalesce(string_agg(r, ' | '), '') from (" + select + ") x(r)")
+            .toString();
+    }
+
+    int otworz() { return intOf(db, "select IMP_OTWORZ('Aktualizacja testowa')"); }
+    void zaznaczWszystko(int kop)
+    {
+        for (const char *t : {"IMP_OSOBA", "IMP_DZIALKA", "IMP_DZIALKA_USUN", "IMP_PODMIOT",
+                              "IMP_PODMIOT_USUN"})
+            exec(db, QString("update %1 set zapisac = 1 where kop = %2").arg(t).arg(kop));
+    }
+
+    ConnectionParams admin_;
+    Connection db;
+};
+
+} // namespace
+
+TEST_F(UpdateRuns, StartFillsTheBuffersFromTheLandRegister)
+{
+    const int kop = otworz();
+    EXPECT_EQ(intOf(db, QString("select IMP_START(%1)").arg(kop)), 0);
+
+    EXPECT_EQ(rows(QString("select concat_ws(':', osoba, coalesce(jest, 0), zNazwisko, zImiona, zAdres, "
+                           "zPesel) from IMP_OSOBA where kop = %1 order by osoba").arg(kop)),
+              "11:1:1:0:1:0 | 13:0:0:0:0:0");
+    EXPECT_EQ(rows(QString("select concat_ws(':', kd, coalesce(jest, 0), zNumer, zPow, Przywrocic, "
+                           "coalesce(kd1, 0), zapisac) from IMP_DZIALKA where kop = %1 order by kd").arg(kop)),
+              "101:1:0:1:0:1:0 | 102:1:0:0:0:2:0 | 104:0:0:0:0:0:0 | 105:0:0:0:1:0:0");
+    // Parcel 3 is gone; the holder entered by hand on parcel 2 is never offered.
+    EXPECT_EQ(rows(QString("select concat_ws(':', kdM, nob, n1) from IMP_DZIALKA_USUN where kop = %1").arg(kop)),
+              "3:0001:3");
+    EXPECT_EQ(rows(QString("select concat_ws(':', kodSIT, rodzaj_obiekt, obiekt, kod_podmM, nazwa, grupa) "
+                           "from IMP_PODMIOT_USUN where kop = %1").arg(kop)),
+              "1004:-1:3:4:Nowak Anna");
+    EXPECT_EQ(rows(QString("select concat_ws(':', kodSIT, obiekt, coalesce(kod_podmM, 0), coalesce(jest, 0), "
+                           "coalesce(zUdzial, 0), ul || '/' || um, coalesce(ul_stary || '/' || um_stary, ''), "
+                           "grupa, nazwa, kch_opis) from IMP_PODMIOT where kop = %1 order by kodSIT").arg(kop)),
+              "1001:101:1:1:1:1/3:1/2:7:Kowalski-Nowy Jan:UŻYTKOWANIE WIECZYSTE | "
+              "1002:101:2:1:1:2/3:1/2:7:Nowak Anna:UŻYTKOWANIE WIECZYSTE | "
+              "1005:104:0:0:0:1/1::4:Wiśniewska Ewa:WŁASNOŚĆ | "
+              "1006:102:0:0:0:1/1::4:Nowak Anna:WŁASNOŚĆ | "
+              "1007:105:0:0:0:1/1::4:Kowalski-Nowy Jan:WŁASNOŚĆ");
+    EXPECT_EQ(rows(QString("select concat_ws(':', stan, krok) from IMPORT where kod = %1").arg(kop)), "0:1");
+    // The run's change is open, under the run's key.
+    EXPECT_EQ(intOf(db, QString("select stan from M_ZMIANA where kod = %1").arg(kop)), 1);
+}
+
+TEST_F(UpdateRuns, EachStepWritesTheRegisterUnderTheRunsChange)
+{
+    const int kop = otworz();
+    exec(db, QString("select IMP_START(%1)").arg(kop));
+    EXPECT_EQ(intOf(db, QString("select IMP_PRZYWROC_DZIALKI(%1)").arg(kop)), 1);
+    EXPECT_EQ(rows(QString("select concat_ws(':', kd, kd1, jest) from IMP_DZIALKA where kop = %1 and kd = 105")
+                       .arg(kop)),
+              "105:5:1");
+    zaznaczWszystko(kop);
+
+    EXPECT_EQ(intOf(db, QString("select AKTUALIZACJA_OSOB(%1)").arg(kop)), 2);
+    const QString zmiana = QString::number(kop);
+    EXPECT_EQ(rows("select concat_ws(':', f.kodSIT, n.opis, i.opis, M_opis_adresu(f.ka, f.nrm), "
+                   "coalesce(f.kz1, 0) = " + zmiana + ", coalesce(f.kz2, 0) = " + zmiana + ") "
+                   "from M_OSF f left join M_SLOWNIK n on n.kod = f.kn "
+                   "left join M_SLOWNIK i on i.kod = f.ki1 order by f.kodSIT"),
+              "11:Kowalski-Nowy:Jan:ul. Leśna 7, 05-120 Zielonka:f:t | "
+              "12:Nowak:Anna:ul. Polna 3/2, 05-120 Zielonka:f:f | "
+              "13:Wiśniewska:Ewa:ul. Polna 3, 05-120 Zielonka:t:f");
+    // The new person lives at an address the register had.
+    EXPECT_EQ(intOf(db, "select ka from M_OSF where kodSIT = 13"), 1);
+    EXPECT_EQ(rows(QString("select concat_ws(':', stan, krok) from IMPORT where kod = %1").arg(kop)), "1:2");
+
+    // The fee update before the parcel step: the computed fee of 1002 follows
+    // its new share; 1001 pays in instalments and is left to the instalments.
+    EXPECT_EQ(intOf(db, QString("select M_aktualizuj_oplaty(%1, false)").arg(kop)), 1);
+    EXPECT_EQ(rows("select concat_ws(':', kodSIT, oplata, coalesce(kz2, 0) = " + zmiana +
+                   ") from M_PODMIOT where kod in (1, 2) order by kod"),
+              "1001:500.0000:f | 1002:666.6667:t");
+
+    EXPECT_EQ(intOf(db, QString("select AKTUALIZACJA_DZIALKI(%1)").arg(kop)), 0);
+    const QString stan = "case when kz is null then 'bieżąca' when kz = " + zmiana +
+                         " then 'zamknięta' else 'inna' end";
+    EXPECT_EQ(rows("select concat_ws(':', kodSIT, numer, pow, " + stan + ", coalesce(kz1, 0) = " + zmiana +
+                   ", coalesce(kz2, 0) = " + zmiana + ") from M_DZIALKA order by kodSIT"),
+              "101:1/1:0.5500:bieżąca:f:t | 102:2:0.2500:bieżąca:f:f | "
+              "103:3:0.1000:zamknięta:f:f | 104:4:0.0800:bieżąca:t:f | "
+              "105:5:0.3000:bieżąca:f:t");
+    EXPECT_EQ(rows("select concat_ws(':', coalesce(p.kodSIT, 0), d.kodSIT, o.kodSIT, p.ul || '/' || p.um, " +
+                   QString(stan).replace("kz", "p.kz") + ") from M_PODMIOT p join M_DZIALKA d on d.kod = p.obiekt "
+                   "join M_OSF o on o.kod = p.osoba order by p.kodSIT nulls first"),
+              "0:102:11:1/1:bieżąca | 1001:101:11:1/3:bieżąca | 1002:101:12:2/3:bieżąca | "
+              "1004:103:12:1/1:zamknięta | 1005:104:13:1/1:bieżąca | 1006:102:12:1/1:bieżąca | "
+              "1007:105:11:1/1:bieżąca");
+    // The history names the run's change as the one that superseded the area.
+    EXPECT_EQ(rows("select concat_ws(':', kodSIT, pow, kz) from S_DZIALKA where kodSIT = 101"),
+              "101:0.5000:" + zmiana);
+
+    EXPECT_EQ(intOf(db, QString("select AKTUALIZACJA_PODMIOT_GRUPA(%1)").arg(kop)), 2);
+    EXPECT_EQ(rows("select concat_ws(':', kodSIT, grupa) from M_PODMIOT where kz is null and kodSIT is not null "
+                   "order by kodSIT"),
+              "1001:7 | 1002:7 | 1005:4 | 1006:4 | 1007:4");
+    EXPECT_EQ(rows(QString("select concat_ws(':', i.stan, i.krok, z.stan, i.data_koniec is not null) "
+                           "from IMPORT i join M_ZMIANA z on z.kod = i.kod where i.kod = %1").arg(kop)),
+              "2:4:2:t");
+    // Ended: a new run may be opened.
+    EXPECT_GT(otworz(), kop);
+}
+
+TEST_F(UpdateRuns, AbandoningARunLeavesTheRegisterAsBefore)
+{
+    const QString rejestr =
+        "select string_agg(t || ':' || (w - 'datax' - 'ktox')::text, ' | ' order by t, w->>'kod') from ("
+        " select 'osf' t, to_jsonb(x) w from M_OSF x union all select 'osp', to_jsonb(x) from M_OSP x"
+        " union all select 'grupa', to_jsonb(x) from M_GRUPA x union all select 'dz', to_jsonb(x) from M_DZIALKA x"
+        " union all select 'p', to_jsonb(x) from M_PODMIOT x union all select 'raty', to_jsonb(x) from M_RATY x) r";
+    const QString przed = valueOf(db, rejestr).toString();
+
+    const int kop = otworz();
+    exec(db, QString("select IMP_START(%1)").arg(kop));
+    exec(db, QString("select IMP_PRZYWROC_DZIALKI(%1)").arg(kop));
+    zaznaczWszystko(kop);
+    exec(db, QString("select AKTUALIZACJA_OSOB(%1)").arg(kop));
+    EXPECT_EQ(intOf(db, QString("select M_aktualizuj_oplaty(%1, false)").arg(kop)), 1);
+    EXPECT_EQ(intOf(db, QString("select M_aktualizuj_oplaty_ratalne(%1, 2025, true)").arg(kop)), 3);
+    EXPECT_NE(valueOf(db, rejestr).toString(), przed);
+
+    EXPECT_EQ(intOf(db, QString("select IMP_PORZUC(%1)").arg(kop)), 0);
+    EXPECT_EQ(valueOf(db, rejestr).toString(), przed);
+    EXPECT_EQ(rows(QString("select concat_ws(':', i.stan, i.krok, z.stan) from IMPORT i "
+                           "join M_ZMIANA z on z.kod = i.kod where i.kod = %1").arg(kop)),
+              "2:5:11");
+    EXPECT_EQ(intOf(db, QString("select count(*) from T_RATY where kop = %1").arg(kop)), 0);
+}
+
+TEST_F(UpdateRuns, InstalmentsOfANewShareAreProposedIntoTheRunsWorkRows)
+{
+    const int kop = otworz();
+    exec(db, QString("select IMP_START(%1)").arg(kop));
+    zaznaczWszystko(kop);
+    exec(db, QString("select AKTUALIZACJA_OSOB(%1)").arg(kop));
+    // Old fee 500 + 23 % VAT = 615.00; new 1 % x 1/3 x 100 000 = 333.3333,
+    // gross 333.33 + 76.67 = 410.00: 2 x 615, half-way, the new fee. Filled
+    // twice, the run's rows are there once.
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(intOf(db, QString("select M_aktualizuj_oplaty_ratalne(%1, 2025, false)").arg(kop)), 3);
+    EXPECT_EQ(rows(QString("select concat_ws(':', t.rata_za_rok, t.kwota_brutto) from T_RATY t "
+                           "where t.kop = %1 order by t.rata_za_rok").arg(kop)),
+              "2025:1230.0000 | 2026:820.0000 | 2027:410.0000");
+    EXPECT_EQ(rows("select string_agg(kwota_brutto::text, ',') from M_RATY"), "1230.0000,1230.0000,1230.0000");
+    EXPECT_EQ(intOf(db, QString("select M_aktualizuj_oplaty_ratalne(%1, 2025, true)").arg(kop)), 3);
+    EXPECT_EQ(rows("select string_agg(kwota_brutto::text, ',' order by rata_za_rok) from M_RATY"),
+              "1230.0000,820.0000,410.0000");
+    EXPECT_EQ(rows("select oplata::text from M_PODMIOT where kod = 1"), "333.3333");
+}
+
+TEST_F(UpdateRuns, OnlyOneRunIsOpenWhicheverWorkstationOpensIt)
+{
+    const int kop = otworz();
+    Connection druga;
+    druga.setParams(admin_);
+    druga.open();
+    const int zmiany = intOf(db, "select count(*) from M_ZMIANA");
+    EXPECT_EQ(errorOf(druga, "select IMP_OTWORZ('druga')"),
+              QString("Aktualizacja nr %1 jest już otwarta.").arg(kop));
+    // Nothing of the refused run stays behind.
+    EXPECT_EQ(intOf(db, "select count(*) from M_ZMIANA"), zmiany);
+    EXPECT_EQ(intOf(db, "select count(*) from IMPORT"), 1);
+    // The index refuses a second open row written past the function too.
+    EXPECT_FALSE(errorOf(druga, "insert into IMPORT (kod, stan) values (99999, 0)").isEmpty());
+    // A long description is cut to 250 characters.
+    exec(db, QString("select IMP_PORZUC(%1)").arg(kop));
+    const int dluga = intOf(db, "select IMP_OTWORZ(repeat('x', 300))");
+    EXPECT_EQ(intOf(db, QString("select length(opis) from IMPORT where kod = %1").arg(dluga)), 250);
+}
+
+TEST_F(UpdateRuns, AStepTheRunIsNotWaitingForChangesNothing)
+{
+    const int kop = otworz();
+    const QString odmowa = QString("Aktualizacja nr %1 nie czeka na ten krok.").arg(kop);
+    struct Krok {
+        const char *przed;   // steps that bring the run to its state
+        const char *krok;    // the step refused there
+    };
+    const Krok kroki[] = {
+        {"", "AKTUALIZACJA_OSOB(%1)"},
+        {"", "AKTUALIZACJA_PODMIOT_GRUPA_BUF(%1)"},
+        {"IMP_START(%1)", "IMP_START(%1)"},
+        {"", "AKTUALIZACJA_DZIALKI(%1)"},
+        {"", "M_aktualizuj_oplaty(%1, false)"},
+        {"AKTUALIZACJA_OSOB(%1)", "AKTUALIZACJA_OSOB(%1)"},
+        {"", "IMP_PRZYWROC_DZIALKI(%1)"},
+        {"", "AKTUALIZACJA_PODMIOT_GRUPA(%1)"},
+        {"IMP_PORZUC(%1)", "IMP_PORZUC(%1)"},
+        {"", "M_aktualizuj_oplaty_ratalne(%1, 2025, false)"},
+    };
+    const QString rejestr = "select string_agg(to_jsonb(x)::text, ',' order by kod) from M_OSF x";
+    for (const Krok &k : kroki) {
+        if (*k.przed)
+            exec(db, QString("select ") + QString(k.przed).arg(kop));
+        const QString przed = valueOf(db, rejestr).toString();
+        EXPECT_EQ(errorOf(db, QString("select ") + QString(k.krok).arg(kop)), odmowa) << k.krok;
+        EXPECT_EQ(valueOf(db, rejestr).toString(), przed) << k.krok;
+    }
+    EXPECT_EQ(errorOf(db, "select IMP_START(424242)"), "Brak aktualizacji nr 424242.");
+}
+
+TEST_F(UpdateRuns, AnOperatorWithoutTheAdministratorsRightIsRefused)
+{
+    const int kop = otworz();
+    Connection urzednik;
+    urzednik.setParams(testsupport::createOperator(kBaza, "aktual_urzednik", "Haslo-U1", {"m_zmiana", "m_wydruk"}));
+    urzednik.open();
+    const QString brak = "Brak uprawnień do aktualizacji danych z ewidencji gruntów.";
+    for (const QString &wywolanie : {QString("IMP_OTWORZ('x')"), QString("IMP_START(%1)").arg(kop),
+                                     QString("IMP_PORZUC(%1)").arg(kop), QString("M_generuj_GMINA()")})
+        EXPECT_EQ(errorOf(urzednik, "select " + wywolanie), brak) << wywolanie.toStdString();
+    EXPECT_EQ(rows(QString("select concat_ws(':', stan, krok) from IMPORT where kod = %1").arg(kop)), "0:0");
+
+    Connection adm;
+    adm.setParams(testsupport::createOperator(kBaza, "aktual_adm", "Haslo-A1", {"m_adm"}));
+    adm.open();
+    EXPECT_EQ(intOf(adm, QString("select IMP_START(%1)").arg(kop)), 0);
+}
+
+TEST_F(UpdateRuns, TheInitialLoadFillsOnlyAnEmptyRegister)
+{
+    EXPECT_EQ(errorOf(db, "select M_generuj_GMINA()"),
+              "Rejestr zawiera już działki; ładowanie z ewidencji gruntów jest możliwe tylko do pustego rejestru.");
+    exec(db, "delete from M_RATY; delete from M_PODMIOT; delete from M_DZIALKA; delete from M_OSF;");
+    const int kop = intOf(db, "select M_generuj_GMINA()");
+    EXPECT_EQ(rows("select concat_ws(':', kodSIT, numer, kz1) from M_DZIALKA order by kodSIT"),
+              QString("101:1/1:%1 | 102:2:%1 | 104:4:%1 | 105:5:%1").arg(kop));
+    EXPECT_EQ(rows("select concat_ws(':', f.kodSIT, n.opis) from M_OSF f join M_SLOWNIK n on n.kod = f.kn "
+                   "order by f.kodSIT"),
+              "11:Kowalski-Nowy | 12:Nowak | 13:Wiśniewska");
+    EXPECT_EQ(rows("select concat_ws(':', p.kodSIT, d.kodSIT, o.kodSIT, p.ul || '/' || p.um, p.grupa) "
+                   "from M_PODMIOT p join M_DZIALKA d on d.kod = p.obiekt join M_OSF o on o.kod = p.osoba "
+                   "order by p.kodSIT"),
+              "1001:101:11:1/3:7 | 1002:101:12:2/3:7 | 1005:104:13:1/1:4 | 1006:102:12:1/1:4 | "
+              "1007:105:11:1/1:4");
+    EXPECT_EQ(rows(QString("select concat_ws(':', stan, krok) from IMPORT where kod = %1").arg(kop)), "2:4");
+}
