@@ -111,13 +111,12 @@ create or replace function gmina_geneza_jest() returns boolean
 -- that superseded it. A row whose kz2 the writer set to another change was
 -- changed in that change; a row changed again in the change that is still
 -- open keeps that change too (its kz2 stays the same); otherwise the change
--- was made outside any change (1).
---
--- Nobody writes the history tables directly: the trigger writes them with
--- the owner's rights.
 -- was made outside any change (1). A row removed inside a change is one the
 -- change created (any other row is closed, not removed): its removal belongs
 -- to that change while it is open.
+--
+-- Nobody writes the history tables directly: the trigger writes them with
+-- the owner's rights.
 create or replace function keep_version() returns trigger
   language plpgsql security definer set search_path = public, pg_temp as $$
 declare
