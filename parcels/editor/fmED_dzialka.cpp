@@ -26,6 +26,7 @@
 #include "parcels/filter/fmFILTR_dzialka.h"
 #include "parcels/PomocZapytan.h"
 #include "parcels/plan/fmPrzeglad_plan_dzialki.h"
+#include "platform/ui/DiscardEdit.h"
 #include "platform/db/Command.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -42,6 +43,7 @@
 #include "platform/ui/WaitCursor.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QApplication>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -654,6 +656,15 @@ void TfmED_dzialka::keyPressEvent(QKeyEvent *event)
         return;
     }
     QMainWindow::keyPressEvent(event);
+}
+
+void TfmED_dzialka::closeEvent(QCloseEvent *event)
+{
+    if (!platform::ui::confirmDiscard({QD})) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 bool TfmED_dzialka::eventFilter(QObject *watched, QEvent *event)
@@ -1483,8 +1494,7 @@ void TfmED_dzialka::PrzeliczZnizkeGeneralna(Query &q)
             continue;
         if (!qp->isEditing())
             qp->edit();
-        const Decimal oplata =
-            Podmioty->OplataRoczna(Decimal()).rounded(4, Decimal::Rounding::HalfEven);
+        const Decimal oplata = Podmioty->OplataRoczna(Decimal());
         oplaty_.push_back({qp->value(QStringLiteral("kod")).toInt(), 0, oplata, -1});
         qp->cancel();
     }

@@ -131,14 +131,24 @@ TEST_F(WorkingDirTest, MissingOperatorKeyIsReportedAndMeansNo)
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].caption, "Informacja");
     EXPECT_EQ(boxes.shown()[0].text,
-              "Brak klucza Operator = 1 w pliku KXVVelta.ini w sekcji [Konfigsuracja_Velta].\n"
+              "Brak klucza Operator = 1 w pliku KXVVelta.ini w sekcji [Konfiguracja_Velta].\n"
               "Program nie będzie korzystał ze wspólnej bazy operatorów.");
 }
 
 TEST_F(WorkingDirTest, OperatorKeyThatIsNoBooleanIsAnError)
 {
     writeFile("KXVVelta.ini", "[konfiguracja_velta]\nOperator=tak\n");
-    EXPECT_THROW(CzyOperatorWspolny(), std::invalid_argument);
+    try {
+        CzyOperatorWspolny();
+        ADD_FAILURE() << "accepted";
+    } catch (const std::invalid_argument &e) {
+        // The clerk is told which key of which file, and what follows.
+        const QString tekst = QString::fromUtf8(e.what());
+        EXPECT_TRUE(tekst.contains("Operator") && tekst.contains("[Konfiguracja_Velta]")
+                    && tekst.contains(dir.filePath("KXVVelta.ini")) && tekst.contains("'tak'")
+                    && tekst.endsWith("Program zostanie zamknięty."))
+            << e.what();
+    }
 }
 
 TEST_F(WorkingDirTest, FileVersionFromTheVersionRecord)
