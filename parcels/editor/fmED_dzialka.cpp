@@ -44,6 +44,8 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QApplication>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -108,6 +110,10 @@ TfmED_dzialka::TfmED_dzialka(QWidget *parent) : QMainWindow(parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("DZIAŁKI"));
     setMinimumSize(800, 600);
+    // The whole screen (1366x768 and up), so that the holder grid is in view
+    // also where no window manager maximises the window.
+    if (const QScreen *ekran = QGuiApplication::primaryScreen())
+        resize(ekran->availableGeometry().size().expandedTo(minimumSize()));
     setWindowState(Qt::WindowMaximized);
     move(0, 0);
     PokazFiltr = [](TfmFILTR_dzialka &filtr) { return filtr.exec(); };

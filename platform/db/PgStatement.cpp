@@ -105,6 +105,10 @@ DbError errorOf(pg_result *result, pg_conn *conn)
         const char *v = result ? PQresultErrorField(result, field) : nullptr;
         return QString::fromUtf8(v ? v : "");
     };
+    // A text the database's own functions raised is the program's, already
+    // in Polish; only the server's own errors are told in other words.
+    if (diag(PG_DIAG_SOURCE_FILE) == QLatin1String("pl_exec.c"))
+        return DbError(text, sqlState);
     return DbError(clerkMessage(sqlState, text, diag(PG_DIAG_COLUMN_NAME), diag(PG_DIAG_CONSTRAINT_NAME)),
                    sqlState);
 }

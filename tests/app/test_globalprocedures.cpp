@@ -241,6 +241,8 @@ public:
             insert into M_miasto (kod, nazwa) values (501, 'Łęgi'), (502, 'Bez ulic');
             insert into M_ULICA (kod, km, nazwa) values (601, 501, 'Polna'), (602, 501, ''),
                                                         (603, 502, 'Długa');
+            -- The suite's own VAT rates and kinds of holding in place of the schema's.
+            delete from M_SLOWNIK where typ in (6, 22);
             insert into M_SLOWNIK (kod, typ, opis) values
               (701, 15, 'AKT NOTARIALNY'), (702, 15, 'WYPIS ''A'''), (703, 15, 'DECYZJA'),
               (704, 22, 'VAT 23'), (705, 21, 'OPŁATA 1%'), (706, 6, 'WŁASNOŚĆ'),
