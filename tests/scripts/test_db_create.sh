@@ -58,8 +58,7 @@ rights=$(PGUSER=$operator PGPASSWORD=$pw psql -X -tA -d "$db" \
   -c "select count(*) from M_SLOWNIK where typ = 12 and kodSIT = 0") \
   || fail "operator cannot work in $db"
 # A database without demo data has the dictionaries the program's rules need.
-[ "$rights" = "$(printf '%s
-%s' "$operator 24" 1)" ] || fail "operator sees: $rights"
+[ "$rights" = "$(printf '%s\n%s' "$operator 24" 1)" ] || fail "operator sees: $rights"
 [ "$(as_admin psql -X -tA -d "$db" -c "select nazwa || ' ' || return_value from M_uprawnienia()")" = "dbo 255" ] \
   || fail "the owner is not dbo"
 
