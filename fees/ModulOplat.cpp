@@ -1,8 +1,11 @@
 #include "fees/ModulOplat.h"
 
+#include "app/GeneratorDokumentow.h"
+#include "app/fmMenuG.h"
 #include "fees/FormularzePodmiotu.h"
 #include "fees/OknoRatOplatyRatalne.h"
 #include "fees/fmED_podmiot.h"
+#include "fees/fmGener_dokument_oplaty.h"
 #include "parcels/ListaPodmiotow.h"
 #include "persons/documents/fmPrzeglad_dokumenty.h"
 #include "persons/editors/frmFiltrOsob.h"
@@ -13,4 +16,7 @@ void ZarejestrujModulOplat()
     ZarejestrujOknoRatOplatyRatalne();
     fees::formularzePodmiotu().filtrNazwy = PokazFiltrOsob;
     fees::formularzePodmiotu().dokumentyObiektu = OtworzDokumentyObiektu;
+    UstawGeneratorDokumentow(
+        [](const QString &warunek, int kodZmiany) { return PokazGeneratorDokumentow(warunek, kodZmiany); });
+    ZarejestrujAkcjeMenu(QStringLiteral("Action44"), [] { PokazGeneratorDokumentow(QString()); });
 }
