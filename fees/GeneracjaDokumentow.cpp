@@ -254,9 +254,14 @@ WynikGeneracji TGeneracjaDokumentow::Wykonaj()
                                .value_or(Decimal());
                 sumaWartosc += Liczba(qd, "wartoscDZ");
             }
-            if (qd.isEmpty())
-                throw EGeneracjaDokumentow(
-                    S("Osoba %1 (kod %2) nie ma wybranych działek z opłatą.").arg(nazwa).arg(osoba));
+            if (qd.isEmpty()) {
+                // Holdings of another cycle or period: nothing to charge yearly.
+                if (EventsLogger)
+                    EventsLogger->Log(S("Generator dokumentów: osoba %1 (kod %2) bez opłat rocznych")
+                                          .arg(nazwa)
+                                          .arg(osoba));
+                continue;
+            }
             qd.last();
             sygnatura.SetText(Tekst(qd, "teczka"));
             const bool jedna = qd.recordCount() < 2;

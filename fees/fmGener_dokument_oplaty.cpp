@@ -427,7 +427,7 @@ void TfmGener_dokument_oplaty::btnFiltrClick()
     ui::WaitCursor kursor;
     ShowProgressDlg();
     bool anulowano = false;
-    {
+    try {
         // One transaction: a cancelled pass leaves nothing it added.
         platform::db::TransactionGuard transakcja(dmRolvana->ADO);
         QD->close();
@@ -495,6 +495,11 @@ void TfmGener_dokument_oplaty::btnFiltrClick()
                 Wykonaj(QString::fromLatin1(sql), kop);
             transakcja.commit();
         }
+    } catch (...) {
+        QD->close();
+        FreeProgressDlg();
+        Panele[3]->setText(panel3);
+        throw;
     }
     if (!anulowano) {
         Panele[3]->setText(panel3);

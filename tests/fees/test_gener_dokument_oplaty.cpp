@@ -10,6 +10,7 @@
 #include "tests/app/AppDatabase.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@ namespace {
 class GenerDokumentOplatyTest : public testsupport::AppDatabaseSuite<GenerDokumentOplatyTest> {
 public:
     static QString databaseName() { return QStringLiteral("rv_fees_gener_dokument_oplaty"); }
+    static bool usesDMsp() { return true; }
 
     static void prepareDatabase()
     {
@@ -111,6 +113,7 @@ TEST_F(GenerDokumentOplatyTest, KindsFilterPassAddressesAndCleanup)
         };
         for (const auto &p : przypadki)
             EXPECT_EQ(wiersze(kop, QString::fromLatin1(p.warunek)), p.ile) << p.opis;
+        f.UstawSynchronizacje(0); // "brak": both lists whole
         EXPECT_EQ(f.QD1->recordCount(), 2);
         EXPECT_EQ(f.QP1->recordCount(), 2);
         EXPECT_TRUE(f.btnGenerujDok->isEnabled());

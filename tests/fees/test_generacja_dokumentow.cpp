@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using platform::db::Decimal;
 
 namespace {
@@ -98,9 +100,11 @@ protected:
         s.SaveSettings();
         TSygnaturaDok().SetCurrentNumber(QStringLiteral("40"));
         TRtfReport::SetLibraryName(QStringLiteral("libKxRtf.so"));
+        boxes = std::make_unique<platform::ui::ScriptedResponder>();
     }
     void TearDown() override
     {
+        boxes.reset();
         KatalogRoboczy = zapamietany;
         AppDatabaseSuite::TearDown();
     }
@@ -130,6 +134,7 @@ protected:
     QTemporaryDir robocze;
     QTemporaryDir cel;
     QString zapamietany;
+    std::unique_ptr<platform::ui::ScriptedResponder> boxes;
 };
 
 TEST_F(GeneracjaDokumentowTest, StemsKeepAsciiLettersAndDigits)
@@ -204,10 +209,10 @@ TEST_F(GeneracjaDokumentowTest, OneDocumentPerPersonNamedNumberedAndReadable)
     EXPECT_TRUE(kot.contains(QStringLiteral("60,00"))) << kot.toStdString();
     EXPECT_TRUE(kot.simplified().contains(KwotaSlownieDokumentu(Decimal::fromUnits(6000, 2))));
     // The two selected parcels and their real estate's third, each once.
-    // Narrow cells may wrap inside an identifier: compare without blanks.
-    const QString zwarty = QString(kot).remove(QRegularExpression(QStringLiteral("\\s")));
-    for (const char *nr : {".0003.13", ".0003.14", ".0003.15"})
-        EXPECT_EQ(zwarty.count(QString::fromLatin1(nr)), 1) << nr << kot.toStdString();
+    // Narrow cells wrap; the unit, precinct and number of each row stay on its first line.
+    for (const char *nr : {"13", "14", "15"})
+        EXPECT_EQ(kot.count(QRegularExpression(QStringLiteral("Zielonka\\s+000\\s+%1\\s").arg(QLatin1String(nr)))), 1)
+            << nr << kot.toStdString();
 }
 
 TEST_F(GeneracjaDokumentowTest, AFailedRunLeavesNoFileNoNumberAndNoMarks)
