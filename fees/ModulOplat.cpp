@@ -1,5 +1,7 @@
 #include "fees/ModulOplat.h"
 
+#include "app/GeneratorDokumentow.h"
+#include "app/fmMenuG.h"
 #include "fees/FormularzePodmiotu.h"
 #include "fees/OknoRatOplatyRatalne.h"
 #include "fees/fmED_podmiot.h"
@@ -7,6 +9,7 @@
 #include "fees/frmStawki.h"
 #include "app/Globals.h"
 #include "app/fmMenuG.h"
+#include "fees/fmGener_dokument_oplaty.h"
 #include "parcels/ListaPodmiotow.h"
 #include "persons/documents/fmPrzeglad_dokumenty.h"
 #include "persons/editors/frmFiltrOsob.h"
@@ -21,4 +24,7 @@ void ZarejestrujModulOplat()
     // The rates are a dictionary: editable with the dictionary right only.
     ZarejestrujAkcjeMenu(QStringLiteral("ActionStawkiCzynszuDzierzawnego"),
                          [] { ShowStawki((Uprawnienia & PRAWO_SLOWNIKI) == 0); });
+    UstawGeneratorDokumentow(
+        [](const QString &warunek, int kodZmiany) { return PokazGeneratorDokumentow(warunek, kodZmiany); });
+    ZarejestrujAkcjeMenu(QStringLiteral("Action44"), [] { PokazGeneratorDokumentow(QString()); });
 }
