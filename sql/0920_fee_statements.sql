@@ -84,7 +84,7 @@ create or replace function M_generuj_opis_dzierzawy(kod integer) returns varchar
                       || coalesce(' ' || nullif(trim(coalesce(sj.skrot, sj.opis)), ''), ''),
              'okres: ' || dz.okres_dzierzawy || ' '
                        || case coalesce(st.rodzaj_okresu, dz.rodzaj_okresu)
-                            when 1 then 'dni' when 2 then 'mies.' when 3 then 'lat'
+                            when 1 then 'dn.' when 2 then 'mies.' when 3 then 'r.'
                             when 4 then 'kw.' else '' end,
              'od ' || to_char(dz.oplata_od, 'YYYY-MM-DD')), 255)
       from M_DZIERZAWA dz
