@@ -27,6 +27,7 @@
 #include "parcels/filter/fmFILTR_dzialka.h"
 #include "parcels/PomocZapytan.h"
 #include "parcels/plan/fmPrzeglad_plan_dzialki.h"
+#include "platform/ui/DiscardEdit.h"
 #include "platform/db/Command.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -43,6 +44,9 @@
 #include "platform/ui/WaitCursor.h"
 
 #include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QApplication>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -109,6 +113,10 @@ TfmED_dzialka::TfmED_dzialka(QWidget *parent) : QMainWindow(parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("DZIAŁKI"));
     setMinimumSize(800, 600);
+    // The whole screen (1366x768 and up), so that the holder grid is in view
+    // also where no window manager maximises the window.
+    if (const QScreen *ekran = QGuiApplication::primaryScreen())
+        resize(ekran->availableGeometry().size().expandedTo(minimumSize()));
     setWindowState(Qt::WindowMaximized);
     move(0, 0);
     PokazFiltr = [](TfmFILTR_dzialka &filtr) { return filtr.exec(); };
@@ -668,6 +676,15 @@ void TfmED_dzialka::keyPressEvent(QKeyEvent *event)
         return;
     }
     QMainWindow::keyPressEvent(event);
+}
+
+void TfmED_dzialka::closeEvent(QCloseEvent *event)
+{
+    if (!platform::ui::confirmDiscard({QD})) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 bool TfmED_dzialka::eventFilter(QObject *watched, QEvent *event)
@@ -1577,8 +1594,7 @@ void TfmED_dzialka::PrzeliczZnizkeGeneralna(Query &q)
             continue;
         if (!qp->isEditing())
             qp->edit();
-        const Decimal oplata =
-            Podmioty->OplataRoczna(Decimal()).rounded(4, Decimal::Rounding::HalfEven);
+        const Decimal oplata = Podmioty->OplataRoczna(Decimal());
         oplaty_.push_back({qp->value(QStringLiteral("kod")).toInt(), 0, oplata, -1});
         qp->cancel();
     }
