@@ -11,7 +11,7 @@ alter table T_WIECZYSCI add column if not exists vat_procent numeric(9,4); -- VA
 -- (T_WYBOR co 9) whose kind of holding is among the run's kinds (co 10) and
 -- which pays a fee or has lease rows. kod_osoba other than 0 keeps that
 -- person and the marriages and groups it belongs to. The fee is
--- M_wylicz_oplate's, its VAT is taken of the rounded fee at the row's rate (a
+-- M_wylicz_oplate's, its VAT is taken of the stored fee at the row's rate and rounded once to grosze (a
 -- rate that is no number, "zw", counts as 0 %). jeden_obiekt restricts
 -- nothing: the caller's parcel set already is the object.
 create or replace function T_WIECZYSCI_generuj(kop integer, kod_osoba integer default 0,
@@ -33,7 +33,7 @@ begin
          coalesce(nullif(p.ul, 0), 1)::numeric / coalesce(nullif(p.um, 0), 1),
          procent_liczba(st.procent),
          w.znizka, w.wartosc, d.pow, f.kwota,
-         kwota_podzielona(f.kwota * procent_liczba(v.procent), 100, 4),
+         kwota_podzielona(f.kwota * procent_liczba(v.procent), 100, 2),
          procent_liczba(v.procent)
     from M_DZIALKA d
     join M_PODMIOT p on p.rodzaj_obiekt = 1 and p.obiekt = d.kod and p.kz is null
