@@ -9,6 +9,7 @@
 #include "tests/sql/SqlHelpers.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QStringList>
 #include <gtest/gtest.h>
 
 using fees::FeeInputs;
