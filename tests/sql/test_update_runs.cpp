@@ -27,10 +27,7 @@ const QString kBaza = "t_sql_update_runs";
 // Kowalski renamed and moved, new person Ewa Wiśniewska (13); shares 1/3 and
 // 2/3 on 101, Nowak new on 102, Wiśniewska on 104, Kowalski on 105.
 const char *kFixture = R"SQL(
-insert into M_SLOWNIK (typ, opis, kodSIT) values
-  (12, 'OSOBA FIZYCZNA', 0), (12, 'MAŁŻEŃSTWO', 1), (12, 'OSOBA PRAWNA', 40),
-  (6, 'WŁASNOŚĆ', 1), (6, 'UŻYTKOWANIE WIECZYSTE', 2);
-insert into M_SLOWNIK (typ, opis, procent) values (21, 'STAWKA 1%', '1'), (22, 'VAT 23%', '23');
+insert into M_SLOWNIK (typ, opis, procent) values (21, 'STAWKA 1%', '1');
 insert into M_SLOWNIK (typ, opis) values (16, 'Kowalski'), (16, 'Nowak'), (17, 'Jan'), (17, 'Anna');
 insert into M_JE (kod, teryt, nazwa) values (1, '0986282', 'Zielonka');
 insert into M_OBREBY (kod, kje, wyr, numer, nazwa) values (1, 1, 'M', '0001', 'Zielonka');
@@ -52,7 +49,7 @@ select (select kod from M_SLOWNIK where typ = 12 and kodSIT = 0) as f,
        (select kod from M_SLOWNIK where typ = 6 and kodSIT = 1) as w,
        (select kod from M_SLOWNIK where typ = 6 and kodSIT = 2) as uw,
        (select kod from M_SLOWNIK where typ = 21) as st,
-       (select kod from M_SLOWNIK where typ = 22) as vat;
+       (select kod from M_SLOWNIK where typ = 22 and procent = '23') as vat;
 insert into M_PODMIOT (kod, kodSIT, obiekt, osoba, rodzaj_osoby, kch, ul, um, oplaty, wyliczana,
                        stawka, vat, oplata, raty)
 select 1, 1001, 1, 11, f, uw, 1, 2, 1, 1, st, vat, 500, 1 from s union all
