@@ -130,8 +130,9 @@ TEST_F(WykazOplat, FeesAndVatEqualTheHolderListsForEveryRow)
             << q.value("kwota_vat").toString().toStdString();
         ASSERT_TRUE(in.vatProcent == liczba(q.value("vat_procent"))) << "holder " << kodp;
         // The value and discount printed beside the fee are the ones it was computed from.
-        if (in.oplaty && in.wyliczana && in.wartosc < Decimal::fromUnits(4, 3))
+        if (in.oplaty && in.wyliczana && in.wartosc < Decimal::fromUnits(4, 3)) {
             ASSERT_TRUE(in.WartoscDomyslna == liczba(q.value("t_wartosc"))) << "holder " << kodp;
+        }
     }
     EXPECT_GT(wiersze, 1000);
 }
