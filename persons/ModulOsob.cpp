@@ -13,6 +13,8 @@
 #include "persons/documents/fmPrzeglad_dokumenty.h"
 #include "persons/editors/fmSklad_grupy.h"
 #include "persons/documents/fmWyb_dokument.h"
+#include "persons/unique/SlownikUnikForm.h"
+#include "parcels/filter/fmFILTR_dzialka.h"
 
 #include <QApplication>
 
@@ -30,6 +32,9 @@ void ZarejestrujModulOsob()
     ZarejestrujAkcjeMenu(QStringLiteral("Action26"),
                          [] { FiltrujDokumenty(QApplication::activeWindow(), 0); });
     formularzePodgladu().zmiana = PokazPrzegladZmiany;
+    ZarejestrujAkcjeMenu(QStringLiteral("SlownikUnikAction"),
+                         [] { ShowSlownikUnik(QApplication::activeWindow()); });
+    TfmFILTR_dzialka::ShowSlownikUnik() = [](QWidget *wlasciciel) { ShowSlownikUnik(wlasciciel); };
     ZarejestrujListeObiektu(RodzajListyObiektu::Dokumenty, [](QWidget *wlasciciel) {
         return std::make_unique<ListaDokumentowObiektu>(wlasciciel);
     });
