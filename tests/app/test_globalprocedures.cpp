@@ -250,6 +250,7 @@ public:
             update M_SLOWNIK set procent = '23' where kod = 704;
             update M_SLOWNIK set procent = '1' where kod = 705;
             insert into M_UZYTKI (kuf, uzytek) values (1, 'R'), (2, 'R'), (3, 'Ł'), (4, null);
+            delete from M_SLOWNIK_UNIK;
             insert into M_SLOWNIK_UNIK (opis_unikalny) values ('Żwirownia'), ('Agrofarma');
             -- Holders come with the holdings part; the filler needs only these columns.
             create table if not exists M_PODMIOT (kod serial primary key, obiekt integer,
