@@ -311,10 +311,12 @@ TEST_F(UpdateRuns, AnOperatorWithoutTheAdministratorsRightIsRefused)
     Connection urzednik;
     urzednik.setParams(testsupport::createOperator(kBaza, "aktual_urzednik", "Haslo-U1", {"m_zmiana", "m_wydruk"}));
     urzednik.open();
-    const QString brak = "Brak uprawnień do aktualizacji danych z ewidencji gruntów.";
+    // The steps are granted to the administrators only; the server refuses
+    // the call itself.
     for (const QString &wywolanie : {QString("IMP_OTWORZ('x')"), QString("IMP_START(%1)").arg(kop),
                                      QString("IMP_PORZUC(%1)").arg(kop), QString("M_generuj_GMINA()")})
-        EXPECT_EQ(errorOf(urzednik, "select " + wywolanie), brak) << wywolanie.toStdString();
+        EXPECT_TRUE(errorOf(urzednik, "select " + wywolanie).startsWith("permission denied for function"))
+            << wywolanie.toStdString();
     EXPECT_EQ(rows(QString("select concat_ws(':', stan, krok) from IMPORT where kod = %1").arg(kop)), "0:0");
 
     Connection adm;
