@@ -86,7 +86,8 @@ TEST_F(GenerDokumentOplatyTest, KindsFilterPassAddressesAndCleanup)
         f.show();
         EXPECT_TRUE(f.Edit1->text().isEmpty()) << "BRAK leaves the target directory empty";
         f.btnWieczysteUzClick();
-        EXPECT_EQ(f.QCH1->recordCount(), 2) << "any letter case of \"wieczyst\"";
+        // The shipped kind of perpetual usufruct and two of the fixture's.
+        EXPECT_EQ(f.QCH1->recordCount(), 3) << "any letter case of \"wieczyst\"";
         EXPECT_TRUE(f.btnFiltr->isEnabled());
         int pokazano = 0;
         f.PokazFiltr = [&pokazano](TfmFILTR_dzialka &filtr) {

@@ -34,8 +34,8 @@ public:
         // real estate, none); 5 is not chosen. Kinds 100 and 101 are chosen,
         // 102 is not. Person 1 is married to 2 in marriage 3.
         sql("insert into M_SLOWNIK (kod, typ, opis, procent) values "
-            "  (1, 21, '1%', '1'), (2, 21, '3%', '3'), (3, 21, '2,5%', '2,5'), (4, 21, 'zw', 'zw'), "
-            "  (5, 22, 'VAT 23%', '23'), (6, 22, 'VAT 8%', '8'), (7, 22, 'zw', 'zw'); "
+            "  (9001, 21, '1%', '1'), (9002, 21, '3%', '3'), (9003, 21, '2,5%', '2,5'), (9004, 21, 'zw', 'zw'), "
+            "  (9005, 22, 'VAT 23%', '23'), (9006, 22, 'VAT 8%', '8'), (9007, 22, 'zw', 'zw'); "
             "insert into M_SLOWNIK (kod, typ, opis, skrot) values "
             "  (100, 6, 'Wieczyste użytkowanie', 'WU'), (101, 6, 'Trwały zarząd', 'TZ'), "
             "  (102, 6, 'Własność', 'W'); "
@@ -52,12 +52,12 @@ public:
             "                       znizka, oplata, ul, um) "
             "select d, 9, 100 + (d % 2), o, w, st, v, wa, zn, op, ul, um "
             "  from unnest(array[1, 2, 3, 4]) d, unnest(array[0, 1]) o, unnest(array[0, 1]) w, "
-            "       unnest(array[1, 2, 3, 4, null]) st, unnest(array[5, 7, null]) v, "
+            "       unnest(array[9001, 9002, 9003, 9004, null]) st, unnest(array[9005, 9007, null]) v, "
             "       unnest(array[null, 0.003, 0.004, 7777.77]::numeric[]) wa, "
             "       unnest(array[null, 0.004, 0.005, 33.33]::numeric[]) zn, "
             "       unnest(array[null, 1234.5678]::numeric[]) op, "
             "       (values (1, 2), (0, 0), (null, 3), (2, 7)) s(ul, um) "
-            " where o = 1 or (st = 1 and v = 5 and wa is null and zn is null); "
+            " where o = 1 or (st = 9001 and v = 9005 and wa is null and zn is null); "
             // Person 1, marriage 3 and person 2: a fee row each on parcel 1, a
             // row of the unchosen kind and one on the unchosen parcel, a
             // closed row, and a fee-free row that has a lease.
