@@ -23,7 +23,6 @@ declare
   -- The live row's own stamps: who closed, created and changed it, and when.
   stemple constant text[] := array['kod', 'kz', 'kz1', 'datax', 'ktox', 'data1', 'kto1'];
   v_stan smallint;
-  v_kto text;
   t record;
   w record;
   kolumny text;
@@ -114,15 +113,7 @@ create or replace function M_porzuc_zmiane(kz integer) returns integer
   language plpgsql security definer set search_path = public, pg_temp as $$
 declare
   zmiana constant integer := kz;
-  -- The live row's own stamps: who closed, created and changed it, and when.
-  stemple constant text[] := array['kod', 'kz', 'kz1', 'datax', 'ktox', 'data1', 'kto1'];
-  v_stan smallint;
   v_kto text;
-  t record;
-  w record;
-  kolumny text;
-  historia text;
-  pozniejsza integer;
 begin
   if zmiana is null or zmiana < 2 then
     raise exception 'Nie wskazano zmiany do porzucenia.';
@@ -130,7 +121,7 @@ begin
   if not db_ma_prawo('m_zmiana') then
     raise exception 'Brak uprawnień do zmian w rejestrze: nie można porzucić zmiany %.', zmiana;
   end if;
-  select z.stan, z.kto into v_stan, v_kto from M_ZMIANA z where z.kod = zmiana for update;
+  select z.kto into v_kto from M_ZMIANA z where z.kod = zmiana for update;
   if not found then
     raise exception 'Zmiana % nie istnieje.', zmiana;
   end if;
