@@ -62,6 +62,11 @@ bool zapisz(platform::db::Command &c)
     return true;
 }
 
+QString tak(int bit)
+{
+    return bit ? QStringLiteral("tak") : QStringLiteral("nie");
+}
+
 } // namespace
 
 TfmImport::TfmImport(QWidget *owner) : QDialog(owner)
@@ -165,14 +170,14 @@ TfmImport::TfmImport(QWidget *owner) : QDialog(owner)
                                             " nr: %6\nSąd rejestrowy: %7\npolska: %8");
         lbEGP->setText(wzor.arg(pole(&q, "nazwisko"), adres(&q), pole(&q, "regon"), pole(&q, "nip"),
                                 pole(&q, "rejestr"), pole(&q, "nr_rejestr"), pole(&q, "sad_rejestr"),
-                                q.field("polska").toInt() ? "tak" : "nie"));
+                                tak(q.field("polska").toInt())));
         VP->setParam("kodSIT", q.field("osoba").value());
         VP->open();
         lbRolvanaP->setText(VP->isEmpty() ? QString()
                                           : wzor.arg(pole(VP, "nazwa"), adres(VP), pole(VP, "regon"), pole(VP, "nip"),
                                                      pole(VP, "rejestr"), pole(VP, "nr_rejestr"),
                                                      pole(VP, "sad_rejestr"),
-                                                     VP->field("polska").toInt() ? "tak" : "nie"));
+                                                     tak(VP->field("polska").toInt())));
     };
 
     // Parcels.
@@ -322,14 +327,14 @@ TfmImport::TfmImport(QWidget *owner) : QDialog(owner)
         {"usun_dz", "DZIAŁEK DO USUNIĘCIA:"},        {"nowe_podm", "NOWYCH PODMIOTÓW:"},
         {"zmien_podm", "ZMIENIONYCH PODMIOTÓW:"},    {"usun_podm", "PODMIOTÓW DO USUNIĘCIA:"},
         {"przywroc_dz", "DZIAŁEK DO PRZYWRÓCENIA:"}};
-    for (const auto &[pole, tekst] : kLiczniki) {
+    for (const auto &[klucz, tekst] : kLiczniki) {
         auto *w = new QHBoxLayout;
         w->addWidget(new QLabel(QString::fromUtf8(tekst)));
         auto *lb = new QLabel(QStringLiteral("0"));
-        lb->setObjectName(QString::fromUtf8(pole));
+        lb->setObjectName(QString::fromUtf8(klucz));
         w->addWidget(lb);
         ll->addLayout(w);
-        liczniki.insert(QString::fromUtf8(pole), lb);
+        liczniki.insert(QString::fromUtf8(klucz), lb);
     }
     lbPrzywrocenie = liczniki.value(QStringLiteral("przywroc_dz"));
     ls->addWidget(gLiczniki);

@@ -7,6 +7,8 @@
 
 #include <QDialog>
 #include <QMap>
+#include <utility>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
