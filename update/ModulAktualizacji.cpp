@@ -1,5 +1,6 @@
 #include "update/ModulAktualizacji.h"
 
+#include "app/Globals.h"
 #include "app/dmRolvana.h"
 #include "app/fmMenuG.h"
 #include "platform/db/Query.h"

@@ -20,6 +20,8 @@
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+
 using sqltest::exec;
 using sqltest::intOf;
 using sqltest::valueOf;
@@ -68,6 +70,19 @@ protected:
             f->reject();
         });
         OtwieraczAkcjiMenu(QStringLiteral("aktRaporty"))();
+        EXPECT_TRUE(byl);
+    }
+
+    // Opens the review of this fixture's run by its key, whatever its state.
+    void wPrzegladzieRunu(std::function<void(TfmImport *)> krok)
+    {
+        bool byl = false;
+        whenModal<TfmImport>([&](TfmImport *f) {
+            byl = true;
+            krok(f);
+            f->reject();
+        });
+        PokazImport(kop);
         EXPECT_TRUE(byl);
     }
 
@@ -172,7 +187,7 @@ TEST_F(ImportTest, RestoreMarksStayAcrossAReopen)
         ASSERT_EQ(f->qrDzialkiDoPrzywrocenia->recordCount(), 1);
         const int kolumna = 2; // "Przywrócić"
         f->DBGrid13CellClick(0, kolumna);
-        EXPECT_EQ(komunikaty.last(), ": Działka o numerze 5 nie bedzie przywracana do zasobu!");
+        EXPECT_EQ(komunikaty.last(), "Informacja: Działka o numerze 5 nie bedzie przywracana do zasobu!");
         EXPECT_EQ(f->qrDzialkiDoPrzywrocenia->field("przyw").toString(), "Nie");
     });
     // The clerk's cleared mark is kept when he opens the review again.
@@ -182,7 +197,7 @@ TEST_F(ImportTest, RestoreMarksStayAcrossAReopen)
         EXPECT_EQ(f->qrDzialkiDoPrzywrocenia->field("przyw").toString(), "Tak");
         f->DBGrid13CellClick(0, 2);
         f->DBGrid13CellClick(0, 2);
-        EXPECT_EQ(komunikaty.last(), ": Działka 5 zostanie przywrócona do zasobu!");
+        EXPECT_EQ(komunikaty.last(), "Informacja: Działka 5 zostanie przywrócona do zasobu!");
     });
     EXPECT_EQ(intOf(c(), QString("select Przywrocic from IMP_DZIALKA where kop = %1 and kd = 105").arg(kop)), 1);
 }
@@ -225,7 +240,9 @@ TEST_F(ImportTest, ZEndedRunIsShownReadOnlyAndMarksAreRefused)
                                    "limit 1), true)").arg(kop)),
                  std::exception);
     exec(c(), QString("update IMPORT set krok = 4, stan = 2 where kod = %1").arg(kop));
-    wPrzegladzie([&](TfmImport *f) {
+    // "Raporty" opens only the open run; an ended run is shown when the review
+    // is asked for it by its key.
+    wPrzegladzieRunu([&](TfmImport *f) {
         EXPECT_EQ(f->statusBar->currentMessage(), "Aktualizacja zakończona - tylko podgląd.");
         EXPECT_FALSE(f->QFZ.btZaznacz->isEnabled());
         EXPECT_FALSE(f->QDU.btZadne->isEnabled());
