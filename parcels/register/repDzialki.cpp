@@ -75,7 +75,7 @@ TrepDzialki::TrepDzialki(platform::db::Connection *c, const ZapytaniaRapDzialki 
 
     Band &h = columnHeader();
     const auto naglowek = [&h](Kolumna k, const QString &tekst) {
-        return &h.add(k.x, k.w, tekst).bold();
+        return &h.add(k.x, k.w, tekst).bold().size(6);
     };
     naglowek(kLp, QStringLiteral("Lp."));
     naglowek(kNumer, QStringLiteral("numer dz."));
@@ -94,9 +94,9 @@ TrepDzialki::TrepDzialki(platform::db::Connection *c, const ZapytaniaRapDzialki 
     naglowek(kDataAkt, QStringLiteral("Data akt.opłaty"));
     h.line();
     for (Kolumna k : {kPow, kPowWL, kPowWU, kPowWLWU})
-        h.add(k.x, k.w, QStringLiteral("[ha]")).align(Qt::AlignRight);
+        h.add(k.x, k.w, QStringLiteral("[ha]")).size(6).align(Qt::AlignRight);
     for (Kolumna k : {kWart, kWartWL, kWartWU, kWartWLWU})
-        h.add(k.x, k.w, QStringLiteral("[zł]")).align(Qt::AlignRight);
+        h.add(k.x, k.w, QStringLiteral("[zł]")).size(6).align(Qt::AlignRight);
     h.rule(0, kSzer, true);
     h.spaceAfter(1);
 

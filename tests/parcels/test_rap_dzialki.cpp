@@ -35,6 +35,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -292,8 +293,8 @@ TEST_F(RapDzialkiTest, WszystkieSekcjeIKwoty)
     ASSERT_FALSE(t.isEmpty());
 
     EXPECT_TRUE(t.contains("WYDRUK DZIAŁEK Z BAZY ROLVANY"));
-    EXPECT_TRUE(t.contains("OPIS KRYTERIUM WYBORU POZYCJI DO WYDRUKU: KRYTERIUM TESTOWE"));
-    EXPECT_TRUE(t.contains("numer strony: 1"));
+    EXPECT_TRUE(t.simplified().contains("OPIS KRYTERIUM WYBORU POZYCJI DO WYDRUKU: KRYTERIUM TESTOWE"));
+    EXPECT_TRUE(t.simplified().contains("numer strony: 1"));
     // NR-1 once though its parcels lie in two precincts; its parcel 3 too.
     EXPECT_EQ(t.count("NIERUCHOMOŚĆ: NR-1"), 1);
     EXPECT_EQ(t.count("NIERUCHOMOŚĆ: NR-2"), 1);
@@ -305,9 +306,9 @@ TEST_F(RapDzialkiTest, WszystkieSekcjeIKwoty)
     // The loose parcel of the State Treasury: no municipal share, no value.
     EXPECT_EQ(linia(t, "^\\s*5\\. "), "5. 4 brak 0 0,2000 Rejestrowo 0031");
     // Without a value of its own NR-1 is worth its parcels; NR-2 has one.
-    EXPECT_EQ(linia(t, "SUMA W NIERUCHOMOŚCI: 0,2000"),
+    EXPECT_EQ(linia(t, "SUMA W NIERUCHOMOŚCI:\\s+0,2000"),
               "SUMA W NIERUCHOMOŚCI: 0,2000 16000,00 0,1400 11000,00 0,0300 2500,00 0,1100 8500,00");
-    EXPECT_EQ(linia(t, "SUMA W NIERUCHOMOŚCI: 0,1000"),
+    EXPECT_EQ(linia(t, "SUMA W NIERUCHOMOŚCI:\\s+0,1000"),
               "SUMA W NIERUCHOMOŚCI: 0,1000 50000,00 0,1000 3000,00 0,0000 0,00 0,1000 3000,00");
     EXPECT_EQ(linia(t, "RAZEM:"), "RAZEM: 0,5000 66000,00 0,2400 14000,00 0,0300 2500,00 0,2100 11500,00");
 
@@ -321,7 +322,7 @@ TEST_F(RapDzialkiTest, WszystkieSekcjeIKwoty)
                           "Sposób pozyskania", "KOMUNALIZACJA", "2001-02-03", "Wartość księgowa razem: 8000,00",
                           "Użytkownik Sp. z o.o.", "Spółdzielnia Bez Kodu",
                           "Adres korespondencyjny: ul. Polna 5, 00-001 Borowo"})
-        EXPECT_TRUE(t.contains(QString::fromUtf8(s))) << s << "\n" << t.toStdString();
+        EXPECT_TRUE(t.simplified().contains(QString::fromUtf8(s))) << s << "\n" << t.toStdString();
     // The newest book value only.
     EXPECT_TRUE(linia(t, "^\\s*8000,00").startsWith("8000,00 2023-01-01"));
     EXPECT_FALSE(t.contains("7000,00"));
@@ -330,7 +331,7 @@ TEST_F(RapDzialkiTest, WszystkieSekcjeIKwoty)
     const QString nazwa =
         sqltest::valueOf(*dm->ADO, "select nazwa from M_opis_osoba(93103, null, true, true)").toString();
     EXPECT_EQ(nazwa, "Kowalski Jan (Adam) PESEL: 80010112345");
-    EXPECT_EQ(linia(t, "WŁASNOŚĆ\\s+udział: 1/2"), "WŁASNOŚĆ udział: 1/2 " + nazwa);
+    EXPECT_EQ(linia(t, "WŁASNOŚĆ\\s+udział:\\s+1/2"), "WŁASNOŚĆ udział: 1/2 " + nazwa);
     EXPECT_TRUE(linia(t, "UŻYTKOWANIE WIECZYSTE").startsWith("UŻYTKOWANIE WIECZYSTE udział: 1/4 Użytkownik"));
     // The share rows and the status are gone after the run.
     EXPECT_EQ(wiersze("T_DZIALKA_UDZIAL"), 0);
@@ -374,7 +375,7 @@ TEST_F(RapDzialkiTest, TabelaOpcji)
         const QString t = drukuj(f);
         ASSERT_FALSE(t.isEmpty());
         for (const QString &s : p.sa)
-            EXPECT_TRUE(t.contains(s)) << s.toStdString() << "\n" << t.toStdString();
+            EXPECT_TRUE(t.simplified().contains(s)) << s.toStdString() << "\n" << t.toStdString();
         for (const QString &s : p.brak)
             EXPECT_FALSE(t.contains(s)) << s.toStdString();
         if (p.komunikat.isEmpty()) {
@@ -394,7 +395,7 @@ TEST_F(RapDzialkiTest, DrugiWlascicielOdmowyIPustyWybor)
 {
     TfmOpcjeDrukDzialki f;
     f.Kop = kKop;
-    ASSERT_TRUE(drukuj(f).contains("RAZEM: 0,5000 66000,00 0,2400 14000,00"));
+    ASSERT_TRUE(linia(drukuj(f), "RAZEM:").startsWith("RAZEM: 0,5000 66000,00 0,2400 14000,00"));
     f.rbSkarbPanstwa->setChecked(true);
     const QString t = drukuj(f);
     EXPECT_EQ(linia(t, "^\\s*5\\. "), "5. 4 brak 1 0,2000 0,2000 0,2000 Rejestrowo 0031");
@@ -427,7 +428,7 @@ TEST_F(RapDzialkiTest, DrugiWlascicielOdmowyIPustyWybor)
     const QString pusty = drukuj(f);
     EXPECT_TRUE(pusty.contains("WYDRUK DZIAŁEK Z BAZY ROLVANY"));
     EXPECT_EQ(linia(pusty, "RAZEM:"), "RAZEM: 0,0000 0,00 0,0000 0,00 0,0000 0,00 0,0000 0,00");
-    EXPECT_TRUE(pusty.contains("numer strony: 1"));
+    EXPECT_TRUE(pusty.simplified().contains("numer strony: 1"));
     EXPECT_FALSE(pusty.contains("SUMA W NIERUCHOMOŚCI"));
     EXPECT_EQ(stronyPdf(dir.filePath(QStringLiteral("raport%1.pdf").arg(zapisy))), 1);
 }
