@@ -3,7 +3,10 @@
 // write, quick search), browse mode, and saving a value with the fee rule:
 // each answer of the instalment question, the abort, the general discount,
 // and two clerks saving one parcel.
+#include "app/BibliotekaIntegracji.h"
+#include "app/GeneratorDokumentow.h"
 #include "app/Globals.h"
+#include "app/Settings.h"
 #include "app/dmRolvana.h"
 #include "fees/ModulOplat.h"
 #include "fees/frmOplatyRatalne.h"
@@ -565,6 +568,176 @@ TEST_F(EdytorDzialekTest, WycenyIWartoscKsiegowaZEdytora)
     });
     f->btnWartoscKsiegowa->click();
     EXPECT_TRUE(pokazana);
+}
+
+// The fee year through the editor's button, the settings file read back.
+TEST_F(EdytorDzialekTest, RokOplatyZPrzycisku)
+{
+    struct Przypadek {
+        const char *nazwa;
+        bool przyjety;
+        QString wpisany;
+        QString zapisany;
+        bool blad;
+    };
+    const Przypadek przypadki[] = {
+        {"poprawny", true, QStringLiteral("2031"), QStringLiteral("2031"), false},
+        {"niepoprawny", true, QStringLiteral("20x5"), QString::number(kRok), true},
+        {"anulowany", false, QStringLiteral("2033"), QString::number(kRok), false},
+    };
+    Uprawnienia = PRAWO_WYDRUKI;
+    for (const Przypadek &p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
+        QFile ini(QStringLiteral("KXVVelta.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(QStringLiteral("[Konfiguracja_Velta]\nRok_oplaty=%1\n").arg(kRok).toUtf8());
+        ini.close();
+        TfmED_dzialka *f = otworz(QStringLiteral("d.ko in (9101, 9102)"));
+        ASSERT_TRUE(f->btnRokOplaty->isEnabled());
+        QString domyslny;
+        f->PytajRokOplaty = [&](QString &rok) {
+            domyslny = rok;
+            rok = p.wpisany;
+            return p.przyjety;
+        };
+        ScriptedResponder boxes;
+        f->btnRokOplaty->click();
+        EXPECT_EQ(domyslny, QString::number(kRok));
+        EXPECT_EQ(boxes.shown().size(), p.blad ? 1u : 0u);
+        TSettings ustawienia;
+        ustawienia.LoadSettings();
+        EXPECT_EQ(ustawienia.RokOplaty(), p.zapisany);
+        EXPECT_EQ(f->btnRokOplaty->text(), QStringLiteral("Rok opłat:\r\n") + p.zapisany);
+        delete f;
+    }
+}
+
+namespace {
+int32_t mapaTestowa(const char *, const TDzialkaVL *, int32_t, uintptr_t) { return 0; }
+} // namespace
+
+// The buttons by the rights bit of printouts and the map by the settings
+// switch with the library bound; browse mode puts no value in.
+TEST_F(EdytorDzialekTest, DostepnoscWgPrawIUstawien)
+{
+    const TVL_raport zapamietany = VL_raport;
+    const auto przywroc = qScopeGuard([&] {
+        VL_raport = zapamietany;
+        UstawGeneratorDokumentow({});
+    });
+    VL_raport = &mapaTestowa;
+    UstawGeneratorDokumentow([](const QString &, int) {});
+    struct Przypadek {
+        int prawa;
+        bool integracja;
+        bool tylkoOdczyt;
+    };
+    for (const Przypadek p : {Przypadek{0xFF, true, false}, Przypadek{0xFF & ~PRAWO_WYDRUKI, false, false},
+                              Przypadek{PRAWO_WYDRUKI, false, true}}) {
+        SCOPED_TRACE(p.prawa);
+        QFile ini(QStringLiteral("KXVVelta.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(QStringLiteral("[Konfiguracja_Velta]\nRok_oplaty=%1\n[Dll]\nIntegracja=%2\n")
+                      .arg(kRok)
+                      .arg(p.integracja ? 1 : 0)
+                      .toUtf8());
+        ini.close();
+        Uprawnienia = p.prawa;
+        TfmED_dzialka *f = otworz(QStringLiteral("d.ko in (9101, 9102)"), p.tylkoOdczyt);
+        const bool wydruki = (p.prawa & PRAWO_WYDRUKI) != 0;
+        EXPECT_EQ(f->btnRokOplaty->isEnabled(), wydruki);
+        EXPECT_EQ(f->btnGeneratorDok->isEnabled(), wydruki);
+        EXPECT_EQ(f->ActionVarsa->isEnabled(), p.integracja);
+        EXPECT_EQ(f->BitBtn1->isEnabled(), !p.tylkoOdczyt);
+        EXPECT_TRUE(CurrentSettings.isNull());
+        delete f;
+    }
+}
+
+// "Wstaw" by the parcel's kind of value: the newest valuation of the kind,
+// none of it, an estimate without usage groups, a parcel of a real estate.
+TEST_F(EdytorDzialekTest, WstawWartoscWgRodzaju)
+{
+    sqltest::exec(*dm->ADO, "delete from M_WYCENA where obiekt = 90002;"
+                            "insert into M_WYCENA (rodzaj_obiekt, obiekt, wycena, data, wartosc) values "
+                            "(1, 90002, 1, '2028-01-10', 50000), (1, 90002, 1, '2029-05-04', 64000),"
+                            "(1, 90002, 0, '2029-06-01', 70000)");
+    struct Przypadek {
+        const char *nazwa;
+        int rodzaj;
+        int kn;
+        QString wartosc; // in the row afterwards; empty: null
+        QString data;
+        bool edycja;
+        bool komunikat;
+    };
+    const Przypadek przypadki[] = {
+        {"wycena", 1, 0, QStringLiteral("64000"), QStringLiteral("2029-05-04"), true, false},
+        {"negocjacje", 2, 0, QStringLiteral("70000"), QStringLiteral("2029-06-01"), true, false},
+        {"szacunek bez grup", 3, 0, QString(), QString(), false, false},
+        {"nieruchomość", 1, 5, QString(), QString(), false, true},
+    };
+    Uprawnienia = 0xFF;
+    for (const Przypadek &p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
+        sqltest::exec(*dm->ADO, QStringLiteral("update M_DZIALKA set wartosc = null, data_wyceny = null, "
+                                               "wartosc_rodzaj = %1, kn = %2 where kod = 90002")
+                                    .arg(p.rodzaj)
+                                    .arg(p.kn));
+        TfmED_dzialka *f = otworz(QStringLiteral("d.ko in (9101, 9102)"));
+        ASSERT_TRUE(f->QD->locate(QStringLiteral("kod"), {90002}));
+        ScriptedResponder boxes;
+        f->BitBtn1->click();
+        EXPECT_EQ(f->QD->isEditing(), p.edycja);
+        ASSERT_EQ(boxes.shown().size(), p.komunikat ? 1u : 0u);
+        if (p.komunikat) {
+            EXPECT_EQ(boxes.shown()[0].caption, QStringLiteral("Wstawianie wyceny"));
+        }
+        EXPECT_EQ(f->QD->value("wartosc").isNull() ? QString() : QString::number(f->QD->value("wartosc").toDouble()),
+                  p.wartosc);
+        EXPECT_EQ(f->QD->value("data_wyceny").toDate().toString(Qt::ISODate), p.data);
+        if (p.edycja) {
+            // The next post writes it, through the fee rule.
+            f->DBN->btnClick(ui::DBNavigator::Post);
+            EXPECT_EQ(QString::number(wartosc("select wartosc from M_DZIALKA where kod = 90002").toDouble()),
+                      p.wartosc);
+        }
+        delete f;
+    }
+    sqltest::exec(*dm->ADO, "update M_DZIALKA set kn = null where kod = 90002");
+}
+
+// The generator gets the selected parcel, the list's condition without a
+// selection, and nothing with two.
+TEST_F(EdytorDzialekTest, GeneratorDokumentowTrzyPrzypadki)
+{
+    QStringList warunki;
+    UstawGeneratorDokumentow([&](const QString &warunek, int) { warunki << warunek; });
+    const auto przywroc = qScopeGuard([] { UstawGeneratorDokumentow({}); });
+    Uprawnienia = 0xFF;
+    TfmED_dzialka *f = otworz(QStringLiteral("d.ko in (9101, 9102)"));
+    ASSERT_TRUE(f->btnGeneratorDok->isEnabled());
+    ASSERT_TRUE(f->QD->locate(QStringLiteral("kod"), {90002}));
+    const int wiersz = f->QD->recNo() - 1;
+
+    f->btnGeneratorDok->click();
+    ASSERT_EQ(warunki.size(), 1);
+    EXPECT_EQ(warunki.last(), f->Warunek);
+
+    // One row selected, the cursor moved elsewhere afterwards.
+    f->DBGrid7->selectRow(wiersz);
+    ASSERT_TRUE(f->QD->locate(QStringLiteral("kod"), {90001}));
+    f->btnGeneratorDok->click();
+    ASSERT_EQ(warunki.size(), 2);
+    EXPECT_EQ(warunki.last(), QStringLiteral(" d.kz is null and d.rio = 0 and d.kod = 90002"));
+
+    f->DBGrid7->setSelectionMode(QAbstractItemView::MultiSelection);
+    f->DBGrid7->selectRow(f->QD->recNo() - 1);
+    ScriptedResponder boxes;
+    f->btnGeneratorDok->click();
+    EXPECT_EQ(warunki.size(), 2);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].caption, QStringLiteral("Generator dokumentów"));
 }
 
 } // namespace
