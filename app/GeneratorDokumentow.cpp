@@ -1,21 +1,13 @@
 #include "app/GeneratorDokumentow.h"
 
-#include <utility>
-
 namespace {
-GeneratorDokumentow &generator()
+PokazGeneratoraDokumentow &generator()
 {
-    static GeneratorDokumentow g;
+    static PokazGeneratoraDokumentow g;
     return g;
 }
 } // namespace
 
-void UstawGeneratorDokumentow(GeneratorDokumentow g) { generator() = std::move(g); }
+void UstawGeneratorDokumentow(PokazGeneratoraDokumentow pokaz) { generator() = std::move(pokaz); }
 
-bool JestGeneratorDokumentow() { return static_cast<bool>(generator()); }
-
-void PokazGeneratorDokumentowDzialek(const QString &warunek, int kodZmiany)
-{
-    if (generator())
-        generator()(warunek, kodZmiany);
-}
+const PokazGeneratoraDokumentow &GeneratorDokumentow() { return generator(); }

@@ -1,15 +1,16 @@
 #pragma once
-// The fee-document generator is built by the fees part, which the parcel
-// editor cannot link: the fees module sets the routine here at start-up.
+// The fee-document generator as the parcel editor and the menu reach it: the
+// fees subsystem installs it, so that callers need not link it.
+
 #include <QString>
 
 #include <functional>
 
-// Shows the generator for the parcels of the condition (a text over M_DZIALKA
-// d) under the register change kodZmiany (0 outside a change).
-using GeneratorDokumentow = std::function<void(const QString &warunek, int kodZmiany)>;
+// warunek: a WHERE fragment over M_DZIALKA d (empty: the clerk uses the
+// filter); kodZmiany: the register change whose holders alone count (0:
+// every current holder). Returns the window's modal result.
+using PokazGeneratoraDokumentow = std::function<int(const QString &warunek, int kodZmiany)>;
 
-void UstawGeneratorDokumentow(GeneratorDokumentow generator);
-// True once a generator is set; the editor's button stays disabled until then.
-bool JestGeneratorDokumentow();
-void PokazGeneratorDokumentowDzialek(const QString &warunek, int kodZmiany);
+void UstawGeneratorDokumentow(PokazGeneratoraDokumentow pokaz);
+// Empty until the fees subsystem is registered.
+const PokazGeneratoraDokumentow &GeneratorDokumentow();

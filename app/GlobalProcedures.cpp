@@ -497,13 +497,14 @@ QString WersjaPliku(const QString &plik, QString &glowna, QString &podrzedna)
 
 bool CzyOperatorWspolny()
 {
-    platform::os::IniFile ini(QDir(KatalogRoboczy).filePath(QStringLiteral("KXVVelta.ini")));
+    const QString plik = QDir(KatalogRoboczy).filePath(QStringLiteral("KXVVelta.ini"));
+    platform::os::IniFile ini(plik);
     const QString wartosc = ini.readString(QStringLiteral("Konfiguracja_Velta"),
                                            QStringLiteral("Operator"), QStringLiteral("brak"));
     if (wartosc == QLatin1String("brak")) {
         platform::ui::messageBox(
             QStringLiteral("Brak klucza Operator = 1 w pliku KXVVelta.ini w sekcji "
-                           "[Konfigsuracja_Velta].\nProgram nie będzie korzystał ze wspólnej "
+                           "[Konfiguracja_Velta].\nProgram nie będzie korzystał ze wspólnej "
                            "bazy operatorów."),
             QStringLiteral("Informacja"), platform::ui::Icon::Information);
         return false;
@@ -518,7 +519,10 @@ bool CzyOperatorWspolny()
     if (tekst.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
         return false;
     throw std::invalid_argument(
-        QStringLiteral("'%1' nie jest poprawną wartością logiczną").arg(wartosc).toStdString());
+        QStringLiteral("Klucz Operator w sekcji [Konfiguracja_Velta] pliku %1 ma wartość '%2', "
+                       "a powinien mieć 1 albo 0 (true albo false).\nProgram zostanie zamknięty.")
+            .arg(plik, wartosc)
+            .toStdString());
 }
 
 void KolorujWierszeSiatki(QTableView *siatka)

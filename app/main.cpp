@@ -2,6 +2,7 @@
 #include "app/Logger.h"
 #include "app/Startup.h"
 #include "fees/ModulOplat.h"
+#include "update/ModulAktualizacji.h"
 #include "parcels/ModulDzialek.h"
 #include "persons/ModulOsob.h"
 #include "platform/ui/Application.h"
@@ -24,6 +25,7 @@ int main(int argc, char **argv)
     ZarejestrujModulDzialek();
     ZarejestrujModulOsob();
     ZarejestrujModulOplat();
+    ZarejestrujModulAktualizacji();
     int result = 1;
     try {
         result = runStartup();

@@ -1,12 +1,14 @@
 #include "fees/ModulOplat.h"
 
+#include "app/GeneratorDokumentow.h"
+#include "app/fmMenuG.h"
 #include "fees/FormularzePodmiotu.h"
 #include "fees/OknoRatOplatyRatalne.h"
 #include "fees/fmED_podmiot.h"
+#include "fees/fmGener_dokument_oplaty.h"
 #include "fees/frmDzierzawa.h"
 #include "fees/frmStawki.h"
 #include "app/Globals.h"
-#include "app/fmMenuG.h"
 #include "parcels/ListaPodmiotow.h"
 #include "persons/documents/fmPrzeglad_dokumenty.h"
 #include "persons/editors/frmFiltrOsob.h"
@@ -21,4 +23,7 @@ void ZarejestrujModulOplat()
     // The rates are a dictionary: editable with the dictionary right only.
     ZarejestrujAkcjeMenu(QStringLiteral("ActionStawkiCzynszuDzierzawnego"),
                          [] { ShowStawki((Uprawnienia & PRAWO_SLOWNIKI) == 0); });
+    UstawGeneratorDokumentow(
+        [](const QString &warunek, int kodZmiany) { return PokazGeneratorDokumentow(warunek, kodZmiany); });
+    ZarejestrujAkcjeMenu(QStringLiteral("Action44"), [] { PokazGeneratorDokumentow(QString()); });
 }

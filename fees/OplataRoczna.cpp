@@ -40,8 +40,8 @@ FeeResult OplataRoczna(const FeeInputs &in)
         r.kwotaBonifikaty = Decimal::fromUnits(0, MiejscaOplaty);
         r.oplata = numerator.divided(denominator, MiejscaOplaty);
     }
-    r.kwotaVAT = (r.oplata * in.vatProcent).divided(Hundred, MiejscaOplaty);
-    r.oplataBrutto = r.oplata + r.kwotaVAT;
+    r.kwotaVAT = KwotaVAT(r.oplata, in.vatProcent);
+    r.oplataBrutto = OplataBrutto(r.oplata, in.vatProcent);
     return r;
 }
 

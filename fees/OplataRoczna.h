@@ -4,6 +4,7 @@
 // list fills FeeInputs from its current row and writes the result into its
 // calculated fields.
 
+#include "fees/OplataZapisywana.h"
 #include "platform/db/Decimal.h"
 
 namespace fees {
@@ -27,7 +28,8 @@ struct FeeInputs {
     Decimal ZnizkaGeneralna;          // the parcel's general discount in percent; above 0 it wins
 };
 
-// Amounts with four decimals, as money columns store them.
+// The fee with four decimals, as it is stored; VAT and gross in grosze, each
+// rounded once from the stored fee (OplataZapisywana.h).
 struct FeeResult {
     Decimal oplata;                   // net fee after the discount (`cOplata`, stored as `oplata`)
     Decimal kwotaBonifikaty;          // discount amount (`cKwotaBonifikaty`); 0 without a discount
@@ -35,12 +37,11 @@ struct FeeResult {
     Decimal oplataBrutto;             // net fee + VAT (`cOplataBrutto`)
 };
 
-// Decimal places of the stored fee and of the amounts above.
-inline constexpr int MiejscaOplaty = 4;
 
 // The fee of a row; all zero when the row pays no fees. The net fee and the
 // discount amount are each rounded once, half away from zero, from their
-// exact values; VAT is taken of the rounded net fee that is stored.
+// exact values; VAT and gross are taken of the rounded net fee that is
+// stored, each rounded once to grosze.
 FeeResult OplataRoczna(const FeeInputs &in);
 
 // The fee-doubling rule: instalments are offered when the new fee is more than

@@ -70,6 +70,19 @@ bool Udzial::powyzej(long long units, int places) const
     return Decimal(licznik_) > Decimal::fromUnits(units, places) * Decimal(mianownik_);
 }
 
+QString BladUdzialuLubZnizki(long long ul, long long um, const std::optional<Decimal> &znizka)
+{
+    if (znizka && (*znizka < Decimal() || *znizka > Decimal(100)))
+        return QStringLiteral("Bonifikata musi mieścić się w przedziale od 0 do 100%.");
+    if (ul < 0 || um < 0)
+        return QStringLiteral("Udział nie może być ujemny.");
+    if (ul > 0 && um == 0)
+        return QStringLiteral("Podaj mianownik udziału.");
+    if (ul > um && um > 0)
+        return QStringLiteral("Udział nie może być większy od całości (licznik większy od mianownika).");
+    return QString();
+}
+
 SumyUdzialow PrzeliczUdzialy(const QList<WierszUdzialu> &wiersze)
 {
     SumyUdzialow s;
@@ -77,9 +90,7 @@ SumyUdzialow PrzeliczUdzialy(const QList<WierszUdzialu> &wiersze)
         if (w.skad != 0 || (w.kz && *w.kz != 0))
             continue;
         const Udzial udzial = Udzial::zUdzialu(w.ul, w.um);
-        // Unicode upper case: Polish letters map the same under every locale.
-        const QString wladanie = w.WLADANIE.toUpper();
-        if (wladanie.contains(QStringLiteral("WŁAŚCIC"))) {
+        if (w.odliczac == KchWlasnosc) {
             if (w.rodzajSIT == 3)
                 s.SumaSP = s.SumaSP + udzial;
             else if (w.rodzajSIT == 4)
@@ -87,7 +98,7 @@ SumyUdzialow PrzeliczUdzialy(const QList<WierszUdzialu> &wiersze)
             else if (w.rodzajSIT == 36)
                 s.SumaPOW = s.SumaPOW + udzial;
         }
-        if (wladanie.contains(QStringLiteral("WIECZYST")))
+        if (w.odliczac == KchWieczyste)
             s.SumaWU = s.SumaWU + udzial;
     }
     return s;

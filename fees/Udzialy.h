@@ -38,6 +38,11 @@ private:
     long long mianownik_ = 1;
 };
 
+// Kinds of holding by the code of their dictionary entry (`odliczac`), so
+// that a municipality's own wording of an entry changes nothing.
+inline constexpr int KchWlasnosc = 2;  // ownership: the others are subtracted from it
+inline constexpr int KchWieczyste = 1; // perpetual usufruct: subtracted
+
 // The share sums kept by the holder list.
 struct SumyUdzialow {
     Udzial SumaUG;  // ownership of the municipality (person kind `kodSIT` 4)
@@ -52,13 +57,20 @@ struct WierszUdzialu {
     std::optional<int> kz;    // the change that closed the row; none when open
     long long ul = 0;
     long long um = 0;
-    QString WLADANIE;         // text of the kind of holding
+    int odliczac = 0;         // `odliczac` of the kind of holding (KchWlasnosc, KchWieczyste)
     int rodzajSIT = 0;        // `kodSIT` of the person kind
 };
 
 // The four sums over the rows that are in force: current rows not closed
 // (`kz` Null or 0). History versions never count.
 SumyUdzialow PrzeliczUdzialy(const QList<WierszUdzialu> &wiersze);
+
+// Why a holder row's share ul/um or discount (per cent) cannot be stored,
+// in Polish; empty when they can. A discount is 0 to 100; no part of a share
+// is negative, a numerator needs a denominator and a share is at most the
+// whole (0/0 is the whole, as the list reads it). The database checks the
+// same (m_podmiot_znizka, m_podmiot_udzial).
+QString BladUdzialuLubZnizki(long long ul, long long um, const std::optional<Decimal> &znizka);
 
 // The summary text ("SP:0,500000  WU:1,000000  UG-UW:-0,500000"); UG and WU
 // receive the municipality's and the usufruct sums. `separator` is the

@@ -1,5 +1,6 @@
 #include "fees/ZapisPodmiotu.h"
 
+#include "fees/OplataZapisywana.h"
 #include "platform/db/Command.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -83,9 +84,31 @@ QVariant columnValue(Query &qp, const QString &column)
     return isBit(column) ? bit(v) : v;
 }
 
+QVariant columnValue(const QVariantHash &wiersz, const QString &column)
+{
+    const QVariant v = wiersz.value(column);
+    return isBit(column) ? bit(v) : v;
+}
+
 } // namespace
 
+QVariantHash WierszPodmiotu(Query &qp)
+{
+    QVariantHash wiersz;
+    for (const QString &column : KolumnyZapisuPodmiotu())
+        wiersz.insert(column, qp.value(column));
+    for (const char *column : {"kod", "wersja", "osoba", "obiekt"})
+        wiersz.insert(QString::fromLatin1(column), qp.value(QString::fromLatin1(column)));
+    return wiersz;
+}
+
 void ZapiszPodmiot(platform::db::Connection *polaczenie, Query &qp, bool raty,
+                   const Decimal &oplataNadpisana, int rokOplaty)
+{
+    ZapiszPodmiot(polaczenie, WierszPodmiotu(qp), raty, oplataNadpisana, rokOplaty);
+}
+
+void ZapiszPodmiot(platform::db::Connection *polaczenie, const QVariantHash &qp, bool raty,
                    const Decimal &oplataNadpisana, int rokOplaty)
 {
     platform::db::TransactionGuard transakcja(polaczenie);
@@ -100,7 +123,7 @@ void ZapiszPodmiot(platform::db::Connection *polaczenie, Query &qp, bool raty,
         update.setParam(column, columnValue(qp, column));
     update.setParam("raty", raty ? 1 : 0);
     if (oplataNadpisana > Decimal(0)) {
-        update.setParam("oplata", oplataNadpisana.toString(4));
+        update.setParam("oplata", OplataDoZapisu(oplataNadpisana).toString(MiejscaOplaty));
         update.setParam("wyliczana", 0);
     }
     update.setParam("kod", qp.value("kod"));

@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <QVariantHash>
 
 namespace platform::db {
 class Connection;
@@ -40,6 +41,14 @@ QStringList KolumnyWstawieniaPodmiotu(); // the insert
 // DbError with rowChangedMessage() when the row was changed or removed
 // since it was read.
 void ZapiszPodmiot(platform::db::Connection *polaczenie, platform::db::Query &qp, bool raty,
+                   const Decimal &oplataNadpisana, int rokOplaty);
+
+// The values of the current row of qp by field name (kod, wersja, osoba,
+// obiekt and the update columns): what a write after a dialog uses, so that
+// a list re-read meanwhile cannot put another row under it.
+QVariantHash WierszPodmiotu(platform::db::Query &qp);
+// ZapiszPodmiot of such a copy of a row.
+void ZapiszPodmiot(platform::db::Connection *polaczenie, const QVariantHash &wiersz, bool raty,
                    const Decimal &oplataNadpisana, int rokOplaty);
 
 // Inserts the current row of qp (in insert state) into M_PODMIOT; returns

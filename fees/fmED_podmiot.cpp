@@ -8,6 +8,7 @@
 #include "fees/MaxRataZaRok.h"
 #include "fees/DzierzawyPodmiotu.h"
 #include "fees/OplataRoczna.h"
+#include "fees/Udzialy.h"
 #include "fees/ZapisPodmiotu.h"
 #include "parcels/changes/RegulyZmian.h"
 #include "persons/editors/fmED_MALZ.h"
@@ -119,7 +120,7 @@ TfmED_podmiot::TfmED_podmiot(QWidget *parent) : ListaPodmiotow(parent)
                      {"cOplataBrutto", "Opłata brutto"}});
 
     QKCH = new Query(ado, this);
-    QKCH->setSql(QStringLiteral("select kod, opis, kodSIT from M_SLOWNIK where typ = 6 order by kod"));
+    QKCH->setSql(QStringLiteral("select kod, opis, kodSIT, odliczac from M_SLOWNIK where typ = 6 order by kod"));
     QKCHLista = new Query(ado, this);
     QKCHLista->setSql(QKCH->sql());
     QRodzajOsoby = new Query(ado, this);
@@ -390,10 +391,6 @@ void TfmED_podmiot::connectHandlers()
     // Only a click of the clerk runs the handler; the list sets the box with
     // its signals blocked.
     connect(cbxNaliczRaty, &QCheckBox::clicked, this, &TfmED_podmiot::cbxNaliczRatyClick);
-    connect(OSOBAFIZYCZNA1, &QAction::triggered, this, &TfmED_podmiot::OSOBAFIZYCZNA1Click);
-    connect(MALZENSTWO1, &QAction::triggered, this, &TfmED_podmiot::MALZENSTWO1Click);
-    connect(INSTYTUCJA1, &QAction::triggered, this, &TfmED_podmiot::INSTYTUCJA1Click);
-    connect(PODMIOTGRUPOWY1, &QAction::triggered, this, &TfmED_podmiot::PODMIOTGRUPOWY1Click);
     connect(cbOplaty, &QCheckBox::clicked, this, [this](bool zaznaczone) {
         if (zaznaczone && QP->isEditing() && QP->value("cykl").isNull()) {
             QP->field("cykl").setValue(1);
@@ -427,7 +424,9 @@ void TfmED_podmiot::connectHandlers()
             styl.color = Qt::red;
         styl.bold = QDOK->valueAt(row, QDOK->fieldIndex("ewid")).toInt() != 1;
     };
-    connect(DBGridDok, &QAbstractItemView::doubleClicked, this, [this] { DBGridDokDblClick(); });
+    // Watched on the viewport: an empty grid has no cell to double-click,
+    // and a holder without documents must still get its first one.
+    DBGridDok->viewport()->installEventFilter(this);
 }
 
 void TfmED_podmiot::openLookups()
@@ -467,9 +466,18 @@ void TfmED_podmiot::FormActivate()
         return;
     applyReadOnly();
     if (RodzajObiektu == 1) {
+        // Back from another window the clerk stays on the row left: the
+        // list is re-read (a person or a fee may have changed elsewhere)
+        // and that row found again.
+        const bool tenSam = QP->isActive() && QP->param(QStringLiteral("obiekt")).toInt() == Obiekt
+            && QP->param(QStringLiteral("ro")).toInt() == 1;
+        const int biezacy = tenSam && !QP->isEmpty() ? QP->value("kod").toInt() : 0;
         QP->setParam(QStringLiteral("ro"), 1);
         QP->setParam(QStringLiteral("obiekt"), Obiekt);
-        Odswiez();
+        if (biezacy > 0 && KodOsoby <= 0)
+            ZnajdzPodmiot(biezacy);
+        else
+            Odswiez();
     }
 }
 
@@ -522,7 +530,13 @@ void TfmED_podmiot::QPAfterOpen(Query &q)
 
 void TfmED_podmiot::UstawStatus()
 {
-    StatusPanel0->setText(QStringLiteral("OSÓB:") + QString::number(QP->recordCount()));
+    // Holders in force only: history versions and closed rows are not persons.
+    int biezacych = 0;
+    const int fSkad = QP->fieldIndex("skad"), fKz = QP->fieldIndex("kz");
+    for (int r = 0; QP->isActive() && r < QP->recordCount(); ++r)
+        if (QP->valueAt(r, fSkad).toInt() == 0 && QP->valueAt(r, fKz).toInt() == 0)
+            ++biezacych;
+    StatusPanel0->setText(QStringLiteral("OSÓB:") + QString::number(biezacych));
     Decimal UG, WU;
     StatusPanel1->setText(OpisUdzialow(UG, WU));
 }
@@ -566,7 +580,7 @@ void TfmED_podmiot::QPAfterScroll(Query &q)
             edTeczka->link()->setReadOnly(true);
     }
     OdswiezDokumenty();
-    gbOkresPrawa->setVisible(!cbKCH->currentText().toUpper().contains(QStringLiteral("WŁAŚC")));
+    gbOkresPrawa->setVisible(pusty || OdliczacWladania(q.value("kch")) != fees::KchWlasnosc);
     OdswiezUwagi();
     PokazOplaty();
     UstawKontrolkiZamkniete(!pusty && q.value("z").toString() == u"X");
@@ -649,6 +663,13 @@ void TfmED_podmiot::ZaznaczRaty(bool zaznacz)
 }
 
 // ---- Calculated fields and fees ----------------------------------------------
+
+int TfmED_podmiot::OdliczacWladania(const QVariant &kch) const
+{
+    if (kch.isNull())
+        return 0;
+    return QKCH->lookup(QStringLiteral("kod"), {kch}, QStringLiteral("odliczac")).toInt();
+}
 
 QString TfmED_podmiot::KodSITRodzajuOsoby(const QVariant &rodzaj) const
 {
@@ -743,7 +764,7 @@ TfmED_podmiot::Decimal TfmED_podmiot::OplataWiersza(Query &q, const Decimal &war
 
 TfmED_podmiot::Decimal TfmED_podmiot::OplataRoczna(const Decimal &wartosc)
 {
-    return OplataWiersza(*QP, wartosc, true, false);
+    return fees::OplataDoZapisu(OplataWiersza(*QP, wartosc, true, false));
 }
 
 void TfmED_podmiot::UstawZnizkeGeneralna(const QVariant &znizka) { ZnizkaGeneralna = znizka; }
@@ -764,8 +785,7 @@ void TfmED_podmiot::PrzeliczUdzialy()
             w.kz = kz.toInt();
         w.ul = QP->valueAt(r, fUl).toLongLong();
         w.um = QP->valueAt(r, fUm).toLongLong();
-        w.WLADANIE = QKCH->lookup(QStringLiteral("kod"), {QP->valueAt(r, fKch)},
-                                  QStringLiteral("opis")).toString();
+        w.odliczac = OdliczacWladania(QP->valueAt(r, fKch));
         w.rodzajSIT = KodSITRodzajuOsoby(QP->valueAt(r, fRodzaj)).toInt();
         wiersze << w;
     }
@@ -824,9 +844,17 @@ void TfmED_podmiot::QPNewRecord(Query &q)
 
 void TfmED_podmiot::QPAfterInsert(Query &)
 {
+    // QMenu::exec has fired the chosen action already; its handler is not
+    // connected to the action, so the person editor opens here, once.
     QAction *wybor = PokazMenuOsob(PopupMenu1, QPoint(x() + 150, y() + 100));
-    if (wybor)
-        wybor->trigger();
+    if (wybor == OSOBAFIZYCZNA1)
+        OSOBAFIZYCZNA1Click();
+    else if (wybor == MALZENSTWO1)
+        MALZENSTWO1Click();
+    else if (wybor == INSTYTUCJA1)
+        INSTYTUCJA1Click();
+    else if (wybor == PODMIOTGRUPOWY1)
+        PODMIOTGRUPOWY1Click();
     else
         QP->cancel();
 }
@@ -875,6 +903,14 @@ void TfmED_podmiot::QPBeforePost(Query &q)
         q.cancel();
         throw platform::Abort();
     }
+    // The clerk keeps what was typed and is told what to mend.
+    const QString blad = fees::BladUdzialuLubZnizki(
+        q.value("ul").toLongLong(), q.value("um").toLongLong(),
+        q.value("znizka").isNull() ? std::nullopt : std::optional<Decimal>(liczba(q.value("znizka"))));
+    if (!blad.isEmpty()) {
+        ui::messageBox(blad, QStringLiteral("Błąd"), ui::Icon::Error);
+        throw platform::Abort();
+    }
     const bool biezacy = q.value("kz").isNull() || q.value("kz").toInt() == 0;
     if (biezacy) {
         if (q.value("ul").toInt() == 0)
@@ -882,8 +918,9 @@ void TfmED_podmiot::QPBeforePost(Query &q)
         if (q.value("um").toInt() == 0)
             q.field("um").setValue(1);
         reguly_zmian::StemplujZapis(q, KodZmiany, true);
-        if (q.value("wyliczana").toInt() == 1)
-            q.field("oplata").setValue(OplataWiersza(q, Decimal(), false, false)
+        // A holder without fees keeps its fee empty.
+        if (q.value("wyliczana").toInt() == 1 && q.value("oplaty").toInt() == 1)
+            q.field("oplata").setValue(fees::OplataDoZapisu(OplataWiersza(q, Decimal(), false, false))
                                            .toString(fees::MiejscaOplaty));
     }
     int kod = q.value("kod").toInt();
@@ -922,9 +959,9 @@ void TfmED_podmiot::ZapiszZmianePodmiotu(Query &q)
     Raty_->CalcRaty(nowa, stara);
     Raty_->SetPytanie(
         QStringLiteral("Nowa wysokość opłaty rocznej %1 przewyższa dwukrotność dotychczasowej "
-                       "opłaty rocznej %2. Opłaty dla %3\n\rzostaną rozłożone na poniższe raty.\n\r"
+                       "opłaty rocznej %2. Opłaty dla %3\nzostaną rozłożone na poniższe raty.\n"
                        "Opłatę można aktualizować nie częściej niż raz na trzy lata w przypadku "
-                       "rozłożenia opłaty na raty.\n\rCzy chcesz kontynuować?")
+                       "rozłożenia opłaty na raty.\nCzy chcesz kontynuować?")
             .arg(Raty_->NowaOplataBrutto(), Raty_->StaraOplataBrutto(),
                  q.value("nazwa_osoby").toString()));
     if (Raty_->Pokaz() == ui::mrYes) {
@@ -953,10 +990,12 @@ void TfmED_podmiot::QPBeforeDelete(Query &q)
 {
     if (TylkoOdczyt)
         throw platform::Abort();
+    // Key and version of the row the clerk asked about, read before the question.
     const int kod = q.value("kod").toInt();
+    const QVariant wersja = q.value("wersja");
     const auto usun = [&] {
         try {
-            fees::UsunPodmiot(q.connection(), kod, q.value("wersja"));
+            fees::UsunPodmiot(q.connection(), kod, wersja);
         } catch (const DbError &e) {
             ui::messageBox(QStringLiteral("Błąd usuwania podmiotu z listy władających!\n\r")
                                + e.message(),
@@ -1083,9 +1122,12 @@ void TfmED_podmiot::cbxNaliczRatyClick()
         cofnij();
         return;
     }
-    const int kod = QP->value("kod").toInt();
-    std::unique_ptr<fees::OknoRat> okno =
-        fabryka(true, this, rok, kod, QP->value("obiekt").toInt(), QP->value("osoba").toInt());
+    // The row the clerk acted on: the dialogs below let the window be
+    // left and re-activated, which re-reads the list.
+    const QVariantHash wiersz = fees::WierszPodmiotu(*QP);
+    const int kod = wiersz.value(QStringLiteral("kod")).toInt();
+    std::unique_ptr<fees::OknoRat> okno = fabryka(true, this, rok, kod, wiersz.value(QStringLiteral("obiekt")).toInt(),
+                                                  wiersz.value(QStringLiteral("osoba")).toInt());
     okno->SetTytul(QStringLiteral("Naliczanie rat"));
     okno->SetRatyWyliczane(false);
     // A refused write leaves the box as the row is.
@@ -1108,7 +1150,7 @@ void TfmED_podmiot::cbxNaliczRatyClick()
                 cofnij();
                 return;
             }
-            fees::ZapiszPodmiot(QP->connection(), *QP, true, okno->Rata3(), rok);
+            fees::ZapiszPodmiot(QP->connection(), wiersz, true, okno->Rata3(), rok);
             transakcja.commit();
         } else {
             if (ui::messageBox(
@@ -1120,7 +1162,7 @@ void TfmED_podmiot::cbxNaliczRatyClick()
                 cofnij();
                 return;
             }
-            fees::ZapiszPodmiot(QP->connection(), *QP, false, Decimal(), rok);
+            fees::ZapiszPodmiot(QP->connection(), wiersz, false, Decimal(), rok);
         }
     } catch (...) {
         cofnij();
@@ -1177,7 +1219,7 @@ void TfmED_podmiot::DBGrid1DblClick()
 
 void TfmED_podmiot::DBGridDokDblClick()
 {
-    if (!QDOK->isActive() || QDOK->isEmpty() || !QP->isActive() || QP->isEmpty())
+    if (!QP->isActive() || QP->isEmpty() || QP->isEditing())
         return;
     const auto &dokumenty = fees::formularzePodmiotu().dokumentyObiektu;
     if (!dokumenty)
@@ -1185,7 +1227,7 @@ void TfmED_podmiot::DBGridDokDblClick()
     dokumenty(4, QP->value("kod").toInt(),
               QStringLiteral("Dokumenty dla podmiotu:") + QP->value("NAZWA").toString(), TylkoOdczyt,
               this);
-    QDOK->requery();
+    OdswiezDokumenty();
 }
 
 void TfmED_podmiot::edDataOdExit()
@@ -1217,5 +1259,9 @@ bool TfmED_podmiot::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == edDataOd && event->type() == QEvent::FocusOut)
         edDataOdExit();
+    if (watched == DBGridDok->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        DBGridDokDblClick();
+        return true;
+    }
     return ListaPodmiotow::eventFilter(watched, event);
 }

@@ -186,6 +186,8 @@ private:
     Decimal OplataWiersza(platform::db::Query &q, const Decimal &wartosc, bool zapisz,
                           bool liczone);
     QString KodSITRodzajuOsoby(const QVariant &rodzaj) const;
+    // `odliczac` of a kind of holding (fees::KchWlasnosc, KchWieczyste; 0 others).
+    int OdliczacWladania(const QVariant &kch) const;
     void ZaznaczRaty(bool zaznacz);
     void UstawStatus();
 

@@ -195,6 +195,8 @@ void TfrmOplatyRatalne::FormShow()
     setWindowTitle(Tytul_.isEmpty() ? QStringLiteral("Opłaty ratalne") : Tytul_);
     if (tryb_ != Tryb::Raty) {
         lblPytanie->setText(Pytanie);
+        // Sized for the question just set, so that its last line shows.
+        adjustSize();
         PokazKwoty();
         ckbRatyWyliczane->setChecked(RatyWyliczane);
         grpRaty->setEnabled(!RatyWyliczane);

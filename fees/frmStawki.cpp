@@ -283,7 +283,8 @@ bool TfrmStawki::btnZapiszClick()
     } catch (const DbError &e) {
         QString komunikat;
         QString tytul;
-        if (e.sqlState() == QLatin1String("23505") && e.message().contains(QLatin1String("Przedmiot_Strefa"), Qt::CaseInsensitive)) {
+        // The only key a clerk can repeat here is the zone, activity and year.
+        if (e.sqlState() == QLatin1String("23505")) {
             tytul = QStringLiteral("Uwaga!");
             komunikat = QStringLiteral("Nie można określić dwóch stawek dla tych samych rodzajów działalności!\n"
                                        "Stawka dla rodzju działalności : ") +

@@ -121,11 +121,8 @@ TUser::TUser(QWidget *parent)
     CB_AdminBD->setEnabled(false);
     CB_Aktywny->setEnabled(false);
     // The lists scroll rather than grow: with the extended view the window
-    // must still fit a screen 1000 pixels high.
-    for (QWidget *lista : {static_cast<QWidget *>(CLB_RoleBD), static_cast<QWidget *>(CLB_RoleApl)}) {
-        lista->setMinimumHeight(120);
-        lista->setMaximumHeight(150);
-    }
+    // must still fit a 1366x768 screen.
+    UstawWysokoscList(false);
 
     // The extended view: where each piece of the operator stands, and what a
     // save would change.
@@ -151,8 +148,11 @@ TUser::TUser(QWidget *parent)
     auto *rozszerzenie = new QVBoxLayout(Rozszerzenie_);
     rozszerzenie->setContentsMargins(0, 0, 0, 0);
     rozszerzenie->addWidget(LB_Modyfikacje);
-    rozszerzenie->addWidget(GRBO_Marvik);
-    rozszerzenie->addWidget(GRBO_Server);
+    // Side by side, so that the extended window still fits a 1366x768 screen.
+    auto *gdzie = new QHBoxLayout;
+    gdzie->addWidget(GRBO_Marvik);
+    gdzie->addWidget(GRBO_Server);
+    rozszerzenie->addLayout(gdzie);
     rozszerzenie->addWidget(GRBO_DBUser);
     Rozszerzenie_->hide();
 
@@ -434,8 +434,18 @@ void TUser::NaEkranie()
         okno->move(okno->x(), qMax(wolne.top(), okno->y() - ponizej));
 }
 
+void TUser::UstawWysokoscList(bool rozszerzone)
+{
+    // The extended view takes the room of the lists, which then scroll.
+    for (QWidget *lista : {static_cast<QWidget *>(CLB_RoleBD), static_cast<QWidget *>(CLB_RoleApl)}) {
+        lista->setMinimumHeight(rozszerzone ? 70 : 120);
+        lista->setMaximumHeight(rozszerzone ? 90 : 150);
+    }
+}
+
 void TUser::CB_WlExtClick()
 {
+    UstawWysokoscList(CB_WlExt->isChecked());
     Rozszerzenie_->setVisible(CB_WlExt->isChecked());
     adjustSize();
     if (QWidget *rodzic = parentWidget())

@@ -99,6 +99,7 @@ public:
 
 private:
     void NaEkranie();
+    void UstawWysokoscList(bool rozszerzone);
     void WypelnijCombo(QComboBox *combo, const TListaUzytkownikowBD &lista);
     void WybierzUzytkownika(const TDBUserParam &p);
     // The entry of COBO_DBUser at that index, or null.

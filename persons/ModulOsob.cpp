@@ -14,6 +14,8 @@
 #include "persons/editors/fmSklad_grupy.h"
 #include "persons/records/ListaRekordowObiektu.h"
 #include "persons/documents/fmWyb_dokument.h"
+#include "persons/unique/SlownikUnikForm.h"
+#include "parcels/filter/fmFILTR_dzialka.h"
 
 #include <QApplication>
 
@@ -31,6 +33,9 @@ void ZarejestrujModulOsob()
     ZarejestrujAkcjeMenu(QStringLiteral("Action26"),
                          [] { FiltrujDokumenty(QApplication::activeWindow(), 0); });
     formularzePodgladu().zmiana = PokazPrzegladZmiany;
+    ZarejestrujAkcjeMenu(QStringLiteral("SlownikUnikAction"),
+                         [] { ShowSlownikUnik(QApplication::activeWindow()); });
+    TfmFILTR_dzialka::ShowSlownikUnik() = [](QWidget *wlasciciel) { ShowSlownikUnik(wlasciciel); };
     ZarejestrujListeObiektu(RodzajListyObiektu::Dokumenty, [](QWidget *wlasciciel) {
         return std::make_unique<ListaDokumentowObiektu>(wlasciciel);
     });

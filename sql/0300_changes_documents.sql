@@ -11,36 +11,27 @@
 -- Returns 0 when the change was abandoned; an unknown or ended change is an
 -- error with nothing changed.
 --
+--
 -- It rewrites the history tables, which nobody writes directly, so it runs
--- with the owner's rights and checks the caller's itself: the changes right,
--- and a change of another operator only with the administrator's right.
-create or replace function M_porzuc_zmiane(kz integer) returns integer
+-- with the owner's rights; it checks no caller: only M_porzuc_zmiane and the
+-- functions that abandon a change on the operator's behalf (an update run),
+-- which check their callers' rights themselves, may call it.
+create or replace function zmiana_porzuc(kz integer) returns integer
   language plpgsql security definer set search_path = public, pg_temp as $$
 declare
   zmiana constant integer := kz;
   -- The live row's own stamps: who closed, created and changed it, and when.
   stemple constant text[] := array['kod', 'kz', 'kz1', 'datax', 'ktox', 'data1', 'kto1'];
   v_stan smallint;
-  v_kto text;
   t record;
   w record;
   kolumny text;
   historia text;
   pozniejsza integer;
 begin
-  if zmiana is null or zmiana < 2 then
-    raise exception 'Nie wskazano zmiany do porzucenia.';
-  end if;
-  if not db_ma_prawo('m_zmiana') then
-    raise exception 'Brak uprawnień do zmian w rejestrze: nie można porzucić zmiany %.', zmiana;
-  end if;
-  select z.stan, z.kto into v_stan, v_kto from M_ZMIANA z where z.kod = zmiana for update;
+  select z.stan into v_stan from M_ZMIANA z where z.kod = zmiana for update;
   if not found then
     raise exception 'Zmiana % nie istnieje.', zmiana;
-  end if;
-  if lower(coalesce(v_kto, '')) <> lower(session_user) and not db_ma_prawo('m_adm') then
-    raise exception 'Zmiana % należy do operatora %: porzucić ją może tylko on lub administrator.',
-      zmiana, v_kto;
   end if;
   if v_stan = 2 then
     raise exception 'Zmiana % została zakończona i nie może być porzucona.', zmiana;
@@ -113,6 +104,32 @@ begin
 
   update M_ZMIANA set stan = 11 where kod = zmiana and stan <> 11;
   return 0;
+end $$;
+select db_function_right('zmiana_porzuc', 'brak');
+
+-- Abandons register change kz for the operator: the changes right, and a
+-- change of another operator only with the administrator's right.
+create or replace function M_porzuc_zmiane(kz integer) returns integer
+  language plpgsql security definer set search_path = public, pg_temp as $$
+declare
+  zmiana constant integer := kz;
+  v_kto text;
+begin
+  if zmiana is null or zmiana < 2 then
+    raise exception 'Nie wskazano zmiany do porzucenia.';
+  end if;
+  if not db_ma_prawo('m_zmiana') then
+    raise exception 'Brak uprawnień do zmian w rejestrze: nie można porzucić zmiany %.', zmiana;
+  end if;
+  select z.kto into v_kto from M_ZMIANA z where z.kod = zmiana for update;
+  if not found then
+    raise exception 'Zmiana % nie istnieje.', zmiana;
+  end if;
+  if lower(coalesce(v_kto, '')) <> lower(session_user) and not db_ma_prawo('m_adm') then
+    raise exception 'Zmiana % należy do operatora %: porzucić ją może tylko on lub administrator.',
+      zmiana, v_kto;
+  end if;
+  return zmiana_porzuc(zmiana);
 end $$;
 
 -- The file of a document (returns 0). One document, one file: a file stored again

@@ -128,7 +128,7 @@ end $$;
 -- M_generuj_opis_osoba and M_opis_osoba. A marriage is any member key of
 -- M_GRUPA that names no legal person.
 create or replace view V_OPIS_OSOBY as
-with nazwy_f as (
+with nazwy_f as not materialized (
   select f.kod, f.pesel, f.ka, f.nrm,
          nullif(concat_ws(' ', n.opis, i1.opis, i2.opis), '') as nazwa
     from M_OSF f
@@ -136,13 +136,13 @@ with nazwy_f as (
     left join M_SLOWNIK i1 on i1.kod = f.ki1
     left join M_SLOWNIK i2 on i2.kod = f.ki2
 ),
-adresy as (
+adresy as not materialized (
   select a.kod, a.nrd, a.kod_p, u.przed, u.nazwa as ulica, m.nazwa as miasto
     from M_ADRES a
     left join M_ULICA u on u.kod = a.ku
     left join M_miasto m on m.kod = u.km
 ),
-malzenstwa as (
+malzenstwa as not materialized (
   select g.kgr as kod,
          string_agg(nf.nazwa, ' i ' order by g.kod) as nazwa,
          (array_agg(g.osoba order by g.kod))[1] as pierwszy
@@ -153,7 +153,7 @@ malzenstwa as (
      and not exists (select 1 from M_OSF f where f.kod = g.kgr)
    group by g.kgr
 ),
-osoby as (
+osoby as not materialized (
   select f.kod, left(f.nazwa, 183) as nazwa,
          left(left(f.nazwa, 183) || coalesce(' PESEL: ' || nullif(trim(f.pesel), ''), ''), 183) as nazwa_id,
          f.ka, f.nrm as lokal

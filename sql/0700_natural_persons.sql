@@ -38,10 +38,20 @@ begin
   return v_kod;
 end $$;
 
+-- The text of a refused save of a row that another clerk changed or removed
+-- since it was read, the same as the program's own.
+create or replace function row_changed_message() returns text
+  language sql immutable as $$
+    select 'Nie można odnaleźć wiersza do aktualizacji. Wartości mogły zostać '
+           'zmienione od ostatniego odczytu.'::text
+$$;
+
 -- Saves a natural person: a new one for kod 0 (its key from the shared person
 -- sequence), else the person kod. The names come as texts and are kept as
 -- dictionary keys. An open register change kz (0 = none) stamps the row: kz1
--- on a new person, kz2 on a changed one. Returns the person's key.
+-- on a new person, kz2 on a changed one. A changed person is matched on the
+-- row version the editor read (wersja: xmin as text), so that a save never
+-- puts back what another clerk changed meanwhile. Returns the person's key.
 create or replace function M_zapisz_osobaF(kz integer, kod integer, plec integer,
                                            nazwisko varchar, imie1 varchar,
                                            imie2 varchar default null,
@@ -53,6 +63,7 @@ create or replace function M_zapisz_osobaF(kz integer, kod integer, plec integer
                                            rodzaj integer default 0,
                                            dokument varchar default null,
                                            obywatel varchar default null,
+                                           wersja varchar default null,
                                            out return_value integer)
   language plpgsql as $$
 #variable_conflict use_variable
@@ -92,9 +103,11 @@ begin
            dokument = nullif(btrim(dokument), ''), obywatel = nullif(btrim(obywatel), ''),
            ka = coalesce(M_zapisz_osobaF.ka, 0), nrm = nullif(btrim(M_zapisz_osobaF.nrm), ''),
            kz2 = coalesce(v_kz, o.kz2)
-     where o.kod = v_kod
+     where o.kod = v_kod and (wersja is null or o.xmin::text = wersja)
     returning o.kod into return_value;
-    if return_value is null then
+    if return_value is null and exists (select 1 from M_OSF o where o.kod = v_kod) then
+      raise exception using errcode = '40001', message = row_changed_message();
+    elsif return_value is null then
       raise exception 'Brak osoby fizycznej o kodzie %.', v_kod;
     end if;
   end if;

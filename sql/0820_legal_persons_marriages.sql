@@ -47,6 +47,7 @@ create or replace function M_zapisz_osobaP(kod integer, rodzaj integer, nazwa va
                                            nr_rejestr varchar(20) default null,
                                            sad_rejestr integer default 0,
                                            kz integer default 0,
+                                           wersja varchar default null,
                                            out return_value integer)
   language plpgsql as $$
 declare
@@ -78,9 +79,11 @@ begin
            nr_rejestr = nullif(btrim(M_zapisz_osobaP.nr_rejestr), ''),
            sad_rejestr = greatest(coalesce(M_zapisz_osobaP.sad_rejestr, 0), 0),
            kz2 = coalesce(v_kz, p.kz2)
-     where p.kod = v_kod
+     where p.kod = v_kod and (wersja is null or p.xmin::text = wersja)
     returning p.kod into return_value;
-    if return_value is null then
+    if return_value is null and exists (select 1 from M_OSP o where o.kod = v_kod) then
+      raise exception using errcode = '40001', message = row_changed_message();
+    elsif return_value is null then
       raise exception 'Brak osoby o kodzie %.', v_kod;
     end if;
   end if;
@@ -170,6 +173,10 @@ begin
   end if;
 
   if coalesce(km, 0) <= 0 then
+    -- Two clerks saving the same pair at once wait for each other here, so
+    -- the second finds the first one's marriage instead of making another.
+    perform pg_advisory_xact_lock(hashtext('M_malzenstwo'),
+                                  hashtext(least(of1, of2) || ':' || greatest(of1, of2)));
     -- The same two persons already married: their marriage, not a copy.
     select g.kgr into return_value
       from M_GRUPA g

@@ -441,7 +441,7 @@ end $$;
 -- administrator's right with "Brak uprawnień do aktualizacji danych z
 -- ewidencji gruntów.".
 create or replace function IMP_OTWORZ(opis varchar default null) returns integer
-  language plpgsql as $$
+  language plpgsql security definer set search_path = public, pg_temp as $$
 declare
   v_opis constant varchar := opis;
   v_otwarta integer;
@@ -488,7 +488,7 @@ end $$;
 -- zapisac is 0 everywhere; the review marks what the later steps apply.
 -- Ends with AKTUALIZACJA_PODMIOT_GRUPA_BUF(kop).
 create or replace function IMP_START(kop integer, id_dz boolean default true) returns integer
-  language plpgsql as $$
+  language plpgsql security definer set search_path = public, pg_temp as $$
 declare
   v_kop constant integer := kop;
 begin
@@ -640,7 +640,7 @@ end $$;
 -- land-register holding in IMP_PODMIOT, of the register holder row in
 -- IMP_PODMIOT_USUN.
 create or replace function AKTUALIZACJA_PODMIOT_GRUPA_BUF(kop integer) returns integer
-  language plpgsql as $$
+  language plpgsql security definer set search_path = public, pg_temp as $$
 declare
   v_kop constant integer := kop;
 begin
@@ -663,7 +663,7 @@ end $$;
 -- (kd1, jest 1, zNumer/zPow against it), so the parcel step does not add the
 -- parcel again. Abandoning the run removes the parcels again.
 create or replace function IMP_PRZYWROC_DZIALKI(kop integer) returns integer
-  language plpgsql as $$
+  language plpgsql security definer set search_path = public, pg_temp as $$
 declare
   v_kop constant integer := kop;
   v_ile integer;
@@ -708,7 +708,7 @@ end $$;
 -- slownik_nazwy keeps them, addresses through M_kod_adresu. Every row written
 -- carries the run's change; the rows as they were are kept for IMP_PORZUC.
 create or replace function AKTUALIZACJA_OSOB(kop integer) returns integer
-  language plpgsql as $$
+  language plpgsql security definer set search_path = public, pg_temp as $$
 declare
   v_kop constant integer := kop;
   v_fizyczna integer := (select min(s.kod) from M_SLOWNIK s where s.typ = 12 and s.kodSIT = 0);
@@ -918,7 +918,7 @@ end $$;
 --   and holding mapped through M_SLOWNIK.kodSIT (typ 12, typ 6);
 --   share changes marked zapisac; removed holders marked zapisac (closed).
 create or replace function AKTUALIZACJA_DZIALKI(kop integer) returns integer
-  language plpgsql as $$
+  language plpgsql security definer set search_path = public, pg_temp as $$
 declare
   v_kop constant integer := kop;
   v_pominiete integer;
@@ -992,7 +992,7 @@ end $$;
 -- are ended. Current register holders with a land-register key get the
 -- registration group of their land-register holding.
 create or replace function AKTUALIZACJA_PODMIOT_GRUPA(kop integer) returns integer
-  language plpgsql as $$
+  language plpgsql security definer set search_path = public, pg_temp as $$
 declare
   v_kop constant integer := kop;
   v_ile integer;
@@ -1016,14 +1016,14 @@ end $$;
 -- stay; the run's T_RATY rows go. Entries the run added to the dictionaries
 -- (names, places, streets, addresses) stay: others may use them by now.
 create or replace function IMP_PORZUC(kop integer) returns integer
-  language plpgsql as $$
+  language plpgsql security definer set search_path = public, pg_temp as $$
 declare
   v_kop constant integer := kop;
   t text;
   kolumny text;
 begin
   perform imp_krok(v_kop, array[0, 1, 2, 3]);
-  perform M_porzuc_zmiane(v_kop);
+  perform zmiana_porzuc(v_kop);
   -- A version put back must not come back closed by the change it was
   -- superseded by: nothing stays closed by an abandoned run.
   update M_DZIALKA d set kz = null where d.kz = v_kop;
@@ -1055,7 +1055,7 @@ end $$;
 -- z ewidencji gruntów jest możliwe tylko do pustego rejestru." when the
 -- register holds parcels, and as IMP_OTWORZ while a run is open.
 create or replace function M_generuj_GMINA() returns integer
-  language plpgsql as $$
+  language plpgsql security definer set search_path = public, pg_temp as $$
 declare
   v_kop integer;
 begin
@@ -1089,3 +1089,16 @@ alter function IMP_START(integer, boolean) set jit = off;
 alter function AKTUALIZACJA_OSOB(integer) set jit = off;
 alter function AKTUALIZACJA_DZIALKI(integer) set jit = off;
 alter function AKTUALIZACJA_PODMIOT_GRUPA(integer) set jit = off;
+
+-- An update run writes the register for the land register, so the steps
+-- run with the owner's rights for this database's administrators, who alone
+-- may run them (checked inside each).
+select db_function_right('imp_otworz', 'm_adm');
+select db_function_right('imp_start', 'm_adm');
+select db_function_right('aktualizacja_podmiot_grupa_buf', 'm_adm');
+select db_function_right('imp_przywroc_dzialki', 'm_adm');
+select db_function_right('aktualizacja_osob', 'm_adm');
+select db_function_right('aktualizacja_dzialki', 'm_adm');
+select db_function_right('aktualizacja_podmiot_grupa', 'm_adm');
+select db_function_right('imp_porzuc', 'm_adm');
+select db_function_right('m_generuj_gmina', 'm_adm');

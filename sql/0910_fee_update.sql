@@ -70,7 +70,7 @@ $$;
 -- changes of fee-paying perpetual usufruct whose instalment flag equals raty,
 -- stamped with the run's change.
 create or replace function M_aktualizuj_oplaty(kop integer, raty boolean) returns integer
-  language plpgsql as $$
+  language plpgsql security definer set search_path = public, pg_temp as $$
 declare
   v_kop constant integer := kop;
   v_raty constant integer := case when raty then 1 else 0 end;
@@ -97,7 +97,7 @@ end $$;
 -- any open run.
 create or replace function M_aktualizuj_oplaty_ratalne(kop integer, rok_oplaty integer,
                                                        zmien_raty boolean) returns integer
-  language plpgsql as $$
+  language plpgsql security definer set search_path = public, pg_temp as $$
 declare
   v_kop constant integer := kop;
   v_rok constant integer := rok_oplaty;
@@ -140,3 +140,9 @@ end $$;
 -- Large statements each: compiling them just in time costs more than it saves.
 alter function M_aktualizuj_oplaty(integer, boolean) set jit = off;
 alter function M_aktualizuj_oplaty_ratalne(integer, integer, boolean) set jit = off;
+
+-- An update run writes the register for the land register, so the steps
+-- run with the owner's rights for this database's administrators, who alone
+-- may run them (checked inside each).
+select db_function_right('m_aktualizuj_oplaty', 'm_adm');
+select db_function_right('m_aktualizuj_oplaty_ratalne', 'm_adm');

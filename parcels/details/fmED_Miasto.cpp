@@ -3,6 +3,7 @@
 #include "app/SzukanieNazwy.h"
 #include "app/Globals.h"
 #include "app/dmRolvana.h"
+#include "platform/ui/DiscardEdit.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/QueryModel.h"
@@ -189,8 +190,18 @@ void TfmED_Miasto::QUBeforeDelete(Query &q)
     PotwierdzUsuniecie(QStringLiteral("M_uzycie_ulicy"), q.value(kKod).toInt());
 }
 
+void TfmED_Miasto::reject()
+{
+    if (platform::ui::confirmDiscard({QM, QU}))
+        QDialog::reject();
+}
+
 void TfmED_Miasto::closeEvent(QCloseEvent *event)
 {
+    if (!platform::ui::confirmDiscard({QM, QU})) {
+        event->ignore();
+        return;
+    }
     FormClose();
     QDialog::closeEvent(event);
 }

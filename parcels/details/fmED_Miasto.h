@@ -62,6 +62,8 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // Esc: asks before a place or street being edited is thrown away.
+    void reject() override;
 
 private:
     // Refuses the deletion with the reason when anything uses the row, else

@@ -84,7 +84,7 @@ void PrzeliczenieOplat::PrzeliczDzialke(int kodDzialki, const Decimal &staraWart
         PytanieORaty p;
         p.StaryVAT = liczba(qp->value(QStringLiteral("cKwotaVAT")));
         p.StaraBonifikata = liczba(qp->value(QStringLiteral("cKwotaBonifikaty")));
-        const Decimal nowaOplata = lista_.OplataRoczna(Decimal()).rounded(2);
+        const Decimal nowaOplata = lista_.OplataRoczna(Decimal());
         p.NowyVAT = liczba(qp->value(QStringLiteral("cKwotaVAT")));
         p.NowaBonifikata = liczba(qp->value(QStringLiteral("cKwotaBonifikaty")));
         const int kodp = qp->value(QStringLiteral("kod")).toInt();
@@ -193,7 +193,7 @@ void PrzeliczenieOplat::PrzeliczDzialke(int kodDzialki, const Decimal &staraWart
 
 void PrzeliczenieOplat::ZapiszOplate(const Decimal &oplata, bool zRatami, int kodp, int osoba)
 {
-    oplaty_.push_back({kodp, osoba, oplata.rounded(2), zRatami ? 1 : 0});
+    oplaty_.push_back({kodp, osoba, oplata, zRatami ? 1 : 0});
     OplatyZapisane = true;
 }
 

@@ -29,6 +29,7 @@
 #include "parcels/filter/fmFILTR_dzialka.h"
 #include "parcels/PomocZapytan.h"
 #include "parcels/plan/fmPrzeglad_plan_dzialki.h"
+#include "platform/ui/DiscardEdit.h"
 #include "platform/db/Command.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -45,6 +46,9 @@
 #include "platform/ui/WaitCursor.h"
 
 #include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QApplication>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -113,6 +117,10 @@ TfmED_dzialka::TfmED_dzialka(QWidget *parent) : QMainWindow(parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("DZIAŁKI"));
     setMinimumSize(800, 600);
+    // The whole screen (1366x768 and up), so that the holder grid is in view
+    // also where no window manager maximises the window.
+    if (const QScreen *ekran = QGuiApplication::primaryScreen())
+        resize(ekran->availableGeometry().size().expandedTo(minimumSize()));
     setWindowState(Qt::WindowMaximized);
     move(0, 0);
     PokazFiltr = [](TfmFILTR_dzialka &filtr) { return filtr.exec(); };
@@ -617,7 +625,7 @@ void TfmED_dzialka::UstawDostepnosc()
     const bool wydruki = (Uprawnienia & PRAWO_WYDRUKI) != 0;
     btnRokOplaty->setEnabled(wydruki);
     // Without the fees part there is no generator to show.
-    btnGeneratorDok->setEnabled(wydruki && JestGeneratorDokumentow());
+    btnGeneratorDok->setEnabled(wydruki && static_cast<bool>(GeneratorDokumentow()));
     // The map needs the library's entry point as well as the switch.
     ActionVarsa->setEnabled(varsa && VL_raport != nullptr);
     // Browse mode puts nothing into the parcel.
@@ -707,6 +715,15 @@ void TfmED_dzialka::keyPressEvent(QKeyEvent *event)
         return;
     }
     QMainWindow::keyPressEvent(event);
+}
+
+void TfmED_dzialka::closeEvent(QCloseEvent *event)
+{
+    if (!platform::ui::confirmDiscard({QD})) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 bool TfmED_dzialka::eventFilter(QObject *watched, QEvent *event)
@@ -1509,7 +1526,7 @@ void TfmED_dzialka::WstawWycene(int rodzaj)
 
 void TfmED_dzialka::btnGeneratorDokClick()
 {
-    if (!QD->isActive())
+    if (!QD->isActive() || !GeneratorDokumentow())
         return;
     const std::size_t wybrane = DBGrid7->selectedRows().size();
     if (wybrane >= 2) {
@@ -1520,11 +1537,10 @@ void TfmED_dzialka::btnGeneratorDokClick()
     if (wybrane == 1) {
         // The selected row, which need not be the row under the cursor.
         const int kod = DBGrid7->selectedValues(QStringLiteral("kod")).value(0).toInt();
-        PokazGeneratorDokumentowDzialek(
-            QStringLiteral(" d.kz is null and d.rio = 0 and d.kod = %1").arg(kod), KodZmiany);
+        GeneratorDokumentow()(QStringLiteral(" d.kz is null and d.rio = 0 and d.kod = %1").arg(kod), KodZmiany);
         return;
     }
-    PokazGeneratorDokumentowDzialek(Warunek, KodZmiany);
+    GeneratorDokumentow()(Warunek, KodZmiany);
 }
 
 // ---- Saving ----------------------------------------------------------------------
@@ -1727,8 +1743,7 @@ void TfmED_dzialka::PrzeliczZnizkeGeneralna(Query &q)
             continue;
         if (!qp->isEditing())
             qp->edit();
-        const Decimal oplata =
-            Podmioty->OplataRoczna(Decimal()).rounded(4, Decimal::Rounding::HalfEven);
+        const Decimal oplata = Podmioty->OplataRoczna(Decimal());
         oplaty_.push_back({qp->value(QStringLiteral("kod")).toInt(), 0, oplata, -1});
         qp->cancel();
     }

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -114,6 +115,9 @@ void TfrmUploadDokumentow::btPrzegladajClick()
 {
     QString katalog = QDir(KatalogRoboczy.isEmpty() ? QDir::currentPath() : KatalogRoboczy)
                           .filePath(QStringLiteral("Temp"));
+    // Without the program's own folder: the clerk's documents.
+    if (!QFileInfo(katalog).isDir())
+        katalog = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (!QFileInfo(katalog).isDir())
         katalog = QDir::homePath();
     const QString plik = WybierzPlik ? WybierzPlik(this, katalog) : QString();

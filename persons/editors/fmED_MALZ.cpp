@@ -35,6 +35,8 @@ TfmED_MALZ::TfmED_MALZ(QWidget *parent)
       btPorzuc(new QPushButton(QStringLiteral("&Porzuć"), this))
 {
     setWindowTitle(QStringLiteral("Małżeństwo"));
+    // Wide enough for a name and an address of 110 characters on two lines.
+    setMinimumWidth(560);
     QGrupa->setSql(QStringLiteral("select kod, osoba from M_GRUPA where kgr = :kgr order by kod"));
     sp_czytaj_malzonek->setProcName(QStringLiteral("M_czytaj_malzonek;1"));
     sp_zapisz_malzenstwo->setProcName(QStringLiteral("M_zapisz_malzenstwo;1"));
@@ -166,6 +168,8 @@ void TfmED_MALZ::czytajMalzonka(int osoba, Panel &panel)
     panel.lbPlec->setText(tekst("@plec1"));
     panel.lbObywatel->setText(tekst("@obywatel1"));
     panel.lbUwagi->setText(tekst("@uwagi1"));
+    // The window grows with the texts read, so that no address is cut.
+    adjustSize();
 }
 
 // The natural-person editor on the spouse (a new person while unset); the

@@ -367,7 +367,7 @@ void TfmED_OSOBAF::CzytajOsobe()
         "select o.kod, n.opis as nazwisko, i1.opis as imie1, i2.opis as imie2, io.opis as imieo,\n"
         "       im.opis as imiem, o.plec, o.pesel, o.rodzaj, o.dokument, o.obywatel, o.nrm,\n"
         "       a.nrd, a.kod_p, u.kod as ku, u.nazwa as ulica, u.km,\n"
-        "       uw.kod as kod_uwagi, uw.tresc\n"
+        "       uw.kod as kod_uwagi, uw.tresc, o.xmin::text as wersja\n"
         "from M_OSF o\n"
         "left join M_SLOWNIK n on n.kod = o.kn\n"
         "left join M_SLOWNIK i1 on i1.kod = o.ki1\n"
@@ -416,6 +416,7 @@ void TfmED_OSOBAF::CzytajOsobe()
     tekstUwag_ = t("tresc");
     meUwagi->setPlainText(tekstUwag_);
     KodUwagi_ = q.field(QStringLiteral("kod_uwagi")).toInt();
+    Wersja_ = q.field(QStringLiteral("wersja")).toString();
 }
 
 void TfmED_OSOBAF::cbMiastoChange() { WypelnijUlice(cbUlica, kluczCombo(cbMiasto)); }
@@ -565,6 +566,8 @@ void TfmED_OSOBAF::btZapiszClick()
     sp.setParameter(QStringLiteral("@rodzaj"), cbRodzaj->currentIndex() < 0 ? 0 : cbRodzaj->currentIndex() + 1);
     sp.setParameter(QStringLiteral("@dokument"), edDokument->text().trimmed());
     sp.setParameter(QStringLiteral("@obywatel"), edObywatel->text().trimmed());
+    // The version read: a person another clerk saved meanwhile is refused.
+    sp.setParameter(QStringLiteral("@wersja"), Kod > 0 ? QVariant(Wersja_) : QVariant());
     sp.execProc();
     const int kod = sp.parameter(QStringLiteral("@RETURN_VALUE")).toInt();
 

@@ -118,6 +118,7 @@ private:
     bool ZmianaAdresuKoresp_ = false;
     int KodUwagi_ = 0;
     QString tekstUwag_;
+    QString Wersja_; // row version (xmin) of the person as read
     std::optional<WierszAdresuKoresp> adresKoresp_;
     bool pokazany_ = false;
     bool zapisany_ = false;

@@ -83,7 +83,7 @@ TfmED_OSOBAP::TfmED_OSOBAP(QWidget *parent)
     QOSP->setSql(QStringLiteral(
         "select p.kod, p.rodzaj_osoby, p.nazwa, p.ka, p.nrl, p.regon, p.nip, p.rejestr,\n"
         " p.nr_rejestr, p.sad_rejestr, p.polska, a.nrd, a.kod_p, a.ku, u.km,\n"
-        " uw.kod as kod_uwagi, uw.tresc\n"
+        " uw.kod as kod_uwagi, uw.tresc, p.xmin::text as wersja\n"
         "from M_OSP p\n"
         "join M_SLOWNIK r on r.kod = p.rodzaj_osoby and r.typ = 12\n"
         "left join M_ADRES a on a.kod = p.ka and p.ka > 0\n"
@@ -245,6 +245,7 @@ bool TfmED_OSOBAP::wczytaj()
     edKodP->setKod(pole("kod_p").toString());
     meUwagi->setPlainText(pole("tresc").toString());
     KodUwagi = pole("kod_uwagi").toInt();
+    Wersja_ = pole("wersja").toString();
     QOSP->close();
     regonWczytany_ = edRegon->text();
     nipWczytany_ = edNIP->text();
@@ -376,6 +377,8 @@ void TfmED_OSOBAP::btZapiszClick()
     sp->setParameter(QStringLiteral("@nr_rejestr"), edNrRejestr->text().trimmed());
     sp->setParameter(QStringLiteral("@sad_rejestr"), sad);
     sp->setParameter(QStringLiteral("@kz"), KodZmiany);
+    // The version read: an entity another clerk saved meanwhile is refused.
+    sp->setParameter(QStringLiteral("@wersja"), Kod > 0 ? QVariant(Wersja_) : QVariant());
     sp->execProc();
     const int zapisany = sp->parameter(QStringLiteral("@RETURN_VALUE")).toInt();
     if (zmienioneUwagi) {
@@ -400,10 +403,20 @@ void TfmED_OSOBAP::btZapiszClick()
     // A group entity stays open for its members, and a new one is no longer
     // looked up as a duplicate.
     KodUwagi = czytajKodUwagi();
+    Wersja_ = czytajWersje();
     uwagiWczytane_ = meUwagi->toPlainText();
     regonWczytany_ = edRegon->text();
     nipWczytany_ = edNIP->text();
     nazwaWczytana_ = edNazwa->text();
+}
+
+QString TfmED_OSOBAP::czytajWersje() const
+{
+    Query q(dmRolvana->ADO);
+    q.setSql(QStringLiteral("select xmin::text from M_OSP where kod = :kod"));
+    q.setParam(QStringLiteral("kod"), Kod);
+    q.open();
+    return q.isEmpty() ? QString() : q.field(0).toString();
 }
 
 int TfmED_OSOBAP::czytajKodUwagi() const

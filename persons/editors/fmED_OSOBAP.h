@@ -90,12 +90,14 @@ private:
     // with it as the result.
     void szukaj(const QString &ogon, const QVariantHash &parametry);
     int czytajKodUwagi() const;
+    QString czytajWersje() const;
 
     int KodUwagi = 0;
     int RodzajWybrany = 0; // the kind of an entity chosen in the duplicate search
     bool aktywowano_ = false;
     bool brakOsoby_ = false; // the entity is gone: the editor closes unasked
     QString regonWczytany_, nipWczytany_, nazwaWczytana_, uwagiWczytane_;
+    QString Wersja_; // row version (xmin) of the entity as read
 };
 
 // Opens the editor modally for an entity (0 = a new one), as the holder list

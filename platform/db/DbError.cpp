@@ -1,4 +1,5 @@
 #include "platform/db/DbError.h"
+#include "platform/db/ClerkMessage.h"
 
 #include <QSqlError>
 
@@ -50,7 +51,11 @@ DbError DbError::fromSqlError(const QSqlError &error)
     if (text.isEmpty())
         text = error.driverText().isEmpty() ? QStringLiteral("Błąd bazy danych.")
                                             : error.driverText();
-    return DbError(text, state);
+    // Raised by the database's own functions (their context names PL/pgSQL):
+    // the program's text, already in Polish.
+    if (error.databaseText().contains(QLatin1String("PL/pgSQL")))
+        return DbError(text, state);
+    return DbError(clerkMessage(state, text), state);
 }
 
 QString rowChangedMessage()

@@ -2,6 +2,7 @@
 
 #include <QSqlError>
 
+#include "platform/db/ClerkMessage.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/SqlExecutor.h"
@@ -100,7 +101,16 @@ DbError errorOf(pg_result *result, pg_conn *conn)
         text = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
     if (text.isEmpty())
         text = QStringLiteral("Błąd bazy danych.");
-    return DbError(text, sqlState);
+    const auto diag = [result](int field) {
+        const char *v = result ? PQresultErrorField(result, field) : nullptr;
+        return QString::fromUtf8(v ? v : "");
+    };
+    // A text the database's own functions raised is the program's, already
+    // in Polish; only the server's own errors are told in other words.
+    if (diag(PG_DIAG_SOURCE_FILE) == QLatin1String("pl_exec.c"))
+        return DbError(text, sqlState);
+    return DbError(clerkMessage(sqlState, text, diag(PG_DIAG_COLUMN_NAME), diag(PG_DIAG_CONSTRAINT_NAME)),
+                   sqlState);
 }
 
 PgResultPtr check(pg_result *raw, pg_conn *conn)

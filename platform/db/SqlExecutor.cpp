@@ -96,10 +96,15 @@ QString SqlExecutor::literal(const QVariant &value)
     case QMetaType::ULongLong:
     case QMetaType::Short:
     case QMetaType::UShort:
-        return value.toString();
     case QMetaType::Double:
-    case QMetaType::Float:
-        return QString::number(value.toDouble(), 'g', 17);
+    case QMetaType::Float: {
+        // A negative number in parentheses: "a-:p" must not become the
+        // comment "a--1".
+        const QString number = value.metaType().id() == QMetaType::Double || value.metaType().id() == QMetaType::Float
+            ? QString::number(value.toDouble(), 'g', 17)
+            : value.toString();
+        return number.startsWith(u'-') ? "(" + number + ")" : number;
+    }
     case QMetaType::QDate:
         return quote(value.toDate().toString(Qt::ISODate)) + "::date";
     case QMetaType::QDateTime:

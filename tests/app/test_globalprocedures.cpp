@@ -131,14 +131,24 @@ TEST_F(WorkingDirTest, MissingOperatorKeyIsReportedAndMeansNo)
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].caption, "Informacja");
     EXPECT_EQ(boxes.shown()[0].text,
-              "Brak klucza Operator = 1 w pliku KXVVelta.ini w sekcji [Konfigsuracja_Velta].\n"
+              "Brak klucza Operator = 1 w pliku KXVVelta.ini w sekcji [Konfiguracja_Velta].\n"
               "Program nie będzie korzystał ze wspólnej bazy operatorów.");
 }
 
 TEST_F(WorkingDirTest, OperatorKeyThatIsNoBooleanIsAnError)
 {
     writeFile("KXVVelta.ini", "[konfiguracja_velta]\nOperator=tak\n");
-    EXPECT_THROW(CzyOperatorWspolny(), std::invalid_argument);
+    try {
+        CzyOperatorWspolny();
+        ADD_FAILURE() << "accepted";
+    } catch (const std::invalid_argument &e) {
+        // The clerk is told which key of which file, and what follows.
+        const QString tekst = QString::fromUtf8(e.what());
+        EXPECT_TRUE(tekst.contains("Operator") && tekst.contains("[Konfiguracja_Velta]")
+                    && tekst.contains(dir.filePath("KXVVelta.ini")) && tekst.contains("'tak'")
+                    && tekst.endsWith("Program zostanie zamknięty."))
+            << e.what();
+    }
 }
 
 TEST_F(WorkingDirTest, FileVersionFromTheVersionRecord)
@@ -231,6 +241,8 @@ public:
             insert into M_miasto (kod, nazwa) values (501, 'Łęgi'), (502, 'Bez ulic');
             insert into M_ULICA (kod, km, nazwa) values (601, 501, 'Polna'), (602, 501, ''),
                                                         (603, 502, 'Długa');
+            -- The suite's own VAT rates and kinds of holding in place of the schema's.
+            delete from M_SLOWNIK where typ in (6, 22);
             insert into M_SLOWNIK (kod, typ, opis) values
               (701, 15, 'AKT NOTARIALNY'), (702, 15, 'WYPIS ''A'''), (703, 15, 'DECYZJA'),
               (704, 22, 'VAT 23'), (705, 21, 'OPŁATA 1%'), (706, 6, 'WŁASNOŚĆ'),
@@ -238,6 +250,7 @@ public:
             update M_SLOWNIK set procent = '23' where kod = 704;
             update M_SLOWNIK set procent = '1' where kod = 705;
             insert into M_UZYTKI (kuf, uzytek) values (1, 'R'), (2, 'R'), (3, 'Ł'), (4, null);
+            delete from M_SLOWNIK_UNIK;
             insert into M_SLOWNIK_UNIK (opis_unikalny) values ('Żwirownia'), ('Agrofarma');
             -- Holders come with the holdings part; the filler needs only these columns.
             create table if not exists M_PODMIOT (kod serial primary key, obiekt integer,

@@ -217,7 +217,7 @@ TEST_F(StartupTest, WithoutTheOperatorKeyTheInformationComesFirst)
     ASSERT_EQ(boxes.shown().size(), 1u) << describe(boxes);
     EXPECT_EQ(boxes.shown()[0].caption, "Informacja");
     EXPECT_EQ(boxes.shown()[0].text,
-              "Brak klucza Operator = 1 w pliku KXVVelta.ini w sekcji [Konfigsuracja_Velta].\n"
+              "Brak klucza Operator = 1 w pliku KXVVelta.ini w sekcji [Konfiguracja_Velta].\n"
               "Program nie będzie korzystał ze wspólnej bazy operatorów.");
     EXPECT_EQ(clerk.loginDialogsSeen, 1);
 }

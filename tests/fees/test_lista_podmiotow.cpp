@@ -5,6 +5,7 @@
 #include "app/GlobalProcedures.h"
 #include "app/Globals.h"
 #include "fees/FormularzePodmiotu.h"
+#include "fees/OplataZapisywana.h"
 #include "fees/fmED_podmiot.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -15,6 +16,11 @@
 #include "tests/sql/SqlHelpers.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QGroupBox>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -144,7 +150,7 @@ TEST_F(ListaPodmiotowTest, aHolderAddedInsideAChangeIsStampedComputedAndKeepsIts
     EXPECT_EQ(valueOf(c(), "select oplata " + wiersz).toString(), oplata.toString(4));
     EXPECT_EQ(fm->QP->value("cOplata").toString(), oplata.toString(4));
     EXPECT_EQ(fm->edcOplataBrutto->text(),
-              (oplata + (oplata * Decimal(23)).divided(Decimal(100), 4)).toString(2).replace('.', ','));
+              fees::OplataBrutto(oplata, Decimal(23)).toString(2).replace('.', ','));
 
     // A change of the share writes the superseded version, marked by the change.
     fm->QP->edit();
@@ -560,6 +566,176 @@ TEST_F(ListaPodmiotowTest, personDescriptionsOfEveryKind)
     OpisOsoby(-5, 0, true, true, nazwa, adres);
     EXPECT_TRUE(nazwa.isEmpty());
     EXPECT_TRUE(adres.isEmpty());
+}
+
+// ---- Faults a new user met ------------------------------------------------------
+
+// "+" and "OSOBA FIZYCZNA" through the real popup menu: the person editor
+// opens once, and a holder without fees keeps its fee empty.
+TEST_F(ListaPodmiotowTest, theRealMenuOpensThePersonEditorOnce)
+{
+    const int dzialka = dzialkaUW();
+    const int osoba = intOf(c(), "select max(kod) from M_OSF");
+    int otwarte = 0;
+    edytoryOsob().osobaFizyczna = [&](int) {
+        ++otwarte;
+        WybranyKod = osoba;
+    };
+    auto fm = lista(dzialka);
+    // Chooses the item in the menu the list shows, as the clerk's Enter does.
+    QTimer wybor;
+    QObject::connect(&wybor, &QTimer::timeout, [&] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            wybor.stop();
+            menu->setActiveAction(fm->OSOBAFIZYCZNA1);
+            QTest::keyClick(menu, Qt::Key_Return);
+        }
+    });
+    wybor.start(10);
+    fm->DBNavigator1->button(ui::DBNavigator::Insert)->click();
+    EXPECT_EQ(otwarte, 1);
+    ASSERT_EQ(fm->QP->state(), DatasetState::Insert);
+    fm->QP->field("kch").setValue(slownik(6, "UŻYTKOWANIE WIECZYSTE"));
+    fm->QP->field("ul").setValue(1);
+    fm->QP->field("um").setValue(4);
+    fm->QP->post();
+    const QString wiersz = QStringLiteral("from M_PODMIOT where obiekt = %1 and osoba = %2").arg(dzialka).arg(osoba);
+    EXPECT_EQ(intOf(c(), "select count(*) " + wiersz), 1);
+    EXPECT_TRUE(valueOf(c(), "select oplata " + wiersz).isNull()) << "no fees, no fee";
+}
+
+// "Nalicz raty" on the second of three rows, the window left and re-activated
+// while its dialog is open: the instalment switch lands on that row alone,
+// and the list stays on it.
+TEST_F(ListaPodmiotowTest, instalmentsGoToTheRowActedOnAfterTheWindowWasLeft)
+{
+    const int dzialka = dzialkaUW();
+    exec(c(), QStringLiteral("insert into M_PODMIOT (obiekt, rodzaj_obiekt, osoba, rodzaj_osoby, kch, ul, um,"
+                             " oplaty, wyliczana, raty) select %1, 1, o.kod,"
+                             " (select kod from M_SLOWNIK where typ = 12 and kodSIT = 0),"
+                             " (select kod from M_SLOWNIK where typ = 6 and odliczac = 0 order by kod limit 1),"
+                             " 0, 0, 0, 0, 0 from (select kod from M_OSF order by kod limit 2) o")
+                  .arg(dzialka));
+    QStringList pytania;
+    QWidget inneOkno;
+    inneOkno.show();
+    std::unique_ptr<TfmED_podmiot> fm;
+    fees::formularzePodmiotu().oknoRat = [&](bool, QWidget *, int, int kodp, int, int) {
+        auto okno = std::make_unique<OknoRatZapisujace>(ui::mrYes, kodp, &c(), &pytania);
+        okno->wTrakcie = [&] {
+            inneOkno.activateWindow();
+            QApplication::processEvents();
+            fm->activateWindow();
+            QApplication::processEvents();
+        };
+        return okno;
+    };
+    fm = lista(dzialka);
+    fm->activateWindow();
+    QApplication::processEvents();
+    ASSERT_GE(fm->QP->recordCount(), 3);
+    fm->QP->first();
+    fm->QP->next();
+    const int kod = fm->QP->value("kod").toInt();
+    const QString wersje = QStringLiteral("select string_agg(kod || ':' || raty || ':' || coalesce(oplata::text, '-'),"
+                                          " ',' order by kod) from M_PODMIOT where obiekt = %1 and kod <> %2")
+                               .arg(dzialka)
+                               .arg(kod);
+    const QString inne = valueOf(c(), wersje).toString();
+
+    fm->cbxNaliczRaty->click();
+
+    EXPECT_TRUE(fm->isActiveWindow()) << "the window was re-activated";
+    EXPECT_EQ(intOf(c(), QStringLiteral("select raty from M_PODMIOT where kod = %1").arg(kod)), 1);
+    EXPECT_EQ(valueOf(c(), wersje).toString(), inne) << "no other row was written";
+    EXPECT_EQ(fm->QP->value("kod").toInt(), kod) << "the list stays on the row";
+    EXPECT_TRUE(fm->cbxNaliczRaty->isChecked());
+}
+
+// Kinds of holding by code on the shipped dictionary: the owner's part and
+// the difference to the usufruct in the status bar, no period of the right
+// for ownership.
+TEST_F(ListaPodmiotowTest, ownershipIsKnownByItsCodeInTheShippedDictionary)
+{
+    const int dzialka = dzialkaUW();
+    auto fm = lista(dzialka);
+    EXPECT_TRUE(fm->StatusPanel1->text().contains(QStringLiteral("-UW:"))) << fm->StatusPanel1->text().toStdString();
+    for (const auto &[odliczac, okres] : {std::pair{2, false}, std::pair{1, true}}) {
+        const int kod = intOf(c(), QStringLiteral("select min(p.kod) from M_PODMIOT p join M_SLOWNIK k on k.kod = p.kch"
+                                                  " where p.obiekt = %1 and p.kz is null and k.odliczac = %2")
+                                       .arg(dzialka)
+                                       .arg(odliczac));
+        ASSERT_TRUE(locate(*fm, kod)) << odliczac;
+        EXPECT_EQ(!fm->gbOkresPrawa->isHidden(), okres) << "kind " << odliczac;
+    }
+}
+
+// A discount outside 0-100 and an impossible share are refused with a Polish
+// message; the clerk keeps the row being edited and nothing is written. The
+// database refuses them too.
+TEST_F(ListaPodmiotowTest, impossibleDiscountsAndSharesAreRefused)
+{
+    const int dzialka = dzialkaUW();
+    const int kod = intOf(c(), QStringLiteral("select min(kod) from M_PODMIOT where obiekt = %1 and kz is null"
+                                              " and oplaty = 1").arg(dzialka));
+    auto fm = lista(dzialka);
+    const QString wiersz = QStringLiteral("select xmin::text from M_PODMIOT where kod = %1").arg(kod);
+    const QString przed = valueOf(c(), wiersz).toString();
+    const struct {
+        const char *znizka;
+        int ul, um;
+        const char *komunikat;
+    } cases[] = {
+        {"150", 1, 1, "Bonifikata musi mieścić się w przedziale od 0 do 100%."},
+        {"-1", 1, 1, "Bonifikata musi mieścić się w przedziale od 0 do 100%."},
+        {nullptr, -1, 2, "Udział nie może być ujemny."},
+        {nullptr, 3, 0, "Podaj mianownik udziału."},
+        {nullptr, 3, 2, "Udział nie może być większy od całości (licznik większy od mianownika)."},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(locate(*fm, kod));
+        fm->QP->edit();
+        if (c.znizka)
+            fm->QP->field("znizka").setValue(QString::fromLatin1(c.znizka));
+        fm->QP->field("ul").setValue(c.ul);
+        fm->QP->field("um").setValue(c.um);
+        ui::ScriptedResponder odpowiedzi;
+        fm->QP->post();
+        ASSERT_EQ(odpowiedzi.shown().size(), 1u) << c.komunikat;
+        EXPECT_EQ(odpowiedzi.shown()[0].text, QString::fromUtf8(c.komunikat));
+        EXPECT_EQ(fm->QP->state(), DatasetState::Edit) << c.komunikat;
+        fm->QP->cancel();
+    }
+    EXPECT_EQ(valueOf(c(), wiersz).toString(), przed);
+    for (const char *zmiana : {"znizka = 150", "ul = 3, um = 2", "ul = 1, um = 0"}) {
+        try {
+            exec(c(), QStringLiteral("update M_PODMIOT set %1 where kod = %2").arg(zmiana).arg(kod));
+            ADD_FAILURE() << zmiana;
+        } catch (const platform::db::DbError &e) {
+            EXPECT_EQ(e.sqlState(), "23514") << zmiana;
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Wpisane wartości nie spełniają"))) << zmiana;
+        }
+    }
+}
+
+// A holder without documents gets its first one by a double-click on the
+// empty document grid.
+TEST_F(ListaPodmiotowTest, theFirstDocumentOfAHolderFromTheEmptyGrid)
+{
+    const int dzialka = dzialkaUW();
+    const int kod = intOf(c(), QStringLiteral("select min(p.kod) from M_PODMIOT p where p.obiekt = %1 and p.kz is null"
+                                              " and not exists (select 1 from M_DOKUMENT_OBIEKT o"
+                                              " where o.obiekt = p.kod and o.obiekt_rodzaj = 4)").arg(dzialka));
+    QList<int> otwarte;
+    fees::formularzePodmiotu().dokumentyObiektu = [&](int rodzaj, int obiekt, const QString &, bool, QWidget *) {
+        EXPECT_EQ(rodzaj, 4);
+        otwarte << obiekt;
+    };
+    auto fm = lista(dzialka);
+    ASSERT_TRUE(locate(*fm, kod));
+    ASSERT_TRUE(fm->QDOK->isEmpty());
+    QTest::mouseDClick(fm->DBGridDok->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(otwarte, QList<int>{kod});
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The annual perpetual-usufruct fee of a holder row and the fee-doubling rule.
 #include "fees/OplataRoczna.h"
+#include "fees/OplataZapisywana.h"
 
 #include <gtest/gtest.h>
 #include "tests/fees/DecimalText.h"
@@ -67,12 +68,12 @@ INSTANTIATE_TEST_SUITE_P(
                 with([](FeeInputs &in) { in.znizka = d("0.004"); }), "500", "0", "115", "615"},
         FeeCase{"discount just above it",
                 with([](FeeInputs &in) { in.znizka = d("0.005"); }), "499.975", "0.025",
-                "114.9943", "614.9693"},
+                "114.99", "614.97"},
         FeeCase{"own value below 0.004 is none",
                 with([](FeeInputs &in) { in.wartosc = d("0.003"); }), "500", "0", "115", "615"},
         FeeCase{"own value 0.005 is used",
                 with([](FeeInputs &in) { in.wartosc = d("0.005"); in.stawkaProcent = d("50"); in.um = 1; }),
-                "0.0025", "0", "0.0006", "0.0031"},
+                "0.0025", "0", "0", "0"},
         FeeCase{"override beats own value",
                 with([](FeeInputs &in) { in.wartosc = d("5000"); in.wartoscNadpisana = d("200000"); }),
                 "1000", "0", "230", "1230"},
@@ -84,14 +85,19 @@ INSTANTIATE_TEST_SUITE_P(
                 "300", "33.3333", "0", "300"},
         FeeCase{"two thirds, half away from zero",
                 with([](FeeInputs &in) { in.ul = 2; in.um = 3; in.vatProcent = d("0"); }),
-                "666.6667", "0", "0", "666.6667"},
+                "666.6667", "0", "0", "666.67"},
         FeeCase{"typed fee is discounted, not recomputed",
                 with([](FeeInputs &in) {
                     in.wyliczana = false;
                     in.oplata = d("1234.5678");
                     in.znizka = d("10");
                 }),
-                "1111.1110", "123.4568", "255.5555", "1366.6665"},
+                "1111.1110", "123.4568", "255.56", "1366.67"},
+        // Gross rounded once from the stored fee: 14.2886 x 1.23 = 17.574978,
+        // not 14.2886 + 3.2864 = 17.5750 shown as 17.58.
+        FeeCase{"a seventh of 10 002 at 1 %",
+                with([](FeeInputs &in) { in.WartoscDomyslna = d("10002"); in.um = 7; }),
+                "14.2886", "0", "3.29", "17.57"},
         FeeCase{"rate missing from the dictionary",
                 with([](FeeInputs &in) { in.stawkaProcent = Decimal(); }), "0", "0", "0", "0"}));
 
@@ -110,3 +116,27 @@ TEST(FeeDoubling, asksOnlyAboveTwiceAPositiveOldFee)
 }
 
 } // namespace
+
+// Every writer stores the fee by one rule; the gross shown is rounded once.
+TEST(StoredFee, oneRoundingForEveryWriter)
+{
+    struct Case {
+        const char *exact, *stored;
+        const char *vat, *gross, *vatAmount;
+    };
+    const Case cases[] = {
+        {"14.28857142857", "14.2886", "23", "17.57", "3.29"},
+        {"0.00005", "0.0001", "0", "0", "0"},          // half away from zero, not to even
+        {"0.00015", "0.0002", "23", "0", "0"},
+        {"-0.00005", "-0.0001", "0", "0", "0"},
+        {"250.005", "250.005", "8", "270.01", "20"},   // 270.0054 and 20.0004
+        {"100", "100", "23", "123", "23"},
+        {"99.99995", "100", "23", "123", "23"},
+    };
+    for (const Case &c : cases) {
+        const Decimal stored = fees::OplataDoZapisu(d(c.exact));
+        EXPECT_EQ(stored, d(c.stored)) << c.exact;
+        EXPECT_EQ(fees::OplataBrutto(d(c.exact), d(c.vat)), d(c.gross)) << c.exact;
+        EXPECT_EQ(fees::KwotaVAT(d(c.exact), d(c.vat)), d(c.vatAmount)) << c.exact;
+    }
+}

@@ -32,8 +32,8 @@ public:
         // general discount of 12.5 %, 3 in a real estate valued 250 000 (its
         // own general discount does not count), 4 without a value.
         sql("insert into M_SLOWNIK (kod, typ, opis, procent) values "
-            "  (1, 21, '1%', '1'), (2, 21, '3%', '3'), (3, 21, '2,5%', '2,5'), (4, 21, 'zw', 'zw'), "
-            "  (5, 22, 'VAT 23%', '23'), (6, 22, 'VAT 8%', '8'), (7, 22, 'zw', 'zw'); "
+            "  (9001, 21, '1%', '1'), (9002, 21, '3%', '3'), (9003, 21, '2,5%', '2,5'), (9004, 21, 'zw', 'zw'), "
+            "  (9005, 22, 'VAT 23%', '23'), (9006, 22, 'VAT 8%', '8'), (9007, 22, 'zw', 'zw'); "
             "insert into M_JE (kod, teryt, nazwa) values (1, '1', 'J'); "
             "insert into M_OBREBY (kod, kje, numer) values (1, 1, '1'); "
             "insert into M_NIE (kod, ko, wartosc) values (1, 1, 250000); "
@@ -45,12 +45,12 @@ public:
             "                       oplata, ul, um) "
             "select d, 1, o, w, st, v, wa, zn, op, ul, um "
             "  from unnest(array[1, 2, 3, 4]) d, unnest(array[0, 1]) o, unnest(array[0, 1]) w, "
-            "       unnest(array[1, 2, 3, 4, null]) st, unnest(array[5, 7, null]) v, "
+            "       unnest(array[9001, 9002, 9003, 9004, null]) st, unnest(array[9005, 9007, null]) v, "
             "       unnest(array[null, 0.003, 0.004, 7777.77]::numeric[]) wa, "
             "       unnest(array[null, 0.004, 0.005, 33.33]::numeric[]) zn, "
             "       unnest(array[null, 1234.5678]::numeric[]) op, "
             "       (values (1, 2), (0, 0), (null, 3), (2, 7)) s(ul, um) "
-            " where o = 1 or (st = 1 and v = 5 and wa is null and zn is null);");
+            " where o = 1 or (st = 9001 and v = 9005 and wa is null and zn is null);");
     }
 };
 

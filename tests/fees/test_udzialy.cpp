@@ -10,14 +10,13 @@ using fees::WierszUdzialu;
 
 namespace {
 
-const QString Wlasnosc = QStringLiteral("WŁASNOŚĆ - WŁAŚCICIEL");
-const QString Wieczyste = QStringLiteral("użytkowanie wieczyste");
+constexpr int Wlasnosc = fees::KchWlasnosc, Wieczyste = fees::KchWieczyste;
 constexpr int SP = 3, UG = 4, POW = 36, OsobaFizyczna = 0;
 
-WierszUdzialu wiersz(const QString &wladanie, int rodzajSIT, long long ul, long long um)
+WierszUdzialu wiersz(int odliczac, int rodzajSIT, long long ul, long long um)
 {
     WierszUdzialu w;
-    w.WLADANIE = wladanie;
+    w.odliczac = odliczac;
     w.rodzajSIT = rodzajSIT;
     w.ul = ul;
     w.um = um;

@@ -320,7 +320,7 @@ TEST_F(AdminWindow, MergeShowsBothOperatorsAndLeavesTheOneThatStays)
         dlg->UzytkownikLewy->CB_WlExt->click();
         EXPECT_TRUE(dlg->UzytkownikPrawy->CB_WlExt->isChecked());
         EXPECT_TRUE(dlg->UzytkownikPrawy->GRBO_DBUser->isVisible());
-        EXPECT_LE(okno.height(), 940) << "with its title bar the window fits a screen 1000 pixels high";
+        EXPECT_LE(okno.height(), 720) << "with its title bar the window fits a 1366x768 screen";
         EXPECT_EQ(okno.windowTitle(), QStringLiteral("Korvex Velta - Łaczenie operatorów"));
         Przycisk(okno, "OKBtn")->click();
     });

@@ -138,6 +138,37 @@ TEST_F(MiastoTest, NowaUlicaNalezyDoBiezacejMiejscowosci)
                             "delete from M_miasto where nazwa = 'Nowosiółki';");
 }
 
+// Esc on a street being edited asks first: "Nie" keeps what was typed,
+// "Tak" throws it away and closes; without an edit nothing is asked.
+TEST_F(MiastoTest, EscPytaPrzedPorzuceniemEdycji)
+{
+    auto f = otworz();
+    f->show();
+    ASSERT_TRUE(f->QM->locate("nazwa", {"Zielonka"}));
+    f->QU->append();
+    f->QU->field("nazwa").setValue("Wrzosowa");
+    {
+        ScriptedResponder odpowiedzi({platform::ui::mrNo});
+        QTest::keyClick(f.get(), Qt::Key_Escape);
+        ASSERT_EQ(odpowiedzi.shown().size(), 1u);
+        EXPECT_EQ(odpowiedzi.shown()[0].text, QStringLiteral("Porzucić niezapisane zmiany?"));
+        EXPECT_EQ(f->QU->state(), DatasetState::Insert);
+        EXPECT_TRUE(f->isVisible());
+    }
+    {
+        ScriptedResponder odpowiedzi({platform::ui::mrYes});
+        QTest::keyClick(f.get(), Qt::Key_Escape);
+        EXPECT_EQ(odpowiedzi.shown().size(), 1u);
+        EXPECT_EQ(f->QU->state(), DatasetState::Browse);
+        EXPECT_FALSE(f->isVisible());
+    }
+    EXPECT_EQ(ile("select count(*) from M_ULICA where nazwa = 'Wrzosowa'"), 0);
+    f->show();
+    ScriptedResponder odpowiedzi;
+    QTest::keyClick(f.get(), Qt::Key_Escape);
+    EXPECT_TRUE(odpowiedzi.shown().empty());
+}
+
 // Deleting asks first, unless something uses the row: then the clerk is told
 // what, and nothing is asked or deleted.
 TEST_F(MiastoTest, UsuwanieMiejscowosciIUlic)

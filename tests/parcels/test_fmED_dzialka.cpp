@@ -626,7 +626,7 @@ TEST_F(EdytorDzialekTest, DostepnoscWgPrawIUstawien)
         UstawGeneratorDokumentow({});
     });
     VL_raport = &mapaTestowa;
-    UstawGeneratorDokumentow([](const QString &, int) {});
+    UstawGeneratorDokumentow([](const QString &, int) { return 0; });
     struct Przypadek {
         int prawa;
         bool integracja;
@@ -712,7 +712,10 @@ TEST_F(EdytorDzialekTest, WstawWartoscWgRodzaju)
 TEST_F(EdytorDzialekTest, GeneratorDokumentowTrzyPrzypadki)
 {
     QStringList warunki;
-    UstawGeneratorDokumentow([&](const QString &warunek, int) { warunki << warunek; });
+    UstawGeneratorDokumentow([&](const QString &warunek, int) {
+        warunki << warunek;
+        return 0;
+    });
     const auto przywroc = qScopeGuard([] { UstawGeneratorDokumentow({}); });
     Uprawnienia = 0xFF;
     TfmED_dzialka *f = otworz(QStringLiteral("d.ko in (9101, 9102)"));

@@ -174,7 +174,7 @@ TEST_F(ConnectionTest, commandRunsEveryStatementAndReportsTheLast)
         c.execute();
         FAIL() << "the duplicate key went unnoticed";
     } catch (const DbError &e) {
-        EXPECT_TRUE(e.message().startsWith("duplicate key value violates unique constraint"))
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Taki wpis już istnieje")))
             << e.message().toStdString();
         EXPECT_EQ(e.sqlState(), "23505");
     }

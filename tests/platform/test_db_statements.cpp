@@ -1,5 +1,6 @@
 // SQL text handling that needs no server: the :name parser, quoting, the
 // server field of the login dialog and the cleaning of server messages.
+#include "platform/db/ClerkMessage.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/StatementParser.h"
@@ -91,6 +92,32 @@ TEST(ConnectionParams, serverFieldGivesHostAndPort)
     }
 }
 
+// The common server errors reach the clerk in Polish, whatever the server's
+// language; the program's own raised texts stay as they are.
+TEST(DbError, commonServerErrorsAreTranslatedBySqlState)
+{
+    using platform::db::clerkMessage;
+    const struct {
+        const char *state, *column, *constraint, *expected;
+    } cases[] = {
+        {"22001", "", "", "Wpisany tekst jest za długi dla tego pola."},
+        {"22008", "", "", "Podana data nie jest poprawną datą."},
+        {"23505", "", "t_pkey", "Taki wpis już istnieje: wartość, która musi być jedyna, powtarza się."},
+        {"23503", "", "fk", "Operacja narusza powiązania danych: wpis jest używany w innym miejscu "
+                            "albo wskazuje wpis, którego nie ma."},
+        {"23514", "", "m_podmiot_znizka",
+         "Wpisane wartości nie spełniają warunku poprawności danych (m_podmiot_znizka)."},
+        {"23502", "nazwa", "", "Nie wypełniono wymaganego pola (pole nazwa)."},
+        {"2201B", "", "", "Niepoprawny wzorzec wyszukiwania: sprawdź nawiasy kwadratowe "
+                          "i zakresy znaków (np. [a-z])."},
+        {"P0001", "", "", "server text"},
+        {"40001", "", "", "server text"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(clerkMessage(c.state, "server text", c.column, c.constraint), QString::fromUtf8(c.expected))
+            << c.state;
+}
+
 TEST(DbError, showsTheServersOwnMessageWithoutDriverNoise)
 {
     const QSqlError duplicate("QPSQL: Unable to create query",
@@ -98,7 +125,7 @@ TEST(DbError, showsTheServersOwnMessageWithoutDriverNoise)
                               "DETAIL:  Key (a)=(1) already exists.\n(23505)",
                               QSqlError::StatementError, "23505");
     const auto e = platform::db::DbError::fromSqlError(duplicate);
-    EXPECT_EQ(e.message(), "duplicate key value violates unique constraint \"t_pkey\"");
+    EXPECT_EQ(e.message(), QString::fromUtf8("Taki wpis już istnieje: wartość, która musi być jedyna, powtarza się."));
     EXPECT_EQ(e.sqlState(), "23505");
 
     const QSqlError login("QPSQL: Unable to connect",

@@ -97,6 +97,9 @@ TEST_F(TransactionTest, quotedTextsReadBackWhateverStandardConformingStrings)
                       .toBool(),
                   true);
     }
+    // A negative number after a minus stays a number, not a comment.
+    for (const QVariant &n : {QVariant(-1), QVariant(qlonglong(-7)), QVariant(-2.5), QVariant(3)})
+        EXPECT_EQ(scalar("select 10-" + SqlExecutor::literal(n)).toDouble(), 10 - n.toDouble()) << n.toString().toStdString();
     EXPECT_EQ(scalar("select " + quote(QString("a") + QChar(0) + "'b")).toString(), "a'b")
         << "NUL cannot reach the server; it must not cut the statement";
 }
@@ -145,7 +148,8 @@ TEST_F(TransactionTest, commitOfAnAbortedTransactionRollsBackWithTheFirstError)
     EXPECT_EQ(ids(), "3");
 }
 
-TEST_F(TransactionTest, commitFailingAtADeferredCheckReportsTheServersText)
+// The clerk is told in Polish what the server refused.
+TEST_F(TransactionTest, commitFailingAtADeferredCheckReportsTheRefusal)
 {
     run("create temporary table a (id integer primary key);"
         "create temporary table b (a integer references a deferrable initially deferred)");
@@ -156,7 +160,8 @@ TEST_F(TransactionTest, commitFailingAtADeferredCheckReportsTheServersText)
         FAIL() << "the deferred check passed";
     } catch (const DbError &e) {
         EXPECT_EQ(e.sqlState(), "23503");
-        EXPECT_TRUE(e.message().contains("\"b\"")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Operacja narusza powiązania danych")))
+            << e.message().toStdString();
     }
     EXPECT_FALSE(connection.inTransaction());
 }

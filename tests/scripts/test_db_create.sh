@@ -54,9 +54,11 @@ echo "select db_create_operator('$operator', :'pw', array['m_przeglad','m_slowni
   | as_admin psql -X -q -v ON_ERROR_STOP=1 -d "$db" -v pw="$pw" >/dev/null \
   || fail "operator not created"
 rights=$(PGUSER=$operator PGPASSWORD=$pw psql -X -tA -d "$db" \
-  -c "select nazwa || ' ' || return_value from M_uprawnienia()" -c "select count(*) from M_SLOWNIK") \
+  -c "select nazwa || ' ' || return_value from M_uprawnienia()" \
+  -c "select count(*) from M_SLOWNIK where typ = 12 and kodSIT = 0") \
   || fail "operator cannot work in $db"
-[ "$rights" = "$(printf '%s\n%s' "$operator 24" 0)" ] || fail "operator sees: $rights"
+# A database without demo data has the dictionaries the program's rules need.
+[ "$rights" = "$(printf '%s\n%s' "$operator 24" 1)" ] || fail "operator sees: $rights"
 [ "$(as_admin psql -X -tA -d "$db" -c "select nazwa || ' ' || return_value from M_uprawnienia()")" = "dbo 255" ] \
   || fail "the owner is not dbo"
 

@@ -255,9 +255,17 @@ TEST_F(Rights, familiesOfTheSchema)
               QString());
     EXPECT_EQ(valueOf(c, "select string_agg(c.relname, ', ' order by c.relname) from pg_class c "
                          "where c.relnamespace = 'public'::regnamespace and c.relkind = 'r' "
+                         "and c.relname not like 'imp%' "
                          "and has_table_privilege(db_access_role(), c.oid, 'insert')")
                   .toString(),
               "t_dzialka_udzial, t_raty, t_wieczysci, t_wybor");
+    // The buffers of an update run are work tables too.
+    EXPECT_EQ(valueOf(c, "select count(*) from pg_class c "
+                         "where c.relnamespace = 'public'::regnamespace and c.relkind = 'r' "
+                         "and c.relname like 'imp%' "
+                         "and not has_table_privilege(db_access_role(), c.oid, 'insert')")
+                  .toInt(),
+              0);
     EXPECT_EQ(valueOf(c, "select string_agg(p.oid::regprocedure::text, ', ') from pg_proc p "
                          "where p.pronamespace = 'public'::regnamespace and p.prosecdef "
                          "and not exists (select 1 from unnest(p.proconfig) s where s like 'search_path=%')")

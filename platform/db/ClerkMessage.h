@@ -1,0 +1,17 @@
+#pragma once
+// The clerk's Polish text of a server error.
+
+#include <QString>
+
+namespace platform::db {
+
+// The clerk's Polish text of a server error, chosen by its SQLSTATE for the
+// common kinds (value too long, invalid date, duplicate key, foreign key,
+// check and not-null violations, bad pattern); column and constraint name the
+// field or rule when the server gave them. Any other error keeps the server's
+// own text (the program's raised messages among them). The server's text
+// goes to the log.
+QString clerkMessage(const QString &sqlState, const QString &serverText,
+                     const QString &column = QString(), const QString &constraint = QString());
+
+} // namespace platform::db

@@ -1,0 +1,121 @@
+-- Fee statements: the work list of a statement's holders with their annual
+-- fees, the description of a lease printed under its rent, and the years a
+-- statement may be printed for.
+
+alter table T_WIECZYSCI add column if not exists kodp integer;          -- holder row
+alter table T_WIECZYSCI add column if not exists vat_procent numeric(9,4); -- VAT rate, per cent
+
+-- T_WIECZYSCI_generuj(kop, kod_osoba, jeden_obiekt) -> rows written. Fills
+-- the run's list afresh (its earlier rows go first, so asking twice gives the
+-- same list) with one row per current holder row of the run's parcels
+-- (T_WYBOR co 9) whose kind of holding is among the run's kinds (co 10) and
+-- which pays a fee or has lease rows. kod_osoba other than 0 keeps that
+-- person and the marriages and groups it belongs to. The fee is
+-- M_wylicz_oplate's, its VAT is taken of the stored fee at the row's rate and rounded once to grosze (a
+-- rate that is no number, "zw", counts as 0 %). jeden_obiekt restricts
+-- nothing: the caller's parcel set already is the object.
+create or replace function T_WIECZYSCI_generuj(kop integer, kod_osoba integer default 0,
+                                               jeden_obiekt boolean default false) returns integer
+  language plpgsql as $$
+declare
+  v_kop constant integer := kop;
+  v_osoba constant integer := coalesce(kod_osoba, 0);
+  v_ile integer;
+begin
+  delete from T_WIECZYSCI t where t.kop = v_kop;
+  insert into T_WIECZYSCI (kop, kos, kd, kch, kodp, opis, opis_sort, adres, dzialka, dz_adres,
+                           obreb, n1, n2, udzial, stawka, znizka, wartosc, powdz, kwota, vat, vat_procent)
+  select v_kop, p.osoba, d.kod, p.kch, p.kod,
+         coalesce(o.opis, ''), upper(coalesce(o.opis, '')), o.adres,
+         left(concat_ws(' ', coalesce(nullif(trim(ob.nazwa), ''), ob.numer), d.numer), 100),
+         a.adres,
+         coalesce(nullif(trim(ob.nazwa), ''), ob.numer), d.n1, d.n2,
+         coalesce(nullif(p.ul, 0), 1)::numeric / coalesce(nullif(p.um, 0), 1),
+         procent_liczba(st.procent),
+         w.znizka, w.wartosc, d.pow, f.kwota,
+         kwota_podzielona(f.kwota * procent_liczba(v.procent), 100, 2),
+         procent_liczba(v.procent)
+    from M_DZIALKA d
+    join M_PODMIOT p on p.rodzaj_obiekt = 1 and p.obiekt = d.kod and p.kz is null
+    left join M_NIE n on d.kn > 0 and n.kod = d.kn
+    left join M_SLOWNIK st on st.kod = p.stawka and p.stawka > 0
+    left join M_SLOWNIK v on v.kod = p.vat and p.vat > 0
+    left join V_OPIS_OSOBY o on o.kod = p.osoba
+    cross join lateral (
+      -- the value and discount the fee rule uses, printed beside the fee
+      select case when coalesce(p.wartosc, 0) >= 0.004 then p.wartosc
+                  when n.kod is not null then coalesce(n.wartosc, 0)
+                  else coalesce(d.wartosc, 0) end as wartosc,
+             case when n.kod is null and coalesce(d.znizka_generalna, 0) > 0 then d.znizka_generalna
+                  else coalesce(p.znizka, 0) end as znizka
+    ) w
+    cross join lateral (select coalesce(M_wylicz_oplate(p.kod, p.ul, p.um), 0) as kwota) f
+    left join lateral (
+      select left(concat_ws(', ',
+               nullif(concat_ws(' ', nullif(trim(u.przed), ''), nullif(trim(u.nazwa), ''),
+                                nullif(trim(ad.nrd), '')), ''),
+               nullif(concat_ws(' ', nullif(trim(ad.kod_p), ''), m.nazwa), '')), 500) as adres
+        from M_DZ_ADR da
+        join M_ADRES ad on ad.kod = da.ka
+        left join M_ULICA u on u.kod = ad.ku
+        left join M_miasto m on m.kod = u.km
+       where da.kd = d.kod and da.kz is null
+       order by da.kod limit 1
+    ) a on true
+    left join M_OBREBY ob on ob.kod = d.ko
+   where d.kod in (select w9.obiekt from T_WYBOR w9 where w9.kop = v_kop and w9.co = 9)
+     and p.kch in (select w10.obiekt from T_WYBOR w10 where w10.kop = v_kop and w10.co = 10)
+     and (p.oplaty = 1 or exists (select 1 from M_DZIERZAWA z where z.kodp = p.kod))
+     and (v_osoba = 0 or p.osoba = v_osoba
+          or p.osoba in (select g.kgr from M_GRUPA g where g.osoba = v_osoba and g.kz is null));
+  get diagnostics v_ile = row_count;
+  return v_ile;
+end $$;
+select db_function_right('t_wieczysci_generuj', 'dostep');
+
+-- M_generuj_opis_dzierzawy(kod) -> the lease printed under its rent: zone,
+-- kind of activity, area with its unit, number and kind of periods, start.
+create or replace function M_generuj_opis_dzierzawy(kod integer) returns varchar
+  language sql stable as $$
+    select left(concat_ws(', ',
+             'strefa: ' || nullif(trim(sz.opis), ''),
+             'przedmiot: ' || nullif(trim(sp.opis), ''),
+             'pow.: ' || trim(to_char(dz.powierzchnia, 'FM999999999990.0999'))
+                      || coalesce(' ' || nullif(trim(coalesce(sj.skrot, sj.opis)), ''), ''),
+             'okres: ' || dz.okres_dzierzawy || ' '
+                       || case coalesce(st.rodzaj_okresu, dz.rodzaj_okresu)
+                            when 1 then 'dn.' when 2 then 'mies.' when 3 then 'r.'
+                            when 4 then 'kw.' else '' end,
+             'od ' || to_char(dz.oplata_od, 'YYYY-MM-DD')), 255)
+      from M_DZIERZAWA dz
+      left join M_StawkiCD st on st.kod = dz.kod_stawki
+      left join M_SLOWNIK sz on sz.kod = st.kod_strefy
+      left join M_SLOWNIK sp on sp.kod = st.kod_przedmiotu
+      left join M_SLOWNIK sj on sj.kod = coalesce(dz.kod_jednostki, st.kod_jednostki)
+     where dz.kod = $1
+$$;
+
+-- M_lata_oplat() -> the years a statement can be printed for: every year a
+-- lease runs in (its end the start plus its periods less a day), every year
+-- an instalment is for, and the current year.
+create or replace function M_lata_oplat() returns table (rok integer)
+  language sql stable as $$
+    with zakres as (
+      select min(extract(year from dz.oplata_od))::integer as od,
+             max(extract(year from dz.oplata_od
+                   + case coalesce(st.rodzaj_okresu, dz.rodzaj_okresu)
+                       when 1 then make_interval(days => dz.okres_dzierzawy)
+                       when 2 then make_interval(months => dz.okres_dzierzawy)
+                       when 3 then make_interval(years => dz.okres_dzierzawy)
+                       when 4 then make_interval(months => 3 * dz.okres_dzierzawy)
+                     end - interval '1 day'))::integer as do_
+        from M_DZIERZAWA dz
+        left join M_StawkiCD st on st.kod = dz.kod_stawki
+    )
+    select g::integer from zakres z, generate_series(z.od, coalesce(z.do_, z.od)) g
+    union
+    select distinct r.rata_za_rok from M_RATY r
+    union
+    select extract(year from localtimestamp)::integer
+    order by 1
+$$;

@@ -1,0 +1,126 @@
+// The selection of the fee-document generator: kinds, the filter pass with
+// its holders and addresses, the settings it starts from, and the cleanup.
+#include "fees/fmGener_dokument_oplaty.h"
+
+#include "app/Globals.h"
+#include "app/Settings.h"
+#include "parcels/filter/fmFILTR_dzialka.h"
+#include "platform/db/Query.h"
+#include "platform/ui/Messages.h"
+#include "tests/app/AppDatabase.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class GenerDokumentOplatyTest : public testsupport::AppDatabaseSuite<GenerDokumentOplatyTest> {
+public:
+    static QString databaseName() { return QStringLiteral("rv_fees_gener_dokument_oplaty"); }
+    static bool usesDMsp() { return true; }
+
+    static void prepareDatabase()
+    {
+        sql(QStringLiteral(R"SQL(
+insert into M_SLOWNIK (kod, typ, opis) values
+  (9001, 6, 'Użytkowanie Wieczyste'), (9002, 6, 'wieczyste użytkowanie gruntu'), (9003, 6, 'własność'),
+  (9011, 16, 'Nowak'), (9012, 17, 'Anna'), (9013, 17, 'Jan');
+insert into M_JE (kod, teryt, nazwa) values (901, '1412011', 'Zielonka');
+insert into M_OBREBY (kod, kje, wyr, numer, nazwa) values (901, 901, 'M', '0003', 'Centrum');
+insert into M_DZIALKA (kod, ko, n1, numer, kn, pow, dokl) values
+  (9101, 901, 1, '1', 0, 0.1, 2), (9102, 901, 2, '2', 0, 0.1, 2), (9103, 901, 3, '3', 0, 0.1, 2);
+insert into M_miasto (kod, nazwa) values (901, 'Zielonka');
+insert into M_ULICA (kod, km, nazwa, przed) values (901, 901, 'Lipowa', 'ul.');
+insert into M_ADRES (kod, ku, nrd, kod_p) values (901, 901, '1', '05-220'), (902, 901, '2', '05-220');
+insert into M_OSF (kod, kn, ki1, ka, nrm) values (990001, 9011, 9012, 901, '4'), (990002, 9011, 9013, 902, '5');
+insert into M_GRUPA (kgr, osoba, rodzaj_osoby) values (990010, 990001, 0), (990010, 990002, 0);
+insert into M_PODMIOT (obiekt, rodzaj_obiekt, osoba, rodzaj_osoby, kch, ul, um, oplaty, cykl, okres) values
+  (9101, 1, 990001, 0, 9001, 1, 1, 1, 1, 0),
+  (9102, 1, 990002, 0, 9002, 1, 1, 0, 1, 0),
+  (9103, 1, 990010, 2, 9002, 1, 1, 1, 1, 0);
+)SQL"));
+    }
+
+protected:
+    void SetUp() override
+    {
+        AppDatabaseSuite::SetUp();
+        if (IsSkipped())
+            return;
+        zapamietany = KatalogRoboczy;
+        KatalogRoboczy = robocze.path();
+        TSettings s;
+        s.setRokOplaty(QStringLiteral("2027"));
+        s.setKatalog(QStringLiteral("BRAK"));
+        s.SaveSettings();
+        boxes = std::make_unique<platform::ui::ScriptedResponder>(std::vector<int>{}, platform::ui::mrYes);
+    }
+    void TearDown() override
+    {
+        boxes.reset();
+        KatalogRoboczy = zapamietany;
+        AppDatabaseSuite::TearDown();
+    }
+    static int wiersze(int kop, const QString &warunek)
+    {
+        platform::db::Query q(dmRolvana->ADO);
+        q.setSql(QStringLiteral("select count(*) as n from T_WYBOR where kop = :kop and ") + warunek);
+        q.setParam(QStringLiteral("kop"), kop);
+        q.open();
+        return q.value(QStringLiteral("n")).toInt();
+    }
+
+    QTemporaryDir robocze;
+    QString zapamietany;
+    std::unique_ptr<platform::ui::ScriptedResponder> boxes;
+};
+
+TEST_F(GenerDokumentOplatyTest, KindsFilterPassAddressesAndCleanup)
+{
+    int kop = 0;
+    {
+        TfmGener_dokument_oplaty f;
+        kop = f.Kop;
+        f.show();
+        EXPECT_TRUE(f.Edit1->text().isEmpty()) << "BRAK leaves the target directory empty";
+        f.btnWieczysteUzClick();
+        // The shipped kind of perpetual usufruct and two of the fixture's.
+        EXPECT_EQ(f.QCH1->recordCount(), 3) << "any letter case of \"wieczyst\"";
+        EXPECT_TRUE(f.btnFiltr->isEnabled());
+        int pokazano = 0;
+        f.PokazFiltr = [&pokazano](TfmFILTR_dzialka &filtr) {
+            ++pokazano;
+            filtr.Warunek = QStringLiteral("d.kod in (9101, 9102, 9103)");
+            return 1;
+        };
+        f.btnFiltrClick();
+        f.btnFiltrClick(); // a second pass rebuilds the addresses, not appends
+        EXPECT_EQ(pokazano, 2);
+        struct Przypadek {
+            const char *opis;
+            const char *warunek;
+            int ile;
+        };
+        const Przypadek przypadki[] = {
+            {"parcels with a fee-paying holder", "co = 85 and obiekt in (9101, 9103)", 4},
+            {"no fee-paying holder, no parcel", "co = 85 and obiekt = 9102", 0},
+            {"holders", "co = 84 and obiekt in (990001, 990010)", 4},
+            {"no holder without fees", "co = 84 and obiekt = 990002", 0},
+            {"the marriage's two addresses", "co = 86 and obiekt = 990010", 2},
+            {"and two flat numbers", "co = 87 and obiekt = 990010", 2},
+            {"the person's own address once", "co = 86 and obiekt = 990001", 1},
+        };
+        for (const auto &p : przypadki)
+            EXPECT_EQ(wiersze(kop, QString::fromLatin1(p.warunek)), p.ile) << p.opis;
+        f.UstawSynchronizacje(0); // "brak": both lists whole
+        EXPECT_EQ(f.QD1->recordCount(), 2);
+        EXPECT_EQ(f.QP1->recordCount(), 2);
+        EXPECT_TRUE(f.btnGenerujDok->isEnabled());
+        f.close();
+    }
+    EXPECT_EQ(wiersze(kop, QStringLiteral("true")), 0) << "every row of the key goes on close";
+}
+
+} // namespace

@@ -1,0 +1,252 @@
+// The fee-document run on a small register, with the real RTF library and
+// the shipped templates: the documents, their names and numbers, their text
+// read back through LibreOffice, and a failed run that leaves nothing behind.
+#include "fees/GeneracjaDokumentow.h"
+
+#include "app/Globals.h"
+#include "app/Settings.h"
+#include "app/SygnaturaDok.h"
+#include "fees/OplataDokumentu.h"
+#include "fees/RtfReport.h"
+#include "platform/db/Query.h"
+#include "platform/os/Process.h"
+#include "platform/ui/Messages.h"
+#include "tests/app/AppDatabase.h"
+#include "tests/support/TestText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using platform::db::Decimal;
+
+namespace {
+
+constexpr int kKop = 7101;
+const QString kSzablony = QStringLiteral(ROLVANA_SOURCE_DIR "/fees/szablony");
+
+class GeneracjaDokumentowTest : public testsupport::AppDatabaseSuite<GeneracjaDokumentowTest> {
+public:
+    static QString databaseName() { return QStringLiteral("rv_fees_generacja_dokumentow"); }
+
+    static void prepareDatabase()
+    {
+        sql(QStringLiteral(R"SQL(
+insert into M_SLOWNIK (kod, typ, opis, procent) values
+  (9001, 6, 'Użytkowanie WIECZYSTE', null),
+  (9002, 21, '1 %', '1'), (9003, 21, '3 %', '3'), (9004, 22, 'VAT 23 %', '23'),
+  (9011, 16, 'Żak', null), (9012, 17, 'Łukasz', null),
+  (9013, 16, 'Kot"{Bury}', null), (9014, 17, 'Adam', null),
+  (9015, 16, 'Nowak', null), (9016, 17, 'Anna', null), (9017, 16, 'Nowak-', null);
+insert into M_JE (kod, teryt, nazwa) values (901, '1412011', 'Zielonka');
+insert into M_OBREBY (kod, kje, wyr, numer, nazwa) values (901, 901, 'M', '0003', 'Centrum');
+insert into M_NIE (kod, oznacz, wartosc) values (901, 'KW 1', null), (902, 'KW 2', null),
+  (903, 'KW 3', null), (904, 'KW 4', null);
+insert into M_DZIALKA (kod, ko, n1, n2, numer, arkusz, kn, pow, dokl, wartosc) values
+  (9101, 901, 12, 3, '12/3', '2', 902, 0.1234, 4, 800),
+  (9102, 901, 13, null, '13', '2', 901, 0.05, 2, null),
+  (9103, 901, 14, null, '14', '2', 901, 0.07, 2, 1000),
+  (9105, 901, 15, null, '15', '2', 901, 0.02, 2, null),
+  (9106, 901, 16, null, '16', '3', 903, 0.3, 2, null),
+  (9107, 901, 17, null, '17', '3', 904, 0.4, 2, null);
+insert into M_miasto (kod, nazwa) values (901, 'Zielonka');
+insert into M_ULICA (kod, km, nazwa, przed) values (901, 901, 'Lipowa', 'ul.');
+insert into M_ADRES (kod, ku, nrd, kod_p) values (901, 901, '12', '05-220'), (902, 901, '14', '05-220');
+insert into M_OSF (kod, kn, ki1, ka) values (990001, 9011, 9012, 901), (990002, 9013, 9014, 902),
+  (990003, 9015, 9016, 902), (990004, 9017, 9016, 902);
+insert into M_PODMIOT (obiekt, rodzaj_obiekt, osoba, rodzaj_osoby, kch, ul, um, oplaty, cykl,
+                       okres, stawka, vat, wyliczana, oplata, raty, teczka) values
+  (9101, 1, 990001, 0, 9001, 1, 4, 1, 1, 0, 9002, 9004, 1, 2, 1, 'T/1'),
+  (9102, 1, 990002, 0, 9001, 1, 1, 1, 1, 0, 9003, null, 0, 30, 0, 'T/2'),
+  (9103, 1, 990002, 0, 9001, 1, 1, 1, 1, 0, 9003, null, 1, null, 0, 'T/2'),
+  (9105, 1, 990002, 0, 9001, 1, 1, 0, null, null, null, null, 0, 0, 0, 'T/2'),
+  (9106, 1, 990003, 0, 9001, 1, 1, 1, 1, 0, 9003, null, 0, 12.5, 0, 'T/3'),
+  (9107, 1, 990004, 0, 9001, 1, 1, 1, 1, 0, 9003, null, 0, 20, 0, 'T/4');
+insert into M_RATY (kod_osoba, kodd, kodp, kwota_brutto, rata_za_rok, rok_oplaty)
+  select 990001, 9101, p.kod, v.k, v.r, 2027
+    from M_PODMIOT p, (values (1.23, 2027), (1.23, 2028), (0.5, 2028)) v(k, r)
+   where p.obiekt = 9101;
+insert into T_WYBOR (kop, co, obiekt, obiekt1, obiekt2) values
+  (7101, 83, 9001, 0, null),
+  (7101, 84, 990001, 0, null), (7101, 84, 990002, 0, null), (7101, 84, 990002, 0, null),
+  (7101, 84, 990003, 0, null), (7101, 84, 990004, 0, null),
+  (7101, 85, 9101, 902, null), (7101, 85, 9102, 901, null), (7101, 85, 9103, 901, null),
+  (7101, 85, 9106, 903, null), (7101, 85, 9107, 904, null),
+  (7101, 86, 990001, 901, null), (7101, 86, 990002, 902, null),
+  (7101, 86, 990003, 902, null), (7101, 86, 990004, 902, null);
+)SQL"));
+    }
+
+protected:
+    void SetUp() override
+    {
+        AppDatabaseSuite::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_TRUE(robocze.isValid());
+        ASSERT_TRUE(cel.isValid());
+        zapamietany = KatalogRoboczy;
+        KatalogRoboczy = robocze.path();
+        TSettings s;
+        s.setNazwaUrzedu(QStringLiteral("Urząd Gminy Zielonka"));
+        s.setMiasto(QStringLiteral("Zielonka"));
+        s.setRokOplaty(QStringLiteral("2027"));
+        s.setFormulaDocNo(QStringLiteral("GN.#N.#R"));
+        s.SaveSettings();
+        TSygnaturaDok().SetCurrentNumber(QStringLiteral("40"));
+        TRtfReport::SetLibraryName(QStringLiteral("libKxRtf.so"));
+        boxes = std::make_unique<platform::ui::ScriptedResponder>();
+    }
+    void TearDown() override
+    {
+        boxes.reset();
+        KatalogRoboczy = zapamietany;
+        AppDatabaseSuite::TearDown();
+    }
+
+    ParametryGeneracji parametry(const QString &szablony = kSzablony) const
+    {
+        ParametryGeneracji p;
+        p.kop = kKop;
+        p.plikWzorcowy = szablony + QStringLiteral("/1nowy.rtf");
+        p.plikUzasadnienia = kSzablony + QStringLiteral("/uzasadnienie.rtf");
+        p.katalogDocelowy = cel.path();
+        return p;
+    }
+    static int wiersze(const QString &warunek)
+    {
+        platform::db::Query q(dmRolvana->ADO);
+        q.setSql(QStringLiteral("select count(*) as n from T_WYBOR where ") + warunek);
+        q.open();
+        return q.value(QStringLiteral("n")).toInt();
+    }
+    QStringList pliki() const
+    {
+        QStringList l = QDir(cel.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        return l;
+    }
+
+    QTemporaryDir robocze;
+    QTemporaryDir cel;
+    QString zapamietany;
+    std::unique_ptr<platform::ui::ScriptedResponder> boxes;
+};
+
+TEST_F(GeneracjaDokumentowTest, StemsKeepAsciiLettersAndDigits)
+{
+    EXPECT_EQ(RdzenNazwyPliku(QStringLiteral("Żak Łukasz")), QStringLiteral("ZakLukasz"));
+    EXPECT_EQ(RdzenNazwyPliku(QStringLiteral("Kot\"{Bury} Adam 2")), QStringLiteral("KotBuryAdam2"));
+    EXPECT_EQ(RdzenNazwyPliku(QStringLiteral("\"{}\\ ")), QStringLiteral("osoba"));
+}
+
+TEST_F(GeneracjaDokumentowTest, OneDocumentPerPersonNamedNumberedAndReadable)
+{
+    // An older document of the same name stays and the new one takes the code.
+    {
+        QFile stary(QDir(cel.path()).filePath(QStringLiteral("ZakLukasz.rtf")));
+        ASSERT_TRUE(stary.open(QIODevice::WriteOnly));
+        stary.write("stary");
+    }
+    TGeneracjaDokumentow run(parametry());
+    run.pokazPostep = false;
+    const WynikGeneracji w = run.Wykonaj();
+    EXPECT_TRUE(w.bledyNazw.isEmpty()) << w.bledyNazw.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(w.przerwano);
+    EXPECT_EQ(pliki(), (QStringList{"KotBuryAdam.rtf", "NowakAnna.rtf", "NowakAnna_990004.rtf",
+                                    "ZakLukasz.rtf", "ZakLukasz_990001.rtf"}));
+    EXPECT_EQ(w.biezacyNumer, QStringLiteral("44"));
+    EXPECT_EQ(wiersze(QStringLiteral("co = 88")), 0);
+
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (soffice.isEmpty() || pdftotext.isEmpty())
+        GTEST_SKIP() << "soffice or pdftotext is not installed";
+    QTemporaryDir pdf;
+    QStringList argumenty{QStringLiteral("-env:UserInstallation=file://") + pdf.path()
+                              + QStringLiteral("/profil"),
+                          QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                          QStringLiteral("pdf"), QStringLiteral("--outdir"), pdf.path()};
+    for (const QString &f : w.pliki)
+        argumenty << f;
+    ASSERT_EQ(platform::os::runAndWait(soffice, argumenty, 240000), 0);
+    auto tekst = [&](const QString &stem) {
+        const QString p = QDir(pdf.path()).filePath(stem + QStringLiteral(".pdf"));
+        const QString t = QDir(pdf.path()).filePath(stem + QStringLiteral(".txt"));
+        EXPECT_EQ(platform::os::runAndWait(pdftotext, {QStringLiteral("-layout"), p, t}, 60000), 0);
+        QFile f(t);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+
+    QStringList numery;
+    const QRegularExpression znak(QStringLiteral("GN\\.(\\d{4})\\.\\d{4}"));
+    for (const char *stem : {"ZakLukasz_990001", "KotBuryAdam", "NowakAnna", "NowakAnna_990004"}) {
+        const QString t = tekst(QString::fromLatin1(stem));
+        const auto m = znak.match(t);
+        ASSERT_TRUE(m.hasMatch()) << stem << t.toStdString();
+        numery << m.captured(1);
+    }
+    numery.sort();
+    EXPECT_EQ(numery, (QStringList{"0040", "0041", "0042", "0043"}));
+
+    const QString zak = tekst(QStringLiteral("ZakLukasz_990001"));
+    EXPECT_TRUE(zak.contains(QStringLiteral("Żak Łukasz"))) << zak.toStdString();
+    EXPECT_TRUE(zak.contains(QStringLiteral("ul. Lipowa 12"))) << zak.toStdString();
+    EXPECT_TRUE(zak.contains(QStringLiteral("2,46")));
+    EXPECT_TRUE(zak.simplified().contains(KwotaSlownieDokumentu(Decimal::fromUnits(246, 2))))
+        << zak.toStdString();
+    // Instalments 1.23 and 1.73; the old fee is half of the first.
+    EXPECT_TRUE(zak.contains(QStringLiteral("1,73"))) << zak.toStdString();
+    EXPECT_TRUE(zak.contains(QStringLiteral("0,62"))) << zak.toStdString();
+    EXPECT_TRUE(zak.contains(QStringLiteral("2028")));
+
+    const QString kot = tekst(QStringLiteral("KotBuryAdam"));
+    EXPECT_TRUE(kot.contains(QStringLiteral("Kot\"{Bury} Adam"))) << kot.toStdString();
+    EXPECT_TRUE(kot.contains(QStringLiteral("60,00"))) << kot.toStdString();
+    EXPECT_TRUE(kot.simplified().contains(KwotaSlownieDokumentu(Decimal::fromUnits(6000, 2))));
+    // The two selected parcels and their real estate's third, each once.
+    // Narrow cells wrap; the unit, precinct and number of each row stay on its first line.
+    for (const char *nr : {"13", "14", "15"})
+        EXPECT_EQ(kot.count(QRegularExpression(QStringLiteral("Zielonka\\s+000\\s+%1\\s").arg(QLatin1String(nr)))), 1)
+            << nr << kot.toStdString();
+}
+
+TEST_F(GeneracjaDokumentowTest, AFailedRunLeavesNoFileNoNumberAndNoMarks)
+{
+    QTemporaryDir szablony;
+    for (const char *n : {"1raty.rtf", "2nowy.rtf", "2raty.rtf"})
+        ASSERT_TRUE(QFile::copy(kSzablony + QLatin1Char('/') + QLatin1String(n),
+                                szablony.filePath(QString::fromLatin1(n))));
+    {
+        // The third person's template (one parcel, no instalments) is broken.
+        QFile f(szablony.filePath(QStringLiteral("1nowy.rtf")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("{\\rtf1\\ansi {\\*\\bkmkstart bkmk20_osoba_nazwa}{\\*\\bkmkend bkmk20_osoba_nazwa}{{");
+    }
+    ParametryGeneracji p = parametry(szablony.path());
+    p.zaznaczone = {{990001, 0}, {990002, 0}, {990003, 0}};
+    TGeneracjaDokumentow run(p);
+    run.pokazPostep = false;
+    const QString blad = testsupport::messageOf([&] { run.Wykonaj(); });
+    EXPECT_TRUE(blad.startsWith(QStringLiteral("Biblioteka RTF nie utworzyła dokumentu"))) << blad.toStdString();
+    EXPECT_EQ(pliki(), QStringList());
+    EXPECT_EQ(TSygnaturaDok().GetCurrentNumber(QStringLiteral("Current_Doc_No")), QStringLiteral("40"));
+    EXPECT_EQ(wiersze(QStringLiteral("co = 88")), 0);
+}
+
+TEST_F(GeneracjaDokumentowTest, AnUnwritableTargetIsRefusedBeforeAnything)
+{
+    ParametryGeneracji p = parametry();
+    p.katalogDocelowy = cel.path() + QStringLiteral("/brak");
+    TGeneracjaDokumentow run(p);
+    run.pokazPostep = false;
+    EXPECT_EQ(testsupport::messageOf([&] { run.Wykonaj(); }),
+              QStringLiteral("Nie można zapisywać w katalogu docelowym %1.").arg(p.katalogDocelowy));
+    EXPECT_EQ(TSygnaturaDok().GetCurrentNumber(QStringLiteral("Current_Doc_No")), QStringLiteral("40"));
+}
+
+} // namespace
