@@ -723,6 +723,8 @@ TEST_F(EdytorDzialekTest, GeneratorDokumentowTrzyPrzypadki)
     ASSERT_TRUE(f->QD->locate(QStringLiteral("kod"), {90002}));
     const int wiersz = f->QD->recNo() - 1;
 
+    // No selection, as after a click on a title.
+    f->DBGrid7->clearSelection();
     f->btnGeneratorDok->click();
     ASSERT_EQ(warunki.size(), 1);
     EXPECT_EQ(warunki.last(), f->Warunek);
@@ -734,8 +736,10 @@ TEST_F(EdytorDzialekTest, GeneratorDokumentowTrzyPrzypadki)
     ASSERT_EQ(warunki.size(), 2);
     EXPECT_EQ(warunki.last(), QStringLiteral(" d.kz is null and d.rio = 0 and d.kod = 90002"));
 
-    f->DBGrid7->setSelectionMode(QAbstractItemView::MultiSelection);
-    f->DBGrid7->selectRow(f->QD->recNo() - 1);
+    // A second row added to the selection, as a ctrl-click does.
+    f->DBGrid7->selectionModel()->select(f->DBGrid7->model()->index(f->QD->recNo() - 1, 0),
+                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    ASSERT_EQ(f->DBGrid7->selectedRows().size(), 2u);
     ScriptedResponder boxes;
     f->btnGeneratorDok->click();
     EXPECT_EQ(warunki.size(), 2);
