@@ -720,8 +720,12 @@ TEST_F(EdytorDzialekTest, GeneratorDokumentowTrzyPrzypadki)
     Uprawnienia = 0xFF;
     TfmED_dzialka *f = otworz(QStringLiteral("d.ko in (9101, 9102)"));
     ASSERT_TRUE(f->btnGeneratorDok->isEnabled());
+    ASSERT_TRUE(f->QD->locate(QStringLiteral("kod"), {90001}));
+    const int inny = f->QD->recNo() - 1;
     ASSERT_TRUE(f->QD->locate(QStringLiteral("kod"), {90002}));
     const int wiersz = f->QD->recNo() - 1;
+    QItemSelectionModel *wybor = f->DBGrid7->selectionModel();
+    const auto komorka = [&](int row) { return f->DBGrid7->model()->index(row, 0); };
 
     // No selection, as after a click on a title.
     f->DBGrid7->clearSelection();
@@ -729,16 +733,17 @@ TEST_F(EdytorDzialekTest, GeneratorDokumentowTrzyPrzypadki)
     ASSERT_EQ(warunki.size(), 1);
     EXPECT_EQ(warunki.last(), f->Warunek);
 
-    // One row selected, the cursor moved elsewhere afterwards.
-    f->DBGrid7->selectRow(wiersz);
-    ASSERT_TRUE(f->QD->locate(QStringLiteral("kod"), {90001}));
+    // One row selected, the cursor on another (a ctrl-click that selected
+    // and then unselected that other row).
+    wybor->select(komorka(wiersz), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    wybor->setCurrentIndex(komorka(inny), QItemSelectionModel::NoUpdate);
+    ASSERT_EQ(f->DBGrid7->selectedRows().size(), 1u);
     f->btnGeneratorDok->click();
     ASSERT_EQ(warunki.size(), 2);
     EXPECT_EQ(warunki.last(), QStringLiteral(" d.kz is null and d.rio = 0 and d.kod = 90002"));
 
     // A second row added to the selection, as a ctrl-click does.
-    f->DBGrid7->selectionModel()->select(f->DBGrid7->model()->index(f->QD->recNo() - 1, 0),
-                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    wybor->select(komorka(inny), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     ASSERT_EQ(f->DBGrid7->selectedRows().size(), 2u);
     ScriptedResponder boxes;
     f->btnGeneratorDok->click();
