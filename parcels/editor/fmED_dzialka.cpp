@@ -15,6 +15,7 @@
 #include "parcels/OknoRatDzialki.h"
 #include "parcels/filter/ParcelFilterWork.h"
 #include "parcels/estates/AkcjeNieruchomosci.h"
+#include "parcels/editor/AkcjeEwidencji.h"
 #include "parcels/editor/PrzeliczenieOplat.h"
 #include "parcels/editor/RegulaWartosci.h"
 #include "parcels/changes/RegulyZmian.h"
@@ -117,6 +118,7 @@ TfmED_dzialka::TfmED_dzialka(QWidget *parent) : QMainWindow(parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("DZIAŁKI"));
     setMinimumSize(800, 600);
+    ProgramPrzegladarki = QCoreApplication::applicationDirPath() + QStringLiteral("/Orvant");
     // The whole screen (1366x768 and up), so that the holder grid is in view
     // also where no window manager maximises the window.
     if (const QScreen *ekran = QGuiApplication::primaryScreen())
@@ -202,6 +204,7 @@ TfmED_dzialka::TfmED_dzialka(QWidget *parent) : QMainWindow(parent)
     buildLayout();
     connectHandlers();
     PodlaczAkcjeNieruchomosci(*this);
+    PodlaczAkcjeEwidencji(*this);
 
     // Creation: the dictionaries and precincts are read now, the list at
     // the first show.

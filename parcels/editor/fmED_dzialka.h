@@ -75,6 +75,9 @@ public:
     // Asks the clerk for the fee year (the default text given); false when
     // cancelled. A test answers here instead.
     std::function<bool(QString &)> PytajRokOplaty;
+    // The land-register viewer "EG" starts: Orvant beside the program; a
+    // test points it elsewhere.
+    QString ProgramPrzegladarki;
 
     // ---- Queries -----------------------------------------------------------
     platform::db::Query *QD;       // the parcel list

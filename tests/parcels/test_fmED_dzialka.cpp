@@ -18,6 +18,7 @@
 #include "parcels/details/fmED_Wycena.h"
 #include "parcels/details/fmED_dzialka_RGR.h"
 #include "parcels/editor/fmED_dzialka.h"
+#include "parcels/estates/fmHistDzialki.h"
 #include "parcels/filter/fmFILTR_dzialka.h"
 #include "persons/ModulOsob.h"
 #include "platform/db/DbError.h"
@@ -37,6 +38,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -750,6 +752,160 @@ TEST_F(EdytorDzialekTest, GeneratorDokumentowTrzyPrzypadki)
     EXPECT_EQ(warunki.size(), 2);
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].caption, QStringLiteral("Generator dokumentów"));
+}
+
+} // namespace
+
+namespace {
+
+// History's work rows: the key of the open window fills once, and its rows
+// go when the window closes.
+TEST_F(EdytorDzialekTest, HistoriaNieZostawiaWierszyWyboru)
+{
+    const auto wiersze = [&](const QString &gdzie) {
+        return wartosc(QStringLiteral("select count(*) from T_WYBOR where ") + gdzie).toInt();
+    };
+    const int przed = wiersze(QStringLiteral("co = 5"));
+    TfmED_dzialka *f = otworz(QStringLiteral("d.ko in (9101, 9102)"));
+    f->btHistoria->click();
+    ASSERT_NE(fmHistDzialki, nullptr);
+    const int kop = fmHistDzialki->Kop;
+    const int zbior = wiersze(QStringLiteral("kop = %1").arg(kop));
+    EXPECT_EQ(zbior, f->QD->recordCount());
+    // A second click only brings the window to the front.
+    f->btHistoria->click();
+    EXPECT_EQ(wiersze(QStringLiteral("co = 5")), przed + zbior);
+    fmHistDzialki->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(fmHistDzialki, nullptr);
+    EXPECT_EQ(wiersze(QStringLiteral("kop = %1").arg(kop)), 0);
+    EXPECT_EQ(wiersze(QStringLiteral("co = 5")), przed);
+}
+
+} // namespace
+
+namespace {
+
+// What the map was handed, by the recording stand-in of VL_raport.
+QStringList mapaDostala;
+int32_t NagrajMape(const char *raport, const TDzialkaVL *dzialki, int32_t liczba, uintptr_t)
+{
+    mapaDostala.clear();
+    mapaDostala << QString::fromLatin1(raport);
+    for (int32_t i = 0; i < liczba; ++i)
+        mapaDostala << QString::fromLatin1(dzialki[i].Warstwa) + u' ' + QString::fromLatin1(dzialki[i].Identyfikator);
+    return 1;
+}
+
+// "Varsa": the picked rows in their order, the whole list after "Tak", and
+// no more than 1000 parcels (the clerk told first).
+TEST_F(EdytorDzialekTest, MapaDostajeWybraneLubCalaListe)
+{
+    const TVL_raport dawny = std::exchange(VL_raport, &NagrajMape);
+    const auto przywroc = qScopeGuard([&] {
+        VL_raport = dawny;
+        sqltest::exec(*dm->ADO, "delete from M_DZIALKA where ko = 9102 and n1 >= 1000");
+    });
+    QFile ini(QStringLiteral("KXVVelta.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write(QStringLiteral("[Konfiguracja_Velta]\nRok_oplaty=%1\n[Dll]\nIntegracja=1\n").arg(kRok).toUtf8());
+    ini.close();
+    TfmED_dzialka *f = otworz(QStringLiteral("d.ko in (9101, 9102)"));
+    ASSERT_TRUE(f->ActionVarsa->isEnabled());
+    const auto id = [&](int kod) {
+        EXPECT_TRUE(f->QD->locate(QStringLiteral("kod"), {kod}));
+        return QStringLiteral("G5DZE ") + f->cID();
+    };
+    const QString id1 = id(90001), id2 = id(90002);
+    QItemSelectionModel *wybor = f->DBGrid7->selectionModel();
+    const auto wiersz = [&](int kod) {
+        EXPECT_TRUE(f->QD->locate(QStringLiteral("kod"), {kod}));
+        return f->DBGrid7->model()->index(f->QD->recNo() - 1, 0);
+    };
+    const QModelIndex w2 = wiersz(90002), w1 = wiersz(90001);
+    wybor->select(w2, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    wybor->select(w1, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    f->ActionVarsa->trigger();
+    EXPECT_EQ(mapaDostala, (QStringList{QStringLiteral("KXDBVIEW"), id2, id1}));
+
+    f->DBGrid7->clearSelection();
+    mapaDostala.clear();
+    {
+        ScriptedResponder nie({ui::mrNo});
+        f->ActionVarsa->trigger();
+        ASSERT_EQ(nie.shown().size(), 1u);
+        EXPECT_EQ(nie.shown()[0].text, QStringLiteral("Wyświetlić wszystkie działki z listy ?"));
+        EXPECT_EQ(nie.shown()[0].caption, QStringLiteral("POTWIERDŹ"));
+    }
+    EXPECT_TRUE(mapaDostala.isEmpty());
+    {
+        ScriptedResponder tak({ui::mrYes});
+        f->ActionVarsa->trigger();
+    }
+    ASSERT_EQ(mapaDostala.size(), f->QD->recordCount() + 1);
+    EXPECT_EQ(mapaDostala.mid(1, 2), (QStringList{id1, id2}));
+
+    // Over 1000 parcels: the first 1000, after the message.
+    sqltest::exec(*dm->ADO, "insert into M_DZIALKA (ko, n1, numer, pow, rio) "
+                            "select 9102, n, n::text, 0.01, 0 from generate_series(1000, 2000) n");
+    f->QD->requery();
+    ASSERT_GT(f->QD->recordCount(), 1000);
+    f->DBGrid7->clearSelection();
+    {
+        ScriptedResponder tak({ui::mrYes, ui::mrOk});
+        f->ActionVarsa->trigger();
+        ASSERT_EQ(tak.shown().size(), 2u);
+        EXPECT_EQ(tak.shown()[1].text, QStringLiteral("Na mapie zostanie pokazanych pierwszych 1000 działek."));
+    }
+    EXPECT_EQ(mapaDostala.size(), 1001);
+}
+
+// "EG": the viewer gets the parcel's land-register key as its argument and
+// the connection, password included, on its input only; a parcel the land
+// register lacks starts nothing.
+TEST_F(EdytorDzialekTest, PrzegladarkaEwidencjiHasloTylkoNaWejsciu)
+{
+    QTemporaryDir katalog;
+    ASSERT_TRUE(katalog.isValid());
+    const QString skrypt = katalog.filePath(QStringLiteral("przegladarka.sh"));
+    {
+        QFile plik(skrypt);
+        ASSERT_TRUE(plik.open(QIODevice::WriteOnly));
+        plik.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > argumenty\ncat > wejscie\n");
+        plik.close();
+        plik.setPermissions(plik.permissions() | QFileDevice::ExeOwner);
+    }
+    const QString dawnyKatalog = std::exchange(KatalogRoboczy, katalog.path());
+    const QString dawneHaslo = std::exchange(BazaHaslo, QStringLiteral("tajne;Haslo-7"));
+    const auto przywroc = qScopeGuard([&] {
+        KatalogRoboczy = dawnyKatalog;
+        BazaHaslo = dawneHaslo;
+        sqltest::exec(*dm->ADO, "update M_DZIALKA set kodSIT = null where kod = 90002;"
+                                "delete from gmina.dzialka where kod = 990002");
+    });
+    sqltest::exec(*dm->ADO, "insert into gmina.dzialka (kod, ko, n1, pow, dokl) "
+                            "select 990002, min(kod), 15, 0.2, 4 from gmina.obreby;"
+                            "update M_DZIALKA set kodSIT = 990002 where kod = 90002");
+    TfmED_dzialka *f = otworz(QStringLiteral("d.ko in (9101, 9102)"));
+    f->ProgramPrzegladarki = skrypt;
+    ASSERT_TRUE(f->ActionEG->isEnabled());
+
+    ASSERT_TRUE(f->QD->locate(QStringLiteral("kod"), {90001}));
+    ASSERT_TRUE(f->DBText1->text().isEmpty());
+    f->ActionEG->trigger();
+    EXPECT_FALSE(QFile::exists(katalog.filePath(QStringLiteral("argumenty"))));
+
+    ASSERT_TRUE(f->QD->locate(QStringLiteral("kod"), {90002}));
+    ASSERT_FALSE(f->DBText1->text().isEmpty());
+    f->ActionEG->trigger();
+    QFile argumenty(katalog.filePath(QStringLiteral("argumenty")));
+    QFile wejscie(katalog.filePath(QStringLiteral("wejscie")));
+    ASSERT_TRUE(argumenty.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(wejscie.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(argumenty.readAll()), QStringLiteral("990002\n"));
+    EXPECT_EQ(QString::fromUtf8(wejscie.readAll()),
+              QStringList({BazaSerwer.trimmed(), BazaLogin.trimmed(), BazaHaslo, NazwaBazy.trimmed()}).join(u';')
+                  + u'\n');
 }
 
 } // namespace
