@@ -143,6 +143,10 @@ public:
     void btnOKClick();
     void btnDefinicjeStawekClick();
     bool FormCloseQuery();
+    // "Zmień..." / "Porzuć zmianę": a change of the shown row by document.
+    void btnZmienClick();
+    // Abandons the change in progress: what existed before it stays.
+    void PorzucZmiane();
 
     // The inputs of the shown row as the computation takes them.
     fees::DaneCzynszu DaneWiersza() const;
@@ -167,6 +171,7 @@ private:
     void UstawStan(Stan stan);
     void WyczyscKwoty();
     void WejdzWEdycje();
+    void ZakonczZmiane();
     void UstawUwagi();
     static void Zaznacz(QButtonGroup *grupa, int id);
 
@@ -174,6 +179,7 @@ private:
     bool shown_ = false;
     bool wczytywanie_ = false; // controls are being set from the row
     bool otwieranie_ = false;  // the lease rows are being reread
+    int ostatniDokument_ = 0;  // the newest document when the change opened
 };
 
 // PokazDzierzawe: the lease dialog of the holder row kodp (parcel obiekt,
