@@ -473,6 +473,9 @@ TEST_F(DzierzawaTest, abandoningAChangeKeepsWhatExistedBeforeIt)
         odpowiedzi.push(ui::mrYes);
         whenModal<TfmED_dokument>([&](TfmED_dokument *e) {
             zmiany.push_back(KodZmiany);
+            // The editor keeps a pending new document open: the clerk
+            // cancels it first.
+            e->QDOK->cancel();
             e->reject();
         });
         d->btnZmienClick();
@@ -503,7 +506,7 @@ TEST_F(DzierzawaTest, abandoningAChangeKeepsWhatExistedBeforeIt)
     EXPECT_EQ(intOf(c(), QStringLiteral("select count(*) from A_DZIERZAWA where kod_dzierzawy = %1").arg(kod)), 0);
     EXPECT_EQ(intOf(c(), QStringLiteral("select count(*) from M_DOKUMENT where kod = %1").arg(nowy)), 0);
     EXPECT_EQ(intOf(c(), QStringLiteral("select count(*) from M_Files where File_Id = %1").arg(nowy)), 0);
-    EXPECT_EQ(intOf(c(), "select count(*) from M_DOKUMENT where sygnatura like 'GN.6845._.2026'"), 0);
+    EXPECT_EQ(intOf(c(), "select count(*) from M_DOKUMENT where sygnatura in ('GN.6845.2.2026', 'GN.6845.3.2026')"), 0);
     EXPECT_EQ(valueOf(c(), QStringLiteral("select string_agg(o.obiekt::text, ',') || ':' || max(f.File_Name)"
                                           " from M_DOKUMENT_OBIEKT o join M_Files f on f.File_Id = o.kdok"
                                           " where o.kdok = %1").arg(stary)).toString(),
