@@ -6,6 +6,8 @@
 #include "fees/DzierzawyPodmiotu.h"
 #include "fees/OplataDzierzawna.h"
 #include "fees/frmStawki.h"
+#include "fees/leases/DokumentyDzierzawy.h"
+#include "fees/leases/HistoriaDzierzawy.h"
 #include "parcels/changes/DokumentyObiektu.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -87,8 +89,8 @@ TfrmDzierzawa::TfrmDzierzawa(QWidget *owner)
     : QDialog(owner),
       pgcCzynsze(new QTabWidget(this)),
       tsCzynsze(new QWidget),
-      tsHistoria(new QWidget),
-      tsListaDokumentow(new QWidget),
+      tsHistoria(new THistoriaDzierzawy),
+      tsListaDokumentow(new TDokumentyDzierzawy),
       qrDzierzawy(new Query(dmRolvana->ADO, this)),
       qrStrefa(new Query(dmRolvana->ADO, this)),
       qrRodzajDzialalnosci(new Query(dmRolvana->ADO, this)),
@@ -284,7 +286,6 @@ TfrmDzierzawa::TfrmDzierzawa(QWidget *owner)
     pgcCzynsze->setCurrentIndex(0);
     dtpOplataOd->setDate(QDate::currentDate());
     btnZmien->setEnabled(false);
-    btnListaDokumentow->setEnabled(false);
     WypelnijJednostki();
     UstawStan(Stan::Przegladanie);
 
@@ -321,6 +322,9 @@ TfrmDzierzawa::TfrmDzierzawa(QWidget *owner)
     connect(btnZmien, &QPushButton::clicked, this, &TfrmDzierzawa::btnZmienClick);
     connect(btnOK, &QPushButton::clicked, this, &TfrmDzierzawa::btnOKClick);
     connect(btnDefinicjeStawek, &QPushButton::clicked, this, &TfrmDzierzawa::btnDefinicjeStawekClick);
+    connect(btnListaDokumentow, &QPushButton::clicked, this,
+            [this] { pgcCzynsze->setCurrentWidget(tsListaDokumentow); });
+    connect(pgcCzynsze, &QTabWidget::currentChanged, this, &TfrmDzierzawa::pgcCzynszeChange);
     resize(820, 720);
 }
 
@@ -886,6 +890,25 @@ void TfrmDzierzawa::btnUsunClick()
     WyczyscKwoty();
     WypelnijDzialalnosci();
     OdswiezDzierzawe(fees::DzierzawaPodmiotu(Kodp));
+}
+
+void TfrmDzierzawa::pgcCzynszeChange(int strona)
+{
+    QWidget *pokazana = pgcCzynsze->widget(strona);
+    if (pokazana != tsHistoria)
+        tsHistoria->Zamknij();
+    if (pokazana == tsHistoria) {
+        Query rodzaj(dmRolvana->ADO);
+        rodzaj.setSql(QStringLiteral("select rodzaj_osoby from M_PODMIOT where kod = :kodp"));
+        rodzaj.setParam(QStringLiteral("kodp"), Kodp);
+        rodzaj.open();
+        tsHistoria->Otworz(DzierzawaKodOsoby, DzierzawaKodDzialki, Kodp,
+                           rodzaj.isEmpty() ? 0 : rodzaj.value(QStringLiteral("rodzaj_osoby")).toInt());
+    } else if (pokazana == tsListaDokumentow) {
+        const bool wiersz = qrDzierzawy->isActive() && !qrDzierzawy->isEmpty();
+        tsListaDokumentow->Otworz(wiersz ? qrDzierzawy->value(QStringLiteral("kod")).toInt() : 0,
+                                  DzierzawaKodDzialki, DzierzawaKodOsoby);
+    }
 }
 
 void TfrmDzierzawa::ZakonczZmiane()

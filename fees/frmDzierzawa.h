@@ -4,8 +4,8 @@
 // computed from a zone rate or typed, with VAT and the split over calendar
 // years, and records on the holder row which lease row is its own.
 //
-// The pages "Historia" and "Dokumenty" and the change of a rent by document
-// complete the dialog elsewhere; their places are kept here.
+// The pages "Historia" and "Dokumenty" are units of their own (fees/leases/);
+// a stored rent changes only by document, as a register change of its own.
 
 #include "fees/CzynszDzierzawny.h"
 #include "fees/ZapisDzierzawy.h"
@@ -25,6 +25,8 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QWidget;
+class THistoriaDzierzawy;
+class TDokumentyDzierzawy;
 
 namespace platform::db {
 class Query;
@@ -64,8 +66,8 @@ public:
     // Pages.
     QTabWidget *pgcCzynsze;
     QWidget *tsCzynsze;
-    QWidget *tsHistoria;
-    QWidget *tsListaDokumentow;
+    THistoriaDzierzawy *tsHistoria;
+    TDokumentyDzierzawy *tsListaDokumentow;
 
     // The lease rows of the holder row and the lists of the first page.
     platform::db::Query *qrDzierzawy;
@@ -145,6 +147,8 @@ public:
     bool FormCloseQuery();
     // "Zmień..." / "Porzuć zmianę": a change of the shown row by document.
     void btnZmienClick();
+    // Opens the page shown now and closes the history when it is left.
+    void pgcCzynszeChange(int strona);
     // Abandons the change in progress: what existed before it stays.
     void PorzucZmiane();
 

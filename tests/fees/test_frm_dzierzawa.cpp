@@ -7,6 +7,8 @@
 #include "fees/ModulOplat.h"
 #include "fees/fmED_podmiot.h"
 #include "fees/frmDzierzawa.h"
+#include "fees/leases/DokumentyDzierzawy.h"
+#include "fees/leases/HistoriaDzierzawy.h"
 #include "persons/ModulOsob.h"
 #include "persons/documents/SzukanieDokumentu.h"
 #include "persons/documents/fmED_dokument.h"
@@ -20,12 +22,17 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 
 using sqltest::exec;
 using sqltest::intOf;
@@ -540,6 +547,58 @@ TEST_F(DzierzawaTest, aChangeIsRefusedWhileAnotherIsOpenAndWithoutTheRight)
     ASSERT_EQ(odpowiedzi.shown().size(), 1u);
     EXPECT_EQ(odpowiedzi.shown()[0].text, QStringLiteral("Nie masz uprawnienia do zminy opłaty!\nOperacja zostanie przerwana"));
     EXPECT_EQ(stanWiersza(a), przed);
+}
+
+// A deleted lease keeps its history row and its documents in view; a
+// document's file is saved under a clean name, and only where Temp exists.
+TEST_F(DzierzawaTest, theHistoryAndTheDocumentsOfADeletedLeaseStayInView)
+{
+    const auto [a, b] = dwaWierszeOsoby();
+    const int kod = intOf(c(), QStringLiteral("select oplata_dzierzawna from M_PODMIOT where kod = %1").arg(a));
+    exec(c(), "insert into M_DOKUMENT (rodzaj, sygnatura) select min(kod), 'GN.DZ.7' from M_SLOWNIK where typ = 15");
+    const int dok = intOf(c(), "select max(kod) from M_DOKUMENT");
+    exec(c(), QStringLiteral("insert into M_DOKUMENT_OBIEKT (kdok, obiekt, obiekt_rodzaj) values (%1, %2, 100);"
+                             "select FILESUploadFile(%1, '../../etc/umo:wa?.pdf', 3, '\\x414243'::bytea)")
+                  .arg(dok)
+                  .arg(kod));
+    auto fm = lista(a);
+    QTemporaryDir katalog;
+    ASSERT_TRUE(katalog.isValid());
+    const QString dawny = std::exchange(KatalogRoboczy, katalog.path());
+    QString zaproponowana;
+    const auto dawnyWybor = TDokumentyDzierzawy::WybierzPlikZapisu;
+    TDokumentyDzierzawy::WybierzPlikZapisu = [&](QWidget *, const QString &sciezka, const QString &) {
+        zaproponowana = sciezka;
+        return katalog.filePath(QStringLiteral("zapisany.pdf"));
+    };
+    ui::ScriptedResponder odpowiedzi({ui::mrYes});
+    wDialogu(*fm, [&](TfrmDzierzawa *d) {
+        d->btnUsunClick();
+        ASSERT_TRUE(d->qrDzierzawy->isEmpty());
+        d->pgcCzynsze->setCurrentWidget(d->tsHistoria);
+        ASSERT_EQ(d->tsHistoria->qrHistoriaOplat->recordCount(), 1);
+        EXPECT_EQ(d->tsHistoria->qrHistoriaOplat->value("operacja").toString(), QStringLiteral("Usunięcie"));
+        d->btnListaDokumentow->click();
+        EXPECT_EQ(d->pgcCzynsze->currentWidget(), d->tsListaDokumentow);
+        TDokumentyDzierzawy *strona = d->tsListaDokumentow;
+        // Earlier leases of the same parcel and person bring theirs too.
+        ASSERT_TRUE(strona->qrDokumenty->locate(QStringLiteral("sygnatura"), {QStringLiteral("GN.DZ.7")}));
+        ASSERT_TRUE(strona->btnPodglad->isEnabled());
+        strona->btnPodglad->click(); // no Temp folder yet
+        ASSERT_TRUE(QDir(katalog.path()).mkdir(QStringLiteral("Temp")));
+        strona->btnPodglad->click();
+    });
+    KatalogRoboczy = dawny;
+    TDokumentyDzierzawy::WybierzPlikZapisu = dawnyWybor;
+    ASSERT_EQ(odpowiedzi.shown().size(), 2u);
+    EXPECT_EQ(odpowiedzi.shown()[1].text,
+              QStringLiteral("Podgląd niemożliwy ponieważ, nie istnieje katalog Temp \nw katalogu głównym aplikacji."));
+    EXPECT_TRUE(QFileInfo(zaproponowana).fileName().endsWith(QStringLiteral("_umowa.pdf")))
+        << zaproponowana.toStdString();
+    EXPECT_EQ(QFileInfo(zaproponowana).absolutePath(), QDir(katalog.path()).filePath(QStringLiteral("Temp")));
+    QFile zapisany(katalog.filePath(QStringLiteral("zapisany.pdf")));
+    ASSERT_TRUE(zapisany.open(QIODevice::ReadOnly));
+    EXPECT_EQ(zapisany.readAll(), QByteArray("ABC"));
 }
 
 } // namespace
