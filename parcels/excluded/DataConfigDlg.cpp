@@ -1,5 +1,6 @@
 #include "parcels/excluded/DataConfigDlg.h"
 
+#include "app/Globals.h"
 #include "app/dmRolvana.h"
 #include "parcels/excluded/PrzelacznikiGrup.h"
 #include "parcels/excluded/RapDzialkiWylaczoneGrupyRej.h"

@@ -1,6 +1,7 @@
 #include "parcels/excluded/frmRejestrRIO.h"
 
 #include "app/GlobalProcedures.h"
+#include "app/Globals.h"
 #include "app/dmRolvana.h"
 #include "app/fmMenuG.h"
 #include "parcels/details/fmED_uwagi.h"
@@ -19,9 +20,10 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QStringList>
 #include <QVBoxLayout>
@@ -131,11 +133,15 @@ TfrmRejestrRIO::TfrmRejestrRIO(QWidget *owner) : QDialog(owner)
     connect(CheckBox1, &QCheckBox::clicked, this, [this](bool z) { ZaznaczWszystkieWiersze(DBGridRIO, z); });
     connect(CheckBox2, &QCheckBox::clicked, this, [this](bool z) { ZaznaczWszystkieWiersze(DBGridDzialki, z); });
     connect(CheckBox3, &QCheckBox::toggled, this, [this](bool z) {
+        if (z)
+            qrRIO->setFilter(QStringLiteral("grupa <> null"));
         qrRIO->setFiltered(z);
         UstawStan();
     });
     connect(DBGridRIO->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UstawStan(); });
-    qrRIO->setFilter(QStringLiteral("grupa <> null"));
+    // Ctrl+F searches wherever the focus is, also inside a grid.
+    auto *szukaj = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
+    connect(szukaj, &QShortcut::activated, this, [this] { btnFiltrClick(); });
     qrDzialki->AfterScroll = [this](Query &q) { Przewinieto(q); };
     qrRIO->AfterScroll = [this](Query &q) { Przewinieto(q); };
 
@@ -154,16 +160,6 @@ void TfrmRejestrRIO::showEvent(QShowEvent *event)
         OtworzDzialki();
     if (!qrRIO->isActive())
         OtworzRIO();
-}
-
-void TfrmRejestrRIO::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_F && event->modifiers() == Qt::ControlModifier) {
-        btnFiltrClick();
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void TfrmRejestrRIO::OtworzDzialki(int pozycja)

@@ -51,7 +51,6 @@ public:
     void btnDrukujDzialkiRIOClick();
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
