@@ -306,9 +306,6 @@ void TfrmRejestrRIO::btnUwagiClick()
     uwagi.Rodzaje = QStringLiteral("(0,1,10)");
     uwagi.DBNavigator1->setVisibleButtons({ui::DBNavigator::Prior, ui::DBNavigator::Next});
     uwagi.exec();
-    // The remarks column shows what was entered.
-    OtworzDzialki(aktualna_);
-    OtworzRIO(aktualna_);
 }
 
 void TfrmRejestrRIO::btnDrukujDzialkiRIOClick()

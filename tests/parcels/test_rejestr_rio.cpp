@@ -5,6 +5,7 @@
 #include "app/Globals.h"
 #include "app/fmMenuG.h"
 #include "parcels/ModulDzialek.h"
+#include "parcels/details/fmED_uwagi.h"
 #include "parcels/excluded/RejestrRIO.h"
 #include "parcels/excluded/frmRejestrRIO.h"
 #include "parcels/filter/fmFILTR_dzialka.h"
@@ -203,6 +204,28 @@ TEST_F(RejestrRIOTest, SzukanieZostajePoPrzeniesieniu)
     EXPECT_EQ(numery(f.qrDzialki), (QStringList{"2", "5"}));
     f.btnFiltrClick();
     EXPECT_EQ(pokazan, 2);
+}
+
+// "Uwagi..." follows the row scrolled to, in either list, and opens the
+// remarks of that parcel (new ones of kind 10); a double click on the right
+// grid does the same.
+TEST_F(RejestrRIOTest, UwagiDzialki)
+{
+    TfrmRejestrRIO f;
+    f.show();
+    EXPECT_FALSE(f.btnUwagi->isEnabled()); // the right list's first row has none
+    f.qrDzialki->locate(QStringLiteral("kod"), {2});
+    EXPECT_EQ(f.AktualnaDzialka(), 2);
+    EXPECT_TRUE(f.btnUwagi->isEnabled());
+    int obiekt = 0, rodzaj = 0;
+    testsupport::whenModal<TfmED_uwagi>([&](TfmED_uwagi *u) {
+        obiekt = u->Obiekt;
+        rodzaj = u->RodzajObiektu;
+        u->reject();
+    });
+    f.btnUwagi->click();
+    EXPECT_EQ(obiekt, 2);
+    EXPECT_EQ(rodzaj, 10);
 }
 
 // Printing the selected excluded parcels: the options form gets them with the
