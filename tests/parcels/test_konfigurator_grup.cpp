@@ -139,12 +139,12 @@ TEST_F(KonfiguratorTest, ZapisPrzelacznikow)
              d->btnOK->click();
          },
          platform::ui::mrOk, {0, 0, 0, 1}},
-        {"the code the dictionary lacks switched on",
+        {"the code the dictionary lacks switched on (and half-off group 2 written off whole)",
          [](TDataConfigDlg *d, KonfiguratorTest *) {
              d->clbGrupy->setChecked(wiersz(*d, 200), true);
              d->btnOK->click();
          },
-         platform::ui::mrOk, {1, 0, 0, 0}},
+         platform::ui::mrOk, {2, 0, 0, 0}},
         {"Zaznacz wszystko, then Anuluj drops it",
          [](TDataConfigDlg *d, KonfiguratorTest *) {
              d->cbZaznaczWszystko->click();
@@ -171,9 +171,12 @@ TEST_F(KonfiguratorTest, ZapisPrzelacznikow)
 // nothing: no audit stamp moves and no version is kept.
 TEST_F(KonfiguratorTest, OkBezZmianNicNiePisze)
 {
-    sql(QStringLiteral("update M_PODMIOT set datax = null, ktox = null; delete from S_PODMIOT;"));
+    // Rows written from here on carry a later stamp than this.
+    const QString poczatek = valueOf(*dm->ADO, QStringLiteral("select localtimestamp(3)::text")).toString();
+    const QString zapisane =
+        QStringLiteral("select count(*) from M_PODMIOT where datax > '%1'::timestamp").arg(poczatek);
     EXPECT_EQ(przezMenu([](TDataConfigDlg *d) { d->btnOK->click(); }), platform::ui::mrOk);
-    EXPECT_EQ(intOf(*dm->ADO, QStringLiteral("select count(*) from M_PODMIOT where datax is not null")), 0);
+    EXPECT_EQ(intOf(*dm->ADO, zapisane), 0);
     EXPECT_EQ(intOf(*dm->ADO, QStringLiteral("select count(*) from S_PODMIOT")), 0);
 
     // Group 4's row and group 2's other row change; OK then writes nothing more.
@@ -183,7 +186,7 @@ TEST_F(KonfiguratorTest, OkBezZmianNicNiePisze)
                   d->btnOK->click();
               }),
               platform::ui::mrOk);
-    EXPECT_EQ(intOf(*dm->ADO, QStringLiteral("select count(*) from M_PODMIOT where datax is not null")), 2);
+    EXPECT_EQ(intOf(*dm->ADO, zapisane), 2);
     EXPECT_EQ(intOf(*dm->ADO, QStringLiteral("select count(*) from S_PODMIOT")), 2);
 }
 

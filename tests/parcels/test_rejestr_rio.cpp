@@ -33,6 +33,7 @@ namespace {
 class RejestrRIOTest : public testsupport::AppDatabaseSuite<RejestrRIOTest> {
 public:
     static QString databaseName() { return QStringLiteral("t_parcels_rejestr_rio"); }
+    static bool usesDMsp() { return true; }
     static void prepareDatabase()
     {
         sql(QStringLiteral(
@@ -106,6 +107,7 @@ TEST_F(RejestrRIOTest, ListyZMenu)
         EXPECT_TRUE(f->CheckBox3->isEnabled());
         EXPECT_TRUE(f->DBGridRIO->cellStyle(0, 0).background.isValid());
         EXPECT_FALSE(f->DBGridRIO->cellStyle(1, 0).background.isValid());
+        f->DBGridRIO->clearSelection();
         EXPECT_FALSE(f->btnDrukujDzialkiRIO->isEnabled());
         f->CheckBox3->setChecked(true);
         EXPECT_EQ(numery(f->qrRIO), (QStringList{"3"}));
