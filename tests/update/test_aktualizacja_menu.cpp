@@ -185,8 +185,26 @@ TEST_F(AktualizacjaMenuTest, OffersTheStepsTheOpenRunWaitsFor)
         fmMenuG = menu;
         menu->FormActivate();
         EXPECT_EQ(oferowane(), p.oferowane);
+        // The hidden classic menu follows the run without the rights test.
+        auto *mm = TAktualizacjaMenu::Dla(menu)->mmMenu->findChild<QMenu *>("mmAktualizacja");
+        mm->popup(QPoint(0, 0));
+        mm->hide();
+        QStringList klasyczne;
+        for (QAction *a : mm->actions())
+            klasyczne << QString::number(a->isEnabled());
+        EXPECT_EQ(klasyczne.join(""), *p.przed == 0 ? "10000" : p.oferowane == QString("aktPorzuc aktRaporty aktAktOsob")
+                                                                     ? "01110" : "01101");
     }
     exec(c(), "select IMP_PORZUC(kod) from IMPORT where stan <> 2");
+}
+
+TEST_F(AktualizacjaMenuTest, TheHiddenInitialLoadShowsTheServersRefusal)
+{
+    EXPECT_FALSE(menu->Akcja("Action46")->isVisible());
+    OtwieraczAkcjiMenu("Action46")();
+    EXPECT_EQ(pokazane(), QStringList{"Błąd: Rejestr zawiera już działki; ładowanie z ewidencji gruntów jest "
+                                      "możliwe tylko do pustego rejestru."});
+    EXPECT_EQ(menu->PanelText(2), "");
 }
 
 TEST_F(AktualizacjaMenuTest, AWholeRunFromStartToTheFeeUpdate)
