@@ -106,48 +106,39 @@ TAktualizacjaMenu::Aktualizacja TAktualizacjaMenu::OtwartaAktualizacja()
     return a;
 }
 
-void TAktualizacjaMenu::UstawAkcje(bool start, bool porzuc, bool raporty, bool osoby, bool dzialki,
-                                   const std::function<QAction *(const QString &)> &akcja)
+// The steps the open run allows: Start without one, then abandon and the
+// review with the persons step (stan 0) or the parcels step (stan 1); any
+// other state leaves them as they are.
+void TAktualizacjaMenu::UstawAkcje(const std::function<QAction *(const QString &)> &akcja)
 {
+    const Aktualizacja a = OtwartaAktualizacja();
+    if (a.kod != 0 && a.stan != 0 && a.stan != 1)
+        return;
     const std::pair<const char *, bool> stany[] = {
-        {"aktStart", start}, {"aktPorzuc", porzuc}, {"aktRaporty", raporty},
-        {"aktAktOsob", osoby}, {"aktAktDzialek", dzialki},
+        {"aktStart", a.kod == 0}, {"aktPorzuc", a.kod != 0}, {"aktRaporty", a.kod != 0},
+        {"aktAktOsob", a.kod != 0 && a.stan == 0}, {"aktAktDzialek", a.kod != 0 && a.stan == 1},
     };
     for (const auto &[nazwa, wlaczona] : stany)
-        if (QAction *a = akcja(QString::fromUtf8(nazwa)))
-            a->setEnabled(wlaczona);
+        if (QAction *x = akcja(QString::fromUtf8(nazwa)))
+            x->setEnabled(wlaczona);
 }
 
 void TAktualizacjaMenu::ActionMainMenuBar1Popup()
 {
     if (!(Uprawnienia & PRAWO_OBIEKTY) || !menu_)
         return;
-    const Aktualizacja a = OtwartaAktualizacja();
-    auto akcja = [this](const QString &nazwa) { return menu_->Akcja(nazwa); };
-    if (a.kod == 0)
-        UstawAkcje(true, false, false, false, false, akcja);
-    else if (a.stan == 0)
-        UstawAkcje(false, true, true, true, false, akcja);
-    else if (a.stan == 1)
-        UstawAkcje(false, true, true, false, true, akcja);
+    UstawAkcje([this](const QString &nazwa) { return menu_->Akcja(nazwa); });
 }
 
+// The classic items stand in the order of the actions.
 void TAktualizacjaMenu::mmAktualizacjaClick()
 {
-    const Aktualizacja a = OtwartaAktualizacja();
     const QList<QAction *> pozycje = mmMenu->findChild<QMenu *>(QStringLiteral("mmAktualizacja"))->actions();
-    auto akcja = [&pozycje](const QString &nazwa) -> QAction * {
-        static const QStringList kolejnosc = {"aktStart", "aktPorzuc", "aktRaporty", "aktAktOsob",
-                                              "aktAktDzialek"};
+    UstawAkcje([&pozycje](const QString &nazwa) -> QAction * {
+        static const QStringList kolejnosc = {"aktStart", "aktPorzuc", "aktRaporty", "aktAktOsob", "aktAktDzialek"};
         const int i = int(kolejnosc.indexOf(nazwa));
         return i >= 0 && i < pozycje.size() ? pozycje[i] : nullptr;
-    };
-    if (a.kod == 0)
-        UstawAkcje(true, false, false, false, false, akcja);
-    else if (a.stan == 0)
-        UstawAkcje(false, true, true, true, false, akcja);
-    else if (a.stan == 1)
-        UstawAkcje(false, true, true, false, true, akcja);
+    });
 }
 
 bool TAktualizacjaMenu::ZapytajOOpis(QString &opis, QWidget *owner)
@@ -248,17 +239,28 @@ void TAktualizacjaMenu::aktStartExecute()
     PokazImport(KodAktualizacji);
 }
 
+std::optional<TAktualizacjaMenu::Aktualizacja> TAktualizacjaMenu::PotwierdzKrok(const QString &pytanie,
+                                                                            const QString &tytul, int ikona,
+                                                                            quint8 rodzaj)
+{
+    if (ui::messageBox(pytanie, tytul, ui::Icon(ikona), ui::btYesNo, 0, menu_) != ui::mrYes)
+        return std::nullopt;
+    const Aktualizacja a = OtwartaAktualizacja();
+    if (a.kod < 1) {
+        ui::information(QStringLiteral("Brak otwartej aktualizacji."));
+        return std::nullopt;
+    }
+    RodzajAktualizacji = rodzaj;
+    return a;
+}
+
 void TAktualizacjaMenu::aktPorzucExecute()
 {
-    if (ui::messageBox(QStringLiteral("Porzucić IMPORT ?"), QStringLiteral("POTWIERDŹ"), ui::Icon::None,
-                       ui::btYesNo, 0, menu_) != ui::mrYes)
+    const auto a = PotwierdzKrok(QStringLiteral("Porzucić IMPORT ?"), QStringLiteral("POTWIERDŹ"), int(ui::Icon::None), 1);
+    if (!a)
         return;
-    const Aktualizacja a = OtwartaAktualizacja();
-    if (a.kod <= 0)
-        return;
-    RodzajAktualizacji = 1;
     PrzekazDoWatku(OpisAktualizacji, QStringLiteral("Porzucanie aktualizacji"),
-                   {{QStringLiteral("IMP_PORZUC"), {{QStringLiteral("@kop"), a.kod}}}}, false);
+                   {{QStringLiteral("IMP_PORZUC"), {{QStringLiteral("@kop"), a->kod}}}}, false);
 }
 
 void TAktualizacjaMenu::aktRaportyExecute()
@@ -273,40 +275,34 @@ void TAktualizacjaMenu::aktRaportyExecute()
 
 void TAktualizacjaMenu::aktAktOsobExecute()
 {
-    if (ui::messageBox(QStringLiteral("Zaktualizować osoby?"), QStringLiteral("Potwierdzenie"), ui::Icon::Question,
-                       ui::btYesNo, 0, menu_) != ui::mrYes)
+    const auto a = PotwierdzKrok(QStringLiteral("Zaktualizować osoby?"), QStringLiteral("Potwierdzenie"),
+                                 int(ui::Icon::Question), 2);
+    if (!a)
         return;
-    const Aktualizacja a = OtwartaAktualizacja();
-    if (a.kod <= 0)
-        return;
-    RodzajAktualizacji = 2;
     Status(QStringLiteral("Aktualizacja słownika osób. Proszę czekać..."));
     // Restoring the parcels and applying the persons succeed or fail together.
-    PrzekazDoWatku(a.opis, QStringLiteral("Aktualizacja słownika osób"),
-                   {{QStringLiteral("IMP_PRZYWROC_DZIALKI"), {{QStringLiteral("kop"), a.kod}}},
-                    {QStringLiteral("AKTUALIZACJA_OSOB"), {{QStringLiteral("@kop"), a.kod}}}},
+    PrzekazDoWatku(a->opis, QStringLiteral("Aktualizacja słownika osób"),
+                   {{QStringLiteral("IMP_PRZYWROC_DZIALKI"), {{QStringLiteral("kop"), a->kod}}},
+                    {QStringLiteral("AKTUALIZACJA_OSOB"), {{QStringLiteral("@kop"), a->kod}}}},
                    false);
 }
 
 void TAktualizacjaMenu::aktAktDzialekExecute()
 {
-    if (ui::messageBox(QStringLiteral("Zaktualizować działki?"), QStringLiteral("Potwierdzenie"),
-                       ui::Icon::Question, ui::btYesNo, 0, menu_) != ui::mrYes)
+    const auto a = PotwierdzKrok(QStringLiteral("Zaktualizować działki?"), QStringLiteral("Potwierdzenie"),
+                                 int(ui::Icon::Question), 3);
+    if (!a)
         return;
-    const Aktualizacja a = OtwartaAktualizacja();
-    if (a.kod <= 0)
-        return;
-    RodzajAktualizacji = 3;
     Status(QStringLiteral("Aktualizacja działek i podmiotów. Proszę czekać..."));
     // The parcels and the registration groups in one transaction: a failure
     // leaves the run waiting for this step.
-    const bool ok = PrzekazDoWatku(a.opis, QStringLiteral("Aktualizacja działek i podmiotów"),
-                                   {{QStringLiteral("AKTUALIZACJA_DZIALKI"), {{QStringLiteral("@kop"), a.kod}}},
-                                    {QStringLiteral("AKTUALIZACJA_PODMIOT_GRUPA"), {{QStringLiteral("kop"), a.kod}}}},
+    const bool ok = PrzekazDoWatku(a->opis, QStringLiteral("Aktualizacja działek i podmiotów"),
+                                   {{QStringLiteral("AKTUALIZACJA_DZIALKI"), {{QStringLiteral("@kop"), a->kod}}},
+                                    {QStringLiteral("AKTUALIZACJA_PODMIOT_GRUPA"), {{QStringLiteral("kop"), a->kod}}}},
                                    false);
     // Fees follow only shares the register now holds.
-    if (ok && SprawdzZmianyUdzialow(a.kod))
-        ShowUpdatePaymentDlg(a.kod);
+    if (ok && SprawdzZmianyUdzialow(a->kod))
+        ShowUpdatePaymentDlg(a->kod);
 }
 
 bool TAktualizacjaMenu::SprawdzZmianyUdzialow(int kop)

@@ -68,12 +68,15 @@ private:
     };
     // The open run as the server has it now (kod 0 when none).
     Aktualizacja OtwartaAktualizacja();
+    // Asks the step's question (ikona: platform::ui::Icon) and reads the open
+    // run; none when the clerk says no or no run is open (said so).
+    std::optional<Aktualizacja> PotwierdzKrok(const QString &pytanie, const QString &tytul, int ikona,
+                                              quint8 rodzaj);
     // Runs the functions in the worker under the progress window; true when
     // they all succeeded.
     bool PrzekazDoWatku(const QString &opis, const QString &faza, std::vector<WywolanieProcedury> procedury,
                         bool nowePolaczenie);
-    void UstawAkcje(bool start, bool porzuc, bool raporty, bool osoby, bool dzialki,
-                    const std::function<QAction *(const QString &)> &akcja);
+    void UstawAkcje(const std::function<QAction *(const QString &)> &akcja);
     void Status(const QString &text);
 
     TfmMenuG *menu_;

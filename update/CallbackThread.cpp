@@ -44,6 +44,7 @@ void TCallbackThread::Zakonczony()
 {
     if (OnTerminate)
         OnTerminate();
+    wait(); // finished() comes just before the thread's very end
     deleteLater();
 }
 
