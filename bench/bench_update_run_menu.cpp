@@ -1,7 +1,7 @@
 // An update run as the main menu drives it on the volume register: Start,
 // persons and parcels each handed to the worker thread (its own connection,
-// one transaction per step), against the same function calls through one
-// libpq connection. The review's marks and the opening and abandoning of the
+// one transaction per step), against the same function calls through libpq,
+// each step on a new connection too. The review's marks and the opening and abandoning of the
 // run are the same untimed statements on both sides, so the volume database
 // stays as it was. Prints "update_run_menu_100k ours floor ratio".
 #include "bench/BenchSupport.h"
@@ -83,9 +83,15 @@ double przebieg(PGconn *conn, const std::function<void(const Krok &)> &wykonaj)
     return ms;
 }
 
-// The step's functions in one transaction of the libpq connection.
-void przezLibpq(PGconn *conn, const Krok &k)
+// The step's functions in one transaction of a libpq connection of its own,
+// as each worker step has (a new session plans the large functions afresh).
+void przezLibpq(const Krok &k)
 {
+    PGconn *conn = PQconnectdb("");
+    if (PQstatus(conn) != CONNECTION_OK) {
+        std::fprintf(stderr, "%s", PQerrorMessage(conn));
+        std::exit(1);
+    }
     exec(conn, "begin");
     for (const WywolanieProcedury &p : k) {
         QStringList argumenty;
@@ -94,6 +100,7 @@ void przezLibpq(PGconn *conn, const Krok &k)
         exec(conn, QString("select %1(%2)").arg(p.nazwa, argumenty.join(',')));
     }
     exec(conn, "commit");
+    PQfinish(conn);
 }
 
 } // namespace
@@ -115,7 +122,7 @@ int main(int argc, char **argv)
     double best = 0, bestFloor = 0;
     bench::bestOfBoth(
         2, [&] { return przebieg(conn, wWatku); }, &best,
-        [&] { return przebieg(conn, [conn](const Krok &k) { przezLibpq(conn, k); }); }, &bestFloor);
+        [&] { return przebieg(conn, przezLibpq); }, &bestFloor);
     bench::report("update_run_menu_100k", best, bestFloor);
     PQfinish(conn);
     return 0;
