@@ -25,7 +25,7 @@ using platform::db::ConnectionParams;
 
 namespace {
 
-const QString kHaslo = QStringLiteral("Ta;jne{47}");
+const QString kHaslo = QStringLiteral("Ta;jne{9}");
 
 class WorkerTest : public testsupport::DatabaseSuite<WorkerTest> {
 public:
@@ -42,7 +42,7 @@ public:
             "grant execute on function t_zapisz(integer), t_blad(integer) to public;"));
         operator_ = testsupport::createOperator(databaseName(), QStringLiteral("watek_adm"), kHaslo,
                                                 {QStringLiteral("m_adm")});
-        operator_.applicationName = QStringLiteral("stacja-47");
+        operator_.applicationName = QStringLiteral("stacja-7");
     }
 
     static inline ConnectionParams operator_;
@@ -103,9 +103,9 @@ Przebieg uruchom(const ConnectionParams &p, std::vector<WywolanieProcedury> proc
 TEST_F(WorkerTest, ReportsEachOutcomeInOrderAndLogsItsStages)
 {
     ConnectionParams zleHaslo = operator_;
-    zleHaslo.password = QStringLiteral("Zle-Haslo-47");
-    const QString polaczenie = QStringLiteral("Password=*************;User ID=watek_adm;Initial Catalog=%1;"
-                                              "Data Source=%2;Workstation ID=stacja-47")
+    zleHaslo.password = QStringLiteral("Zle-Haslo-3");
+    const QString polaczenie = QStringLiteral("Password=************;User ID=watek_adm;Initial Catalog=%1;"
+                                              "Data Source=%2;Workstation ID=stacja-7")
                                    .arg(databaseName(), server());
     const QString start = QStringLiteral("================== Start : Krok testowy ==================");
     const QString koniec = QStringLiteral("================== Koniec : Krok testowy ==================");
