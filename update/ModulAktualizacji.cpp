@@ -6,6 +6,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/Messages.h"
 #include "update/fmImport.h"
+#include "update/fmM_import_SWDE.h"
 
 namespace {
 
@@ -28,4 +29,5 @@ void aktRaporty()
 void ZarejestrujModulAktualizacji()
 {
     ZarejestrujAkcjeMenu(QStringLiteral("aktRaporty"), aktRaporty);
+    ZarejestrujAkcjeMenu(QStringLiteral("ImportSWDE"), PokazImportSWDE);
 }
