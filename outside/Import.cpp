@@ -43,7 +43,6 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QStringDecoder>
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
@@ -129,6 +128,42 @@ bool NieznanyBajt(unsigned char b)
            || b == 0x90 || b == 0x98;
 }
 
+// Whether the bytes are well-formed UTF-8 (shortest forms, no surrogates).
+bool PoprawneUtf8(const QByteArray &bajty)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bajty.constData());
+    const qsizetype n = bajty.size();
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char b = p[i];
+        int dalej = 0;
+        unsigned min = 0;
+        unsigned kod = 0;
+        if (b < 0x80) {
+            ++i;
+            continue;
+        } else if ((b & 0xE0) == 0xC0) {
+            dalej = 1, min = 0x80, kod = b & 0x1F;
+        } else if ((b & 0xF0) == 0xE0) {
+            dalej = 2, min = 0x800, kod = b & 0x0F;
+        } else if ((b & 0xF8) == 0xF0) {
+            dalej = 3, min = 0x10000, kod = b & 0x07;
+        } else {
+            return false;
+        }
+        if (i + dalej >= n)
+            return false;
+        for (int k = 1; k <= dalej; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80)
+                return false;
+            kod = (kod << 6) | (p[i + k] & 0x3F);
+        }
+        if (kod < min || kod > 0x10FFFF || (kod >= 0xD800 && kod <= 0xDFFF))
+            return false;
+        i += dalej + 1;
+    }
+    return true;
+}
+
 QString Cudzyslow(const QString &s) { return QStringLiteral("„%1”").arg(s); }
 
 class Czytnik {
@@ -157,25 +192,24 @@ public:
             while (bajty.endsWith('\n') || bajty.endsWith('\r'))
                 bajty.chop(1);
             bool wysokie = false;
+            int nieznany = -1;
             for (const char b : std::as_const(bajty)) {
                 const auto u = static_cast<unsigned char>(b);
-                if (NieznanyBajt(u))
-                    throw Przerwanie{QStringLiteral("Wiersz %1 pliku SWDE zawiera znak spoza "
-                                                    "kodowania Windows-1250 (bajt 0x%2).")
-                                         .arg(nr)
-                                         .arg(u, 2, 16, QLatin1Char('0'))};
+                if (nieznany < 0 && NieznanyBajt(u))
+                    nieznany = u;
                 wysokie = wysokie || u >= 0x80;
             }
-            if (wysokie) {
-                // Polish text in Windows-1250 is almost never valid UTF-8; a
-                // file that is was written in the wrong encoding.
-                QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-                (void)utf8.decode(bajty);
-                if (!utf8.hasError())
-                    throw Przerwanie{QStringLiteral("Plik SWDE jest zapisany w kodowaniu UTF-8 "
-                                                    "(wiersz %1), a powinien w Windows-1250.")
-                                         .arg(nr)};
-            }
+            // Polish text in Windows-1250 is almost never valid UTF-8: a file
+            // that is was written in the wrong encoding.
+            if (wysokie && PoprawneUtf8(bajty))
+                throw Przerwanie{QStringLiteral("Plik SWDE jest zapisany w kodowaniu UTF-8 "
+                                                "(wiersz %1), a powinien w Windows-1250.")
+                                     .arg(nr)};
+            if (nieznany >= 0)
+                throw Przerwanie{QStringLiteral("Wiersz %1 pliku SWDE zawiera znak spoza "
+                                                "kodowania Windows-1250 (bajt 0x%2).")
+                                     .arg(nr)
+                                     .arg(nieznany, 2, 16, QLatin1Char('0'))};
             const QString linia = platform::text::fromCp1250(bajty);
             if (linia.trimmed().isEmpty())
                 continue;

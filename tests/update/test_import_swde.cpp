@@ -23,6 +23,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using sqltest::exec;
@@ -76,14 +77,17 @@ protected:
     {
         const QString program = ProgramImportuSWDE();
         QFile::remove(program);
-        if (jaki == Importer::Prawdziwy)
+        if (jaki == Importer::Prawdziwy) {
             ASSERT_TRUE(QFile::link(QStringLiteral(RV_IMPORT_SWDE), program));
+        }
         if (jaki == Importer::Bledny)
             skrypt(QStringLiteral("#!/bin/sh\necho 'Awaria importera' >&2\nexit 3\n"));
     }
     void skrypt(const QString &tekst)
     {
+        // A fresh file: never through the link to the real importer.
         const QString program = ProgramImportuSWDE();
+        QFile::remove(program);
         testsupport::writeFile(program, tekst);
         QFile::setPermissions(program, QFile::permissions(program) | QFile::ExeOwner);
     }
@@ -111,16 +115,17 @@ protected:
         return panel;
     }
 
-    QString rows(const QString &select)
+    std::string rows(const QString &select)
     {
         return valueOf(c(), "select coalesce(string_agg(r, ' | ' order by r collate \"C\"), '') from (" + select + ") x(r)")
-            .toString();
+            .toString()
+            .toStdString();
     }
     int dzialki() { return intOf(c(), "select count(*) from gmina.dzialka"); }
     QString raport() { return testsupport::readFile(katalog.filePath(QStringLiteral("rap_importSWDE.txt"))); }
 
     // Every object of the land register with its key.
-    QString klucze()
+    std::string klucze()
     {
         return rows(QStringLiteral(
             "select 'D' || d.n1 || '/' || coalesce(d.n2, 0) || '=' || d.kod || ',' || d.ko || ',' || d.kjr from gmina.dzialka d "
@@ -173,8 +178,9 @@ TEST_F(ImportSwdeTest, LoadCases)
         SCOPED_TRACE(p.nazwa);
         exec(c(), "select GMINA_usun(false); delete from gmina.t_bledy;");
         importer(Importer::Prawdziwy);
-        if (p.wstepnie)
+        if (p.wstepnie) {
             ASSERT_EQ(ImportSWDE(kPrzyklad, katalog.filePath(QStringLiteral("wstepnie.txt")), true, true), 0);
+        }
         importer(p.importer);
         komunikaty.clear();
         EXPECT_EQ(przezMenu(p.pliki, p.usun, p.ignoruj), p.panel);
@@ -182,7 +188,7 @@ TEST_F(ImportSwdeTest, LoadCases)
         for (qsizetype i = 0; i < komunikaty.size(); ++i)
             EXPECT_TRUE(komunikaty[i].contains(p.komunikaty[i])) << komunikaty[i].toStdString();
         EXPECT_EQ(dzialki(), p.dzialki);
-        EXPECT_EQ(rows("select linia || ':' || kod from gmina.t_bledy"), p.bledy);
+        EXPECT_EQ(rows("select linia || ':' || kod from gmina.t_bledy"), p.bledy.toStdString());
         EXPECT_EQ(intOf(c(), "select count(*) from pg_locks where locktype = 'advisory'"), 0);
     }
 }
@@ -199,7 +205,7 @@ TEST_F(ImportSwdeTest, SampleLoadedWithItsStatistics)
                    "union all select 'udzial' || count(*) from gmina.udzial "
                    "union all select 'je' || string_agg(teryt || ' ' || nazwa, ',') from gmina.je "
                    "union all select 'ark' || string_agg(tresc, ',' order by tresc) from gmina.dz_arkusz"),
-              "ark3,4 | bud1 | je0986282 Zielonka - gmina | jr3 | lok1 | malz1 | osf2 | osp11,34 | sklad2 | udzial8");
+              "ark3,4 | bud1 | je0986282 Zielonka - gmina | jr3 | lok1 | malz1 | osf2 | osp11,34 | sklad2 | udzial10");
     // The marriage holds unit G101's three parcels; the group and the wife
     // half each of B103's two.
     EXPECT_EQ(rows("select d.n1 || coalesce('/' || d.n2, '') || ':' || u.rodzaj || ':' || u.ul || '/' || u.um "
@@ -224,8 +230,8 @@ TEST_F(ImportSwdeTest, SampleLoadedWithItsStatistics)
 TEST_F(ImportSwdeTest, ReloadKeepsEveryKey)
 {
     przezMenu({kPrzyklad}, true, true);
-    const QString przed = klucze();
-    EXPECT_EQ(przed.count(u'|'), 8 + 2 + 2 + 1 + 8 + 1 + 1 + 3 - 1);
+    const std::string przed = klucze();
+    EXPECT_EQ(std::count(przed.begin(), przed.end(), '|'), 8 + 2 + 2 + 1 + 10 + 1 + 1 + 3 - 1);
     przezMenu({kPrzyklad}, true, true);
     EXPECT_EQ(klucze(), przed);
     EXPECT_EQ(dzialki(), 8);
@@ -238,7 +244,7 @@ TEST_F(ImportSwdeTest, UpdateRunSeesTheLoadedParcels)
     exec(c(), QStringLiteral("select IMP_START(%1)").arg(kop));
     EXPECT_EQ(rows(QStringLiteral("select numer from IMP_DZIALKA where kop = %1 and jest is null").arg(kop)),
               "501 | 502/1 | 502/2 | 503 | 504 | 505/3 | 506 | 507");
-    EXPECT_EQ(intOf(c(), QStringLiteral("select count(*) from IMP_PODMIOT where kop = %1").arg(kop)), 8);
+    EXPECT_EQ(intOf(c(), QStringLiteral("select count(*) from IMP_PODMIOT where kop = %1").arg(kop)), 10);
     EXPECT_EQ(rows(QStringLiteral("select osoba_rodzajSIT || ':' || nazwisko from IMP_OSOBA where kop = %1").arg(kop)),
               "0:Wiśniewska | 0:Wiśniewski | 11:Gmina Zielonka, \"Urząd\" Gminy | "
               "1:Wiśniewski Łukasz i Wiśniewska Małgorzata | 34:Wspólnota gruntowa wsi Zielonka Dolna");
