@@ -264,6 +264,16 @@ private:
     }
 };
 
+// The whole-text pattern, compiled once for the whole file.
+const QRegularExpression &Wyrazenie(const QString &wzor)
+{
+    static QHash<QString, QRegularExpression> skompilowane;
+    auto it = skompilowane.find(wzor);
+    if (it == skompilowane.end())
+        it = skompilowane.insert(wzor, QRegularExpression(QStringLiteral("^(?:%1)$").arg(wzor)));
+    return *it;
+}
+
 // Type and range checks of one object; the first fault refuses it.
 class Sprawdzenie {
 public:
@@ -289,7 +299,7 @@ public:
                  bool wymagany = false)
     {
         const QString v = tekst(nazwa, 200, wymagany);
-        if (!v.isNull() && !QRegularExpression(QStringLiteral("^(?:%1)$").arg(wyrazenie)).match(v).hasMatch())
+        if (!v.isNull() && !Wyrazenie(wyrazenie).match(v).hasMatch())
             blad(QStringLiteral("%1 %2 nie jest %3").arg(nazwa, Cudzyslow(v.left(40)), opis));
         return v;
     }
@@ -704,6 +714,10 @@ int Import(int argc, char **argv)
     Przygotowanie przygotowanie(czytnik.obiekty, czytnik.bledyTypu, czytnik.bledyOdwolan, kop);
     przygotowanie.przygotuj();
 
+    // The error files first: a run that cannot write them stages nothing.
+    PlikBledow(QStringLiteral("bcperr.txt"), czytnik.bledyTypu);
+    PlikBledow(QStringLiteral("err.txt"), czytnik.bledyOdwolan);
+
     platform::db::ConnectionParams p;
     p.setServer(serwer);
     const QByteArray host = p.host.toUtf8();
@@ -733,9 +747,6 @@ int Import(int argc, char **argv)
         throw;
     }
     PQfinish(c);
-
-    PlikBledow(QStringLiteral("bcperr.txt"), czytnik.bledyTypu);
-    PlikBledow(QStringLiteral("err.txt"), czytnik.bledyOdwolan);
     return 0;
 }
 

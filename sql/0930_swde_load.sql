@@ -122,6 +122,7 @@ select db_table_right(t, 'dostep')
 
 -- ---- What the land register adds -----------------------------------------------------
 
+create index gmina_dzialka_kjr on gmina.dzialka (kjr);
 alter table gmina.budynek add column dzialka integer;
 alter table gmina.lokal add column budynek integer;
 
@@ -258,6 +259,11 @@ begin
     return 1;
   end if;
 
+  -- The staged rows are fresh: without their statistics the planner would
+  -- join tens of thousands of rows one by one.
+  analyze gmina._jew, gmina._obr, gmina._jdr, gmina._dze, gmina._bud, gmina._lkl, gmina._osf,
+          gmina._ins, gmina._osz, gmina._mlz, gmina._udz;
+
   -- New keys never meet keys the land register got elsewhere.
   select greatest(
            (select max(k.kod) from gmina.klucz k),
@@ -294,6 +300,8 @@ begin
   select i.klasa, i.id_ob, nextval('gmina.seq_klucz')
     from swde_id i
    where not exists (select 1 from gmina.klucz k where k.klasa = i.klasa and k.id_ob = i.id_ob);
+
+  analyze gmina.klucz;
 
   -- A precinct the land register holds under another unit.
   if exists (select 1
@@ -358,6 +366,8 @@ begin
   on conflict (kod) do update
      set ko = excluded.ko, n1 = excluded.n1, n2 = excluded.n2, kar = excluded.kar,
          pow = excluded.pow, dokl = excluded.dokl, kjr = excluded.kjr, kz = null;
+
+  analyze gmina.dzialka;
 
   -- Buildings on known parcels, premises in known buildings.
   update gmina._bud s set status = 1
@@ -473,6 +483,7 @@ begin
   select i.klasa, i.id_ob, nextval('gmina.seq_klucz')
     from (select distinct klasa, id_ob from swde_id) i
    where not exists (select 1 from gmina.klucz k where k.klasa = i.klasa and k.id_ob = i.id_ob);
+  analyze gmina.klucz, gmina.osf, gmina.osp, gmina.malz;
   insert into gmina.udzial (kod, dzialka, osoba, rodzaj, kch, ul, um, grupa)
   select distinct on (ku.kod) ku.kod, d.kod, kp.kod,
          case s.podmiot_klasa when 'OSF' then 0 when 'MLZ' then 1 else coalesce(p.rodzaj, 40) end,

@@ -146,6 +146,8 @@ TEST_F(ImportSwdeTest, LoadCases)
 {
     const QString tytul = QStringLiteral("BŁĄD IMPORTU SWDE !: ");
     const QString koniec = QStringLiteral("Import zakończony pomyślnie!");
+    const QString pusty = katalog.filePath(QStringLiteral("pusty.swd"));
+    testsupport::writeFile(pusty, QStringLiteral("NS,DR,\"2026-12-01\"\r\nX,KONIEC\r\n"));
     const struct {
         const char *nazwa;
         bool wstepnie; // the sample loaded before the case
@@ -173,6 +175,9 @@ TEST_F(ImportSwdeTest, LoadCases)
         {"trzy pliki z USUŃ", true, Importer::Prawdziwy, {kPrzyklad, kBledy, kPrzyklad}, true, true, kPrzyklad,
          {"plik " + kPrzyklad, "plik " + kBledy, "plik " + kPrzyklad, koniec}, 10, "BUD9:2 | BUD9:4"},
         {"pusta lista", true, Importer::Prawdziwy, {}, true, true, QString(), {koniec}, 8, ""},
+        // Nothing staged is an error, and the removal goes back with it.
+        {"plik bez obiektów, USUŃ", true, Importer::Prawdziwy, {pusty}, true, true, QStringLiteral("Błąd importu!"),
+         {QStringLiteral("BŁĄD IMPORTU SWDE: Błąd dopisywania bufora SWDE !")}, 8, ""},
     };
     for (const auto &p : przypadki) {
         SCOPED_TRACE(p.nazwa);
