@@ -194,7 +194,10 @@ TEST_F(ImportSwdeTest, LoadCases)
             EXPECT_TRUE(komunikaty[i].contains(p.komunikaty[i])) << komunikaty[i].toStdString();
         EXPECT_EQ(dzialki(), p.dzialki);
         EXPECT_EQ(rows("select linia || ':' || kod from gmina.t_bledy"), p.bledy.toStdString());
-        EXPECT_EQ(intOf(c(), "select count(*) from pg_locks where locktype = 'advisory'"), 0);
+        // The series let go of its lock.
+        EXPECT_EQ(intOf(c(), "select count(*) from pg_locks l join pg_database d on d.oid = l.database "
+                             "where l.locktype = 'advisory' and d.datname = current_database()"),
+                  0);
     }
 }
 
