@@ -110,7 +110,12 @@ double ours(PGconn *conn, const QTemporaryDir &work, const QString &plik)
 
 void copy(PGconn *conn, const QString &table, const QByteArray &rows)
 {
-    PQclear(bench::plainExec(conn, "copy " + table + " from stdin"));
+    PGresult *start = PQexec(conn, ("copy " + table + " from stdin").toUtf8().constData());
+    if (PQresultStatus(start) != PGRES_COPY_IN) {
+        std::fprintf(stderr, "%s: %s", table.toUtf8().constData(), PQerrorMessage(conn));
+        std::exit(1);
+    }
+    PQclear(start);
     PQputCopyData(conn, rows.constData(), int(rows.size()));
     PQputCopyEnd(conn, nullptr);
     while (PGresult *r = PQgetResult(conn)) {
