@@ -116,9 +116,8 @@ TEST_F(ImportTest, ShowsTheCountsOfTheRun)
         EXPECT_TRUE(f->cbNoweDzialki->isEnabled() && f->cbNoweDzialki->isChecked());
         EXPECT_TRUE(f->cbDzialkiDoUsuniecia->isChecked());
         EXPECT_TRUE(f->cbDoPrzywrocenia->isEnabled());
-        // The report comes with the update report.
-        EXPECT_FALSE(f->btWydruk->isEnabled());
-        EXPECT_FALSE(f->btPodglad->isEnabled());
+        EXPECT_TRUE(f->btWydruk->isEnabled());
+        EXPECT_TRUE(f->btPodglad->isEnabled());
         EXPECT_TRUE(f->statusBar->currentMessage().isEmpty());
     });
 }
