@@ -533,6 +533,8 @@ void TfmImport::cbNoweDzialkiClick()
 
 void TfmImport::WydrukRaportu(bool drukuj)
 {
+    if (wydruk_)
+        return;
     OpcjeRaportuImportu o;
     o.noweDzialki = cbNoweDzialki->isChecked();
     o.dzialkiDoUsuniecia = cbDzialkiDoUsuniecia->isChecked();
@@ -540,25 +542,19 @@ void TfmImport::WydrukRaportu(bool drukuj)
     o.dzialkiDoPrzywrocenia = cbDoPrzywrocenia->isChecked();
     o.ukryjWylaczoneGrupy = !cbWylaczoneGrupy->isChecked();
     o.ustawieniaWydruku = cbUstawienia->isChecked();
-    WydrukRaportuImportu(Kop, o, drukuj, this);
+    wydruk_ = true;
+    WydrukRaportuImportu(Kop, o, drukuj, this); // shows its own errors
+    wydruk_ = false;
 }
 
 void TfmImport::btWydrukClick()
 {
-    if (wydruk_)
-        return;
-    wydruk_ = true;
     WydrukRaportu(true);
-    wydruk_ = false;
 }
 
 void TfmImport::btPodgladClick()
 {
-    if (wydruk_)
-        return;
-    wydruk_ = true;
     WydrukRaportu(false);
-    wydruk_ = false;
 }
 
 void TfmImport::Liczniki()

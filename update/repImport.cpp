@@ -66,9 +66,11 @@ QString TrepImport::Sql(Sekcja s)
                + " as brak_wyl" + dzialkiRejestru
                + " where d.kop = :kop and d.jest is null order by je.nazwa, obreb, d.n1, d.n2, d.kd";
     case sQPN:
+        // The lists of holders read their buffer alone, by the run: a join of
+        // two buffers of a fresh run can take minutes before the server's
+        // statistics know the run. Rows of parcels not printed are not used.
         return "select p.obiekt, " + kPodmiot
                + " from IMP_PODMIOT p where p.kop = :kop and p.rodzaj_obiekt = 1"
-                 " and exists (select 1 from IMP_DZIALKA d where d.kop = p.kop and d.kd = p.obiekt and d.jest is null)"
                  " order by p.obiekt, p.kch_opis, p.nazwa, p.kod";
     case sQDU1:
         return "select iu.kop, iu.nazwa_je, iu.teryt, iu.obreb, iu.nob, iu.kdM, iu.zapisac, o.nd_ark, d.arkusz,"
@@ -81,7 +83,6 @@ QString TrepImport::Sql(Sekcja s)
     case sQPU:
         return "select p.obiekt, " + kPodmiot
                + " from IMP_PODMIOT_USUN p where p.kop = :kop and p.rodzaj_obiekt = -1"
-                 " and exists (select 1 from IMP_DZIALKA_USUN u where u.kop = p.kop and u.kdM = p.obiekt)"
                  " order by p.obiekt, p.kch_opis, p.nazwa, p.kod";
     case sQDPZ:
         return "select d.kop, je.nazwa, je.teryt, o.numer as no, o.nd_ark, d.kd, " + kObreb
@@ -97,20 +98,17 @@ QString TrepImport::Sql(Sekcja s)
         return "select p.obiekt, case when p.jest is null then 'N' else 'Z' end as status, " + kPodmiot
                + ", p.kod_podmM from IMP_PODMIOT p where p.kop = :kop and p.rodzaj_obiekt = 1"
                  " and (p.jest is null or p.zUdzial = 1)"
-                 " and exists (select 1 from IMP_DZIALKA d where d.kop = p.kop and d.kd = p.obiekt and d.jest = 1)"
                  " order by p.obiekt, p.kch_opis, p.nazwa, p.kod";
     case sQPZ2:
         // The parcel's holders to remove by its land-register key and by its
-        // register parcel, both under the land-register key that links them.
-        return "select d.kd as dz, " + kPodmiot
-               + ", p.kod_podmM from IMP_PODMIOT_USUN p"
-                 " join IMP_DZIALKA d on d.kop = p.kop and d.kd = p.obiekt and d.jest = 1"
-                 " where p.kop = :kop and p.rodzaj_obiekt = 1"
-                 " union all select d.kd, "
+        // register parcel (kd1), both under the land-register key that links
+        // them: the register parcel kd1 carries it as kodSIT.
+        return "select p.obiekt as dz, " + kPodmiot
+               + ", p.kod_podmM from IMP_PODMIOT_USUN p where p.kop = :kop and p.rodzaj_obiekt = 1"
+                 " union all select m.kodSIT, "
                + kPodmiot
-               + ", p.kod_podmM from IMP_PODMIOT_USUN p"
-                 " join IMP_DZIALKA d on d.kop = p.kop and d.kd1 = p.obiekt and d.jest = 1"
-                 " where p.kop = :kop and p.rodzaj_obiekt = -1"
+               + ", p.kod_podmM from IMP_PODMIOT_USUN p join M_DZIALKA m on m.kod = p.obiekt"
+                 " where p.kop = :kop and p.rodzaj_obiekt = -1 and m.kodSIT is not null"
                  " order by dz, nazwa, kod";
     case sQDP:
         // kd: the removed register parcel, whose holders its removal closed.

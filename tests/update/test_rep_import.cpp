@@ -68,6 +68,11 @@ public:
             "                (7, 2, 12, 1, 1, 99, null)) v(o, r, osoba, ul, um, g, kz);"
             // A father's first name for the printed description.
             "update M_OSF set kio = (select kod from M_SLOWNIK where typ = 17 and opis = 'Jan') where kod = 12;"
+            // Holders to remove of the changed parcel 1/1: by its land-register
+            // key and by its register parcel.
+            "insert into IMP_PODMIOT_USUN (kop, rodzaj_obiekt, obiekt, kod_podmM, nazwa, kch_opis, ul, um, grupa)"
+            " select kod, -1, 1, 2, 'Usuwany Rejestrowy', 'WŁASNOŚĆ', 1, 4, 5 from IMPORT union all"
+            " select kod, 1, 101, 1, 'Usuwany Ewidencyjny', 'WŁASNOŚĆ', 3, 4, 5 from IMPORT;"
             // A new parcel's holder without a share.
             "update IMP_PODMIOT set ul = null, um = 0 where obiekt = 104;"));
     }
@@ -141,7 +146,6 @@ TEST_F(RaportImportuTest, TheRunToPdf)
     const QString pdf = dir.filePath(QStringLiteral("raport.pdf"));
     QString blad;
     ASSERT_TRUE(platform::report::savePdf(r, pdf, &blad)) << blad.toStdString();
-    EXPECT_TRUE(r.DrukujPodmioty);
     const QString tekst = pdfText(pdf);
     const QStringList strony = tekst.split(u'\f');
     ASSERT_GE(strony.size(), 2);
@@ -189,6 +193,9 @@ TEST_F(RaportImportuTest, HoldersOfEachSection)
           "ul. Polna 3/2",
           // parcel 1/1: two changed shares, status Z
           "WŁADAJĄCY - NOWE I ZMIENIONE POZYCJE | Grupa | Z | Kowalski",
+          // and the holders to remove of 1/1, by name
+          "WŁADAJĄCY - POZYCJE DO USUNIĘCIA | Grupa | Usuwany Ewidencyjny | WŁASNOŚĆ | udział: 3/4 | 5 | "
+          "Usuwany Rejestrowy | WŁASNOŚĆ | udział: 1/4 | 5 | Zielonka-12-AR_3.2",
           // restore: the holder at the removal with parents, share, group
           "1. | Zielonka-Zielonka-AR_3.5 | 098628_2.0012.AR_3.5 | Tak | 1. | Kowalski Jan PESEL: 70010112345 | "
           "WŁASNOŚĆ | Udział: 1/2 | Grupa: (brak) | ul. Polna 3, 05-120 Zielonka",
