@@ -178,6 +178,8 @@ TrepImport::TrepImport(platform::db::Connection *connection)
     t.spaceAfter(4);
 
     auto naglowek = [](Band &b, const QString &tytul, bool lp) {
+        b.add(0, 190, QString()); // a blank line between the sections
+        b.line();
         b.add(0, 190, tytul).bold().size(10);
         b.line();
         const double x = lp ? 10 : 0;

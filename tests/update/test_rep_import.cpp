@@ -12,6 +12,7 @@
 #include "tests/sql/SqlHelpers.h"
 #include "tests/sql/UpdateRunsFixture.h"
 #include "tests/support/WhenModal.h"
+#include "tests/update/PrzegladZMenu.h"
 #include "update/ModulAktualizacji.h"
 #include "update/fmImport.h"
 #include "update/repImport.h"
@@ -117,18 +118,7 @@ protected:
         return t.join(QStringLiteral(" | "));
     }
 
-    // Opens the review from the menu's "Raporty" and runs the step in it.
-    void wPrzegladzie(std::function<void(TfmImport *)> krok)
-    {
-        bool byl = false;
-        whenModal<TfmImport>([&](TfmImport *f) {
-            byl = true;
-            krok(f);
-            f->reject();
-        });
-        OtwieraczAkcjiMenu(QStringLiteral("aktRaporty"))();
-        EXPECT_TRUE(byl);
-    }
+    void wPrzegladzie(std::function<void(TfmImport *)> krok) { PrzegladZMenu(krok); }
 
     int kop = 0;
     QStringList komunikaty;
