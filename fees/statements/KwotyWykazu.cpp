@@ -30,8 +30,10 @@ Kwoty KwotyOplaty(const Decimal &kwota, const Decimal &vat, const Decimal &vatPr
 
 Kwoty KwotyCzynszu(const WierszDzierzawy &w, int rok)
 {
+    // The year's VAT in grosze, so that the printed lines add up to the sums.
     Kwoty k;
     k.netto = CzynszRoku(w, rok, k.vat);
+    k.vat = k.vat.rounded(MiejscaKwoty);
     k.brutto = k.netto + k.vat;
     return k;
 }

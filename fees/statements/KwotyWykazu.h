@@ -38,7 +38,8 @@ struct Kwoty {
 Kwoty KwotyOplaty(const Decimal &kwota, const Decimal &vat, const Decimal &vatProcent,
                   const std::optional<Decimal> &rataBrutto);
 
-// A lease row's rent for the year, split over calendar years by days.
+// A lease row's rent for the year, split over calendar years by days; its
+// VAT rounded to grosze.
 Kwoty KwotyCzynszu(const WierszDzierzawy &w, int rok);
 
 // The discount printed: whole per cent when above 0.00004, else nothing.
