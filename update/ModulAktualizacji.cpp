@@ -5,7 +5,9 @@
 #include "app/fmMenuG.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Messages.h"
+#include "update/fmED_zestaw.h"
 #include "update/fmImport.h"
+#include "update/fmPrzeglad_zestawienie.h"
 
 namespace {
 
@@ -28,4 +30,6 @@ void aktRaporty()
 void ZarejestrujModulAktualizacji()
 {
     ZarejestrujAkcjeMenu(QStringLiteral("aktRaporty"), aktRaporty);
+    ZarejestrujAkcjeMenu(QStringLiteral("Action35"), [] { PokazZapisStanuBazy(fmMenuG); });
+    ZarejestrujAkcjeMenu(QStringLiteral("Action36"), [] { PokazZestawienia(fmMenuG); });
 }
