@@ -2,6 +2,8 @@
 
 #include "app/GlobalProcedures.h"
 #include "app/Globals.h"
+#include "app/GeneratorDokumentow.h"
+#include "app/BibliotekaIntegracji.h"
 #include "app/RokOplaty.h"
 #include "app/Settings.h"
 #include "app/TextFormatting.h"
@@ -13,6 +15,7 @@
 #include "parcels/OknoRatDzialki.h"
 #include "parcels/filter/ParcelFilterWork.h"
 #include "parcels/estates/AkcjeNieruchomosci.h"
+#include "parcels/editor/AkcjeEwidencji.h"
 #include "parcels/editor/PrzeliczenieOplat.h"
 #include "parcels/editor/RegulaWartosci.h"
 #include "parcels/changes/RegulyZmian.h"
@@ -61,6 +64,8 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -113,6 +118,7 @@ TfmED_dzialka::TfmED_dzialka(QWidget *parent) : QMainWindow(parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("DZIAŁKI"));
     setMinimumSize(800, 600);
+    ProgramPrzegladarki = QCoreApplication::applicationDirPath() + QStringLiteral("/Orvant");
     // The whole screen (1366x768 and up), so that the holder grid is in view
     // also where no window manager maximises the window.
     if (const QScreen *ekran = QGuiApplication::primaryScreen())
@@ -198,6 +204,7 @@ TfmED_dzialka::TfmED_dzialka(QWidget *parent) : QMainWindow(parent)
     buildLayout();
     connectHandlers();
     PodlaczAkcjeNieruchomosci(*this);
+    PodlaczAkcjeEwidencji(*this);
 
     // Creation: the dictionaries and precincts are read now, the list at
     // the first show.
@@ -520,12 +527,20 @@ void TfmED_dzialka::connectHandlers()
 
     connect(BitBtn2, &QPushButton::clicked, this, &TfmED_dzialka::gbWartoscDblClick);
     connect(btnWartoscKsiegowa, &QPushButton::clicked, this, &TfmED_dzialka::btnWartoscKsiegowaClick);
+    connect(BitBtn1, &QPushButton::clicked, this, &TfmED_dzialka::BitBtn1Click);
+    connect(btnRokOplaty, &QPushButton::clicked, this, &TfmED_dzialka::btnRokOplatyClick);
+    connect(btnGeneratorDok, &QPushButton::clicked, this, &TfmED_dzialka::btnGeneratorDokClick);
     BitBtn2->setEnabled(true);
     btnWartoscKsiegowa->setEnabled(true);
-    // Deleting a valuation may have taken the parcel's value: shown as stored.
+    // Deleting a valuation may have taken the parcel's value: shown as stored,
+    // on the same parcel and the same holder row.
     connect(Wyceny, &QDialog::finished, this, [this] {
-        if (QD->isActive() && !QD->isEmpty() && !QD->isEditing())
-            QD->requeryAndLocate(QStringLiteral("kod"), {QD->value(QStringLiteral("kod"))});
+        if (!QD->isActive() || QD->isEmpty() || QD->isEditing())
+            return;
+        Query *qp = Podmioty ? Podmioty->QP : nullptr;
+        const int kodp = qp && qp->isActive() && !qp->isEmpty() ? qp->value(QStringLiteral("kod")).toInt() : 0;
+        QD->requeryAndLocate(QStringLiteral("kod"), {QD->value(QStringLiteral("kod"))});
+        OtworzPodmioty(kodp);
     });
 }
 
@@ -560,6 +575,7 @@ void TfmED_dzialka::showEvent(QShowEvent *event)
 
 void TfmED_dzialka::FormShow()
 {
+    UstawDostepnosc();
     OdswiezRokOplaty();
     WypelnijRodzajeWieczyste();
     if (TylkoOdczyt)
@@ -591,6 +607,32 @@ void TfmED_dzialka::FormShow()
         PierwszaAktywacja = false;
     }
     DBGrid7->setFocus();
+}
+
+void TfmED_dzialka::UstawDostepnosc()
+{
+    // The global is the settings object for the length of the set-up only.
+    CurrentSettings = new TSettings;
+    const auto zwolnij = qScopeGuard([] {
+        delete CurrentSettings.data();
+        CurrentSettings = nullptr;
+    });
+    CurrentSettings->setUseRegistry(false);
+    bool varsa = false;
+    try {
+        CurrentSettings->LoadSettings();
+        varsa = CurrentSettings->IntegracjaVarsa();
+    } catch (const std::exception &) {
+        // An unreadable settings file leaves the map off; the caption says so.
+    }
+    const bool wydruki = (Uprawnienia & PRAWO_WYDRUKI) != 0;
+    btnRokOplaty->setEnabled(wydruki);
+    // Without the fees part there is no generator to show.
+    btnGeneratorDok->setEnabled(wydruki && static_cast<bool>(GeneratorDokumentow()));
+    // The map needs the library's entry point as well as the switch.
+    ActionVarsa->setEnabled(varsa && VL_raport != nullptr);
+    // Browse mode puts nothing into the parcel.
+    BitBtn1->setEnabled(!TylkoOdczyt);
 }
 
 void TfmED_dzialka::UstawTrybPrzegladania()
@@ -1388,10 +1430,120 @@ void TfmED_dzialka::btnWartoscKsiegowaClick()
     TfmED_WartoscKsiegowa ksiegowa(this);
     ksiegowa.RodzajObiektu = 1;
     ksiegowa.Obiekt = QD->value(QStringLiteral("kod")).toInt();
-    ksiegowa.Tytul = QStringLiteral("DZIAŁKA:") + QD->value(QStringLiteral("Cnrd")).toString();
+    ksiegowa.Tytul = QD->value(QStringLiteral("Cnrd")).toString() + QLatin1Char(' ')
+                     + QD->value(QStringLiteral("Cobreb")).toString();
     ksiegowa.TylkoOdczyt = TylkoOdczyt;
     ksiegowa.exec();
     Pogrub(btnWartoscKsiegowa, !PobierzWartoscKsiegowa().isNull());
+}
+
+void TfmED_dzialka::btnRokOplatyClick()
+{
+    TSettings ustawienia;
+    try {
+        ustawienia.LoadSettings();
+        QString rok = ustawienia.RokOplaty();
+        const bool ok = PytajRokOplaty
+                            ? PytajRokOplaty(rok)
+                            : [&] {
+                                  bool przyjety = false;
+                                  rok = QInputDialog::getText(this, QStringLiteral("Rok opłaty"),
+                                                              QStringLiteral("Ustaw rok dla naliczanych opłat:"),
+                                                              QLineEdit::Normal, rok, &przyjety);
+                                  return przyjety;
+                              }();
+        if (!ok)
+            return;
+        ustawienia.setRokOplaty(rok); // an invalid year stops here, nothing written
+        ustawienia.SaveSettings();
+    } catch (const std::exception &e) {
+        ui::messageBox(QString::fromStdString(e.what()), QStringLiteral("Błąd"), ui::Icon::Error);
+        return;
+    }
+    OdswiezRokOplaty();
+}
+
+void TfmED_dzialka::BitBtn1Click()
+{
+    if (TylkoOdczyt || !QD->isActive() || QD->isEmpty())
+        return;
+    if (QD->value(QStringLiteral("kn")).toInt() != 0) {
+        ui::messageBox(QStringLiteral("Nie można wstawić wyceny działki, ponieważ istnieje wycena dla nieruchomości.\n"
+                                      "Aby wstawić wycene dla działki, należy najpierw usunąć wartośc nieruchomości."),
+                       QStringLiteral("Wstawianie wyceny"), ui::Icon::Error);
+        return;
+    }
+    switch (QD->value(QStringLiteral("wartosc_rodzaj")).toInt()) {
+    case 1:
+        WstawWycene(1);
+        break;
+    case 2:
+        WstawWycene(0);
+        break;
+    case 3: {
+        // The estimate from the usage groups.
+        const Decimal szacunek = GrupyRodzajowe->WartoscCalkowita;
+        if (!(szacunek > Decimal()))
+            break;
+        if (!QD->isEditing())
+            QD->edit();
+        if (QD->isEditing())
+            QD->field(QStringLiteral("wartosc")).setValue(szacunek.toSqlValue());
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void TfmED_dzialka::WstawWycene(int rodzaj)
+{
+    Query *qw = Wyceny->QW;
+    const bool otwarta = qw->isActive();
+    if (!otwarta) {
+        // The related lists are switched off: the parcel's valuations for now.
+        qw->setParam(QStringLiteral("ro"), 1);
+        qw->setParam(QStringLiteral("obiekt"), QD->value(QStringLiteral("kod")).toInt());
+        qw->open();
+    }
+    const auto zamknij = qScopeGuard([&] {
+        if (qw->isActive())
+            qw->first();
+        if (!otwarta)
+            qw->close();
+    });
+    if (!QD->isEditing())
+        QD->edit();
+    // The list is newest first: the first row of the kind is the newest.
+    for (qw->first(); !qw->eof(); qw->next()) {
+        if (qw->value(QStringLiteral("wycena")).toInt() != rodzaj)
+            continue;
+        if (QD->isEditing()) {
+            QD->field(QStringLiteral("data_wyceny")).setValue(qw->value(QStringLiteral("data")));
+            QD->field(QStringLiteral("wartosc")).setValue(qw->value(QStringLiteral("wartosc")));
+        }
+        Wyceny->Kod = qw->value(QStringLiteral("kod")).toInt();
+        break;
+    }
+}
+
+void TfmED_dzialka::btnGeneratorDokClick()
+{
+    if (!QD->isActive() || !GeneratorDokumentow())
+        return;
+    const std::size_t wybrane = DBGrid7->selectedRows().size();
+    if (wybrane >= 2) {
+        ui::messageBox(QStringLiteral("Wybór wielokrotny dla generatora dokumentów nie jest obsługiwany."),
+                       QStringLiteral("Generator dokumentów"), ui::Icon::Information);
+        return;
+    }
+    if (wybrane == 1) {
+        // The selected row, which need not be the row under the cursor.
+        const int kod = DBGrid7->selectedValues(QStringLiteral("kod")).value(0).toInt();
+        GeneratorDokumentow()(QStringLiteral(" d.kz is null and d.rio = 0 and d.kod = %1").arg(kod), KodZmiany);
+        return;
+    }
+    GeneratorDokumentow()(Warunek, KodZmiany);
 }
 
 // ---- Saving ----------------------------------------------------------------------

@@ -72,6 +72,12 @@ public:
     // Shows the search filter modally and returns its modal result; a test
     // fills the filter's result here instead.
     std::function<int(TfmFILTR_dzialka &)> PokazFiltr;
+    // Asks the clerk for the fee year (the default text given); false when
+    // cancelled. A test answers here instead.
+    std::function<bool(QString &)> PytajRokOplaty;
+    // The land-register viewer "EG" starts: Orvant beside the program; a
+    // test points it elsewhere.
+    QString ProgramPrzegladarki;
 
     // ---- Queries -----------------------------------------------------------
     platform::db::Query *QD;       // the parcel list
@@ -226,6 +232,12 @@ public:
     void gbWladajacyDblClick();
     void btnWartoscKsiegowaClick();
     void gbWartoscDblClick();
+    void btnRokOplatyClick();
+    void BitBtn1Click();
+    void btnGeneratorDokClick();
+    // Puts the newest valuation of the kind (M_WYCENA.wycena) into the
+    // parcel row, which the next post writes.
+    void WstawWycene(int rodzaj);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -247,6 +259,8 @@ private:
     void connectHandlers();
     void WczytajObreby();
     void UstawTrybPrzegladania();
+    // The buttons that depend on the rights and on the settings file.
+    void UstawDostepnosc();
     void UtworzPodformularze();
     // Every related list the editor keeps on its parcel.
     std::vector<platform::db::Query *> ListyRelacji() const;

@@ -53,6 +53,11 @@ void btHistoriaClick(TfmED_dzialka &ed)
 {
     if (!ed.QD->isActive())
         return;
+    // An open window keeps the set of its first showing: only brought to the front.
+    if (fmHistDzialki) {
+        PokazHistorieDzialek(fmHistDzialki->Kop, &ed);
+        return;
+    }
     const int kop = NowyKod(2);
     WypelnijWybor(ed, 5, kop);
     // The clerk reads why the history cannot show; an abandonment is silent.

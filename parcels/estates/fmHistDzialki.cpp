@@ -4,6 +4,7 @@
 #include "app/Globals.h"
 #include "app/dmRolvana.h"
 #include "parcels/PomocZapytan.h"
+#include "parcels/filter/ParcelFilterWork.h"
 #include "platform/db/Decimal.h"
 #include "platform/db/Query.h"
 #include "platform/db/QueryModel.h"
@@ -18,6 +19,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <exception>
+#include <utility>
 
 using platform::db::Decimal;
 using platform::db::Query;
@@ -152,6 +156,20 @@ TfmHistDzialki::~TfmHistDzialki()
 {
     if (fmHistDzialki == this)
         fmHistDzialki = nullptr;
+    UsunWybor();
+}
+
+void TfmHistDzialki::UsunWybor()
+{
+    if (Kop == 0)
+        return;
+    const int kop = std::exchange(Kop, 0);
+    // The rows are the window's own; a failure here (the connection gone at
+    // the program's end) leaves nothing the clerk could act on.
+    try {
+        parcels::dropFilterWorkRows(dmRolvana->ADO, kop);
+    } catch (const std::exception &) {
+    }
 }
 
 void TfmHistDzialki::FormShow()
@@ -166,6 +184,7 @@ void TfmHistDzialki::FormShow()
 void TfmHistDzialki::closeEvent(QCloseEvent *event)
 {
     QDH->close();
+    UsunWybor();
     QDialog::closeEvent(event);
 }
 

@@ -60,6 +60,10 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Deletes the T_WYBOR rows of Kop, once.
+    void UsunWybor();
+
+private:
     void ZdejmijFiltr();
     QString tytul_; // the caption at creation, from which filtered captions are built
 };

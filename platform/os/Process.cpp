@@ -15,8 +15,10 @@ bool startProgram(const QString &program, const QStringList &args, const QString
     return QProcess::startDetached(program, args, workingDir);
 }
 
-int runAndWait(const QString &program, const QStringList &args, int timeoutMs,
-               const QString &workingDir)
+namespace {
+
+int runWithInput(const QString &program, const QStringList &args, const QByteArray *input, int timeoutMs,
+                 const QString &workingDir)
 {
     QProcess process;
     if (!workingDir.isEmpty())
@@ -25,12 +27,30 @@ int runAndWait(const QString &program, const QStringList &args, int timeoutMs,
     process.start(program, args);
     if (!process.waitForStarted(-1))
         return -1;
+    if (input) {
+        process.write(*input);
+        process.closeWriteChannel();
+    }
     if (!process.waitForFinished(timeoutMs < 0 ? -1 : timeoutMs)) {
         process.kill();
         process.waitForFinished(-1);
         return -1;
     }
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+} // namespace
+
+int runAndWait(const QString &program, const QStringList &args, int timeoutMs,
+               const QString &workingDir)
+{
+    return runWithInput(program, args, nullptr, timeoutMs, workingDir);
+}
+
+int runAndWait(const QString &program, const QStringList &args, const QByteArray &input, int timeoutMs,
+               const QString &workingDir)
+{
+    return runWithInput(program, args, &input, timeoutMs, workingDir);
 }
 
 bool openDocument(const QString &path)

@@ -1,6 +1,7 @@
 #pragma once
 // Starting other programs and asking about the running one.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +16,10 @@ bool startProgram(const QString &program, const QStringList &args = {},
 // timeout waits without limit.
 int runAndWait(const QString &program, const QStringList &args = {}, int timeoutMs = -1,
                const QString &workingDir = QString());
+// As above, with input written to the program's standard input (then closed):
+// the way to hand a program a secret that must not show in the process list.
+int runAndWait(const QString &program, const QStringList &args, const QByteArray &input,
+               int timeoutMs = -1, const QString &workingDir = QString());
 
 // Opens a file with the desktop's application for its type.
 bool openDocument(const QString &path);

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstring>
@@ -152,6 +153,42 @@ TEST(WersjeV, VersionTestReadsTheServerAsTheLoginDoesAndGivesTheProjectDirectory
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join("\n").toStdString();
     EXPECT_EQ(std::string(status, 2), "20") << status;
     EXPECT_EQ(std::string(project), (dir.path() + "/projekt/").toStdString());
+}
+
+} // namespace
+
+namespace {
+
+// The land-register viewer refuses, with a Polish message and exit code 1,
+// a missing key, malformed connection input and a server it cannot reach.
+TEST(Orvant, RefusesBadInputWithAMessage)
+{
+    struct Case {
+        QStringList args;
+        QByteArray input;
+        const char *message;
+    };
+    const std::vector<Case> cases = {
+        {{}, "s;u;p;d\n", "Podaj kod działki"},
+        {{QStringLiteral("12x")}, "s;u;p;d\n", "Podaj kod działki"},
+        {{QStringLiteral("12")}, "tylko-serwer\n", "Niepoprawne dane połączenia"},
+        {{QStringLiteral("12")}, "", "Niepoprawne dane połączenia"},
+        {{QStringLiteral("12")}, "127.0.0.1:1;jan;ta;jne;baza\n", "Nie można połączyć"},
+    };
+    for (const Case &c : cases) {
+        QProcess viewer;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        viewer.setProcessEnvironment(env);
+        viewer.start(kBin + QStringLiteral("/Orvant"), c.args);
+        ASSERT_TRUE(viewer.waitForStarted());
+        viewer.write(c.input);
+        viewer.closeWriteChannel();
+        ASSERT_TRUE(viewer.waitForFinished(30000));
+        EXPECT_EQ(viewer.exitCode(), 1) << c.message;
+        EXPECT_TRUE(QString::fromLocal8Bit(viewer.readAllStandardError()).contains(QString::fromUtf8(c.message)))
+            << c.message;
+    }
 }
 
 } // namespace

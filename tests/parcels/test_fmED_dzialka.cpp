@@ -3,7 +3,10 @@
 // write, quick search), browse mode, and saving a value with the fee rule:
 // each answer of the instalment question, the abort, the general discount,
 // and two clerks saving one parcel.
+#include "app/BibliotekaIntegracji.h"
+#include "app/GeneratorDokumentow.h"
 #include "app/Globals.h"
+#include "app/Settings.h"
 #include "app/dmRolvana.h"
 #include "fees/ModulOplat.h"
 #include "fees/frmOplatyRatalne.h"
@@ -15,6 +18,7 @@
 #include "parcels/details/fmED_Wycena.h"
 #include "parcels/details/fmED_dzialka_RGR.h"
 #include "parcels/editor/fmED_dzialka.h"
+#include "parcels/estates/fmHistDzialki.h"
 #include "parcels/filter/fmFILTR_dzialka.h"
 #include "persons/ModulOsob.h"
 #include "platform/db/DbError.h"
@@ -34,6 +38,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -565,6 +570,342 @@ TEST_F(EdytorDzialekTest, WycenyIWartoscKsiegowaZEdytora)
     });
     f->btnWartoscKsiegowa->click();
     EXPECT_TRUE(pokazana);
+}
+
+// The fee year through the editor's button, the settings file read back.
+TEST_F(EdytorDzialekTest, RokOplatyZPrzycisku)
+{
+    struct Przypadek {
+        const char *nazwa;
+        bool przyjety;
+        QString wpisany;
+        QString zapisany;
+        bool blad;
+    };
+    const Przypadek przypadki[] = {
+        {"poprawny", true, QStringLiteral("2031"), QStringLiteral("2031"), false},
+        {"niepoprawny", true, QStringLiteral("20x5"), QString::number(kRok), true},
+        {"anulowany", false, QStringLiteral("2033"), QString::number(kRok), false},
+    };
+    Uprawnienia = PRAWO_WYDRUKI;
+    for (const Przypadek &p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
+        QFile ini(QStringLiteral("KXVVelta.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(QStringLiteral("[Konfiguracja_Velta]\nRok_oplaty=%1\n").arg(kRok).toUtf8());
+        ini.close();
+        TfmED_dzialka *f = otworz(QStringLiteral("d.ko in (9101, 9102)"));
+        ASSERT_TRUE(f->btnRokOplaty->isEnabled());
+        QString domyslny;
+        f->PytajRokOplaty = [&](QString &rok) {
+            domyslny = rok;
+            rok = p.wpisany;
+            return p.przyjety;
+        };
+        ScriptedResponder boxes;
+        f->btnRokOplaty->click();
+        EXPECT_EQ(domyslny, QString::number(kRok));
+        EXPECT_EQ(boxes.shown().size(), p.blad ? 1u : 0u);
+        TSettings ustawienia;
+        ustawienia.LoadSettings();
+        EXPECT_EQ(ustawienia.RokOplaty(), p.zapisany);
+        EXPECT_EQ(f->btnRokOplaty->text(), QStringLiteral("Rok opłat:\r\n") + p.zapisany);
+        delete f;
+    }
+}
+
+namespace {
+int32_t mapaTestowa(const char *, const TDzialkaVL *, int32_t, uintptr_t) { return 0; }
+} // namespace
+
+// The buttons by the rights bit of printouts and the map by the settings
+// switch with the library bound; browse mode puts no value in.
+TEST_F(EdytorDzialekTest, DostepnoscWgPrawIUstawien)
+{
+    const TVL_raport zapamietany = VL_raport;
+    const auto przywroc = qScopeGuard([&] {
+        VL_raport = zapamietany;
+        UstawGeneratorDokumentow({});
+    });
+    VL_raport = &mapaTestowa;
+    UstawGeneratorDokumentow([](const QString &, int) { return 0; });
+    struct Przypadek {
+        int prawa;
+        bool integracja;
+        bool tylkoOdczyt;
+    };
+    for (const Przypadek p : {Przypadek{0xFF, true, false}, Przypadek{0xFF & ~PRAWO_WYDRUKI, false, false},
+                              Przypadek{PRAWO_WYDRUKI, false, true}}) {
+        SCOPED_TRACE(p.prawa);
+        QFile ini(QStringLiteral("KXVVelta.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(QStringLiteral("[Konfiguracja_Velta]\nRok_oplaty=%1\n[Dll]\nIntegracja=%2\n")
+                      .arg(kRok)
+                      .arg(p.integracja ? 1 : 0)
+                      .toUtf8());
+        ini.close();
+        Uprawnienia = p.prawa;
+        TfmED_dzialka *f = otworz(QStringLiteral("d.ko in (9101, 9102)"), p.tylkoOdczyt);
+        const bool wydruki = (p.prawa & PRAWO_WYDRUKI) != 0;
+        EXPECT_EQ(f->btnRokOplaty->isEnabled(), wydruki);
+        EXPECT_EQ(f->btnGeneratorDok->isEnabled(), wydruki);
+        EXPECT_EQ(f->ActionVarsa->isEnabled(), p.integracja);
+        EXPECT_EQ(f->BitBtn1->isEnabled(), !p.tylkoOdczyt);
+        EXPECT_TRUE(CurrentSettings.isNull());
+        delete f;
+    }
+}
+
+// "Wstaw" by the parcel's kind of value: the newest valuation of the kind,
+// none of it, an estimate without usage groups, a parcel of a real estate.
+TEST_F(EdytorDzialekTest, WstawWartoscWgRodzaju)
+{
+    sqltest::exec(*dm->ADO, "delete from M_WYCENA where obiekt = 90002;"
+                            "insert into M_WYCENA (rodzaj_obiekt, obiekt, wycena, data, wartosc) values "
+                            "(1, 90002, 1, '2028-01-10', 50000), (1, 90002, 1, '2029-05-04', 64000),"
+                            "(1, 90002, 0, '2029-06-01', 70000)");
+    struct Przypadek {
+        const char *nazwa;
+        int rodzaj;
+        int kn;
+        QString wartosc; // in the row afterwards; empty: null
+        QString data;
+        bool edycja;
+        bool komunikat;
+    };
+    const Przypadek przypadki[] = {
+        {"wycena", 1, 0, QStringLiteral("64000"), QStringLiteral("2029-05-04"), true, false},
+        {"negocjacje", 2, 0, QStringLiteral("70000"), QStringLiteral("2029-06-01"), true, false},
+        {"szacunek bez grup", 3, 0, QString(), QString(), false, false},
+        {"nieruchomość", 1, 5, QString(), QString(), false, true},
+    };
+    Uprawnienia = 0xFF;
+    for (const Przypadek &p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
+        sqltest::exec(*dm->ADO, QStringLiteral("update M_DZIALKA set wartosc = null, data_wyceny = null, "
+                                               "wartosc_rodzaj = %1, kn = %2 where kod = 90002")
+                                    .arg(p.rodzaj)
+                                    .arg(p.kn));
+        TfmED_dzialka *f = otworz(QStringLiteral("d.ko in (9101, 9102)"));
+        ASSERT_TRUE(f->QD->locate(QStringLiteral("kod"), {90002}));
+        ScriptedResponder boxes;
+        f->BitBtn1->click();
+        EXPECT_EQ(f->QD->isEditing(), p.edycja);
+        ASSERT_EQ(boxes.shown().size(), p.komunikat ? 1u : 0u);
+        if (p.komunikat) {
+            EXPECT_EQ(boxes.shown()[0].caption, QStringLiteral("Wstawianie wyceny"));
+        }
+        EXPECT_EQ(f->QD->value("wartosc").isNull() ? QString() : QString::number(f->QD->value("wartosc").toDouble()),
+                  p.wartosc);
+        EXPECT_EQ(f->QD->value("data_wyceny").toDate().toString(Qt::ISODate), p.data);
+        if (p.edycja) {
+            // The next post writes it, through the fee rule.
+            f->DBN->btnClick(ui::DBNavigator::Post);
+            EXPECT_EQ(QString::number(wartosc("select wartosc from M_DZIALKA where kod = 90002").toDouble()),
+                      p.wartosc);
+        }
+        delete f;
+    }
+    sqltest::exec(*dm->ADO, "update M_DZIALKA set kn = null where kod = 90002");
+}
+
+// The generator gets the selected parcel, the list's condition without a
+// selection, and nothing with two.
+TEST_F(EdytorDzialekTest, GeneratorDokumentowTrzyPrzypadki)
+{
+    QStringList warunki;
+    UstawGeneratorDokumentow([&](const QString &warunek, int) {
+        warunki << warunek;
+        return 0;
+    });
+    const auto przywroc = qScopeGuard([] { UstawGeneratorDokumentow({}); });
+    Uprawnienia = 0xFF;
+    TfmED_dzialka *f = otworz(QStringLiteral("d.ko in (9101, 9102)"));
+    ASSERT_TRUE(f->btnGeneratorDok->isEnabled());
+    ASSERT_TRUE(f->QD->locate(QStringLiteral("kod"), {90001}));
+    const int inny = f->QD->recNo() - 1;
+    ASSERT_TRUE(f->QD->locate(QStringLiteral("kod"), {90002}));
+    const int wiersz = f->QD->recNo() - 1;
+    QItemSelectionModel *wybor = f->DBGrid7->selectionModel();
+    const auto komorka = [&](int row) { return f->DBGrid7->model()->index(row, 0); };
+
+    // No selection, as after a click on a title.
+    f->DBGrid7->clearSelection();
+    f->btnGeneratorDok->click();
+    ASSERT_EQ(warunki.size(), 1);
+    EXPECT_EQ(warunki.last(), f->Warunek);
+
+    // One row selected, the cursor on another (a ctrl-click that selected
+    // and then unselected that other row).
+    wybor->select(komorka(wiersz), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    wybor->setCurrentIndex(komorka(inny), QItemSelectionModel::NoUpdate);
+    ASSERT_EQ(f->DBGrid7->selectedRows().size(), 1u);
+    f->btnGeneratorDok->click();
+    ASSERT_EQ(warunki.size(), 2);
+    EXPECT_EQ(warunki.last(), QStringLiteral(" d.kz is null and d.rio = 0 and d.kod = 90002"));
+
+    // A second row added to the selection, as a ctrl-click does.
+    wybor->select(komorka(inny), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    ASSERT_EQ(f->DBGrid7->selectedRows().size(), 2u);
+    ScriptedResponder boxes;
+    f->btnGeneratorDok->click();
+    EXPECT_EQ(warunki.size(), 2);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].caption, QStringLiteral("Generator dokumentów"));
+}
+
+} // namespace
+
+namespace {
+
+// History's work rows: the key of the open window fills once, and its rows
+// go when the window closes.
+TEST_F(EdytorDzialekTest, HistoriaNieZostawiaWierszyWyboru)
+{
+    const auto wiersze = [&](const QString &gdzie) {
+        return wartosc(QStringLiteral("select count(*) from T_WYBOR where ") + gdzie).toInt();
+    };
+    const int przed = wiersze(QStringLiteral("co = 5"));
+    TfmED_dzialka *f = otworz(QStringLiteral("d.ko in (9101, 9102)"));
+    f->btHistoria->click();
+    ASSERT_NE(fmHistDzialki, nullptr);
+    const int kop = fmHistDzialki->Kop;
+    const int zbior = wiersze(QStringLiteral("kop = %1").arg(kop));
+    EXPECT_EQ(zbior, f->QD->recordCount());
+    // A second click only brings the window to the front.
+    f->btHistoria->click();
+    EXPECT_EQ(wiersze(QStringLiteral("co = 5")), przed + zbior);
+    fmHistDzialki->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(fmHistDzialki, nullptr);
+    EXPECT_EQ(wiersze(QStringLiteral("kop = %1").arg(kop)), 0);
+    EXPECT_EQ(wiersze(QStringLiteral("co = 5")), przed);
+}
+
+} // namespace
+
+namespace {
+
+// What the map was handed, by the recording stand-in of VL_raport.
+QStringList mapaDostala;
+int32_t NagrajMape(const char *raport, const TDzialkaVL *dzialki, int32_t liczba, uintptr_t)
+{
+    mapaDostala.clear();
+    mapaDostala << QString::fromLatin1(raport);
+    for (int32_t i = 0; i < liczba; ++i)
+        mapaDostala << QString::fromLatin1(dzialki[i].Warstwa) + u' ' + QString::fromLatin1(dzialki[i].Identyfikator);
+    return 1;
+}
+
+// "Varsa": the picked rows in their order, the whole list after "Tak", and
+// no more than 1000 parcels (the clerk told first).
+TEST_F(EdytorDzialekTest, MapaDostajeWybraneLubCalaListe)
+{
+    const TVL_raport dawny = std::exchange(VL_raport, &NagrajMape);
+    const auto przywroc = qScopeGuard([&] {
+        VL_raport = dawny;
+        sqltest::exec(*dm->ADO, "delete from M_DZIALKA where ko = 9102 and n1 >= 1000");
+    });
+    QFile ini(QStringLiteral("KXVVelta.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write(QStringLiteral("[Konfiguracja_Velta]\nRok_oplaty=%1\n[Dll]\nIntegracja=1\n").arg(kRok).toUtf8());
+    ini.close();
+    TfmED_dzialka *f = otworz(QStringLiteral("d.ko in (9101, 9102)"));
+    ASSERT_TRUE(f->ActionVarsa->isEnabled());
+    const auto id = [&](int kod) {
+        EXPECT_TRUE(f->QD->locate(QStringLiteral("kod"), {kod}));
+        return QStringLiteral("G5DZE ") + f->cID();
+    };
+    const QString id1 = id(90001), id2 = id(90002);
+    QItemSelectionModel *wybor = f->DBGrid7->selectionModel();
+    const auto wiersz = [&](int kod) {
+        EXPECT_TRUE(f->QD->locate(QStringLiteral("kod"), {kod}));
+        return f->DBGrid7->model()->index(f->QD->recNo() - 1, 0);
+    };
+    const QModelIndex w2 = wiersz(90002), w1 = wiersz(90001);
+    wybor->select(w2, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    wybor->select(w1, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    f->ActionVarsa->trigger();
+    EXPECT_EQ(mapaDostala, (QStringList{QStringLiteral("KXDBVIEW"), id2, id1}));
+
+    f->DBGrid7->clearSelection();
+    mapaDostala.clear();
+    {
+        ScriptedResponder nie({ui::mrNo});
+        f->ActionVarsa->trigger();
+        ASSERT_EQ(nie.shown().size(), 1u);
+        EXPECT_EQ(nie.shown()[0].text, QStringLiteral("Wyświetlić wszystkie działki z listy ?"));
+        EXPECT_EQ(nie.shown()[0].caption, QStringLiteral("POTWIERDŹ"));
+    }
+    EXPECT_TRUE(mapaDostala.isEmpty());
+    {
+        ScriptedResponder tak({ui::mrYes});
+        f->ActionVarsa->trigger();
+    }
+    ASSERT_EQ(mapaDostala.size(), f->QD->recordCount() + 1);
+    EXPECT_EQ(mapaDostala.mid(1, 2), (QStringList{id1, id2}));
+
+    // Over 1000 parcels: the first 1000, after the message.
+    sqltest::exec(*dm->ADO, "insert into M_DZIALKA (ko, n1, numer, pow, rio) "
+                            "select 9102, n, n::text, 0.01, 0 from generate_series(1000, 2000) n");
+    f->QD->requery();
+    ASSERT_GT(f->QD->recordCount(), 1000);
+    f->DBGrid7->clearSelection();
+    {
+        ScriptedResponder tak({ui::mrYes, ui::mrOk});
+        f->ActionVarsa->trigger();
+        ASSERT_EQ(tak.shown().size(), 2u);
+        EXPECT_EQ(tak.shown()[1].text, QStringLiteral("Na mapie zostanie pokazanych pierwszych 1000 działek."));
+    }
+    EXPECT_EQ(mapaDostala.size(), 1001);
+}
+
+// "EG": the viewer gets the parcel's land-register key as its argument and
+// the connection, password included, on its input only; a parcel the land
+// register lacks starts nothing.
+TEST_F(EdytorDzialekTest, PrzegladarkaEwidencjiHasloTylkoNaWejsciu)
+{
+    QTemporaryDir katalog;
+    ASSERT_TRUE(katalog.isValid());
+    const QString skrypt = katalog.filePath(QStringLiteral("przegladarka.sh"));
+    {
+        QFile plik(skrypt);
+        ASSERT_TRUE(plik.open(QIODevice::WriteOnly));
+        plik.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > argumenty\ncat > wejscie\n");
+        plik.close();
+        plik.setPermissions(plik.permissions() | QFileDevice::ExeOwner);
+    }
+    const QString dawnyKatalog = std::exchange(KatalogRoboczy, katalog.path());
+    const QString dawneHaslo = std::exchange(BazaHaslo, QStringLiteral("tajne;Haslo-7"));
+    const auto przywroc = qScopeGuard([&] {
+        KatalogRoboczy = dawnyKatalog;
+        BazaHaslo = dawneHaslo;
+        sqltest::exec(*dm->ADO, "update M_DZIALKA set kodSIT = null where kod = 90002;"
+                                "delete from gmina.dzialka where kod = 990002");
+    });
+    sqltest::exec(*dm->ADO, "insert into gmina.dzialka (kod, ko, n1, pow, dokl) "
+                            "select 990002, min(kod), 15, 0.2, 4 from gmina.obreby;"
+                            "update M_DZIALKA set kodSIT = 990002 where kod = 90002");
+    TfmED_dzialka *f = otworz(QStringLiteral("d.ko in (9101, 9102)"));
+    f->ProgramPrzegladarki = skrypt;
+    ASSERT_TRUE(f->ActionEG->isEnabled());
+
+    ASSERT_TRUE(f->QD->locate(QStringLiteral("kod"), {90001}));
+    ASSERT_TRUE(f->DBText1->text().isEmpty());
+    f->ActionEG->trigger();
+    EXPECT_FALSE(QFile::exists(katalog.filePath(QStringLiteral("argumenty"))));
+
+    ASSERT_TRUE(f->QD->locate(QStringLiteral("kod"), {90002}));
+    ASSERT_FALSE(f->DBText1->text().isEmpty());
+    f->ActionEG->trigger();
+    QFile argumenty(katalog.filePath(QStringLiteral("argumenty")));
+    QFile wejscie(katalog.filePath(QStringLiteral("wejscie")));
+    ASSERT_TRUE(argumenty.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(wejscie.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(argumenty.readAll()), QStringLiteral("990002\n"));
+    EXPECT_EQ(QString::fromUtf8(wejscie.readAll()),
+              QStringList({BazaSerwer.trimmed(), BazaLogin.trimmed(), BazaHaslo, NazwaBazy.trimmed()}).join(u';')
+                  + u'\n');
 }
 
 } // namespace

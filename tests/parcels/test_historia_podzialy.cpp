@@ -153,8 +153,11 @@ TEST_F(HistoriaPodzialyTest, JednoOknoHistoriiNaProgram)
     TfmHistDzialki *drugie = PokazHistorieDzialek(9951, &wlasciciel);
     EXPECT_NE(drugie, nullptr);
     EXPECT_EQ(drugie->QDH->recordCount(), 0);
+    sql(QStringLiteral("insert into T_WYBOR (obiekt, co, kop) values (94001, 5, 9951)"));
     delete drugie;
     EXPECT_EQ(fmHistDzialki, nullptr);
+    // The window's key goes with it.
+    EXPECT_EQ(wartosc(QStringLiteral("select count(*) from T_WYBOR where kop = 9951")).toInt(), 0);
 }
 
 TEST_F(HistoriaPodzialyTest, PodzialyIScaleniaNaDanychDemo)
