@@ -54,7 +54,8 @@ double zapisReczny(PGconn *conn)
         exec(conn, QStringLiteral("insert into %1 select %2, * from %3 where kz is null").arg(p[0], k, p[1]));
     exec(conn, "insert into A_SLOWNIK_RGR select " + k + ", * from M_SLOWNIK_RGR");
     exec(conn, "insert into A_STAN select " + k + ", * from M_ZASOB");
-    exec(conn, "insert into A_DZIALKA_UDZIAL select " + k +
+    exec(conn, "insert into A_DZIALKA_UDZIAL (kop, kd, gmrodzaj, rodzaj, wl, wu, wl_wu, u_in_gm, u_wl_gm, "
+                   "u_wl_in, u_wl_wu_gm, u_wu) select " + k +
                    ", d.kod, g.kod, 1, u.wl_gm, u.wu, greatest(u.wl_gm - u.wu, 0), u.in_gm, u.wl_gm, u.wl_in, "
                    "greatest(u.wl_gm - u.wu, 0), u.wu from M_DZIALKA d "
                    "cross join (select kod from M_SLOWNIK where typ = 12 and kodSIT in (3, 4, 36, 37)) g "

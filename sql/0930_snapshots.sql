@@ -117,23 +117,14 @@ begin
   end loop;
 end $$;
 
--- Stock shares of the parcels in a snapshot, per stock owner (gmrodzaj: the
--- M_SLOWNIK typ 12 key); the columns of T_DZIALKA_UDZIAL.
-create table A_DZIALKA_UDZIAL (
-  kop        integer not null,
-  kd         integer not null,
-  gmrodzaj   integer not null,
-  rodzaj     smallint not null default 1,
-  wl         numeric(18,8),
-  wu         numeric(18,8),
-  wl_wu      numeric(18,8),
-  u_in_gm    numeric(18,8),
-  u_wl_gm    numeric(18,8),
-  u_wl_in    numeric(18,8),
-  u_wl_wu_gm numeric(18,8),
-  u_wu       numeric(18,8),
-  primary key (kop, kd, gmrodzaj, rodzaj)
-);
+-- Stock shares of the parcels in a snapshot (kop), per stock owner (gmrodzaj:
+-- the M_SLOWNIK typ 12 key): the columns of T_DZIALKA_UDZIAL, so that a
+-- snapshot printout copies them into its work rows as they stand.
+create table A_DZIALKA_UDZIAL (like T_DZIALKA_UDZIAL);
+alter table A_DZIALKA_UDZIAL add column gmrodzaj integer not null;
+alter table A_DZIALKA_UDZIAL alter column kop set not null, alter column kd set not null,
+  alter column rodzaj set default 1;
+alter table A_DZIALKA_UDZIAL add primary key (kop, kd, gmrodzaj, rodzaj);
 
 -- Documents of parcels (links of kind 1), by parcel.
 create table A_DZ_DOK (
