@@ -256,8 +256,9 @@ void TfmPrzeglad_zestawienie::btGenerujClick()
         w->execute();
         DodajDoWyboru(dblZasob->keyValue().toInt(), 99, kop);
         if (zakres == zkCalaBaza || zakres == zkJednostka) {
-            w->setCommandText(QStringLiteral(" insert into T_WYBOR (obiekt, co, kop) select kod, 8, :kop from M_obreby") +
-                              (zakres == zkJednostka ? QStringLiteral(" where kje= :kje") : QString()));
+            w->setCommandText(
+                QStringLiteral(" insert into T_WYBOR (obiekt, co, kop) select kod, 8, :kop from M_obreby") +
+                (zakres == zkJednostka ? QStringLiteral(" where kje= :kje") : QString()));
             w->setParam(QStringLiteral("kop"), kop);
             if (zakres == zkJednostka)
                 w->setParam(QStringLiteral("kje"), jednostka);
@@ -305,10 +306,14 @@ void TfmPrzeglad_zestawienie::btGenerujClick()
 
     rodzajWyniku_ = rodzaj;
     roznicowyWyniku_ = roznicowy;
-    QString jednostkaNazwa = QJE->isEmpty() ? QString() : QJE->value(QStringLiteral("nazwa")).toString();
-    const QString tytul = TekstTytulu(roznicowy, qZ->isEmpty() ? QString() : qZ->value(QStringLiteral("data")).toDate().toString(QStringLiteral("yyyy-MM-dd")),
-                                      qZ->isEmpty() ? QString() : qZ->value(QStringLiteral("opis")).toString(),
-                                      TekstZakresu(zakres, jednostkaNazwa, numery));
+    const QString jednostkaNazwa = QJE->isEmpty() ? QString() : QJE->value(QStringLiteral("nazwa")).toString();
+    QString dataStanu, opisStanu;
+    if (!qZ->isEmpty()) {
+        dataStanu = qZ->value(QStringLiteral("data")).toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        opisStanu = qZ->value(QStringLiteral("opis")).toString();
+    }
+    const QString tytul =
+        TekstTytulu(roznicowy, dataStanu, opisStanu, TekstZakresu(zakres, jednostkaNazwa, numery));
     naglowekWyniku_ = NaglowekZestawienia(rodzaj, tytul);
     PoOtwarciuWyniku();
     DBGrid3->setFocus();
