@@ -1,6 +1,7 @@
 #include "fees/ModulOplat.h"
 
 #include "app/GeneratorDokumentow.h"
+#include "app/WydrukOplat.h"
 #include "app/fmMenuG.h"
 #include "fees/FormularzePodmiotu.h"
 #include "fees/OknoRatOplatyRatalne.h"
@@ -8,6 +9,8 @@
 #include "fees/fmGener_dokument_oplaty.h"
 #include "fees/frmDzierzawa.h"
 #include "fees/frmStawki.h"
+#include "fees/statements/fmDruk_oplaty.h"
+#include "fees/statements/fmOpcjeM_wieczysci.h"
 #include "app/Globals.h"
 #include "parcels/ListaPodmiotow.h"
 #include "persons/documents/fmPrzeglad_dokumenty.h"
@@ -26,4 +29,10 @@ void ZarejestrujModulOplat()
     UstawGeneratorDokumentow(
         [](const QString &warunek, int kodZmiany) { return PokazGeneratorDokumentow(warunek, kodZmiany); });
     ZarejestrujAkcjeMenu(QStringLiteral("Action44"), [] { PokazGeneratorDokumentow(QString()); });
+    // The fee statement, for the person browser and the parcel editor too.
+    UstawWydrukOplat(PokazWydrukOplat);
+    ZarejestrujAkcjeMenu(QStringLiteral("Action43"), [] {
+        TfmDruk_oplaty okno(fmMenuG);
+        okno.exec();
+    });
 }

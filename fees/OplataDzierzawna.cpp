@@ -149,18 +149,24 @@ Decimal TOplataDzierzawna::NettoRoku(int rok) const { return NettoLat_.value(rok
 
 Decimal TOplataDzierzawna::VATRoku(int rok) const { return VATLat_.value(rok); }
 
+Decimal CzynszRoku(const WierszDzierzawy &w, int rok, Decimal &vat)
+{
+    TOplataDzierzawna oplata(w.okres_dzierzawy, RodzajOkresuOplaty(w.rodzaj_okresu), w.netto, w.oplata_od);
+    oplata.Wyliczana = w.wyliczana;
+    oplata.UstawKwoteVAT(procent(w.netto, w.vat_procent).rounded(2));
+    oplata.UstawStawkeVAT(w.vat_procent);
+    vat = oplata.VATRoku(rok);
+    return oplata.NettoRoku(rok);
+}
+
 Decimal OplataDzierzawnaBrutto(int rok, const QList<WierszDzierzawy> &wiersze, Decimal &vat)
 {
     vat = Decimal();
     Decimal brutto;
     for (const WierszDzierzawy &w : wiersze) {
-        TOplataDzierzawna oplata(w.okres_dzierzawy, RodzajOkresuOplaty(w.rodzaj_okresu), w.netto,
-                                 w.oplata_od);
-        oplata.Wyliczana = w.wyliczana;
-        oplata.UstawKwoteVAT(procent(w.netto, w.vat_procent).rounded(2));
-        oplata.UstawStawkeVAT(w.vat_procent);
-        brutto += oplata.NettoRoku(rok) + oplata.VATRoku(rok);
-        vat += oplata.VATRoku(rok);
+        Decimal vatRoku;
+        brutto += CzynszRoku(w, rok, vatRoku) + vatRoku;
+        vat += vatRoku;
     }
     return brutto;
 }

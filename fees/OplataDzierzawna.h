@@ -99,6 +99,10 @@ struct WierszDzierzawy {
     Decimal vat_procent;       // 0 without a VAT rate
 };
 
+// The net rent of one lease row for `rok` (0 outside the lease); `vat`
+// receives its VAT.
+Decimal CzynszRoku(const WierszDzierzawy &w, int rok, Decimal &vat);
+
 // The gross rent of a holder row for `rok` over its lease rows; `vat`
 // receives the VAT part. No rows give 0 and 0.
 Decimal OplataDzierzawnaBrutto(int rok, const QList<WierszDzierzawy> &wiersze, Decimal &vat);

@@ -61,6 +61,9 @@ int main(int argc, char **argv)
     UstawPole(w.imie, QStringLiteral("Operator"));
     UstawPole(w.nazwisko, QStringLiteral("demonstracyjny"));
     w.isactive = 1;
+    // The demo operator holds every right: a row without the administrator
+    // flag would take its m_adm away when saved.
+    w.isadmin = 1;
     w.zrodlo = 1;
     if (ZapiszOperatora(polaczenie.get(), w, false, 0) != 1)
         return Blad(QStringLiteral("Błąd zapisu operatora ") + login + QStringLiteral(" w bazie ") + baza);

@@ -11,42 +11,68 @@ create or replace function kwota_podzielona(a numeric, b numeric, miejsca intege
                  / power(10::numeric, miejsca), miejsca)
 $$;
 
+-- The basis of every holder row's annual fee, as the holder list takes it:
+-- the rate and the VAT in per cent (a text that is no number counts as 0),
+-- the value (the row's own when it is 0.004 or more, else the value of the
+-- parcel's real estate, else the parcel's) and the discount (the parcel's
+-- general discount when it is above 0 and the parcel is in no real estate,
+-- else the row's own). Lists join it; nothing here runs per row.
+create or replace view V_PODSTAWA_OPLATY as
+select p.kod,
+       procent_liczba(st.procent) as stawka_procent,
+       procent_liczba(v.procent) as vat_procent,
+       case when coalesce(p.wartosc, 0) >= 0.004 then p.wartosc
+            when n.kod is not null then coalesce(n.wartosc, 0)
+            else coalesce(d.wartosc, 0) end as wartosc,
+       case when n.kod is null and coalesce(d.znizka_generalna, 0) > 0 then d.znizka_generalna
+            else coalesce(p.znizka, 0) end as znizka
+  from M_PODMIOT p
+  left join M_DZIALKA d on p.rodzaj_obiekt = 1 and d.kod = p.obiekt
+  left join M_NIE n on d.kn > 0 and n.kod = d.kn
+  left join M_SLOWNIK st on st.kod = p.stawka and p.stawka > 0
+  left join M_SLOWNIK v on v.kod = p.vat and p.vat > 0;
+
+-- oplata_netto(...) -> the annual net fee as fees::OplataRoczna computes it:
+-- 0 when the row pays no fees; computed rows pay rate % x share x value,
+-- typed rows their stored fee; less the discount when it is above 0.004;
+-- rounded once, half away from zero, to four decimals. A share part 0 or
+-- null counts as 1. Plain arithmetic, so that lists call it on each row
+-- without a statement.
+create or replace function oplata_netto(oplaty integer, wyliczana integer, stawka_procent numeric,
+                                        ul integer, um integer, wartosc numeric, oplata numeric,
+                                        znizka numeric) returns numeric
+  language plpgsql immutable as $$
+declare
+  licznik numeric;
+  mianownik numeric;
+begin
+  if oplaty is distinct from 1 then
+    return 0.0000;
+  end if;
+  if wyliczana = 1 then
+    licznik := coalesce(stawka_procent, 0) * coalesce(nullif(ul, 0), 1) * coalesce(wartosc, 0);
+    mianownik := 100 * coalesce(nullif(um, 0), 1)::numeric;
+  else
+    licznik := coalesce(oplata, 0);
+    mianownik := 1;
+  end if;
+  if znizka > 0.004 then
+    return kwota_podzielona(licznik * (100 - znizka), mianownik * 100, 4);
+  end if;
+  return kwota_podzielona(licznik, mianownik, 4);
+end $$;
+
 -- M_wylicz_oplate(kodp, ul, um, wartosc default null) -> the annual net fee
--- of holder row kodp with the share ul/um, as fees::OplataRoczna computes it:
--- 0 when the row pays no fees; computed rows pay rate % x share x value
--- (the row's own value when it is 0.004 or more, else the value of the
--- parcel's real estate or of the parcel; wartosc above 0 overrides both),
--- typed rows their stored fee; less the discount (the parcel's general
--- discount when it is above 0 and the parcel is in no real estate, else the
--- row's own), rounded once to four decimals. A share part 0 or null counts
--- as 1. Null for an unknown row.
+-- of holder row kodp with the share ul/um (oplata_netto over
+-- V_PODSTAWA_OPLATY); wartosc above 0 overrides the value. Null for an
+-- unknown row.
 create or replace function M_wylicz_oplate(kodp integer, ul integer, um integer,
                                            wartosc numeric default null) returns numeric
   language sql stable as $$
-    select case when p.oplaty <> 1 then 0::numeric(19,4)
-                when r.znizka > 0.004
-                then kwota_podzielona(r.licznik * (100 - r.znizka), r.mianownik * 100, 4)
-                else kwota_podzielona(r.licznik, r.mianownik, 4) end
+    select oplata_netto(p.oplaty, p.wyliczana, b.stawka_procent, $2, $3,
+                        case when coalesce($4, 0) > 0 then $4 else b.wartosc end, p.oplata, b.znizka)
       from M_PODMIOT p
-      left join M_DZIALKA d on p.rodzaj_obiekt = 1 and d.kod = p.obiekt
-      left join M_NIE n on d.kn > 0 and n.kod = d.kn
-      left join M_SLOWNIK st on st.kod = p.stawka and p.stawka > 0
-      cross join lateral (
-        select case when coalesce($4, 0) > 0 then $4
-                    when coalesce(p.wartosc, 0) >= 0.004 then p.wartosc
-                    when n.kod is not null then coalesce(n.wartosc, 0)
-                    else coalesce(d.wartosc, 0) end as wartosc,
-               case when n.kod is null and coalesce(d.znizka_generalna, 0) > 0 then d.znizka_generalna
-                    else coalesce(p.znizka, 0) end as znizka
-      ) w
-      cross join lateral (
-        select case when p.wyliczana = 1
-                    then procent_liczba(st.procent) * coalesce(nullif($2, 0), 1) * w.wartosc
-                    else coalesce(p.oplata, 0) end as licznik,
-               case when p.wyliczana = 1 then 100 * coalesce(nullif($3, 0), 1)::numeric
-                    else 1::numeric end as mianownik,
-               w.znizka
-      ) r
+      join V_PODSTAWA_OPLATY b on b.kod = p.kod
      where p.kod = $1
 $$;
 
@@ -64,8 +90,22 @@ create or replace function imp_zmiany_oplat(kop integer)
        and charindex('wieczyst', i.kch_opis) > 0
 $$;
 
+-- The run's step for the fee update: krok 2 (persons applied, parcels not
+-- yet) or krok 4, the run ended by its parcel step, while no later run was
+-- opened (the buffers still tell the register's shares). Others as imp_krok.
+create or replace function imp_krok_oplat(kop integer, kroki integer[]) returns integer
+  language plpgsql as $$
+declare
+  v_krok integer := imp_krok(kop, kroki);
+begin
+  if v_krok = 4 and exists (select 1 from IMPORT i where i.kod > kop) then
+    raise exception 'Aktualizacja nr % nie czeka na ten krok.', kop;
+  end if;
+  return v_krok;
+end $$;
+
 -- M_aktualizuj_oplaty(kop, raty) -> number of holder rows changed. Run at
--- krok 2 (persons applied, parcels not yet). Stores the fee of the new share
+-- krok 2 or 4 (imp_krok_oplat). Stores the fee of the new share
 -- (M_wylicz_oplate) in the current register rows of the run's marked share
 -- changes of fee-paying perpetual usufruct whose instalment flag equals raty,
 -- stamped with the run's change.
@@ -76,7 +116,7 @@ declare
   v_raty constant integer := case when raty then 1 else 0 end;
   v_ile integer;
 begin
-  perform imp_krok(v_kop, array[2]);
+  perform imp_krok_oplat(v_kop, array[2, 4]);
   update M_PODMIOT p set oplata = z.nowa, kz2 = v_kop
     from imp_zmiany_oplat(v_kop) z
    where p.kod = z.kodp and z.raty = v_raty and p.oplata is distinct from z.nowa;
@@ -93,7 +133,7 @@ end $$;
 -- second half-way to the new one, the third the new gross fee (gross = the
 -- fee rounded to cents + its VAT rounded to cents). With zmien_raty the
 -- amounts go into M_RATY and the rows' fees are stored (the rows kept before
--- for IMP_PORZUC), which needs krok 2; without, only T_RATY is filled, in
+-- for IMP_PORZUC), which needs krok 2 or 4; without, only T_RATY is filled, in
 -- any open run.
 create or replace function M_aktualizuj_oplaty_ratalne(kop integer, rok_oplaty integer,
                                                        zmien_raty boolean) returns integer
@@ -103,7 +143,7 @@ declare
   v_rok constant integer := rok_oplaty;
   v_ile integer;
 begin
-  perform imp_krok(v_kop, case when zmien_raty then array[2] else array[0, 1, 2, 3] end);
+  perform imp_krok_oplat(v_kop, case when zmien_raty then array[2, 4] else array[0, 1, 2, 3, 4] end);
   delete from T_RATY t where t.kop = v_kop;
   insert into T_RATY (kop, kod, kwota_brutto, rata_za_rok, rok_oplaty)
   select v_kop, r.kod,

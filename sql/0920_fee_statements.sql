@@ -2,18 +2,35 @@
 -- fees, the description of a lease printed under its rent, and the years a
 -- statement may be printed for.
 
-alter table T_WIECZYSCI add column if not exists kodp integer;          -- holder row
+alter table T_WIECZYSCI add column if not exists kodp integer;             -- holder row
 alter table T_WIECZYSCI add column if not exists vat_procent numeric(9,4); -- VAT rate, per cent
+-- The statement by parcels reads a run's rows by parcel.
+create index if not exists t_wieczysci_kop_kd on T_WIECZYSCI (kop, kd);
+
+-- M_osoba_z_grupami(osoba) -> the person, the marriages and group entities
+-- it is a member of, and those that such a marriage or group is a member of
+-- (membership rows whatever their kz: a closed marriage still pays what it
+-- owes).
+create or replace function M_osoba_z_grupami(osoba integer) returns setof integer
+  language sql stable as $$
+    select $1
+    union
+    select g.kgr from M_GRUPA g where g.osoba = $1
+    union
+    select g2.kgr from M_GRUPA g1 join M_GRUPA g2 on g2.osoba = g1.kgr where g1.osoba = $1
+$$;
 
 -- T_WIECZYSCI_generuj(kop, kod_osoba, jeden_obiekt) -> rows written. Fills
 -- the run's list afresh (its earlier rows go first, so asking twice gives the
 -- same list) with one row per current holder row of the run's parcels
 -- (T_WYBOR co 9) whose kind of holding is among the run's kinds (co 10) and
--- which pays a fee or has lease rows. kod_osoba other than 0 keeps that
--- person and the marriages and groups it belongs to. The fee is
--- M_wylicz_oplate's, its VAT is taken of the stored fee at the row's rate and rounded once to grosze (a
--- rate that is no number, "zw", counts as 0 %). jeden_obiekt restricts
--- nothing: the caller's parcel set already is the object.
+-- which pays a fee or has lease rows, by joins in one statement. kod_osoba
+-- other than 0 keeps that person and its marriages and groups
+-- (M_osoba_z_grupami). The fee is oplata_netto over V_PODSTAWA_OPLATY, as the
+-- holder list computes it; its VAT is taken of that fee at the row's rate
+-- and rounded once to grosze (a rate that is no number, "zw", counts as 0 %).
+-- jeden_obiekt restricts nothing: the caller's parcel set already is the
+-- object.
 create or replace function T_WIECZYSCI_generuj(kop integer, kod_osoba integer default 0,
                                                jeden_obiekt boolean default false) returns integer
   language plpgsql as $$
@@ -31,26 +48,19 @@ begin
          a.adres,
          coalesce(nullif(trim(ob.nazwa), ''), ob.numer), d.n1, d.n2,
          coalesce(nullif(p.ul, 0), 1)::numeric / coalesce(nullif(p.um, 0), 1),
-         procent_liczba(st.procent),
-         w.znizka, w.wartosc, d.pow, f.kwota,
-         kwota_podzielona(f.kwota * procent_liczba(v.procent), 100, 2),
-         procent_liczba(v.procent)
+         b.stawka_procent, b.znizka, b.wartosc, d.pow, f.kwota,
+         kwota_podzielona(f.kwota * b.vat_procent, 100, 2),
+         b.vat_procent
     from M_DZIALKA d
     join M_PODMIOT p on p.rodzaj_obiekt = 1 and p.obiekt = d.kod and p.kz is null
-    left join M_NIE n on d.kn > 0 and n.kod = d.kn
-    left join M_SLOWNIK st on st.kod = p.stawka and p.stawka > 0
-    left join M_SLOWNIK v on v.kod = p.vat and p.vat > 0
-    left join V_OPIS_OSOBY o on o.kod = p.osoba
+    join V_PODSTAWA_OPLATY b on b.kod = p.kod
     cross join lateral (
-      -- the value and discount the fee rule uses, printed beside the fee
-      select case when coalesce(p.wartosc, 0) >= 0.004 then p.wartosc
-                  when n.kod is not null then coalesce(n.wartosc, 0)
-                  else coalesce(d.wartosc, 0) end as wartosc,
-             case when n.kod is null and coalesce(d.znizka_generalna, 0) > 0 then d.znizka_generalna
-                  else coalesce(p.znizka, 0) end as znizka
-    ) w
-    cross join lateral (select coalesce(M_wylicz_oplate(p.kod, p.ul, p.um), 0) as kwota) f
+      select oplata_netto(p.oplaty, p.wyliczana, b.stawka_procent, p.ul, p.um, b.wartosc, p.oplata,
+                          b.znizka) as kwota
+    ) f
+    left join V_OPIS_OSOBY o on o.kod = p.osoba
     left join lateral (
+      -- the parcel's first current address
       select left(concat_ws(', ',
                nullif(concat_ws(' ', nullif(trim(u.przed), ''), nullif(trim(u.nazwa), ''),
                                 nullif(trim(ad.nrd), '')), ''),
@@ -66,38 +76,42 @@ begin
    where d.kod in (select w9.obiekt from T_WYBOR w9 where w9.kop = v_kop and w9.co = 9)
      and p.kch in (select w10.obiekt from T_WYBOR w10 where w10.kop = v_kop and w10.co = 10)
      and (p.oplaty = 1 or exists (select 1 from M_DZIERZAWA z where z.kodp = p.kod))
-     and (v_osoba = 0 or p.osoba = v_osoba
-          or p.osoba in (select g.kgr from M_GRUPA g where g.osoba = v_osoba and g.kz is null));
+     and (v_osoba = 0 or p.osoba in (select M_osoba_z_grupami(v_osoba)));
   get diagnostics v_ile = row_count;
   return v_ile;
 end $$;
 select db_function_right('t_wieczysci_generuj', 'dostep');
 
--- M_generuj_opis_dzierzawy(kod) -> the lease printed under its rent: zone,
--- kind of activity, area with its unit, number and kind of periods, start.
+-- The description of every lease row printed under its rent: zone, kind of
+-- activity, area with its unit, number and kind of periods, start. Lists
+-- join it.
+create or replace view V_OPIS_DZIERZAWY as
+select dz.kod,
+       left(concat_ws(', ',
+         'strefa: ' || nullif(trim(sz.opis), ''),
+         'przedmiot: ' || nullif(trim(sp.opis), ''),
+         'pow.: ' || trim(to_char(dz.powierzchnia, 'FM999999999990.0999'))
+                  || coalesce(' ' || nullif(trim(coalesce(sj.skrot, sj.opis)), ''), ''),
+         'okres: ' || dz.okres_dzierzawy || ' '
+                   || case coalesce(st.rodzaj_okresu, dz.rodzaj_okresu)
+                        when 1 then 'dn.' when 2 then 'mies.' when 3 then 'r.'
+                        when 4 then 'kw.' else '' end,
+         'od ' || to_char(dz.oplata_od, 'YYYY-MM-DD')), 255)::varchar(255) as opis
+  from M_DZIERZAWA dz
+  left join M_StawkiCD st on st.kod = dz.kod_stawki
+  left join M_SLOWNIK sz on sz.kod = st.kod_strefy
+  left join M_SLOWNIK sp on sp.kod = st.kod_przedmiotu
+  left join M_SLOWNIK sj on sj.kod = coalesce(dz.kod_jednostki, st.kod_jednostki);
+
+-- M_generuj_opis_dzierzawy(kod) -> the description of one lease row.
 create or replace function M_generuj_opis_dzierzawy(kod integer) returns varchar
   language sql stable as $$
-    select left(concat_ws(', ',
-             'strefa: ' || nullif(trim(sz.opis), ''),
-             'przedmiot: ' || nullif(trim(sp.opis), ''),
-             'pow.: ' || trim(to_char(dz.powierzchnia, 'FM999999999990.0999'))
-                      || coalesce(' ' || nullif(trim(coalesce(sj.skrot, sj.opis)), ''), ''),
-             'okres: ' || dz.okres_dzierzawy || ' '
-                       || case coalesce(st.rodzaj_okresu, dz.rodzaj_okresu)
-                            when 1 then 'dn.' when 2 then 'mies.' when 3 then 'r.'
-                            when 4 then 'kw.' else '' end,
-             'od ' || to_char(dz.oplata_od, 'YYYY-MM-DD')), 255)
-      from M_DZIERZAWA dz
-      left join M_StawkiCD st on st.kod = dz.kod_stawki
-      left join M_SLOWNIK sz on sz.kod = st.kod_strefy
-      left join M_SLOWNIK sp on sp.kod = st.kod_przedmiotu
-      left join M_SLOWNIK sj on sj.kod = coalesce(dz.kod_jednostki, st.kod_jednostki)
-     where dz.kod = $1
+    select o.opis from V_OPIS_DZIERZAWY o where o.kod = $1
 $$;
 
--- M_lata_oplat() -> the years a statement can be printed for: every year a
--- lease runs in (its end the start plus its periods less a day), every year
--- an instalment is for, and the current year.
+-- M_lata_oplat() -> the years a statement can be printed for, in one
+-- statement: every year a lease runs in (its end the start plus its periods
+-- less a day), every year an instalment is for, and the current year.
 create or replace function M_lata_oplat() returns table (rok integer)
   language sql stable as $$
     with zakres as (

@@ -15,6 +15,33 @@
 -- wl, wu and wl_wu repeat the first three. With uwzgledniac_zasob only
 -- parcels whose zasob equals the given one are written. The old rows go
 -- first, so a second run of the key with another owner never mixes owners.
+
+-- A holder's share as a number: ul/um, a part 0 or null counting as 1.
+create or replace function udzial_podmiotu(ul integer, um integer) returns numeric
+  language sql immutable as $$
+    select coalesce(nullif(ul, 0), 1)::numeric / coalesce(nullif(um, 0), 1)
+$$;
+
+-- The share sums of one parcel's current holder rows for the stock owner
+-- GMrodzaj (the rule above; inlined by the planner into the callers' joins,
+-- so a set of parcels is one statement):
+--   wl_gm  ownership of the owner, wu  perpetual usufruct of anyone,
+--   in_gm  the owner's other kinds, wl_in  ownership of everyone else.
+create or replace function dzialka_udzialy(GMrodzaj integer, dzialka integer)
+  returns table (wl_gm numeric, wu numeric, in_gm numeric, wl_in numeric)
+  language sql stable as $$
+    select coalesce(sum(u.udzial) filter (where u.gm and u.odliczac = 2), 0),
+           coalesce(sum(u.udzial) filter (where u.odliczac = 1), 0),
+           coalesce(sum(u.udzial) filter (where u.gm and u.odliczac not in (1, 2)), 0),
+           coalesce(sum(u.udzial) filter (where not u.gm and u.odliczac = 2), 0)
+      from (select udzial_podmiotu(p.ul, p.um) as udzial,
+                   coalesce(p.rodzaj_osoby = GMrodzaj, false) as gm,
+                   coalesce(k.odliczac, 0) as odliczac
+              from M_PODMIOT p
+              left join M_SLOWNIK k on k.kod = p.kch and k.typ = 6
+             where p.obiekt = dzialka and p.rodzaj_obiekt = 1 and p.kz is null) u
+$$;
+
 create or replace function T_DZIALKI_UDZIAL_generuj(GMrodzaj integer, kop integer,
                                                     uwzgledniac_zasob boolean default false,
                                                     zasob integer default null)
@@ -38,23 +65,11 @@ begin
      where d.kz is null and d.kn > 0
        and d.kn in (select kn from wybrane where kn > 0)
   ), udzialy as (
-    select x.kod,
-           coalesce(sum(u.udzial) filter (where u.gm and u.odliczac = 2), 0) as wl_gm,
-           coalesce(sum(u.udzial) filter (where u.odliczac = 1), 0) as wu,
-           coalesce(sum(u.udzial) filter (where u.gm and u.odliczac not in (1, 2)), 0) as in_gm,
-           coalesce(sum(u.udzial) filter (where not u.gm and u.odliczac = 2), 0) as wl_in
+    select x.kod, u.wl_gm, u.wu, u.in_gm, u.wl_in
       from dzialki x
       join M_DZIALKA d on d.kod = x.kod
-      left join lateral (
-        select coalesce(nullif(p.ul, 0), 1)::numeric / coalesce(nullif(p.um, 0), 1) as udzial,
-               coalesce(p.rodzaj_osoby = GMrodzaj, false) as gm,
-               coalesce(k.odliczac, 0) as odliczac
-          from M_PODMIOT p
-          left join M_SLOWNIK k on k.kod = p.kch and k.typ = 6
-         where p.obiekt = x.kod and p.rodzaj_obiekt = 1 and p.kz is null
-      ) u on true
+      cross join lateral dzialka_udzialy(GMrodzaj, x.kod) u
      where not coalesce(uwzgledniac_zasob, false) or d.zasob = T_DZIALKI_UDZIAL_generuj.zasob
-     group by x.kod
   )
   insert into T_DZIALKA_UDZIAL (kop, kd, rodzaj, wl, wu, wl_wu,
                                 u_in_gm, u_wl_gm, u_wl_in, u_wl_wu_gm, u_wu)

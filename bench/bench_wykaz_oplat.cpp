@@ -1,0 +1,131 @@
+// The fee statements against the plainest floor, on the volume register:
+//   fee_sum_all: "SUMA" of the fee printout selection for the whole register
+//     and every kind with fees, against the same statements through libpq
+//     (the sets, the fee list, the total).
+//   fee_statement_20000: the statement by persons of every fee-paying kind
+//     for ten precincts to PDF, against the fee list generated and the master
+//     and detail rows read through libpq.
+#include "bench/BenchProgram.h"
+#include "bench/BenchSupport.h"
+#include "fees/statements/fmDruk_oplaty.h"
+#include "fees/statements/fmOpcjeM_wieczysci.h"
+#include "fees/statements/repOplatyOsoba.h"
+#include "platform/db/Query.h"
+#include "platform/report/PrintOutput.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QRadioButton>
+
+namespace {
+
+double ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
+
+// The sets of key kop: every kind with fees, and the parcels of `where`.
+QString zbiory(int kop, const QString &where)
+{
+    return QStringLiteral("delete from T_WYBOR where kop = %1;\n"
+                          "insert into T_WYBOR (kop, co, obiekt) select %1, 10, kod from M_SLOWNIK where typ = 6 and "
+                          "kod in (select kch from M_PODMIOT where kz is null and oplaty = 1);\n"
+                          "insert into T_WYBOR (kop, co, obiekt) select %1, 9, kod from M_DZIALKA where kz is null %2")
+        .arg(kop)
+        .arg(where);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir work;
+    PGconn *conn = bench::startProgram(work, QDate::currentDate().year());
+    if (!conn)
+        return 1;
+
+    // "SUMA" for the whole register.
+    QString sumaOurs;
+    double ours = 0, floor = 0;
+    {
+        TfmDruk_oplaty okno;
+        const int kopFloor = okno.Kop + 1000000000;
+        okno.rbCalaBaza->setChecked(true);
+        okno.rbWszystkie->setChecked(true);
+        QString sumaFloor;
+        bench::bestOfBoth(
+            3,
+            [&] {
+                QElapsedTimer t;
+                t.start();
+                okno.BitBtn3Click();
+                sumaOurs = okno.Panel4->text();
+                return ms(t);
+            },
+            &ours,
+            [&] {
+                QElapsedTimer t;
+                t.start();
+                PQclear(bench::plainExec(conn, zbiory(kopFloor, QString())));
+                PQclear(bench::plainExec(conn, QStringLiteral("select T_WIECZYSCI_generuj(%1, 0, false)").arg(kopFloor)));
+                PGresult *r = bench::plainExec(
+                    conn, QStringLiteral("select count(*), sum(round(kwota, 2)) from T_WIECZYSCI where kop = %1").arg(kopFloor));
+                sumaFloor = QString::fromUtf8(PQgetvalue(r, 0, 1));
+                PQclear(r);
+                return ms(t);
+            },
+            &floor);
+        PQclear(bench::plainExec(conn, QStringLiteral("delete from T_WYBOR where kop = %1; "
+                                                      "delete from T_WIECZYSCI where kop = %1").arg(kopFloor)));
+        std::fprintf(stderr, "fee_sum_all: %s (floor %s)\n", qPrintable(sumaOurs), qPrintable(sumaFloor));
+    }
+    bench::report("fee_sum_all", ours, floor);
+
+    // The statement by persons for ten precincts.
+    const QString obreby = bench::one(conn, "select string_agg(kod::text, ',') from (select kod from M_OBREBY "
+                                            "order by kod limit 10) o");
+    const int kop = NowyKod(2);
+    const QString where = QStringLiteral("and ko in (%1)").arg(obreby);
+    int wiersze = 0, strony = 0, wierszeFloor = 0;
+    bench::bestOfBoth(
+        3,
+        [&] {
+            QElapsedTimer t;
+            t.start();
+            PQclear(bench::plainExec(conn, zbiory(kop, where)));
+            wiersze = GenerujWykazOplat(kop, 0);
+            TrepOplatyOsoba r(dmRolvana->ADO);
+            r.Ustaw(kop, fees::RodzajWszystkie, QDate::currentDate().year(),
+                    {QStringLiteral("Rodzaj opłat : Wszystkie prawa za rok %1").arg(QDate::currentDate().year())});
+            QString error;
+            if (!r.build() || !platform::report::savePdf(r, work.filePath(QStringLiteral("ours.pdf")), &error)) {
+                std::fprintf(stderr, "%s\n", qPrintable(error));
+                std::exit(1);
+            }
+            strony = r.pageCount();
+            return ms(t);
+        },
+        &ours,
+        [&] {
+            QElapsedTimer t;
+            t.start();
+            PQclear(bench::plainExec(conn, zbiory(kop, where)));
+            PQclear(bench::plainExec(conn, QStringLiteral("select T_WIECZYSCI_generuj(%1, 0, false)").arg(kop)));
+            TrepOplatyOsoba r(dmRolvana->ADO);
+            r.Ustaw(kop, fees::RodzajWszystkie, QDate::currentDate().year(), {});
+            PQclear(bench::plainExec(conn, bench::literal(r.QMaster)));
+            PGresult *d = bench::plainExec(conn, bench::literal(r.QPozycja));
+            wierszeFloor = PQntuples(d);
+            PQclear(d);
+            return ms(t);
+        },
+        &floor);
+    PQclear(bench::plainExec(conn, QStringLiteral("delete from T_WYBOR where kop = %1; "
+                                                  "delete from T_WIECZYSCI where kop = %1").arg(kop)));
+    std::fprintf(stderr, "fee_statement_20000: %d fee rows, %d detail rows, %d pages\n", wiersze, wierszeFloor, strony);
+    bench::report("fee_statement_20000", ours, floor);
+    PQfinish(conn);
+    return 0;
+}
