@@ -13,7 +13,9 @@
 #include "parcels/plan/fmWyb_plan.h"
 #include "parcels/editor/fmED_dzialka.h"
 #include "parcels/estates/fmED_nieruchomosc.h"
+#include "parcels/excluded/DataConfigDlg.h"
 #include "parcels/excluded/RapDzialkiWylaczoneGrupyRej.h"
+#include "parcels/excluded/frmRejestrRIO.h"
 
 void ZarejestrujModulDzialek()
 {
@@ -37,6 +39,8 @@ void ZarejestrujModulDzialek()
     ZarejestrujAkcjeMenu(QStringLiteral("Action24"), [] { PokazEdytorDzialek(false); });
     ZarejestrujAkcjeMenu(QStringLiteral("Action30"), [] { PokazEdytorDzialek(true); });
     ZarejestrujAkcjeMenu(QStringLiteral("RapDzialkiWylaczoneGrupyRej"), RapDzialkiWylaczoneGrupyRej);
+    ZarejestrujDialogKonfiguratora(PokazKonfiguratorDanych);
+    ZarejestrujAkcjeMenu(QStringLiteral("actionRejestrRIO"), [] { ShowRejestrRIO(); });
     // Inside a register change, from its form.
     OtwieraczEdytoraDzialek() = [](QWidget *wlasciciel) { PokazEdytorDzialek(false, wlasciciel); };
 }
