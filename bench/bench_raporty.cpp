@@ -2,8 +2,11 @@
 // the same texts drawn by a bare QPainter on a QPdfWriter.
 //   excluded_groups_report: the register with one registration sub-group of
 //   about 7 700 current holder rows switched off, the report to PDF.
+//   register_printout: 10 000 parcels of the register with every section,
+//   the municipality's shares generated and the printout to PDF.
 #include "bench/BenchSupport.h"
 #include "parcels/excluded/RapDzialkiWylaczoneGrupyRej.h"
+#include "parcels/register/repDzialki.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/report/PrintOutput.h"
@@ -14,6 +17,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <vector>
 
@@ -80,6 +84,113 @@ double plainReport(PGconn *conn, const QString &parcels, const QString &holders,
     return double(t.nsecsElapsed()) / 1e6;
 }
 
+// The register printout's floor: the share procedure and every statement
+// through libpq with the parameters written in, then the report's texts,
+// page by page, drawn one under another.
+double plainRegister(PGconn *conn, const QStringList &statements, const std::vector<QStringList> &pages,
+                     const QString &path)
+{
+    QElapsedTimer t;
+    t.start();
+    std::vector<PGresult *> results;
+    for (const QString &s : statements)
+        results.push_back(bench::plainExec(conn, s));
+    QPdfWriter writer(path);
+    writer.setResolution(600);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF()));
+    QPainter painter(&writer);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(58);
+    painter.setFont(font);
+    for (size_t p = 0; p < pages.size(); ++p) {
+        if (p > 0)
+            writer.newPage();
+        double x = 236, y = 236;
+        for (const QString &text : pages[p]) {
+            painter.drawText(QPointF(x, y + 50), text);
+            x += 700;
+            if (x > 6500) {
+                x = 236;
+                y += 70;
+            }
+        }
+    }
+    painter.end();
+    for (PGresult *r : results)
+        PQclear(r);
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+void registerPrintout(PGconn *conn, Connection &connection, QTemporaryDir &dir)
+{
+    const int kop = 987654;
+    PQclear(bench::plainExec(conn, QStringLiteral("delete from T_WYBOR where kop = %1;"
+                                                  "insert into T_WYBOR (kop, co, obiekt) select %1, 5, kod from "
+                                                  "M_DZIALKA where kz is null order by kod limit 10000")
+                                       .arg(kop)));
+    PGresult *k = bench::plainExec(conn, "select min(kod) from M_SLOWNIK where typ = 12 and kodSIT = 4");
+    const QString gmina = QString::fromLatin1(PQgetvalue(k, 0, 0));
+    PQclear(k);
+    const QString shares = QStringLiteral("select T_DZIALKI_UDZIAL_generuj(%1, %2)").arg(gmina).arg(kop);
+    const auto raport = [&](TrepDzialki &r) {
+        r.Kop = kop;
+        r.RodzajWlasciciela = 4;
+        r.SposobPozyskania = true;
+        for (int s = 0; s < TrepDzialki::LiczbaSekcji; ++s)
+            r.UstawSekcje(TrepDzialki::Sekcja(s), true);
+    };
+
+    // The floor's statements and texts, as the report runs and lays them out.
+    PQclear(bench::plainExec(conn, shares));
+    QStringList statements{shares};
+    std::vector<QStringList> pages;
+    {
+        TrepDzialki r(&connection);
+        raport(r);
+        for (platform::db::Query *q : {r.QN, r.Q1D, r.qrTotalWartosc, r.QWN, r.QDA, r.QDOS, r.QDok, r.QGrupy, r.QDUZ,
+                                       r.QDuw, r.Qplan, r.QROSZ, r.QPOST, r.QUM, r.QWD, r.QPLAN_WYK, r.QOPR,
+                                       r.QPozyskanie, r.qrWartoscKsiegowa, r.qrAdresKoresp}) {
+            QString s = q->sql();
+            s.replace(QRegularExpression(QStringLiteral(":kop\\b")), QString::number(kop));
+            s.replace(QRegularExpression(QStringLiteral(":rodzaj\\b")), QStringLiteral("4"));
+            s.replace(QRegularExpression(QStringLiteral(":rok\\b")), QStringLiteral("0"));
+            statements << s;
+        }
+        if (!r.build()) {
+            std::fprintf(stderr, "register printout: build failed\n");
+            std::exit(1);
+        }
+        for (int i = 0; i < r.pageCount(); ++i)
+            pages.push_back(r.pageTexts(i));
+    }
+
+    int oursPages = 0;
+    double ours = 0, floor = 0;
+    bench::bestOfBoth(
+        3,
+        [&] {
+            QElapsedTimer t;
+            t.start();
+            PQclear(bench::plainExec(conn, shares));
+            TrepDzialki r(&connection);
+            raport(r);
+            QString error;
+            if (!r.build() || !platform::report::savePdf(r, dir.filePath(QStringLiteral("rejestr.pdf")), &error)) {
+                std::fprintf(stderr, "%s\n", qPrintable(error));
+                std::exit(1);
+            }
+            oursPages = r.pageCount();
+            return double(t.nsecsElapsed()) / 1e6;
+        },
+        &ours, [&] { return plainRegister(conn, statements, pages, dir.filePath(QStringLiteral("rejestr0.pdf"))); },
+        &floor);
+    PQclear(bench::plainExec(conn, QStringLiteral("delete from T_WYBOR where kop = %1;"
+                                                  "delete from T_DZIALKA_UDZIAL where kop = %1")
+                                       .arg(kop)));
+    std::fprintf(stderr, "register_printout: %d pages\n", oursPages);
+    bench::report("register_printout", ours, floor);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -133,6 +244,7 @@ int main(int argc, char **argv)
     PQclear(bench::plainExec(conn, "update M_PODMIOT set grupa_wybor = 1 where kz is null and grupa = " + grupa));
     std::fprintf(stderr, "excluded_groups_report: %d pages (floor %d)\n", oursPages, floorPages);
     bench::report("excluded_groups_report", ours, floor);
+    registerPrintout(conn, connection, dir);
     PQfinish(conn);
     return 0;
 }

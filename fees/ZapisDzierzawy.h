@@ -41,6 +41,24 @@ int DodajDzierzawe(const TDzierzawaRec &r, int kodp);
 // row was changed or deleted since. Throws DbError.
 bool ZmienDzierzawe(const TDzierzawaRec &r, int kodp, const QString &wersja);
 
+// A register change of the lease dialog's own (M_ZMIANA, stan 1); its key.
+int OtworzZmianeDzierzawy();
+
+// In one transaction: the row as read kept in the history ('U', kz), the
+// row changed, the holder row linked and the change kz closed with its
+// document kdok. False (nothing written, the change still open) when the row
+// was changed or deleted since it was read. Throws DbError.
+bool ZmienDzierzaweDokumentem(const TDzierzawaRec &r, int kodp, const QString &wersja, int kz, int kdok);
+
+// Abandons the change kz in one transaction: M_porzuc_zmiane undoes it and
+// removes the links it made; the document kdok goes (with its file) only
+// when it is newer than ostatniDokumentPrzed, the last document there was
+// when the change opened, and no link of it is left. Throws DbError.
+void PorzucZmianeDzierzawy(int kz, int kdok, int ostatniDokumentPrzed);
+
+// The key of the newest document (0 when none).
+int OstatniDokument();
+
 // Keeps the row in the lease history ('D'), deletes it and links the holder
 // row kodp to its first remaining lease row (NULL when none); false (nothing
 // written) when the row was changed or deleted since it was read.

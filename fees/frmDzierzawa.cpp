@@ -6,6 +6,9 @@
 #include "fees/DzierzawyPodmiotu.h"
 #include "fees/OplataDzierzawna.h"
 #include "fees/frmStawki.h"
+#include "fees/leases/DokumentyDzierzawy.h"
+#include "fees/leases/HistoriaDzierzawy.h"
+#include "parcels/changes/DokumentyObiektu.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/QueryModel.h"
@@ -86,8 +89,8 @@ TfrmDzierzawa::TfrmDzierzawa(QWidget *owner)
     : QDialog(owner),
       pgcCzynsze(new QTabWidget(this)),
       tsCzynsze(new QWidget),
-      tsHistoria(new QWidget),
-      tsListaDokumentow(new QWidget),
+      tsHistoria(new THistoriaDzierzawy),
+      tsListaDokumentow(new TDokumentyDzierzawy),
       qrDzierzawy(new Query(dmRolvana->ADO, this)),
       qrStrefa(new Query(dmRolvana->ADO, this)),
       qrRodzajDzialalnosci(new Query(dmRolvana->ADO, this)),
@@ -283,7 +286,6 @@ TfrmDzierzawa::TfrmDzierzawa(QWidget *owner)
     pgcCzynsze->setCurrentIndex(0);
     dtpOplataOd->setDate(QDate::currentDate());
     btnZmien->setEnabled(false);
-    btnListaDokumentow->setEnabled(false);
     WypelnijJednostki();
     UstawStan(Stan::Przegladanie);
 
@@ -317,8 +319,12 @@ TfrmDzierzawa::TfrmDzierzawa(QWidget *owner)
     connect(btnUsun, &QPushButton::clicked, this, &TfrmDzierzawa::btnUsunClick);
     connect(btnAnuluj, &QPushButton::clicked, this, &TfrmDzierzawa::btnAnulujClick);
     connect(btnZapisz, &QPushButton::clicked, this, &TfrmDzierzawa::btnZapiszClick);
+    connect(btnZmien, &QPushButton::clicked, this, &TfrmDzierzawa::btnZmienClick);
     connect(btnOK, &QPushButton::clicked, this, &TfrmDzierzawa::btnOKClick);
     connect(btnDefinicjeStawek, &QPushButton::clicked, this, &TfrmDzierzawa::btnDefinicjeStawekClick);
+    connect(btnListaDokumentow, &QPushButton::clicked, this,
+            [this] { pgcCzynsze->setCurrentWidget(tsListaDokumentow); });
+    connect(pgcCzynsze, &QTabWidget::currentChanged, this, &TfrmDzierzawa::pgcCzynszeChange);
     resize(820, 720);
 }
 
@@ -434,8 +440,6 @@ void TfrmDzierzawa::OdswiezDzierzawe(const QVariant &kodDoPokazania)
     }
     otwieranie_ = false;
     PokazWiersz();
-    // The change by document is enabled with its own button when it lands.
-    btnZmien->setEnabled(false);
 }
 
 void TfrmDzierzawa::Zaznacz(QButtonGroup *grupa, int id)
@@ -633,6 +637,10 @@ void TfrmDzierzawa::UstawStan(Stan stan)
     btnZapisz->setEnabled(edycja);
     btnAnuluj->setEnabled(edycja);
     btnDefinicjeStawek->setEnabled(!edycja);
+    btnZmien->setToolTip(QStringLiteral("Zmiana opłaty na podstawie dokumentu"));
+    btnZmien->setText(DzierzawaZmianaWToku ? QStringLiteral("Porzuć zmianę") : QStringLiteral("Zmień..."));
+    btnZmien->setEnabled(!TylkoOdczyt && PrawoZmiany
+                         && (DzierzawaZmianaWToku || (stan == Stan::Przegladanie && wiersz)));
 }
 
 void TfrmDzierzawa::WejdzWEdycje()
@@ -845,6 +853,16 @@ bool TfrmDzierzawa::btnZapiszClick()
             edytor->exec();
             DzierzawaKodDokumentu = edytor->Kod;
         }
+    } else if (DzierzawaZmianaWToku) {
+        // The history row, the row, the holder link and the closing go
+        // together; when the row changed meanwhile the change stays open.
+        if (!fees::ZmienDzierzaweDokumentem(r, Kodp, qrDzierzawy->value(QStringLiteral("wersja")).toString(),
+                                            KodZmiany, DzierzawaKodDokumentu)) {
+            ui::error(platform::db::rowChangedMessage());
+            return false;
+        }
+        Zapisano = true;
+        ZakonczZmiane();
     } else if (fees::ZmienDzierzawe(r, Kodp, qrDzierzawy->value(QStringLiteral("wersja")).toString())) {
         Zapisano = true;
     } else {
@@ -874,8 +892,119 @@ void TfrmDzierzawa::btnUsunClick()
     OdswiezDzierzawe(fees::DzierzawaPodmiotu(Kodp));
 }
 
+void TfrmDzierzawa::pgcCzynszeChange(int strona)
+{
+    QWidget *pokazana = pgcCzynsze->widget(strona);
+    if (pokazana != tsHistoria)
+        tsHistoria->Zamknij();
+    if (pokazana == tsHistoria) {
+        Query rodzaj(dmRolvana->ADO);
+        rodzaj.setSql(QStringLiteral("select rodzaj_osoby from M_PODMIOT where kod = :kodp"));
+        rodzaj.setParam(QStringLiteral("kodp"), Kodp);
+        rodzaj.open();
+        tsHistoria->Otworz(DzierzawaKodOsoby, DzierzawaKodDzialki, Kodp,
+                           rodzaj.isEmpty() ? 0 : rodzaj.value(QStringLiteral("rodzaj_osoby")).toInt());
+    } else if (pokazana == tsListaDokumentow) {
+        const bool wiersz = qrDzierzawy->isActive() && !qrDzierzawy->isEmpty();
+        tsListaDokumentow->Otworz(wiersz ? qrDzierzawy->value(QStringLiteral("kod")).toInt() : 0,
+                                  DzierzawaKodDzialki, DzierzawaKodOsoby);
+    }
+}
+
+void TfrmDzierzawa::ZakonczZmiane()
+{
+    KodZmiany = 0;
+    DzierzawaZmianaWToku = false;
+    DzierzawaKodDokumentu = 0;
+}
+
+void TfrmDzierzawa::PorzucZmiane()
+{
+    if (!DzierzawaZmianaWToku)
+        return;
+    const int kz = KodZmiany;
+    const int kdok = DzierzawaKodDokumentu;
+    // The dialog leaves the change whatever the server answers.
+    ZakonczZmiane();
+    UstawStan(Stan::Przegladanie);
+    PokazWiersz();
+    fees::PorzucZmianeDzierzawy(kz, kdok, ostatniDokument_);
+}
+
+void TfrmDzierzawa::btnZmienClick()
+{
+    if (DzierzawaZmianaWToku) {
+        PorzucZmiane();
+        return;
+    }
+    if (DzierzawaOplataWUNaliczona) {
+        btnAnulujClick();
+        ui::messageBox(QStringLiteral("Opłata nie może być zmieniona,\nponieważ naliczono już opłatę z tytułu "
+                                      "wieczystego użytkowania."),
+                       QStringLiteral("Uwaga"), ui::Icon::Error, ui::btOk, 0, this);
+        return;
+    }
+    if (!PrawoZmiany || TylkoOdczyt) {
+        btnAnulujClick();
+        ui::error(QStringLiteral("Nie masz uprawnienia do zminy opłaty!\nOperacja zostanie przerwana"));
+        return;
+    }
+    if (KodZmiany > 0) {
+        ui::error(QStringLiteral("Trwa zmiana w rejestrze nr %1.\nZakończ ją lub porzuć przed zmianą czynszu "
+                                 "dzierżawnego.").arg(KodZmiany));
+        return;
+    }
+    if (stan_ != Stan::Przegladanie || !qrDzierzawy->isActive() || qrDzierzawy->isEmpty())
+        return;
+    if (ui::messageBox(QStringLiteral("Czy chcesz dokonać zmiany czynszu dzierżawnego?\nZmiana musi być "
+                                      "potwierdzona dokumentem.\nCzy chcesz kontynuować?"),
+                       QStringLiteral("Zmiana czynszu dzierżawnego"), ui::Icon::Question, ui::btYesNo, 0, this)
+        != ui::mrYes)
+        return;
+    const int kod = qrDzierzawy->value(QStringLiteral("kod")).toInt();
+    std::unique_ptr<EdytorDokumentu> edytor{UtworzEdytorDokumentu(this)};
+    ostatniDokument_ = fees::OstatniDokument();
+    KodZmiany = fees::OtworzZmianeDzierzawy();
+    DzierzawaZmianaWToku = true;
+    DzierzawaKodDokumentu = 0;
+    try {
+        if (edytor) {
+            edytor->TylkoOdczyt = false;
+            edytor->RodzajObiektu = 100;
+            edytor->Obiekt = kod;
+            edytor->setWindowTitle(QStringLiteral("Zmiana opłaty czynszu dzierżawnego na podstawie dokumentu"));
+            WybranyKod = 0;
+            edytor->exec();
+            DzierzawaKodDokumentu = edytor->Kod;
+            // A document picked through the editor's filter comes back
+            // unlinked: it is linked under the change, so that abandoning
+            // removes that link and nothing else.
+            if (DzierzawaKodDokumentu <= 0 && WybranyKod > 0) {
+                DzierzawaKodDokumentu = WybranyKod;
+                WybranyKod = 0;
+                PolaczDokument(dmRolvana->ADO, 100, kod, DzierzawaKodDokumentu, KodZmiany);
+            }
+        }
+    } catch (...) {
+        PorzucZmiane();
+        throw;
+    }
+    if (DzierzawaKodDokumentu <= 0) {
+        // A change rests on its document.
+        PorzucZmiane();
+        ui::error(QStringLiteral("Nie wprowadzono dokumentu: zmiana czynszu dzierżawnego została porzucona."));
+        return;
+    }
+    UstawStan(Stan::Edycja);
+    DBEdit1->setFocus();
+}
+
 void TfrmDzierzawa::btnAnulujClick()
 {
+    if (DzierzawaZmianaWToku) {
+        PorzucZmiane();
+        return;
+    }
     if (stan_ == Stan::Przegladanie)
         return;
     UstawStan(Stan::Przegladanie);
@@ -898,6 +1027,19 @@ void TfrmDzierzawa::btnDefinicjeStawekClick()
 
 bool TfrmDzierzawa::FormCloseQuery()
 {
+    if (DzierzawaZmianaWToku) {
+        if (ui::messageBox(QStringLiteral("Zmiana jest w toku!\r\nPorzucić zmianę?"), QStringLiteral("Pytanie"),
+                           ui::Icon::Warning, ui::btYesNo, ui::mrNo, this)
+            == ui::mrYes) {
+            PorzucZmiane();
+            return true;
+        }
+        if (stan_ != Stan::Przegladanie && !TylkoOdczyt
+            && ui::messageBox(QStringLiteral("Definicja opłaty została zmieniona i nie zapisana.\nCzy zapisać?"),
+                              QStringLiteral("Zapis"), ui::Icon::Warning, ui::btYesNo) == ui::mrYes)
+            btnZapiszClick();
+        return false;
+    }
     if (TylkoOdczyt || stan_ == Stan::Przegladanie)
         return true;
     switch (ui::messageBox(QStringLiteral("Definicja opłaty została zmieniona i nie zapisana.\nCzy zapisać?"),

@@ -4,8 +4,8 @@
 // computed from a zone rate or typed, with VAT and the split over calendar
 // years, and records on the holder row which lease row is its own.
 //
-// The pages "Historia" and "Dokumenty" and the change of a rent by document
-// complete the dialog elsewhere; their places are kept here.
+// The pages "Historia" and "Dokumenty" are units of their own (fees/leases/);
+// a stored rent changes only by document, as a register change of its own.
 
 #include "fees/CzynszDzierzawny.h"
 #include "fees/ZapisDzierzawy.h"
@@ -25,6 +25,8 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QWidget;
+class THistoriaDzierzawy;
+class TDokumentyDzierzawy;
 
 namespace platform::db {
 class Query;
@@ -64,8 +66,8 @@ public:
     // Pages.
     QTabWidget *pgcCzynsze;
     QWidget *tsCzynsze;
-    QWidget *tsHistoria;
-    QWidget *tsListaDokumentow;
+    THistoriaDzierzawy *tsHistoria;
+    TDokumentyDzierzawy *tsListaDokumentow;
 
     // The lease rows of the holder row and the lists of the first page.
     platform::db::Query *qrDzierzawy;
@@ -143,6 +145,12 @@ public:
     void btnOKClick();
     void btnDefinicjeStawekClick();
     bool FormCloseQuery();
+    // "Zmień..." / "Porzuć zmianę": a change of the shown row by document.
+    void btnZmienClick();
+    // Opens the page shown now and closes the history when it is left.
+    void pgcCzynszeChange(int strona);
+    // Abandons the change in progress: what existed before it stays.
+    void PorzucZmiane();
 
     // The inputs of the shown row as the computation takes them.
     fees::DaneCzynszu DaneWiersza() const;
@@ -167,6 +175,7 @@ private:
     void UstawStan(Stan stan);
     void WyczyscKwoty();
     void WejdzWEdycje();
+    void ZakonczZmiane();
     void UstawUwagi();
     static void Zaznacz(QButtonGroup *grupa, int id);
 
@@ -174,6 +183,7 @@ private:
     bool shown_ = false;
     bool wczytywanie_ = false; // controls are being set from the row
     bool otwieranie_ = false;  // the lease rows are being reread
+    int ostatniDokument_ = 0;  // the newest document when the change opened
 };
 
 // PokazDzierzawe: the lease dialog of the holder row kodp (parcel obiekt,

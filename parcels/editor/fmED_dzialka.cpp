@@ -30,6 +30,7 @@
 #include "parcels/filter/fmFILTR_dzialka.h"
 #include "parcels/PomocZapytan.h"
 #include "parcels/plan/fmPrzeglad_plan_dzialki.h"
+#include "parcels/register/fmOpcjeDrukDzialki.h"
 #include "platform/ui/DiscardEdit.h"
 #include "platform/db/Command.h"
 #include "platform/db/Connection.h"
@@ -501,6 +502,8 @@ void TfmED_dzialka::connectHandlers()
     connect(QD, &Query::closed, this, pokazID);
 
     connect(ActionFiltr, &QAction::triggered, this, &TfmED_dzialka::ActionFiltrExecute);
+    connect(ActionRapDzialki, &QAction::triggered, this, &TfmED_dzialka::ActionRapDzialkiExecute);
+    ActionRapDzialki->setEnabled(true);
 
     DBGrid7->DrawColumnCell = [this](int row, int, ui::CellStyle &styl) {
         const int x = QD->fieldIndex(QStringLiteral("X"));
@@ -709,6 +712,19 @@ void TfmED_dzialka::ActionFiltrExecute()
     if (QD->isEditing())
         QD->post();
     Szukaj();
+}
+
+void TfmED_dzialka::ActionRapDzialkiExecute()
+{
+    if (!QD->isActive())
+        return;
+    if (QD->isEditing())
+        QD->post();
+    if (KopRaportow == 0)
+        KopRaportow = NowyKod(2);
+    // The options form deletes the key's rows when it is done.
+    WypelnijWybor(*this, 5, KopRaportow);
+    PokazOpcjeDrukuDzialek(this, KopRaportow);
 }
 
 void TfmED_dzialka::keyPressEvent(QKeyEvent *event)

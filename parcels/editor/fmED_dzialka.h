@@ -181,6 +181,8 @@ public:
     Decimal WartoscPrzedEdycja;
     bool OplatyZapisane = false;
     QStringList RodzajeWieczyste;
+    // Selection key of the printouts' work rows: taken at the first printout, then kept.
+    int KopRaportow = 0;
 
     // ---- Operations ----------------------------------------------------------
     // The search (first show and "Filtr"); false when it was cancelled.
@@ -222,6 +224,8 @@ public:
     void QDBeforePost(platform::db::Query &q);
     void QDAfterPost(platform::db::Query &q);
     void ActionFiltrExecute();
+    // "Raport działki": the register printout of the selected parcels, or of the list.
+    void ActionRapDzialkiExecute();
     void DBEdit2DblClick();
     void DBEdit8DblClick();
     void DBGrid6DblClick();

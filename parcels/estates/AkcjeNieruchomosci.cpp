@@ -25,8 +25,8 @@ namespace {
 
 bool lista(TfmED_dzialka &ed) { return ed.QD->isActive() && !ed.QD->isEmpty(); }
 
-// The parcels of a command as rows of kind co under the key: the selected
-// rows in their order, or every parcel of the list's condition.
+} // namespace
+
 void WypelnijWybor(TfmED_dzialka &ed, int co, int kop)
 {
     // The grid always holds its current row selected: a selection is made
@@ -46,8 +46,6 @@ void WypelnijWybor(TfmED_dzialka &ed, int co, int kop)
     c.setParam(QStringLiteral("kop"), kop);
     c.execute();
 }
-
-} // namespace
 
 void btHistoriaClick(TfmED_dzialka &ed)
 {

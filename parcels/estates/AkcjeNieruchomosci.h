@@ -15,5 +15,10 @@ void btNieruchomoscClick(TfmED_dzialka &ed);
 // "Podział...": the divisions and mergers of the current parcel.
 void btnPodzialyScaleniaClick(TfmED_dzialka &ed);
 
+// The parcels of a command as rows of kind co under the key kop (obiekt1 the
+// parcel's real estate): the selected rows in their order, or every parcel of
+// the list's condition. Shared by the editor's history, printouts and export.
+void WypelnijWybor(TfmED_dzialka &ed, int co, int kop);
+
 // Connects and enables the three buttons.
 void PodlaczAkcjeNieruchomosci(TfmED_dzialka &ed);

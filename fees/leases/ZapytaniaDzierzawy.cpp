@@ -1,0 +1,133 @@
+#include "fees/leases/ZapytaniaDzierzawy.h"
+
+#include <algorithm>
+
+namespace fees {
+
+QString HistoriaOplatSql()
+{
+    return QStringLiteral(
+        "select dz.*, st.wartosc as stawka1,\n"
+        "  dz.okres_dzierzawy::text || case st.rodzaj_okresu when 1 then ' dzień\\dni' when 2 then ' miesiąc(y)'\n"
+        "    when 3 then ' lat(a)\\rok' end as okres_dzierzawy1,\n"
+        "  d.pow as pow_ewid,\n"
+        "  je.nazwa || '-' || case o.wyr when 'M' then o.numer else o.nazwa end || '-' || d.n1::text\n"
+        "    || coalesce('/' || d.n2::text, '') as dzialka,\n"
+        "  case when coalesce(dz.wyliczana, 1) <> 0 then 'Tak' else 'Nie' end as wyliczana_tekst,\n"
+        "  case dz.rodzaj_operacji when 'D' then 'Usunięcie' when 'U' then 'Zmiana'\n"
+        "    else dz.rodzaj_operacji end as operacja\n"
+        "from A_DZIERZAWA dz\n"
+        "  left join M_StawkiCD st on st.kod = dz.kod_stawki\n"
+        "  left join M_DZIALKA d on d.kod = dz.kod_dzialka\n"
+        "  left join M_OBREBY o on o.kod = d.ko\n"
+        "  left join M_JE je on je.kod = o.kje\n"
+        "where dz.kod_osoba = :osoba and dz.kod_dzialka = :obiekt and dz.kodp = :kodp\n"
+        "order by dz.data_modyfikacji desc, dz.kod desc");
+}
+
+QString DokumentyDzierzawySql()
+{
+    return QStringLiteral(
+        "with p as (select :obiekt::integer as obiekt, :dzialka::integer as dzialka, :osoba::integer as osoba)\n"
+        "select d.kod, d.rodzaj, d.sygnatura, z.opis as zrodlo, d.data_dok, d.data_upraw, d.data_wplywu,\n"
+        "  d.opis, d.data as data_dodania_dok, f.File_Name as file_name\n"
+        "from M_DOKUMENT d\n"
+        "  left join M_SLOWNIK z on z.typ = 11 and z.kod = d.zrodlo\n"
+        "  left join M_Files f on f.File_Id = d.kod\n"
+        "where d.kod in (\n"
+        "  select o.kdok from M_DOKUMENT_OBIEKT o, p\n"
+        "   where o.obiekt_rodzaj = 100 and o.kz is null\n"
+        "     and (o.obiekt = p.obiekt\n"
+        "          or o.obiekt in (select a.kod_dzierzawy from A_DZIERZAWA a\n"
+        "                           where a.kod_dzialka = p.dzialka and a.kod_osoba = p.osoba)))\n"
+        "order by d.data desc, d.kod desc");
+}
+
+QString ArchiwumDzierzawSql()
+{
+    return QStringLiteral(
+        "with p as (\n"
+        "  select h.kod as kodp, h.obiekt, h.osoba, (:dzien::date + 1)::timestamp(3) as koniec\n"
+        "    from M_PODMIOT h where h.kod = :kodp),\n"
+        // The earliest history row written after the day holds the values of that day.
+        "pozniej as (\n"
+        "  select distinct on (a.kod_dzierzawy) a.kod_dzierzawy as kod, a.okres_dzierzawy, a.powierzchnia,\n"
+        "    a.wyliczana, a.oplata, a.data1, a.oplata_od, a.kto1, a.kod_dzialka, a.kod_stawki, a.kodp,\n"
+        "    a.rodzaj_okresu\n"
+        "  from A_DZIERZAWA a, p\n"
+        "  where a.kod_dzialka = p.obiekt and a.kod_osoba = p.osoba and a.data_modyfikacji >= p.koniec\n"
+        "  order by a.kod_dzierzawy, a.data_modyfikacji, a.kod),\n"
+        "stan as (\n"
+        "  select * from pozniej\n"
+        "  union all\n"
+        "  select m.kod, m.okres_dzierzawy, m.powierzchnia, m.wyliczana, m.oplata, m.data1, m.oplata_od, m.kto1,\n"
+        "    m.kod_dzialka, m.kod_stawki, m.kodp, m.rodzaj_okresu\n"
+        "  from M_DZIERZAWA m, p\n"
+        "  where m.kod_dzialka = p.obiekt and m.kod_osoba = p.osoba\n"
+        "    and not exists (select 1 from pozniej z where z.kod = m.kod))\n"
+        "select s.kod, s.okres_dzierzawy, coalesce(st.rodzaj_okresu, s.rodzaj_okresu) as rodzaj_okresu,\n"
+        "  st.wartosc as stawka1, s.powierzchnia, s.oplata, s.data1, s.oplata_od,\n"
+        "  case when coalesce(s.wyliczana, 1) <> 0 then 'Tak' else 'Nie' end as wyliczana,\n"
+        "  d.pow as pow_ewid,\n"
+        "  je.nazwa || '-' || case o.wyr when 'M' then o.numer else o.nazwa end || '-' || d.n1::text\n"
+        "    || coalesce('/' || d.n2::text, '') as dzialka,\n"
+        "  adr.adres_dzialki,\n"
+        "  coalesce(ost.modyfikowal, s.kto1) as modyfikowal,\n"
+        "  coalesce(ost.data_modyfikacji, s.data1) as data_modyfikacji\n"
+        "from stan s\n"
+        "  cross join p\n"
+        "  left join M_StawkiCD st on st.kod = s.kod_stawki\n"
+        "  left join M_DZIALKA d on d.kod = s.kod_dzialka\n"
+        "  left join M_OBREBY o on o.kod = d.ko\n"
+        "  left join M_JE je on je.kod = o.kje\n"
+        "  left join lateral (\n"
+        "    select a.modyfikowal, a.data_modyfikacji from A_DZIERZAWA a\n"
+        "     where a.kod_dzierzawy = s.kod and a.data_modyfikacji < p.koniec\n"
+        "     order by a.data_modyfikacji desc, a.kod desc limit 1) ost on true\n"
+        "  left join lateral (\n"
+        "    select concat_ws(' ', m.nazwa, u.nazwa, a.nrd) as adres_dzialki\n"
+        "      from M_DZ_ADR da\n"
+        "      join M_ADRES a on a.kod = da.ka\n"
+        "      left join M_ULICA u on u.kod = a.ku\n"
+        "      left join M_MIASTO m on m.kod = u.km\n"
+        "     where da.kd = s.kod_dzialka and da.kz is null\n"
+        "     order by da.kod limit 1) adr on true\n"
+        "where s.kodp = p.kodp and s.data1 < p.koniec\n"
+        "order by s.kod");
+}
+
+QString OkresDzierzawyTekst(const QString &liczba, int rodzajOkresu)
+{
+    if (liczba.trimmed().isEmpty())
+        return QString();
+    switch (rodzajOkresu) {
+    case 1:
+        return liczba + QStringLiteral(" dzień\\dni");
+    case 2:
+        return liczba + QStringLiteral(" miesiąc(y)");
+    case 3:
+        return liczba + QStringLiteral(" lat(a)\\rok");
+    case 4:
+        return liczba + QStringLiteral(" kwartał(y)");
+    default:
+        return liczba;
+    }
+}
+
+QString BezpiecznaNazwaPliku(const QString &nazwa)
+{
+    // Both separators count: the name may come from any system.
+    QString wynik = nazwa.mid(std::max(nazwa.lastIndexOf(u'/'), nazwa.lastIndexOf(u'\\')) + 1);
+    static const QString niedozwolone = QStringLiteral("<>:\"/\\|?*");
+    QString czysta;
+    for (const QChar c : wynik)
+        if (c.unicode() >= 0x20 && c.unicode() != 0x7f && !niedozwolone.contains(c))
+            czysta += c;
+    // Leading dots would hide the file or name the folder itself.
+    while (czysta.startsWith(u'.') || czysta.startsWith(u' '))
+        czysta.remove(0, 1);
+    czysta = czysta.trimmed();
+    return czysta.isEmpty() ? QStringLiteral("dokument") : czysta;
+}
+
+} // namespace fees

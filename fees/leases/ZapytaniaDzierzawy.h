@@ -1,0 +1,34 @@
+#pragma once
+// The statements of the lease dialog's pages "Historia" and "Dokumenty" and of
+// the archive printout. Each reads the leases of one holder row in one go.
+
+#include <QString>
+
+namespace fees {
+
+// The history rows (A_DZIERZAWA) of the lessee :osoba on the parcel :obiekt
+// and the holder row :kodp, newest first, with the rate, the period with its
+// word, the parcel's area and its "unit-precinct-number" text.
+QString HistoriaOplatSql();
+
+// The documents of the lease row :obiekt, and of every lease row of the same
+// parcel :dzialka and person :osoba that the history knows (so that the
+// documents of a deleted lease stay in view); newest entry first.
+QString DokumentyDzierzawySql();
+
+// The holder row :kodp's leases as they stood at the end of the day :dzien
+// (ISO date): each lease row with the values of its earliest history row
+// written after that day, else its current values; rows created after the
+// day or deleted before it are left out. One row per lease, with the
+// parcel's current address and the last change up to the day.
+QString ArchiwumDzierzawSql();
+
+// The period count and its word by the kind of period (1 day, 2 month,
+// 3 year, 4 quarter); empty without a count.
+QString OkresDzierzawyTekst(const QString &liczba, int rodzajOkresu);
+
+// A file name as received from the server made safe to save: any directory
+// part and every character not allowed in a file name removed.
+QString BezpiecznaNazwaPliku(const QString &nazwa);
+
+} // namespace fees
