@@ -128,6 +128,8 @@ TfmDruk_oplaty::TfmDruk_oplaty(QWidget *parent)
         dblJE->addItem(qJE->value(QStringLiteral("nazwa")).toString(), qJE->value(QStringLiteral("kod")));
     QP->open();
     OtworzObreby();
+    // Nothing is marked until the clerk marks it.
+    DBGrid2->clearSelection();
 
     connect(dblJE, &QComboBox::currentIndexChanged, this, [this] { OtworzObreby(); });
     connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
@@ -149,6 +151,7 @@ void TfmDruk_oplaty::OtworzObreby()
     QOB->close();
     QOB->setParam(QStringLiteral("kje"), dblJE->currentData().isValid() ? dblJE->currentData().toInt() : 0);
     QOB->open();
+    DBGrid1->clearSelection();
 }
 
 void TfmDruk_oplaty::OznaczPrawa(const std::function<bool(int wiersz)> &czy)
@@ -177,8 +180,6 @@ void TfmDruk_oplaty::PrzygotujWybor()
     for (const QVariant &kod : prawa)
         DodajDoWyboru(kod.toInt(), 10, Kop);
     IloscPraw = int(prawa.size());
-    if (!DBGrid2->selectedRows().empty())
-        QP->setRecNo(DBGrid2->selectedRows().back() + 1);
 
     IloscDzialek = 0;
     const QString wstaw = QStringLiteral("insert into T_WYBOR (kop, co, obiekt) select :kop, 9, kod from M_DZIALKA "
@@ -195,7 +196,6 @@ void TfmDruk_oplaty::PrzygotujWybor()
             obreby << QString::number(kod.toInt());
         if (!obreby.isEmpty()) {
             wykonaj(wstaw + QStringLiteral(" and ko in (%1)").arg(obreby.join(u',')), Kop);
-            QOB->setRecNo(DBGrid1->selectedRows().back() + 1);
         }
     }
     Query qw(dmRolvana->ADO);
