@@ -5,7 +5,7 @@
 // twice by one company, one row paying 100 zł + 23 % VAT and the other 50 zł
 // without VAT; parcel 3 has no document, valuation, address or holder and a
 // value of 0,001; parcel 5 has a holder without fees. The workbook is read
-// back through LibreOffice (CSV for the texts, FODS for the cell types).
+// back from its sheet XML, cell by cell with the cells' kinds.
 #include "app/GlobalProcedures.h"
 #include "app/Globals.h"
 #include "app/WydrukOplat.h"
@@ -24,6 +24,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -31,7 +32,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
@@ -86,38 +86,6 @@ insert into M_DOKUMENT_OBIEKT (kdok, obiekt, obiekt_rodzaj, podstawa) values (94
 insert into M_WYCENA (rodzaj_obiekt, obiekt, wycena, data, wartosc) values
   (1, 94001, 1, '2022-05-01', 9999.00), (1, 94001, 1, '2020-01-01', 5000.00), (1, 94001, 3, '2024-01-01', 8000.00);
 )SQL";
-
-// A CSV line of LibreOffice into its cells.
-QStringList komorki(const QString &linia)
-{
-    QStringList wynik;
-    QString biezaca;
-    bool cudzyslow = false;
-    for (int i = 0; i < linia.size(); ++i) {
-        const QChar z = linia[i];
-        if (cudzyslow) {
-            if (z == u'"' && i + 1 < linia.size() && linia[i + 1] == u'"') {
-                biezaca += z;
-                ++i;
-            } else if (z == u'"') {
-                cudzyslow = false;
-            } else {
-                biezaca += z;
-            }
-        } else if (z == u'"') {
-            cudzyslow = true;
-        } else if (z == u',') {
-            wynik << biezaca;
-            biezaca.clear();
-        } else {
-            biezaca += z;
-        }
-    }
-    wynik << biezaca;
-    while (!wynik.isEmpty() && wynik.last().isEmpty())
-        wynik.removeLast();
-    return wynik;
-}
 
 class EksportExcelTest : public testsupport::AppDatabaseSuite<EksportExcelTest> {
 public:
@@ -183,54 +151,46 @@ protected:
                                              " + (select count(*) from T_WIECZYSCI)"));
     }
 
-    // The workbook converted by LibreOffice; its lines, or its content.
-    QString konwertuj(const QString &xlsx, const QString &format)
+    // The worksheet's cells as stored (LibreOffice's Calc is not on every
+    // test machine): the text of a string cell, the value of a number, and
+    // per cell its kind ("s" string, "n" number) and whether it has a format.
+    struct Arkusz {
+        QList<QStringList> wiersze;
+        QHash<QPair<int, int>, QString> typy; // row and column from 1
+    };
+    Arkusz czytaj(const QString &xlsx)
     {
         QProcess p;
-        p.start(QStringLiteral("soffice"),
-                {QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("lo")),
-                 QStringLiteral("--headless"), QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"),
-                 dir.filePath(QStringLiteral("out")), xlsx});
-        p.waitForFinished(180000);
-        const QString suffix = format.section(u':', 0, 0);
-        QFile f(dir.filePath(QStringLiteral("out/") + QFileInfo(xlsx).completeBaseName() + u'.' + suffix));
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    }
-    QList<QStringList> wiersze(const QString &xlsx)
-    {
-        const QString csv =
-            konwertuj(xlsx, QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1"));
-        QList<QStringList> w;
-        for (const QString &l : csv.split(u'\n'))
-            w << komorki(QString(l).remove(u'\r'));
-        while (!w.isEmpty() && w.last().isEmpty())
-            w.removeLast();
-        return w;
-    }
-    // The value types of the cells of the sheet, by row (1-based) and column (1-based).
-    QHash<QPair<int, int>, QString> typy(const QString &xlsx)
-    {
-        QXmlStreamReader x(konwertuj(xlsx, QStringLiteral("fods")));
-        QHash<QPair<int, int>, QString> t;
-        int wiersz = 0, kolumna = 0;
+        p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx, QStringLiteral("xl/worksheets/sheet1.xml")});
+        p.waitForFinished(60000);
+        QXmlStreamReader x(p.readAllStandardOutput());
+        Arkusz a;
+        int wiersz = 0;
+        QString typ;
+        int kolumna = 0;
         while (!x.atEnd()) {
             x.readNext();
             if (!x.isStartElement())
                 continue;
-            if (x.qualifiedName() == u"table:table-row") {
-                ++wiersz;
-                kolumna = 0;
-            } else if (x.qualifiedName() == u"table:table-cell") {
-                const auto a = x.attributes();
-                const int ile = qMax(1, a.value(QStringLiteral("table:number-columns-repeated")).toInt());
-                const QString typ = a.value(QStringLiteral("office:value-type")).toString();
-                for (int i = 0; i < ile && i < 20; ++i)
-                    if (!typ.isEmpty())
-                        t.insert({wiersz, kolumna + i + 1}, typ);
-                kolumna += ile;
+            if (x.name() == u"row") {
+                wiersz = x.attributes().value(QStringLiteral("r")).toInt();
+                while (a.wiersze.size() < wiersz)
+                    a.wiersze << QStringList();
+            } else if (x.name() == u"c") {
+                const QString ref = x.attributes().value(QStringLiteral("r")).toString();
+                kolumna = ref.at(0).unicode() - u'A' + 1;
+                typ = (x.attributes().value(QStringLiteral("t")) == u"inlineStr" ? QStringLiteral("s")
+                                                                                   : QStringLiteral("n"))
+                    + (x.attributes().hasAttribute(QStringLiteral("s")) ? QStringLiteral("f") : QString());
+                a.typy.insert({wiersz, kolumna}, typ);
+            } else if (x.name() == u"t" || x.name() == u"v") {
+                QStringList &r = a.wiersze[wiersz - 1];
+                while (r.size() < kolumna)
+                    r << QString();
+                r[kolumna - 1] = x.readElementText();
             }
         }
-        return t;
+        return a;
     }
 
     QTemporaryDir dir;
@@ -243,8 +203,6 @@ protected:
 // the editor stays where it was and the work rows are gone.
 TEST_F(EksportExcelTest, ListaZPodmiotamiIOplatami)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
-        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
     edytor();
     ASSERT_EQ(ed->QD->recordCount(), 5);
     ed->QD->locate(QStringLiteral("kod"), {94002});
@@ -279,9 +237,9 @@ TEST_F(EksportExcelTest, ListaZPodmiotamiIOplatami)
             for (const char *pole : {"NAZWA", "ADRES", "WLADANIE", "UDZIAL"})
                 t << qp->valueAt(w, qp->fieldIndex(QLatin1String(pole))).toString();
             if (t[0].startsWith(QStringLiteral("Kowalski")))
-                t << QStringLiteral("246.00");
+                t << QStringLiteral("246");
             else if (kod == 94002)
-                t << (w == 0 ? QStringLiteral("123.00") : QStringLiteral("50.00"));
+                t << (w == 0 ? QStringLiteral("123") : QStringLiteral("50"));
             else
                 t << QString();
             wladajacy[kod] << t;
@@ -312,28 +270,32 @@ TEST_F(EksportExcelTest, ListaZPodmiotamiIOplatami)
         {"JEDN.EWID", "OBRĘB", "ID DZIAŁKI", "POW.DZ.[ha]", "DOKUMENT - SYGN.", "DOKUMENT - RODZAJ",
          "DATA OST.WYCENY", "WARTOŚĆ", "ADRES", "PODMIOT - NAZWA", "PODMIOT - ADRES", "PODMIOT - CHAR.WŁAD.",
          "PODMIOT - UDZIAŁ", "WYSOKOŚĆ OPŁATY"},
-        rzad({jednostka, obreb, id, "0,1200", "AN 7/2021", "AKT NOTARIALNY X", "01.05.2022", "10000.00",
+        rzad({jednostka, obreb, id, "0,1200", "AN 7/2021", "AKT NOTARIALNY X", QString::number(QDate(1899, 12, 30).daysTo(QDate(2022, 5, 1))), "10000",
               "7a Polna Borowo 00-001"},
              wladajacy[94001][0]),
         rzad({}, wladajacy[94001][1]),
         {},
-        rzad({jednostka, obreb, cid(1), "0,05", "AN 9/2023", "AKT NOTARIALNY X", "", "4000.50"}, wladajacy[94002][0]),
+        rzad({jednostka, obreb, cid(1), "0,05", "AN 9/2023", "AKT NOTARIALNY X", "", "4000.5"}, wladajacy[94002][0]),
         rzad({}, wladajacy[94002][1]),
         {},
         rzad({jednostka, obreb, cid(2), "0,0300"}, {}),
         rzad({jednostka, obreb, cid(4), "0,0700"}, wladajacy[94005][0]),
     };
-    const QList<QStringList> wynik = wiersze(plik);
+    const Arkusz arkusz = czytaj(plik);
+    QList<QStringList> wynik = arkusz.wiersze;
     ASSERT_EQ(wynik.size(), oczekiwane.size());
     for (int i = 0; i < wynik.size(); ++i)
         EXPECT_EQ(wynik[i], oczekiwane[i]) << "row " << i + 1 << ": " << wynik[i].join(u'|').toStdString();
 
-    const auto t = typy(plik);
-    EXPECT_EQ(t.value({2, 4}), QStringLiteral("string"));
-    EXPECT_EQ(t.value({2, 7}), QStringLiteral("date"));
-    EXPECT_EQ(t.value({2, 8}), QStringLiteral("float"));
-    EXPECT_EQ(t.value({3, 13}), QStringLiteral("string"));
-    EXPECT_EQ(t.value({3, 14}), QStringLiteral("float"));
+    // The cells' kinds: column 4 and 13 text with the text format, 7 a
+    // formatted date number, 8 and 14 formatted numbers.
+    const auto &t = arkusz.typy;
+    EXPECT_EQ(t.value({2, 4}), QStringLiteral("sf"));
+    EXPECT_EQ(t.value({2, 7}), QStringLiteral("nf"));
+    EXPECT_EQ(t.value({2, 8}), QStringLiteral("nf"));
+    EXPECT_EQ(t.value({3, 13}), QStringLiteral("sf"));
+    EXPECT_EQ(t.value({3, 14}), QStringLiteral("nf"));
+    EXPECT_EQ(t.value({2, 1}), QStringLiteral("s"));
 }
 
 // Cancel, a folder that cannot take the file, a file name that is a folder
