@@ -78,6 +78,17 @@ void ZarejestrujAkcjeMenu(const QString &nazwaAkcji, OtwieraczAkcji otwieracz)
     rejestrAkcji()[nazwaAkcji] = std::move(otwieracz);
 }
 
+static std::map<QString, std::function<void(TfmMenuG &)>> &rejestrOtwarcMenu()
+{
+    static std::map<QString, std::function<void(TfmMenuG &)>> rejestr;
+    return rejestr;
+}
+
+void ZarejestrujOtwarcieMenu(const QString &tytulMenu, std::function<void(TfmMenuG &)> obsluga)
+{
+    rejestrOtwarcMenu()[tytulMenu] = std::move(obsluga);
+}
+
 void ZarejestrujDialogKonfiguratora(std::function<int()> pokaz)
 {
     dialogKonfiguratora() = std::move(pokaz);
@@ -210,6 +221,7 @@ void TfmMenuG::ZbudujMenu()
         {wy, "", "&Działki z wyłączonych grupy rejestrowych", "RapDzialkiWylaczoneGrupyRej",
          kWydruki, {}, true},
         {"", "", "&Import - SWDE bazy GMINA", "ImportSWDE", kAktualizacja, {}, true},
+        {sp, "", "Ładowanie bazy danymi z ewidencji gruntów - GMINA", "Action46", kSpecjalne, {}, true},
         {sp, "", "&Konfigurator danych", "DataConfigAction", kSpecjalne,
          dialogKonfiguratora() ? std::function<void()>([] { ShowDataConfigDlg(); })
                                : std::function<void()>()},
@@ -229,8 +241,14 @@ void TfmMenuG::ZbudujMenu()
         QMenu *menu = nullptr;
         if (!opis.menu.isEmpty()) {
             QMenu *&top = menus[opis.menu];
-            if (!top)
+            if (!top) {
                 top = menuBar()->addMenu(opis.menu);
+                connect(top, &QMenu::aboutToShow, this, [this, tytul = opis.menu] {
+                    auto it = rejestrOtwarcMenu().find(tytul);
+                    if (it != rejestrOtwarcMenu().end() && it->second)
+                        it->second(*this);
+                });
+            }
             menu = top;
             if (!opis.podmenu.isEmpty()) {
                 QMenu *&sub = menus[opis.menu + "/" + opis.podmenu];
@@ -286,6 +304,7 @@ void TfmMenuG::FormCreate()
 {
     Akcja("aktStart")->setEnabled(false);
     Akcja("actionRejestrRIO")->setVisible(RejestrRIOWlaczony);
+    Akcja("Action46")->setVisible(false);
     Panele[0]->setAlignment(Qt::AlignCenter);
     Panele[0]->setText(QStringLiteral("Rok opłat : "));
     if (const int rok = PobierzRokOplaty())

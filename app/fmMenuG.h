@@ -21,6 +21,11 @@ OtwieraczAkcji OtwieraczAkcjiMenu(const QString &nazwaAkcji);
 // The registration-group configurator, shown modally; returns its modal result.
 void ZarejestrujDialogKonfiguratora(std::function<int()> pokaz);
 
+class TfmMenuG;
+// Run each time the menu of that caption ("&Aktualizacja") opens, so that a
+// subsystem sets its actions by the data as it is then.
+void ZarejestrujOtwarcieMenu(const QString &tytulMenu, std::function<void(TfmMenuG &)> obsluga);
+
 class TfmMenuG : public QMainWindow, public IRokOplaty {
     Q_OBJECT
 public:

@@ -90,8 +90,22 @@ create or replace function imp_zmiany_oplat(kop integer)
        and charindex('wieczyst', i.kch_opis) > 0
 $$;
 
+-- The run's step for the fee update: krok 2 (persons applied, parcels not
+-- yet) or krok 4, the run ended by its parcel step, while no later run was
+-- opened (the buffers still tell the register's shares). Others as imp_krok.
+create or replace function imp_krok_oplat(kop integer, kroki integer[]) returns integer
+  language plpgsql as $$
+declare
+  v_krok integer := imp_krok(kop, kroki);
+begin
+  if v_krok = 4 and exists (select 1 from IMPORT i where i.kod > kop) then
+    raise exception 'Aktualizacja nr % nie czeka na ten krok.', kop;
+  end if;
+  return v_krok;
+end $$;
+
 -- M_aktualizuj_oplaty(kop, raty) -> number of holder rows changed. Run at
--- krok 2 (persons applied, parcels not yet). Stores the fee of the new share
+-- krok 2 or 4 (imp_krok_oplat). Stores the fee of the new share
 -- (M_wylicz_oplate) in the current register rows of the run's marked share
 -- changes of fee-paying perpetual usufruct whose instalment flag equals raty,
 -- stamped with the run's change.
@@ -102,7 +116,7 @@ declare
   v_raty constant integer := case when raty then 1 else 0 end;
   v_ile integer;
 begin
-  perform imp_krok(v_kop, array[2]);
+  perform imp_krok_oplat(v_kop, array[2, 4]);
   update M_PODMIOT p set oplata = z.nowa, kz2 = v_kop
     from imp_zmiany_oplat(v_kop) z
    where p.kod = z.kodp and z.raty = v_raty and p.oplata is distinct from z.nowa;
@@ -119,7 +133,7 @@ end $$;
 -- second half-way to the new one, the third the new gross fee (gross = the
 -- fee rounded to cents + its VAT rounded to cents). With zmien_raty the
 -- amounts go into M_RATY and the rows' fees are stored (the rows kept before
--- for IMP_PORZUC), which needs krok 2; without, only T_RATY is filled, in
+-- for IMP_PORZUC), which needs krok 2 or 4; without, only T_RATY is filled, in
 -- any open run.
 create or replace function M_aktualizuj_oplaty_ratalne(kop integer, rok_oplaty integer,
                                                        zmien_raty boolean) returns integer
@@ -129,7 +143,7 @@ declare
   v_rok constant integer := rok_oplaty;
   v_ile integer;
 begin
-  perform imp_krok(v_kop, case when zmien_raty then array[2] else array[0, 1, 2, 3] end);
+  perform imp_krok_oplat(v_kop, case when zmien_raty then array[2, 4] else array[0, 1, 2, 3, 4] end);
   delete from T_RATY t where t.kop = v_kop;
   insert into T_RATY (kop, kod, kwota_brutto, rata_za_rok, rok_oplaty)
   select v_kop, r.kod,

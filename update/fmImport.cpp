@@ -8,6 +8,7 @@
 #include "platform/db/QueryModel.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Messages.h"
+#include "update/repImport.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -227,9 +228,17 @@ TfmImport::TfmImport(QWidget *owner) : QDialog(owner)
     pmPrzywroc = new QMenu(this);
     auto *aWszystkie = pmPrzywroc->addAction(QStringLiteral("Przywróć wszystkie działki"));
     auto *aZadna = pmPrzywroc->addAction(QStringLiteral("Nie przywracaj żadnej działki"));
-    // The printouts of the report come with the report itself.
-    pmPrzywroc->addAction(QStringLiteral("Podgląd wydruku"))->setEnabled(false);
-    pmPrzywroc->addAction(QStringLiteral("Drukuj"))->setEnabled(false);
+    auto *aPodglad = pmPrzywroc->addAction(QStringLiteral("Podgląd wydruku"));
+    auto *aDrukuj = pmPrzywroc->addAction(QStringLiteral("Drukuj"));
+    // The restore section alone.
+    for (auto [a, drukuj] : {std::pair{aPodglad, false}, std::pair{aDrukuj, true}})
+        connect(a, &QAction::triggered, this, [this, drukuj] {
+            cbNoweDzialki->setChecked(false);
+            cbDzialkiDoUsuniecia->setChecked(false);
+            cbZmienionePodmioty->setChecked(false);
+            cbDoPrzywrocenia->setChecked(true);
+            WydrukRaportu(drukuj);
+        });
     connect(aWszystkie, &QAction::triggered, this, [this] { UpdateStatus(true); });
     connect(aZadna, &QAction::triggered, this, [this] { UpdateStatus(false); });
     DBGrid13->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -357,6 +366,8 @@ TfmImport::TfmImport(QWidget *owner) : QDialog(owner)
     btPodglad = new QPushButton(QStringLiteral("Podgląd"));
     lr->addWidget(btWydruk);
     lr->addWidget(btPodglad);
+    connect(btWydruk, &QPushButton::clicked, this, [this] { btWydrukClick(); });
+    connect(btPodglad, &QPushButton::clicked, this, [this] { btPodgladClick(); });
     ls->addWidget(gRaport);
 
     pageImport->addTab(tsOsoby, QStringLiteral("&Osoby"));
@@ -502,10 +513,7 @@ void TfmImport::DBGrid6DblClick()
     QP->setParam("kod", q->field("kod_podmM").value());
     QP->open();
     if (!QP->isEmpty()) {
-        const int ul = QP->field("ul").toInt();
-        const int um = QP->field("um").toInt();
-        const QString udzial = (ul ? QString::number(ul) + '/' : QStringLiteral("1/"))
-                               + (um ? QString::number(um) : QStringLiteral("1"));
+        const QString udzial = UdzialTekst(QP->field("ul").value(), QP->field("um").value());
         platform::ui::messageBox(QStringLiteral("rodzaj:%1\rch.st.wł.:%2\rudział:%3")
                                      .arg(QP->field("rodzaj_opis").toString(), QP->field("kch_opis").toString(), udzial),
                                  QStringLiteral("STAN Z BAZY ROLVANA"), platform::ui::Icon::Information,
@@ -519,9 +527,34 @@ void TfmImport::cbNoweDzialkiClick()
     const bool jakis = cbNoweDzialki->isChecked() || cbDzialkiDoUsuniecia->isChecked()
                        || cbZmienionePodmioty->isChecked() || cbDoPrzywrocenia->isChecked();
     cbWylaczoneGrupy->setEnabled(jakis);
-    // The report itself comes with the update report; until then nothing to print.
-    btWydruk->setEnabled(false);
-    btPodglad->setEnabled(false);
+    btWydruk->setEnabled(jakis);
+    btPodglad->setEnabled(jakis);
+}
+
+void TfmImport::WydrukRaportu(bool drukuj)
+{
+    if (wydruk_)
+        return;
+    OpcjeRaportuImportu o;
+    o.noweDzialki = cbNoweDzialki->isChecked();
+    o.dzialkiDoUsuniecia = cbDzialkiDoUsuniecia->isChecked();
+    o.zmienionePodmioty = cbZmienionePodmioty->isChecked();
+    o.dzialkiDoPrzywrocenia = cbDoPrzywrocenia->isChecked();
+    o.ukryjWylaczoneGrupy = !cbWylaczoneGrupy->isChecked();
+    o.ustawieniaWydruku = cbUstawienia->isChecked();
+    wydruk_ = true;
+    WydrukRaportuImportu(Kop, o, drukuj, this); // shows its own errors
+    wydruk_ = false;
+}
+
+void TfmImport::btWydrukClick()
+{
+    WydrukRaportu(true);
+}
+
+void TfmImport::btPodgladClick()
+{
+    WydrukRaportu(false);
 }
 
 void TfmImport::Liczniki()

@@ -77,6 +77,11 @@ public:
     void DBGrid13CellClick(int row, int column);
     void DBGrid6DblClick();
     void cbNoweDzialkiClick();
+    // The update report of the run with the options of "Raport z aktualizacji":
+    // printed (drukuj) or previewed.
+    void WydrukRaportu(bool drukuj);
+    void btWydrukClick();
+    void btPodgladClick();
 
     // The buttons of a list: toggle the current row, all, none.
     void Zaznacz(Lista &l);
@@ -94,6 +99,7 @@ private:
     void parametryListy(Lista &l, int &kd, int &kd1) const;
     void odswiezListe(Lista &l);
     bool shown_ = false;
+    bool wydruk_ = false; // a report is running: a second click does nothing
 };
 
 // Shows the review of run kop modally.

@@ -149,8 +149,12 @@ TEST_F(UpdateRuns, EachStepWritesTheRegisterUnderTheRunsChange)
     EXPECT_EQ(rows(QString("select concat_ws(':', i.stan, i.krok, z.stan, i.data_koniec is not null) "
                            "from IMPORT i join M_ZMIANA z on z.kod = i.kod where i.kod = %1").arg(kop)),
               "2:4:2:t");
+    // The fees may follow the shares of the ended run until another run opens.
+    EXPECT_EQ(intOf(db, QString("select M_aktualizuj_oplaty_ratalne(%1, 2025, false)").arg(kop)), 3);
     // Ended: a new run may be opened.
     EXPECT_GT(otworz(), kop);
+    EXPECT_EQ(errorOf(db, QString("select M_aktualizuj_oplaty(%1, false)").arg(kop)),
+              QString("Aktualizacja nr %1 nie czeka na ten krok.").arg(kop));
 }
 
 TEST_F(UpdateRuns, AbandoningARunLeavesTheRegisterAsBefore)

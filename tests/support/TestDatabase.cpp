@@ -38,7 +38,11 @@ platform::db::ConnectionParams createDatabase(const QString &name, bool demo)
     if (demo)
         args << "--demo";
     p.start(QStringLiteral(ROLVANA_SOURCE_DIR "/scripts/db-create"), args);
-    if (!p.waitForFinished(120000) || p.exitCode() != 0)
+    // A busy machine (several suites building demo databases at once) may
+    // take minutes; a hung server still ends the suite.
+    if (!p.waitForFinished(500000))
+        throw std::runtime_error("db-create did not finish within 500 s");
+    if (p.exitCode() != 0)
         throw std::runtime_error(("db-create failed: " + QString::fromUtf8(p.readAllStandardError()))
                                      .toStdString());
     platform::db::ConnectionParams params = platform::db::ConnectionParams::fromEnvironment();

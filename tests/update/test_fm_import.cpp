@@ -11,6 +11,7 @@
 #include "tests/sql/SqlHelpers.h"
 #include "tests/sql/UpdateRunsFixture.h"
 #include "tests/support/WhenModal.h"
+#include "tests/update/PrzegladZMenu.h"
 #include "update/ModulAktualizacji.h"
 #include "update/fmImport.h"
 
@@ -60,18 +61,7 @@ protected:
     }
     platform::db::Connection &c() { return *dm->ADO; }
 
-    // Opens the review as the menu does and runs the step in it.
-    void wPrzegladzie(std::function<void(TfmImport *)> krok)
-    {
-        bool byl = false;
-        whenModal<TfmImport>([&](TfmImport *f) {
-            byl = true;
-            krok(f);
-            f->reject();
-        });
-        OtwieraczAkcjiMenu(QStringLiteral("aktRaporty"))();
-        EXPECT_TRUE(byl);
-    }
+    void wPrzegladzie(std::function<void(TfmImport *)> krok) { PrzegladZMenu(krok); }
 
     // Opens the review of this fixture's run by its key, whatever its state.
     void wPrzegladzieRunu(std::function<void(TfmImport *)> krok)
@@ -116,9 +106,8 @@ TEST_F(ImportTest, ShowsTheCountsOfTheRun)
         EXPECT_TRUE(f->cbNoweDzialki->isEnabled() && f->cbNoweDzialki->isChecked());
         EXPECT_TRUE(f->cbDzialkiDoUsuniecia->isChecked());
         EXPECT_TRUE(f->cbDoPrzywrocenia->isEnabled());
-        // The report comes with the update report.
-        EXPECT_FALSE(f->btWydruk->isEnabled());
-        EXPECT_FALSE(f->btPodglad->isEnabled());
+        EXPECT_TRUE(f->btWydruk->isEnabled());
+        EXPECT_TRUE(f->btPodglad->isEnabled());
         EXPECT_TRUE(f->statusBar->currentMessage().isEmpty());
     });
 }

@@ -1,0 +1,129 @@
+// An update run as the main menu drives it on the volume register: Start,
+// persons and parcels each handed to the worker thread (its own connection,
+// one transaction per step), against the same function calls through libpq,
+// each step on a new connection too. The review's marks and the opening and abandoning of the
+// run are the same untimed statements on both sides, so the volume database
+// stays as it was. Prints "update_run_menu_100k ours floor ratio".
+#include "bench/BenchSupport.h"
+#include "platform/ui/Messages.h"
+#include "update/CallbackThread.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <functional>
+#include <cstdio>
+#include <libpq-fe.h>
+
+namespace {
+
+using Krok = std::vector<WywolanieProcedury>;
+
+std::vector<Krok> kroki(int kop)
+{
+    return {
+        {{QStringLiteral("IMP_START"), {{QStringLiteral("@kop"), kop}, {QStringLiteral("@ID_DZ"), true}}}},
+        {{QStringLiteral("IMP_PRZYWROC_DZIALKI"), {{QStringLiteral("kop"), kop}}},
+         {QStringLiteral("AKTUALIZACJA_OSOB"), {{QStringLiteral("@kop"), kop}}}},
+        {{QStringLiteral("AKTUALIZACJA_DZIALKI"), {{QStringLiteral("@kop"), kop}}}},
+    };
+}
+
+int otworz(PGconn *conn)
+{
+    PGresult *r = bench::plainExec(conn, "select IMP_OTWORZ('benchmark')");
+    const int kop = std::atoi(PQgetvalue(r, 0, 0));
+    PQclear(r);
+    return kop;
+}
+
+void exec(PGconn *conn, const QString &sql) { PQclear(bench::plainExec(conn, sql)); }
+
+// What the review marks: everything, after Start.
+void zaznacz(PGconn *conn, int kop)
+{
+    for (const char *t : {"IMP_OSOBA", "IMP_DZIALKA", "IMP_DZIALKA_USUN", "IMP_PODMIOT", "IMP_PODMIOT_USUN"})
+        exec(conn, QString("update %1 set zapisac = 1 where kop = %2").arg(t).arg(kop));
+}
+
+// One step in the worker, the main thread waiting in its message loop as
+// under the progress window.
+void wWatku(const Krok &krok)
+{
+    QEventLoop petla;
+    QString ostatni;
+    auto *w = new TExecStoredProcThread(platform::db::ConnectionParams::fromEnvironment(), krok,
+                                        [&](const QString &m, int) { ostatni = m; });
+    w->OnTerminate = [&] { petla.quit(); };
+    w->SetOpis(QStringLiteral("benchmark"));
+    w->start();
+    petla.exec();
+    if (ostatni != QStringLiteral("Wykonano pomyślnie!")) {
+        std::fprintf(stderr, "%s\n", ostatni.toUtf8().constData());
+        std::exit(1);
+    }
+}
+
+// One run: the steps timed as `wykonaj` runs them, the review's marks after
+// Start, then abandoned.
+double przebieg(PGconn *conn, const std::function<void(const Krok &)> &wykonaj)
+{
+    const int kop = otworz(conn);
+    double ms = 0;
+    int i = 0;
+    for (const Krok &k : kroki(kop)) {
+        QElapsedTimer timer;
+        timer.start();
+        wykonaj(k);
+        ms += double(timer.nsecsElapsed()) / 1e6;
+        if (i++ == 0)
+            zaznacz(conn, kop);
+    }
+    exec(conn, QString("select IMP_PORZUC(%1)").arg(kop));
+    return ms;
+}
+
+// The step's functions in one transaction of a libpq connection of its own,
+// as each worker step has (a new session plans the large functions afresh).
+void przezLibpq(const Krok &k)
+{
+    PGconn *conn = PQconnectdb("");
+    if (PQstatus(conn) != CONNECTION_OK) {
+        std::fprintf(stderr, "%s", PQerrorMessage(conn));
+        std::exit(1);
+    }
+    exec(conn, "begin");
+    for (const WywolanieProcedury &p : k) {
+        QStringList argumenty;
+        for (const auto &[nazwa, wartosc] : p.parametry)
+            argumenty << wartosc.toString();
+        exec(conn, QString("select %1(%2)").arg(p.nazwa, argumenty.join(',')));
+    }
+    exec(conn, "commit");
+    PQfinish(conn);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    platform::ui::setResponder([](const platform::ui::MessageRequest &m) {
+        std::fprintf(stderr, "box: %s\n", m.text.toUtf8().constData());
+        std::exit(1);
+        return 0;
+    });
+    PGconn *conn = PQconnectdb("");
+    if (PQstatus(conn) != CONNECTION_OK) {
+        std::fprintf(stderr, "%s", PQerrorMessage(conn));
+        return 1;
+    }
+    double best = 0, bestFloor = 0;
+    bench::bestOfBoth(
+        2, [&] { return przebieg(conn, wWatku); }, &best,
+        [&] { return przebieg(conn, przezLibpq); }, &bestFloor);
+    bench::report("update_run_menu_100k", best, bestFloor);
+    PQfinish(conn);
+    return 0;
+}

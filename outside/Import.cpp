@@ -1,0 +1,765 @@
+// Stand-in of the SWDE importer. It reads section [Import_SWDE] of
+// KXVVelta.ini in its working directory (Serwer, Baza_Danych, Nazwa_zbioru,
+// kop), the login and the password from standard input (two lines: never from
+// the command line, where every process could read them), reads the SWDE file
+// and writes its objects into the staging tables gmina._xxx under kop, all in
+// one transaction.
+//
+// The subset of SWDE it reads, a text file in Windows-1250, one record a line,
+// fields separated by ",", a text in double quotes with "" for a quote:
+//   NS,<key>,<value>          header lines (kept, not used)
+//   RO,<class>,<id>           an object; the lines below belong to it
+//   D,<name>,<value>          an attribute; numbers are written with "."
+//   R,<name>,<id>             a reference to another object of the file
+//   X,KONIEC                  the end of the file
+// Classes and what is read of them (other attributes are skipped, as a real
+// file carries many more):
+//   G5JEW  TERYT, NAZWA                       unit
+//   G5OBR  NUMER, NAZWA, R JEW                precinct
+//   G5JDR  NUMER, TYP 1-3                     registration unit
+//   G5DZE  NUMER "12" or "12/3", ARKUSZ, POW in ha, R OBR, R JDR   parcel
+//   G5BUD  R DZE                              building
+//   G5LKL  R BUD                              premises
+//   G5OSF  NAZWISKO, IMIE1, IMIE2, IMIEO, IMIEM, PESEL, MIASTO, ULICA, NRD,
+//          NRM, KODP                          natural person
+//   G5INS  NAZWA, RODZAJ, REGON, NIP, MIASTO, ULICA, NRD, NRM, KODP   institution
+//   G5OSZ  NAZWA, RODZAJ 32-35, R SKLAD per member   group entity
+//   G5MLZ  R OSF twice                        marriage
+//   G5UDZ  R JDR, R PODMIOT, KCH, UL, UM, GRUPA   holding of a registration unit
+//
+// What it leaves in its working directory: bcperr.txt with the objects it
+// refused for a wrong type or range (not staged), err.txt with references
+// to objects the file lacks (staged, for the load to judge); each only when
+// there is something to say. Exit code 0 when it read and staged the file,
+// 1 when it could not (settings, file, format, connection): then nothing is
+// staged and the reason is on standard error.
+
+#include "platform/db/Connection.h"
+#include "platform/os/IniFile.h"
+#include "platform/text/Cp1250.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+#include <libpq-fe.h>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A reason to stop without staging anything.
+struct Przerwanie {
+    QString komunikat;
+};
+
+constexpr qint64 kNajdluzszyWiersz = 64 * 1024;
+
+struct Odwolanie {
+    QString nazwa;
+    QString id;
+    int wiersz = 0;
+};
+
+struct Obiekt {
+    QString klasa;
+    QString id;
+    int wiersz = 0;
+    bool zly = false;
+    QHash<QString, QString> atrybuty;
+    std::vector<Odwolanie> odwolania;
+};
+
+// One staging table: its columns and its rows (a null QString is NULL).
+struct Tabela {
+    QString nazwa;
+    QStringList kolumny;
+    std::vector<QStringList> wiersze;
+};
+
+// Splits a line into fields; false when a quoted text does not end.
+bool Pola(const QString &linia, QStringList &pola)
+{
+    pola.clear();
+    QString pole;
+    bool wCudzyslowie = false;
+    bool bylCudzyslow = false;
+    for (qsizetype i = 0; i < linia.size(); ++i) {
+        const QChar c = linia.at(i);
+        if (wCudzyslowie) {
+            if (c == u'"') {
+                if (i + 1 < linia.size() && linia.at(i + 1) == u'"') {
+                    pole += u'"';
+                    ++i;
+                } else {
+                    wCudzyslowie = false;
+                }
+            } else {
+                pole += c;
+            }
+        } else if (c == u',') {
+            pola << pole;
+            pole.clear();
+            bylCudzyslow = false;
+        } else if (c == u'"' && pole.isEmpty() && !bylCudzyslow) {
+            wCudzyslowie = true;
+            bylCudzyslow = true;
+        } else {
+            pole += c;
+        }
+    }
+    if (wCudzyslowie)
+        return false;
+    pola << pole;
+    return true;
+}
+
+bool NieznanyBajt(unsigned char b)
+{
+    // Control characters (but the tab) and the five bytes Windows-1250 leaves
+    // undefined.
+    return (b < 0x20 && b != '\t') || b == 0x7F || b == 0x81 || b == 0x83 || b == 0x88
+           || b == 0x90 || b == 0x98;
+}
+
+// Whether the bytes are well-formed UTF-8 (shortest forms, no surrogates).
+bool PoprawneUtf8(const QByteArray &bajty)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bajty.constData());
+    const qsizetype n = bajty.size();
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char b = p[i];
+        int dalej = 0;
+        unsigned min = 0;
+        unsigned kod = 0;
+        if (b < 0x80) {
+            ++i;
+            continue;
+        } else if ((b & 0xE0) == 0xC0) {
+            dalej = 1, min = 0x80, kod = b & 0x1F;
+        } else if ((b & 0xF0) == 0xE0) {
+            dalej = 2, min = 0x800, kod = b & 0x0F;
+        } else if ((b & 0xF8) == 0xF0) {
+            dalej = 3, min = 0x10000, kod = b & 0x07;
+        } else {
+            return false;
+        }
+        if (i + dalej >= n)
+            return false;
+        for (int k = 1; k <= dalej; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80)
+                return false;
+            kod = (kod << 6) | (p[i + k] & 0x3F);
+        }
+        if (kod < min || kod > 0x10FFFF || (kod >= 0xD800 && kod <= 0xDFFF))
+            return false;
+        i += dalej + 1;
+    }
+    return true;
+}
+
+QString Cudzyslow(const QString &s) { return QStringLiteral("„%1”").arg(s); }
+
+class Czytnik {
+public:
+    std::vector<Obiekt> obiekty;
+    QStringList bledyTypu;
+    QStringList bledyOdwolan;
+
+    void czytaj(const QString &plik)
+    {
+        QFile f(plik);
+        if (!f.open(QIODevice::ReadOnly))
+            throw Przerwanie{QStringLiteral("Nie można otworzyć pliku SWDE %1: %2")
+                                 .arg(plik, f.errorString())};
+        int nr = 0;
+        bool koniec = false;
+        Obiekt *biezacy = nullptr;
+        QStringList pola;
+        while (!f.atEnd()) {
+            QByteArray bajty = f.readLine(kNajdluzszyWiersz + 2);
+            ++nr;
+            if (!bajty.endsWith('\n') && !f.atEnd())
+                throw Przerwanie{QStringLiteral("Wiersz %1 pliku SWDE jest dłuższy niż %2 znaków.")
+                                     .arg(nr)
+                                     .arg(kNajdluzszyWiersz)};
+            while (bajty.endsWith('\n') || bajty.endsWith('\r'))
+                bajty.chop(1);
+            bool wysokie = false;
+            int nieznany = -1;
+            for (const char b : std::as_const(bajty)) {
+                const auto u = static_cast<unsigned char>(b);
+                if (nieznany < 0 && NieznanyBajt(u))
+                    nieznany = u;
+                wysokie = wysokie || u >= 0x80;
+            }
+            // Polish text in Windows-1250 is almost never valid UTF-8: a file
+            // that is was written in the wrong encoding.
+            if (wysokie && PoprawneUtf8(bajty))
+                throw Przerwanie{QStringLiteral("Plik SWDE jest zapisany w kodowaniu UTF-8 "
+                                                "(wiersz %1), a powinien w Windows-1250.")
+                                     .arg(nr)};
+            if (nieznany >= 0)
+                throw Przerwanie{QStringLiteral("Wiersz %1 pliku SWDE zawiera znak spoza "
+                                                "kodowania Windows-1250 (bajt 0x%2).")
+                                     .arg(nr)
+                                     .arg(nieznany, 2, 16, QLatin1Char('0'))};
+            const QString linia = platform::text::fromCp1250(bajty);
+            if (linia.trimmed().isEmpty())
+                continue;
+            if (koniec)
+                throw Przerwanie{QStringLiteral("Wiersz %1 pliku SWDE leży za rekordem X,KONIEC.")
+                                     .arg(nr)};
+            if (!Pola(linia, pola))
+                throw Przerwanie{QStringLiteral("Wiersz %1 pliku SWDE: tekst w cudzysłowie nie "
+                                                "jest zamknięty.")
+                                     .arg(nr)};
+            const QString rodzaj = pola.at(0).trimmed();
+            if (rodzaj == QLatin1String("NS")) {
+                wymagaj(pola, 3, nr);
+            } else if (rodzaj == QLatin1String("RO")) {
+                wymagaj(pola, 3, nr);
+                obiekty.push_back(Obiekt{pola.at(1).trimmed(), pola.at(2).trimmed(), nr, false, {}, {}});
+                biezacy = &obiekty.back();
+            } else if (rodzaj == QLatin1String("D") || rodzaj == QLatin1String("R")) {
+                wymagaj(pola, 3, nr);
+                if (!biezacy)
+                    throw Przerwanie{QStringLiteral("Wiersz %1 pliku SWDE: rekord %2 przed "
+                                                    "pierwszym obiektem (RO).")
+                                         .arg(nr)
+                                         .arg(rodzaj)};
+                const QString nazwa = pola.at(1).trimmed().toUpper();
+                if (rodzaj == QLatin1String("D"))
+                    biezacy->atrybuty.insert(nazwa, pola.at(2));
+                else
+                    biezacy->odwolania.push_back(Odwolanie{nazwa, pola.at(2).trimmed(), nr});
+            } else if (rodzaj == QLatin1String("X")) {
+                koniec = true;
+            } else {
+                throw Przerwanie{QStringLiteral("Wiersz %1 pliku SWDE: nieznany rodzaj rekordu %2.")
+                                     .arg(nr)
+                                     .arg(Cudzyslow(rodzaj.left(20)))};
+            }
+        }
+        if (!koniec)
+            throw Przerwanie{QStringLiteral("Plik SWDE jest niekompletny: brak rekordu X,KONIEC "
+                                            "(ostatni wiersz %1).")
+                                 .arg(nr)};
+    }
+
+private:
+    static void wymagaj(const QStringList &pola, int ile, int nr)
+    {
+        if (pola.size() != ile)
+            throw Przerwanie{QStringLiteral("Wiersz %1 pliku SWDE ma %2 pól zamiast %3.")
+                                 .arg(nr)
+                                 .arg(pola.size())
+                                 .arg(ile)};
+    }
+};
+
+// The whole-text pattern, compiled once for the whole file.
+const QRegularExpression &Wyrazenie(const QString &wzor)
+{
+    static QHash<QString, QRegularExpression> skompilowane;
+    auto it = skompilowane.find(wzor);
+    if (it == skompilowane.end())
+        it = skompilowane.insert(wzor, QRegularExpression(QStringLiteral("^(?:%1)$").arg(wzor)));
+    return *it;
+}
+
+// Type and range checks of one object; the first fault refuses it.
+class Sprawdzenie {
+public:
+    Sprawdzenie(Obiekt &o, QStringList &bledy) : o_(o), bledy_(bledy) {}
+
+    // A text attribute, null when absent or blank.
+    QString tekst(const QString &nazwa, int dlugosc, bool wymagany = false)
+    {
+        const QString v = o_.atrybuty.value(nazwa).trimmed();
+        if (v.isEmpty()) {
+            if (wymagany)
+                blad(QStringLiteral("brak atrybutu %1").arg(nazwa));
+            return QString();
+        }
+        if (v.size() > dlugosc)
+            blad(QStringLiteral("%1 ma %2 znaków, dozwolone najwyżej %3")
+                     .arg(nazwa)
+                     .arg(v.size())
+                     .arg(dlugosc));
+        return v;
+    }
+    QString wzor(const QString &nazwa, const QString &wyrazenie, const QString &opis,
+                 bool wymagany = false)
+    {
+        const QString v = tekst(nazwa, 200, wymagany);
+        if (!v.isNull() && !Wyrazenie(wyrazenie).match(v).hasMatch())
+            blad(QStringLiteral("%1 %2 nie jest %3").arg(nazwa, Cudzyslow(v.left(40)), opis));
+        return v;
+    }
+    // An integer from od to do; null when absent and not required.
+    QString liczba(const QString &nazwa, qint64 od, qint64 doo, bool wymagany = false)
+    {
+        const QString v = wzor(nazwa, QStringLiteral("-?\\d{1,12}"), QStringLiteral("liczbą całkowitą"),
+                               wymagany);
+        if (!v.isNull() && !zle_) {
+            const qint64 n = v.toLongLong();
+            if (n < od || n > doo)
+                blad(QStringLiteral("%1 = %2 spoza zakresu %3–%4").arg(nazwa, v).arg(od).arg(doo));
+        }
+        return v.isNull() ? v : QString::number(v.toLongLong());
+    }
+    // The identifier of the one reference of the name; a required one missing
+    // refuses the object.
+    QString odwolanie(const QString &nazwa, bool wymagany = true)
+    {
+        QString wynik;
+        int ile = 0;
+        for (const Odwolanie &r : o_.odwolania)
+            if (r.nazwa == nazwa) {
+                ++ile;
+                wynik = r.id;
+            }
+        if (ile == 0 && wymagany)
+            blad(QStringLiteral("brak odwołania R %1").arg(nazwa));
+        if (ile > 1)
+            blad(QStringLiteral("odwołanie R %1 występuje %2 razy").arg(nazwa).arg(ile));
+        return wynik.isEmpty() ? QString() : wynik;
+    }
+    void blad(const QString &tekst)
+    {
+        if (zle_)
+            return;
+        zle_ = true;
+        o_.zly = true;
+        bledy_ << QStringLiteral("wiersz %1: %2 %3: %4")
+                      .arg(o_.wiersz)
+                      .arg(o_.klasa, Cudzyslow(o_.id.left(60)), tekst);
+    }
+    bool zle() const { return zle_; }
+
+private:
+    Obiekt &o_;
+    QStringList &bledy_;
+    bool zle_ = false;
+};
+
+const QString kKodP = QStringLiteral("\\d{2}-\\d{3}");
+
+// What the file gives, table by table.
+class Przygotowanie {
+public:
+    Przygotowanie(std::vector<Obiekt> &obiekty, QStringList &bledyTypu, QStringList &bledyOdwolan,
+                  int kop)
+        : obiekty_(obiekty), bledyTypu_(bledyTypu), bledyOdwolan_(bledyOdwolan),
+          kop_(QString::number(kop))
+    {
+        dodaj(QStringLiteral("_jew"), {QStringLiteral("teryt"), QStringLiteral("nazwa")});
+        dodaj(QStringLiteral("_obr"), {QStringLiteral("numer"), QStringLiteral("nazwa"), QStringLiteral("jew")});
+        dodaj(QStringLiteral("_jdr"), {QStringLiteral("numer"), QStringLiteral("tjr")});
+        dodaj(QStringLiteral("_dze"), {QStringLiteral("n1"), QStringLiteral("n2"), QStringLiteral("arkusz"),
+                                       QStringLiteral("pow"), QStringLiteral("dokl"), QStringLiteral("obr"),
+                                       QStringLiteral("jdr")});
+        dodaj(QStringLiteral("_bud"), {QStringLiteral("dze")});
+        dodaj(QStringLiteral("_lkl"), {QStringLiteral("bud")});
+        const QStringList adres{QStringLiteral("miasto"), QStringLiteral("ulica"), QStringLiteral("nrd"),
+                                QStringLiteral("nrm"), QStringLiteral("kod_p")};
+        dodaj(QStringLiteral("_osf"), QStringList{QStringLiteral("nazwisko"), QStringLiteral("imie1"),
+                                                  QStringLiteral("imie2"), QStringLiteral("imieo"),
+                                                  QStringLiteral("imiem"), QStringLiteral("plec"),
+                                                  QStringLiteral("pesel")}
+                                          + adres);
+        dodaj(QStringLiteral("_ins"), QStringList{QStringLiteral("nazwa"), QStringLiteral("rodzaj"),
+                                                  QStringLiteral("regon"), QStringLiteral("nip")}
+                                          + adres);
+        dodaj(QStringLiteral("_osz"), {QStringLiteral("nazwa"), QStringLiteral("rodzaj"), QStringLiteral("sklad")});
+        dodaj(QStringLiteral("_mlz"), {QStringLiteral("osf1"), QStringLiteral("osf2")});
+        dodaj(QStringLiteral("_udz"), {QStringLiteral("jdr"), QStringLiteral("podmiot"),
+                                       QStringLiteral("podmiot_klasa"), QStringLiteral("kch"),
+                                       QStringLiteral("ul"), QStringLiteral("um"), QStringLiteral("grupa")});
+    }
+
+    std::vector<Tabela> tabele;
+
+    void przygotuj()
+    {
+        // Types and ranges first: a refused object is not there for the
+        // references of the others.
+        std::vector<QStringList> pola(obiekty_.size());
+        for (size_t i = 0; i < obiekty_.size(); ++i)
+            pola[i] = sprawdz(obiekty_[i]);
+        std::map<QString, QHash<QString, bool>> ids;
+        for (size_t i = 0; i < obiekty_.size(); ++i) {
+            Obiekt &o = obiekty_[i];
+            if (o.zly)
+                continue;
+            if (ids[o.klasa].contains(o.id)) {
+                Sprawdzenie(o, bledyTypu_).blad(QStringLiteral("identyfikator powtórzony w pliku"));
+                continue;
+            }
+            ids[o.klasa].insert(o.id, true);
+        }
+        auto jest = [&](const QString &klasa, const QString &id) {
+            return ids.count(klasa) && ids[klasa].contains(id);
+        };
+        // A reference the file cannot resolve: reported; the object is staged
+        // with it, for the land register may hold the object already.
+        auto sprawdzOdw = [&](const Obiekt &o, const QString &nazwa, const QString &id,
+                              const QStringList &klasy) -> QString {
+            if (id.isNull())
+                return QString();
+            for (const QString &k : klasy)
+                if (jest(k, id))
+                    return k;
+            int wiersz = o.wiersz;
+            for (const Odwolanie &r : o.odwolania)
+                if (r.nazwa == nazwa && r.id == id)
+                    wiersz = r.wiersz;
+            bledyOdwolan_ << QStringLiteral("wiersz %1: %2 %3: odwołanie R %4 do nieznanego obiektu %5")
+                                 .arg(wiersz)
+                                 .arg(o.klasa, Cudzyslow(o.id.left(60)), nazwa, Cudzyslow(id.left(60)));
+            return QString();
+        };
+        const QString G5 = QStringLiteral("G5");
+        for (size_t i = 0; i < obiekty_.size(); ++i) {
+            const Obiekt &o = obiekty_[i];
+            if (o.zly)
+                continue;
+            QStringList w = pola[i];
+            const QString k = o.klasa;
+            if (k == QLatin1String("G5OBR")) {
+                sprawdzOdw(o, QStringLiteral("JEW"), w[2], {G5 + QStringLiteral("JEW")});
+            } else if (k == QLatin1String("G5DZE")) {
+                sprawdzOdw(o, QStringLiteral("OBR"), w[5], {G5 + QStringLiteral("OBR")});
+                sprawdzOdw(o, QStringLiteral("JDR"), w[6], {G5 + QStringLiteral("JDR")});
+            } else if (k == QLatin1String("G5BUD")) {
+                sprawdzOdw(o, QStringLiteral("DZE"), w[0], {G5 + QStringLiteral("DZE")});
+            } else if (k == QLatin1String("G5LKL")) {
+                sprawdzOdw(o, QStringLiteral("BUD"), w[0], {G5 + QStringLiteral("BUD")});
+            } else if (k == QLatin1String("G5MLZ")) {
+                sprawdzOdw(o, QStringLiteral("OSF"), w[0], {G5 + QStringLiteral("OSF")});
+                sprawdzOdw(o, QStringLiteral("OSF"), w[1], {G5 + QStringLiteral("OSF")});
+            } else if (k == QLatin1String("G5UDZ")) {
+                sprawdzOdw(o, QStringLiteral("JDR"), w[0], {G5 + QStringLiteral("JDR")});
+                const QString klasa = sprawdzOdw(o, QStringLiteral("PODMIOT"), w[1],
+                                                 {QStringLiteral("G5OSF"), QStringLiteral("G5MLZ"),
+                                                  QStringLiteral("G5INS"), QStringLiteral("G5OSZ")});
+                w[2] = klasa.isNull() ? QString() : klasa.mid(2);
+            } else if (k == QLatin1String("G5OSZ")) {
+                QStringList sklad;
+                for (const Odwolanie &r : o.odwolania) {
+                    if (r.nazwa != QLatin1String("SKLAD"))
+                        continue;
+                    const QString klasa = sprawdzOdw(o, r.nazwa, r.id,
+                                                     {QStringLiteral("G5OSF"), QStringLiteral("G5MLZ"),
+                                                      QStringLiteral("G5INS")});
+                    if (!klasa.isNull())
+                        sklad << klasa.mid(2) + u':' + r.id;
+                }
+                w[2] = TablicaTekstow(sklad);
+            }
+            Tabela *t = tabela(QLatin1Char('_') + k.mid(2).toLower());
+            t->wiersze.push_back(QStringList{kop_, o.id} + w);
+        }
+    }
+
+private:
+    void dodaj(const QString &nazwa, const QStringList &kolumny)
+    {
+        tabele.push_back(Tabela{nazwa, QStringList{QStringLiteral("kop"), QStringLiteral("id_ob")} + kolumny, {}});
+    }
+    Tabela *tabela(const QString &nazwa)
+    {
+        for (Tabela &t : tabele)
+            if (t.nazwa == nazwa)
+                return &t;
+        return nullptr;
+    }
+
+    // A PostgreSQL array literal of texts.
+    static QString TablicaTekstow(const QStringList &elementy)
+    {
+        QStringList cz;
+        for (QString e : elementy) {
+            e.replace(u'\\', QStringLiteral("\\\\"));
+            e.replace(u'"', QStringLiteral("\\\""));
+            cz << u'"' + e + u'"';
+        }
+        return u'{' + cz.join(u',') + u'}';
+    }
+
+    // The staged columns of the object (after kop and id_ob).
+    QStringList sprawdz(Obiekt &o)
+    {
+        Sprawdzenie s(o, bledyTypu_);
+        if (o.id.isEmpty() || o.id.size() > 60)
+            s.blad(QStringLiteral("identyfikator obiektu pusty lub dłuższy niż 60 znaków"));
+        const QString k = o.klasa;
+        QStringList w;
+        auto adres = [&] {
+            return QStringList{s.tekst(QStringLiteral("MIASTO"), 40), s.tekst(QStringLiteral("ULICA"), 50),
+                               s.tekst(QStringLiteral("NRD"), 50), s.tekst(QStringLiteral("NRM"), 10),
+                               s.wzor(QStringLiteral("KODP"), kKodP, QStringLiteral("kodem pocztowym"))};
+        };
+        if (k == QLatin1String("G5JEW")) {
+            QString teryt = s.wzor(QStringLiteral("TERYT"), QStringLiteral("\\d{6}_?\\d"),
+                                   QStringLiteral("kodem TERYT jednostki"), true);
+            w << teryt.remove(u'_') << s.tekst(QStringLiteral("NAZWA"), 60);
+        } else if (k == QLatin1String("G5OBR")) {
+            w << s.tekst(QStringLiteral("NUMER"), 10, true) << s.tekst(QStringLiteral("NAZWA"), 60)
+              << s.odwolanie(QStringLiteral("JEW"));
+        } else if (k == QLatin1String("G5JDR")) {
+            w << s.tekst(QStringLiteral("NUMER"), 20, true) << s.liczba(QStringLiteral("TYP"), 1, 3, true);
+        } else if (k == QLatin1String("G5DZE")) {
+            const QString numer = s.wzor(QStringLiteral("NUMER"), QStringLiteral("[1-9]\\d{0,8}(/[1-9]\\d{0,8})?"),
+                                         QStringLiteral("numerem działki"), true);
+            const QString arkusz = s.tekst(QStringLiteral("ARKUSZ"), 20);
+            const QString pow = s.wzor(QStringLiteral("POW"), QStringLiteral("\\d{1,8}(\\.\\d{1,4})?"),
+                                       QStringLiteral("powierzchnią w ha (do 4 miejsc po kropce)"), true);
+            const qsizetype kropka = pow.indexOf(u'.');
+            const QString n2 = numer.section(u'/', 1, 1);
+            w << numer.section(u'/', 0, 0) << (n2.isEmpty() ? QString() : n2) << arkusz << pow
+              << QString::number(kropka < 0 ? 2 : std::max<qsizetype>(2, pow.size() - kropka - 1))
+              << s.odwolanie(QStringLiteral("OBR")) << s.odwolanie(QStringLiteral("JDR"));
+        } else if (k == QLatin1String("G5BUD")) {
+            w << s.odwolanie(QStringLiteral("DZE"));
+        } else if (k == QLatin1String("G5LKL")) {
+            w << s.odwolanie(QStringLiteral("BUD"));
+        } else if (k == QLatin1String("G5OSF")) {
+            w << s.tekst(QStringLiteral("NAZWISKO"), 50, true) << s.tekst(QStringLiteral("IMIE1"), 30)
+              << s.tekst(QStringLiteral("IMIE2"), 30) << s.tekst(QStringLiteral("IMIEO"), 30)
+              << s.tekst(QStringLiteral("IMIEM"), 30);
+            const QString pesel = s.wzor(QStringLiteral("PESEL"), QStringLiteral("\\d{11}"),
+                                         QStringLiteral("numerem PESEL"));
+            // The tenth digit of PESEL is odd for a man.
+            w << (pesel.size() == 11 ? QString::number(pesel.at(9).digitValue() % 2) : QString()) << pesel
+              << adres();
+        } else if (k == QLatin1String("G5INS")) {
+            w << s.tekst(QStringLiteral("NAZWA"), 150, true);
+            const QString rodzaj = s.liczba(QStringLiteral("RODZAJ"), 1, 99);
+            if (!rodzaj.isNull() && rodzaj.toInt() >= 32 && rodzaj.toInt() <= 35)
+                s.blad(QStringLiteral("RODZAJ = %1 jest rodzajem podmiotu grupowego").arg(rodzaj));
+            w << rodzaj
+              << s.wzor(QStringLiteral("REGON"), QStringLiteral("\\d{9}|\\d{14}"), QStringLiteral("numerem REGON"))
+              << s.wzor(QStringLiteral("NIP"), QStringLiteral("[0-9-]{10,13}"), QStringLiteral("numerem NIP"))
+              << adres();
+        } else if (k == QLatin1String("G5OSZ")) {
+            w << s.tekst(QStringLiteral("NAZWA"), 150, true) << s.liczba(QStringLiteral("RODZAJ"), 32, 35, true)
+              << QString();
+        } else if (k == QLatin1String("G5MLZ")) {
+            QStringList osoby;
+            for (const Odwolanie &r : o.odwolania)
+                if (r.nazwa == QLatin1String("OSF"))
+                    osoby << r.id;
+            if (osoby.size() != 2)
+                s.blad(QStringLiteral("małżeństwo wymaga dwóch odwołań R OSF, jest %1").arg(osoby.size()));
+            w << osoby.value(0) << osoby.value(1);
+        } else if (k == QLatin1String("G5UDZ")) {
+            w << s.odwolanie(QStringLiteral("JDR")) << s.odwolanie(QStringLiteral("PODMIOT")) << QString()
+              << s.liczba(QStringLiteral("KCH"), 0, 999, true);
+            const QString ul = s.liczba(QStringLiteral("UL"), 1, 2147483647, true);
+            const QString um = s.liczba(QStringLiteral("UM"), 1, 2147483647, true);
+            if (!s.zle() && ul.toLongLong() > um.toLongLong())
+                s.blad(QStringLiteral("udział %1/%2 większy od całości").arg(ul, um));
+            w << ul << um << s.liczba(QStringLiteral("GRUPA"), 0, 153);
+        } else {
+            s.blad(QStringLiteral("nieznana klasa obiektu"));
+        }
+        return w;
+    }
+
+    std::vector<Obiekt> &obiekty_;
+    QStringList &bledyTypu_;
+    QStringList &bledyOdwolan_;
+    QString kop_;
+};
+
+// A value in COPY's text format.
+void Pole(QByteArray &out, const QString &v)
+{
+    if (v.isNull()) {
+        out += "\\N";
+        return;
+    }
+    for (const char c : v.toUtf8()) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        default: out += c;
+        }
+    }
+}
+
+QString BladPolaczenia(PGconn *c) { return QString::fromUtf8(PQerrorMessage(c)).trimmed(); }
+
+void Wykonaj(PGconn *c, const char *sql)
+{
+    PGresult *r = PQexec(c, sql);
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    PQclear(r);
+    if (!ok)
+        throw Przerwanie{QStringLiteral("Błąd serwera: %1").arg(BladPolaczenia(c))};
+}
+
+void Zapisz(PGconn *c, const std::vector<Tabela> &tabele)
+{
+    Wykonaj(c, "begin");
+    for (const Tabela &t : tabele) {
+        if (t.wiersze.empty())
+            continue;
+        const QByteArray sql = QStringLiteral("copy gmina.%1 (%2) from stdin")
+                                   .arg(t.nazwa, t.kolumny.join(QStringLiteral(", ")))
+                                   .toUtf8();
+        PGresult *r = PQexec(c, sql.constData());
+        const bool ok = PQresultStatus(r) == PGRES_COPY_IN;
+        PQclear(r);
+        if (!ok)
+            throw Przerwanie{QStringLiteral("Błąd serwera: %1").arg(BladPolaczenia(c))};
+        QByteArray bufor;
+        for (const QStringList &w : t.wiersze) {
+            for (qsizetype i = 0; i < w.size(); ++i) {
+                if (i)
+                    bufor += '\t';
+                Pole(bufor, w.at(i));
+            }
+            bufor += '\n';
+            if (bufor.size() > (1 << 20)) {
+                if (PQputCopyData(c, bufor.constData(), int(bufor.size())) != 1)
+                    throw Przerwanie{QStringLiteral("Błąd serwera: %1").arg(BladPolaczenia(c))};
+                bufor.clear();
+            }
+        }
+        if (PQputCopyData(c, bufor.constData(), int(bufor.size())) != 1 || PQputCopyEnd(c, nullptr) != 1)
+            throw Przerwanie{QStringLiteral("Błąd serwera: %1").arg(BladPolaczenia(c))};
+        bool dobrze = true;
+        while (PGresult *wynik = PQgetResult(c)) {
+            dobrze = dobrze && PQresultStatus(wynik) == PGRES_COMMAND_OK;
+            PQclear(wynik);
+        }
+        if (!dobrze)
+            throw Przerwanie{QStringLiteral("Błąd zapisu tabeli gmina.%1: %2").arg(t.nazwa, BladPolaczenia(c))};
+    }
+    Wykonaj(c, "commit");
+}
+
+// Writes the error file when there is something to say.
+void PlikBledow(const QString &nazwa, const QStringList &linie)
+{
+    if (linie.isEmpty())
+        return;
+    QSaveFile f(QDir::current().filePath(nazwa));
+    if (!f.open(QIODevice::WriteOnly))
+        throw Przerwanie{QStringLiteral("Nie można zapisać pliku %1: %2").arg(nazwa, f.errorString())};
+    f.write((linie.join(u'\n') + u'\n').toUtf8());
+    if (!f.commit())
+        throw Przerwanie{QStringLiteral("Nie można zapisać pliku %1: %2").arg(nazwa, f.errorString())};
+}
+
+// The settings file: the one named by INI=, else KXVVelta.ini, found in the
+// working directory without regard to letter case (the caller writes
+// KXVVELTA.INI on the command line).
+QString PlikUstawien(int argc, char **argv)
+{
+    QString nazwa = QStringLiteral("KXVVelta.ini");
+    for (int i = 1; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        if (a.startsWith(QLatin1String("INI="), Qt::CaseInsensitive))
+            nazwa = a.mid(4);
+    }
+    const QDir dir = QDir::current();
+    for (const QString &f : dir.entryList(QDir::Files))
+        if (f.compare(nazwa, Qt::CaseInsensitive) == 0)
+            return dir.filePath(f);
+    throw Przerwanie{QStringLiteral("Brak pliku ustawień %1 w katalogu %2.").arg(nazwa, dir.path())};
+}
+
+int Import(int argc, char **argv)
+{
+    QFile::remove(QDir::current().filePath(QStringLiteral("bcperr.txt")));
+    QFile::remove(QDir::current().filePath(QStringLiteral("err.txt")));
+
+    const platform::os::IniFile ini(PlikUstawien(argc, argv));
+    const QString sekcja = QStringLiteral("Import_SWDE");
+    const QString serwer = ini.readString(sekcja, QStringLiteral("Serwer"));
+    const QString baza = ini.readString(sekcja, QStringLiteral("Baza_Danych")).trimmed();
+    const QString zbior = ini.readString(sekcja, QStringLiteral("Nazwa_zbioru")).trimmed();
+    bool kopOk = false;
+    const int kop = ini.readString(sekcja, QStringLiteral("kop")).trimmed().toInt(&kopOk);
+    if (baza.isEmpty() || zbior.isEmpty() || !kopOk || kop <= 0)
+        throw Przerwanie{QStringLiteral("Sekcja [Import_SWDE] pliku %1 nie podaje bazy danych, pliku "
+                                        "SWDE lub klucza kop.")
+                             .arg(ini.fileName())};
+
+    std::string login;
+    std::string haslo;
+    std::getline(std::cin, login);
+    std::getline(std::cin, haslo);
+    if (!login.empty() && login.back() == '\r')
+        login.pop_back();
+    if (!haslo.empty() && haslo.back() == '\r')
+        haslo.pop_back();
+    if (login.empty())
+        throw Przerwanie{QStringLiteral("Brak loginu na wejściu programu importu.")};
+
+    Czytnik czytnik;
+    czytnik.czytaj(QDir::current().absoluteFilePath(QString(zbior).replace(u'\\', u'/')));
+    Przygotowanie przygotowanie(czytnik.obiekty, czytnik.bledyTypu, czytnik.bledyOdwolan, kop);
+    przygotowanie.przygotuj();
+
+    // The error files first: a run that cannot write them stages nothing.
+    PlikBledow(QStringLiteral("bcperr.txt"), czytnik.bledyTypu);
+    PlikBledow(QStringLiteral("err.txt"), czytnik.bledyOdwolan);
+
+    platform::db::ConnectionParams p;
+    p.setServer(serwer);
+    const QByteArray host = p.host.toUtf8();
+    const QByteArray port = p.port > 0 ? QByteArray::number(p.port) : QByteArray();
+    const QByteArray dbname = baza.toLower().toUtf8();
+    const char *klucze[] = {"host", "port", "user", "password", "dbname", "application_name",
+                            "client_encoding", nullptr};
+    const char *wartosci[] = {host.isEmpty() ? nullptr : host.constData(),
+                              port.isEmpty() ? nullptr : port.constData(),
+                              login.c_str(),
+                              haslo.c_str(),
+                              dbname.constData(),
+                              "Import SWDE",
+                              "UTF8",
+                              nullptr};
+    PGconn *c = PQconnectdbParams(klucze, wartosci, 0);
+    std::fill(haslo.begin(), haslo.end(), '\0');
+    if (PQstatus(c) != CONNECTION_OK) {
+        const QString blad = BladPolaczenia(c);
+        PQfinish(c);
+        throw Przerwanie{QStringLiteral("Nie można połączyć się z bazą danych %1: %2").arg(baza, blad)};
+    }
+    try {
+        Zapisz(c, przygotowanie.tabele);
+    } catch (...) {
+        PQfinish(c);
+        throw;
+    }
+    PQfinish(c);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    try {
+        return Import(argc, argv);
+    } catch (const Przerwanie &p) {
+        std::fprintf(stderr, "%s\n", p.komunikat.toUtf8().constData());
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "Błąd programu importu SWDE: %s\n", e.what());
+    }
+    return 1;
+}

@@ -1,0 +1,514 @@
+-- The SWDE load: the importer stages a file's objects under a staging key
+-- (kop), and SWDEI_dopisz_OBREB_NOWY appends them to the land register in the
+-- load's transaction.
+--
+-- Objects are known in SWDE by their identifiers; the land register by
+-- integer keys, which update runs compare with the register's kodSIT. The
+-- table gmina.klucz remembers the key each identifier got, and GMINA_usun
+-- keeps it, so that a file loaded again after the land register was emptied
+-- gives every object the key it had and the register still matches.
+--
+-- References between staged objects are the referenced object's identifier;
+-- an object whose reference leads nowhere (neither in this file nor already
+-- in the land register) is not taken and keeps status 0.
+
+-- ---- Staging tables ----------------------------------------------------------------
+
+alter table gmina._jdr
+  add column id_ob  varchar(60),
+  add column status smallint not null default 0,
+  add column numer  varchar(20);
+
+alter table gmina._dze
+  add column n1     integer,
+  add column n2     integer,
+  add column arkusz varchar(20),
+  add column pow    numeric(12,4),
+  add column dokl   smallint,
+  add column obr    varchar(60),   -- G5OBR of the parcel
+  add column jdr    varchar(60);   -- G5JDR of the parcel
+
+alter table gmina._bud add column dze varchar(60);
+alter table gmina._lkl add column bud varchar(60);
+
+alter table gmina._osf
+  add column id_ob    varchar(60),
+  add column status   smallint not null default 0,
+  add column nazwisko varchar(50),
+  add column imie1    varchar(30),
+  add column imie2    varchar(30),
+  add column imieo    varchar(30),
+  add column imiem    varchar(30),
+  add column plec     smallint,
+  add column pesel    varchar(11),
+  add column miasto   varchar(40),
+  add column ulica    varchar(50),
+  add column nrd      varchar(50),
+  add column nrm      varchar(10),
+  add column kod_p    varchar(6);
+
+alter table gmina._ins
+  add column id_ob  varchar(60),
+  add column status smallint not null default 0,
+  add column nazwa  varchar(150),
+  add column rodzaj smallint,
+  add column regon  varchar(20),
+  add column nip    varchar(13),
+  add column miasto varchar(40),
+  add column ulica  varchar(50),
+  add column nrd    varchar(50),
+  add column nrm    varchar(10),
+  add column kod_p  varchar(6);
+
+-- sklad: the members, each "CLASS:identifier" (OSF, MLZ or INS).
+alter table gmina._osz
+  add column id_ob  varchar(60),
+  add column status smallint not null default 0,
+  add column nazwa  varchar(150),
+  add column rodzaj smallint,
+  add column sklad  varchar(70)[];
+
+alter table gmina._mlz
+  add column id_ob  varchar(60),
+  add column status smallint not null default 0,
+  add column osf1   varchar(60),
+  add column osf2   varchar(60);
+
+create table gmina._jew (
+  kop    integer not null,
+  id_ob  varchar(60),
+  status smallint not null default 0,
+  teryt  varchar(8),
+  nazwa  varchar(60)
+);
+
+create table gmina._obr (
+  kop    integer not null,
+  id_ob  varchar(60),
+  status smallint not null default 0,
+  numer  varchar(10),
+  nazwa  varchar(60),
+  jew    varchar(60)
+);
+
+-- A holding of a registration unit: the land register keeps it once per
+-- parcel of the unit. podmiot_klasa: OSF, MLZ, INS or OSZ.
+create table gmina._udz (
+  kop           integer not null,
+  id_ob         varchar(60),
+  status        smallint not null default 0,
+  jdr           varchar(60),
+  podmiot       varchar(60),
+  podmiot_klasa varchar(3),
+  kch           integer,
+  ul            integer,
+  um            integer,
+  grupa         integer
+);
+
+create index gmina__jew_kop on gmina._jew (kop);
+create index gmina__obr_kop on gmina._obr (kop);
+create index gmina__jdr_kop on gmina._jdr (kop);
+create index gmina__osf_kop on gmina._osf (kop);
+create index gmina__ins_kop on gmina._ins (kop);
+create index gmina__osz_kop on gmina._osz (kop);
+create index gmina__mlz_kop on gmina._mlz (kop);
+create index gmina__udz_kop on gmina._udz (kop);
+
+-- The importer writes the staging tables with the operator's own login.
+select db_table_right(t, 'dostep')
+  from unnest(array['_jew', '_obr', '_jdr', '_dze', '_bud', '_lkl', '_osf', '_ins', '_osz',
+                    '_mlz', '_udz']) t;
+
+-- ---- What the land register adds -----------------------------------------------------
+
+create index gmina_dzialka_kjr on gmina.dzialka (kjr);
+alter table gmina.budynek add column dzialka integer;
+alter table gmina.lokal add column budynek integer;
+
+-- The key of each object identifier, by class (JEW, OBR, JDR, ARK map sheet,
+-- DZE, BUD, LKL, OSF, INS, OSZ, MLZ, UDZ a holding on one parcel).
+create table gmina.klucz (
+  klasa varchar(3) not null,
+  id_ob varchar(130) not null,
+  kod   integer not null,
+  primary key (klasa, id_ob)
+);
+create index gmina_klucz_kod on gmina.klucz (klasa, kod);
+create sequence gmina.seq_klucz;
+-- Written only by the load's functions.
+select db_table_right('klucz', 'brak');
+
+-- ---- Checks -------------------------------------------------------------------------
+
+-- The caller may load SWDE files (the administrator's right) and no update
+-- run is open: a run compares the register with the land register, which a
+-- load would change under it.
+create or replace function swdei_sprawdz() returns void
+  language plpgsql stable as $$
+declare
+  v_otwarta integer;
+begin
+  if not db_ma_prawo('m_adm') then
+    raise exception 'Brak uprawnień do importu SWDE bazy GMINA.'
+      using errcode = 'insufficient_privilege';
+  end if;
+  select i.kod into v_otwarta from IMPORT i where i.stan <> 2 order by i.kod limit 1;
+  if v_otwarta is not null then
+    raise exception 'Trwa aktualizacja nr %; import SWDE jest możliwy po jej zakończeniu lub porzuceniu.',
+      v_otwarta;
+  end if;
+end $$;
+
+-- SWDEI_zablokuj() -> 0: the series of one workstation holds this session
+-- lock on its shared connection until SWDEI_odblokuj() (or the connection
+-- ends), so that two workstations never load at once.
+create or replace function SWDEI_zablokuj() returns integer
+  language plpgsql security definer set search_path = public, pg_temp as $$
+begin
+  perform swdei_sprawdz();
+  if not pg_try_advisory_lock(hashtext('SWDE')) then
+    raise exception 'Import SWDE trwa na innym stanowisku.';
+  end if;
+  return 0;
+end $$;
+
+create or replace function SWDEI_odblokuj() returns integer
+  language plpgsql security definer set search_path = public, pg_temp as $$
+begin
+  perform pg_advisory_unlock(hashtext('SWDE'));
+  return 0;
+end $$;
+
+-- ---- Staging and removal -------------------------------------------------------------
+
+-- SWDEI_porzuc_wszystkie() -> 0: the staged rows of every staging key.
+create or replace function SWDEI_porzuc_wszystkie() returns integer
+  language plpgsql security definer set search_path = public, pg_temp as $$
+begin
+  perform swdei_sprawdz();
+  delete from gmina._jew;
+  delete from gmina._obr;
+  delete from gmina._jdr;
+  delete from gmina._dze;
+  delete from gmina._bud;
+  delete from gmina._lkl;
+  delete from gmina._osf;
+  delete from gmina._ins;
+  delete from gmina._osz;
+  delete from gmina._mlz;
+  delete from gmina._udz;
+  return 0;
+end $$;
+
+-- GMINA_usun(arch) -> 0: empties the land register (not its dictionary of
+-- registration groups nor the rejected objects). arch keeps the keys of the
+-- identifiers, so that the next load gives the objects their old keys.
+create or replace function GMINA_usun(arch boolean default true) returns integer
+  language plpgsql security definer set search_path = public, pg_temp as $$
+begin
+  perform swdei_sprawdz();
+  delete from gmina.udzial;
+  delete from gmina.sklad;
+  delete from gmina.malz;
+  delete from gmina.osp;
+  delete from gmina.osf;
+  delete from gmina.lokal;
+  delete from gmina.budynek;
+  delete from gmina.geneza;
+  delete from gmina.dzialka;
+  delete from gmina.dz_arkusz;
+  delete from gmina.jr;
+  delete from gmina.obreby;
+  delete from gmina.je;
+  if not coalesce(arch, true) then
+    delete from gmina.klucz;
+  end if;
+  return 0;
+end $$;
+
+-- ---- The append ------------------------------------------------------------------------
+
+-- SWDEI_dopisz_OBREB_NOWY(kop) -> 0 appended; 1 nothing staged under kop; 2 a
+-- staged precinct is in the land register under another unit (nothing is
+-- written then). Objects already in the land register (by identifier) are
+-- replaced by the staged ones; objects whose references lead nowhere are not
+-- taken (status 0). Runs in the caller's transaction.
+create or replace function SWDEI_dopisz_OBREB_NOWY(kop integer) returns integer
+  language plpgsql security definer set search_path = public, pg_temp as $$
+declare
+  v_kop constant integer := kop;
+  v_nastepny bigint;
+begin
+  perform swdei_sprawdz();
+  -- An update run opens under this lock: none can start during the append.
+  perform pg_advisory_xact_lock(hashtext('IMPORT'));
+  perform swdei_sprawdz();
+
+  if not (exists (select 1 from gmina._jew s where s.kop = v_kop)
+          or exists (select 1 from gmina._obr s where s.kop = v_kop)
+          or exists (select 1 from gmina._jdr s where s.kop = v_kop)
+          or exists (select 1 from gmina._dze s where s.kop = v_kop)
+          or exists (select 1 from gmina._bud s where s.kop = v_kop)
+          or exists (select 1 from gmina._lkl s where s.kop = v_kop)
+          or exists (select 1 from gmina._osf s where s.kop = v_kop)
+          or exists (select 1 from gmina._ins s where s.kop = v_kop)
+          or exists (select 1 from gmina._osz s where s.kop = v_kop)
+          or exists (select 1 from gmina._mlz s where s.kop = v_kop)
+          or exists (select 1 from gmina._udz s where s.kop = v_kop)) then
+    return 1;
+  end if;
+
+  -- The staged rows are fresh: without their statistics the planner would
+  -- join tens of thousands of rows one by one.
+  analyze gmina._jew, gmina._obr, gmina._jdr, gmina._dze, gmina._bud, gmina._lkl, gmina._osf,
+          gmina._ins, gmina._osz, gmina._mlz, gmina._udz;
+
+  -- New keys never meet keys the land register got elsewhere.
+  select greatest(
+           (select max(k.kod) from gmina.klucz k),
+           (select max(x.kod) from gmina.je x), (select max(x.kod) from gmina.obreby x),
+           (select max(x.kod) from gmina.jr x), (select max(x.kod) from gmina.dz_arkusz x),
+           (select max(x.kod) from gmina.dzialka x), (select max(x.kod) from gmina.budynek x),
+           (select max(x.kod) from gmina.lokal x), (select max(x.kod) from gmina.osf x),
+           (select max(x.kod) from gmina.osp x), (select max(x.kod) from gmina.malz x),
+           (select max(x.kod) from gmina.udzial x))
+    into v_nastepny;
+  if v_nastepny is not null
+     and v_nastepny >= (select s.last_value from gmina.seq_klucz s) then
+    perform setval('gmina.seq_klucz', v_nastepny);
+  end if;
+
+  create temp table if not exists swde_id (klasa varchar(3), id_ob varchar(130)) on commit drop;
+  truncate swde_id;
+  insert into swde_id
+  select distinct x.klasa, x.id_ob from (
+    select 'JEW' as klasa, s.id_ob from gmina._jew s where s.kop = v_kop
+    union all select 'OBR', s.id_ob from gmina._obr s where s.kop = v_kop
+    union all select 'JDR', s.id_ob from gmina._jdr s where s.kop = v_kop
+    union all select 'ARK', s.obr || '|' || s.arkusz from gmina._dze s
+               where s.kop = v_kop and s.obr is not null and nullif(btrim(s.arkusz), '') is not null
+    union all select 'DZE', s.id_ob from gmina._dze s where s.kop = v_kop
+    union all select 'BUD', s.id_ob from gmina._bud s where s.kop = v_kop
+    union all select 'LKL', s.id_ob from gmina._lkl s where s.kop = v_kop
+    union all select 'OSF', s.id_ob from gmina._osf s where s.kop = v_kop
+    union all select 'INS', s.id_ob from gmina._ins s where s.kop = v_kop
+    union all select 'OSZ', s.id_ob from gmina._osz s where s.kop = v_kop
+    union all select 'MLZ', s.id_ob from gmina._mlz s where s.kop = v_kop
+  ) x where x.id_ob is not null;
+  insert into gmina.klucz (klasa, id_ob, kod)
+  select i.klasa, i.id_ob, nextval('gmina.seq_klucz')
+    from swde_id i
+   where not exists (select 1 from gmina.klucz k where k.klasa = i.klasa and k.id_ob = i.id_ob);
+
+  analyze gmina.klucz;
+
+  -- A precinct the land register holds under another unit.
+  if exists (select 1
+               from gmina._obr s
+               join gmina.klucz ko on ko.klasa = 'OBR' and ko.id_ob = s.id_ob
+               join gmina.obreby o on o.kod = ko.kod
+               left join gmina.klucz kj on kj.klasa = 'JEW' and kj.id_ob = s.jew
+              where s.kop = v_kop and o.kje is distinct from kj.kod) then
+    return 2;
+  end if;
+
+  -- Units.
+  update gmina._jew s set status = 1 where s.kop = v_kop and s.id_ob is not null;
+  insert into gmina.je (kod, teryt, nazwa)
+  select distinct on (k.kod) k.kod, s.teryt, s.nazwa
+    from gmina._jew s join gmina.klucz k on k.klasa = 'JEW' and k.id_ob = s.id_ob
+   where s.kop = v_kop and s.status = 1
+  on conflict (kod) do update set teryt = excluded.teryt, nazwa = excluded.nazwa;
+
+  -- Precincts of a known unit.
+  update gmina._obr s set status = 1
+    from gmina.klucz k join gmina.je j on j.kod = k.kod
+   where s.kop = v_kop and k.klasa = 'JEW' and k.id_ob = s.jew and s.id_ob is not null;
+  insert into gmina.obreby (kod, kje, wyr, numer, nazwa)
+  select distinct on (k.kod) k.kod, kj.kod, 'N', s.numer, s.nazwa
+    from gmina._obr s
+    join gmina.klucz k on k.klasa = 'OBR' and k.id_ob = s.id_ob
+    join gmina.klucz kj on kj.klasa = 'JEW' and kj.id_ob = s.jew
+   where s.kop = v_kop and s.status = 1
+  on conflict (kod) do update set kje = excluded.kje, numer = excluded.numer, nazwa = excluded.nazwa;
+
+  -- Registration units.
+  update gmina._jdr s set status = 1 where s.kop = v_kop and s.id_ob is not null;
+  insert into gmina.jr (kod, rodzaj, numer)
+  select distinct on (k.kod) k.kod, s.tjr, s.numer
+    from gmina._jdr s join gmina.klucz k on k.klasa = 'JDR' and k.id_ob = s.id_ob
+   where s.kop = v_kop and s.status = 1
+  on conflict (kod) do update set rodzaj = excluded.rodzaj, numer = excluded.numer;
+
+  -- Parcels of a known precinct and registration unit, with their map sheets.
+  update gmina._dze s set status = 1
+   where s.kop = v_kop and s.id_ob is not null and s.n1 is not null
+     and exists (select 1 from gmina.klucz k join gmina.obreby o on o.kod = k.kod
+                  where k.klasa = 'OBR' and k.id_ob = s.obr)
+     and exists (select 1 from gmina.klucz k join gmina.jr j on j.kod = k.kod
+                  where k.klasa = 'JDR' and k.id_ob = s.jdr);
+  insert into gmina.dz_arkusz (kod, ko, tresc)
+  select distinct on (ka.kod) ka.kod, ko.kod, s.arkusz
+    from gmina._dze s
+    join gmina.klucz ka on ka.klasa = 'ARK' and ka.id_ob = s.obr || '|' || s.arkusz
+    join gmina.klucz ko on ko.klasa = 'OBR' and ko.id_ob = s.obr
+   where s.kop = v_kop and s.status = 1
+  on conflict (kod) do nothing;
+  insert into gmina.dzialka (kod, ko, n1, n2, kar, pow, dokl, kjr)
+  select distinct on (k.kod) k.kod, ko.kod, s.n1, s.n2, ka.kod, s.pow, coalesce(s.dokl, 2), kj.kod
+    from gmina._dze s
+    join gmina.klucz k on k.klasa = 'DZE' and k.id_ob = s.id_ob
+    join gmina.klucz ko on ko.klasa = 'OBR' and ko.id_ob = s.obr
+    join gmina.klucz kj on kj.klasa = 'JDR' and kj.id_ob = s.jdr
+    left join gmina.klucz ka on ka.klasa = 'ARK' and ka.id_ob = s.obr || '|' || s.arkusz
+   where s.kop = v_kop and s.status = 1
+  on conflict (kod) do update
+     set ko = excluded.ko, n1 = excluded.n1, n2 = excluded.n2, kar = excluded.kar,
+         pow = excluded.pow, dokl = excluded.dokl, kjr = excluded.kjr, kz = null;
+
+  analyze gmina.dzialka;
+
+  -- Buildings on known parcels, premises in known buildings.
+  update gmina._bud s set status = 1
+   where s.kop = v_kop and s.id_ob is not null
+     and exists (select 1 from gmina.klucz k join gmina.dzialka d on d.kod = k.kod
+                  where k.klasa = 'DZE' and k.id_ob = s.dze);
+  insert into gmina.budynek (kod, dzialka)
+  select distinct on (k.kod) k.kod, kd.kod
+    from gmina._bud s
+    join gmina.klucz k on k.klasa = 'BUD' and k.id_ob = s.id_ob
+    join gmina.klucz kd on kd.klasa = 'DZE' and kd.id_ob = s.dze
+   where s.kop = v_kop and s.status = 1
+  on conflict (kod) do update set dzialka = excluded.dzialka;
+  update gmina._lkl s set status = 1
+   where s.kop = v_kop and s.id_ob is not null
+     and exists (select 1 from gmina.klucz k join gmina.budynek b on b.kod = k.kod
+                  where k.klasa = 'BUD' and k.id_ob = s.bud);
+  insert into gmina.lokal (kod, budynek)
+  select distinct on (k.kod) k.kod, kb.kod
+    from gmina._lkl s
+    join gmina.klucz k on k.klasa = 'LKL' and k.id_ob = s.id_ob
+    join gmina.klucz kb on kb.klasa = 'BUD' and kb.id_ob = s.bud
+   where s.kop = v_kop and s.status = 1
+  on conflict (kod) do update set budynek = excluded.budynek;
+
+  -- Natural persons.
+  update gmina._osf s set status = 1 where s.kop = v_kop and s.id_ob is not null;
+  insert into gmina.osf (kod, nazwisko, imie1, imie2, imieo, imiem, plec, pesel, miasto, ulica,
+                         nrd, nrm, kod_p)
+  select distinct on (k.kod) k.kod, s.nazwisko, s.imie1, s.imie2, s.imieo, s.imiem, s.plec,
+         s.pesel, s.miasto, s.ulica, s.nrd, s.nrm, s.kod_p
+    from gmina._osf s join gmina.klucz k on k.klasa = 'OSF' and k.id_ob = s.id_ob
+   where s.kop = v_kop and s.status = 1
+  on conflict (kod) do update
+     set nazwisko = excluded.nazwisko, imie1 = excluded.imie1, imie2 = excluded.imie2,
+         imieo = excluded.imieo, imiem = excluded.imiem, plec = excluded.plec,
+         pesel = excluded.pesel, miasto = excluded.miasto, ulica = excluded.ulica,
+         nrd = excluded.nrd, nrm = excluded.nrm, kod_p = excluded.kod_p;
+
+  -- Institutions and legal persons, then group entities.
+  update gmina._ins s set status = 1 where s.kop = v_kop and s.id_ob is not null;
+  update gmina._osz s set status = 1 where s.kop = v_kop and s.id_ob is not null;
+  insert into gmina.osp (kod, rodzaj, nazwa, regon, nip, miasto, ulica, nrd, nrm, kod_p)
+  select distinct on (k.kod) k.kod, s.rodzaj, s.nazwa, s.regon, s.nip, s.miasto, s.ulica, s.nrd,
+         s.nrm, s.kod_p
+    from gmina._ins s join gmina.klucz k on k.klasa = 'INS' and k.id_ob = s.id_ob
+   where s.kop = v_kop and s.status = 1
+  on conflict (kod) do update
+     set rodzaj = excluded.rodzaj, nazwa = excluded.nazwa, regon = excluded.regon,
+         nip = excluded.nip, miasto = excluded.miasto, ulica = excluded.ulica,
+         nrd = excluded.nrd, nrm = excluded.nrm, kod_p = excluded.kod_p;
+  insert into gmina.osp (kod, rodzaj, nazwa)
+  select distinct on (k.kod) k.kod, s.rodzaj, s.nazwa
+    from gmina._osz s join gmina.klucz k on k.klasa = 'OSZ' and k.id_ob = s.id_ob
+   where s.kop = v_kop and s.status = 1
+  on conflict (kod) do update set rodzaj = excluded.rodzaj, nazwa = excluded.nazwa;
+
+  -- Marriages of two known natural persons.
+  update gmina._mlz s set status = 1
+   where s.kop = v_kop and s.id_ob is not null
+     and exists (select 1 from gmina.klucz k join gmina.osf o on o.kod = k.kod
+                  where k.klasa = 'OSF' and k.id_ob = s.osf1)
+     and exists (select 1 from gmina.klucz k join gmina.osf o on o.kod = k.kod
+                  where k.klasa = 'OSF' and k.id_ob = s.osf2);
+  insert into gmina.malz (kod, osoba1, osoba2)
+  select distinct on (k.kod) k.kod, k1.kod, k2.kod
+    from gmina._mlz s
+    join gmina.klucz k on k.klasa = 'MLZ' and k.id_ob = s.id_ob
+    join gmina.klucz k1 on k1.klasa = 'OSF' and k1.id_ob = s.osf1
+    join gmina.klucz k2 on k2.klasa = 'OSF' and k2.id_ob = s.osf2
+   where s.kop = v_kop and s.status = 1
+  on conflict (kod) do update set osoba1 = excluded.osoba1, osoba2 = excluded.osoba2;
+
+  -- The members of the staged groups, as the file lists them now.
+  delete from gmina.sklad g
+   using gmina._osz s join gmina.klucz k on k.klasa = 'OSZ' and k.id_ob = s.id_ob
+   where s.kop = v_kop and s.status = 1 and g.kgr = k.kod;
+  insert into gmina.sklad (kgr, osoba, rodzaj)
+  select distinct k.kod, km.kod,
+         case km.klasa when 'OSF' then 0 when 'MLZ' then 1 else coalesce(p.rodzaj, 40) end
+    from gmina._osz s
+    join gmina.klucz k on k.klasa = 'OSZ' and k.id_ob = s.id_ob
+    cross join lateral unnest(s.sklad) c(czlonek)
+    join gmina.klucz km on km.klasa = split_part(c.czlonek, ':', 1)
+                       and km.id_ob = substr(c.czlonek, position(':' in c.czlonek) + 1)
+    left join gmina.osp p on km.klasa = 'INS' and p.kod = km.kod
+   where s.kop = v_kop and s.status = 1
+     and (km.klasa <> 'OSF' or exists (select 1 from gmina.osf o where o.kod = km.kod))
+     and (km.klasa <> 'MLZ' or exists (select 1 from gmina.malz m where m.kod = km.kod))
+     and (km.klasa <> 'INS' or p.kod is not null);
+
+  -- Holdings of a known registration unit and holder: one per parcel of the
+  -- unit, keyed by the holding and the parcel.
+  update gmina._udz s set status = 1
+   where s.kop = v_kop and s.id_ob is not null
+     and exists (select 1 from gmina.klucz k join gmina.jr j on j.kod = k.kod
+                  where k.klasa = 'JDR' and k.id_ob = s.jdr)
+     and exists (select 1 from gmina.klucz k
+                  where k.klasa = s.podmiot_klasa and k.id_ob = s.podmiot
+                    and (exists (select 1 from gmina.osf o where s.podmiot_klasa = 'OSF' and o.kod = k.kod)
+                         or exists (select 1 from gmina.malz m where s.podmiot_klasa = 'MLZ' and m.kod = k.kod)
+                         or exists (select 1 from gmina.osp p where s.podmiot_klasa in ('INS', 'OSZ')
+                                                                and p.kod = k.kod)));
+  truncate swde_id;
+  insert into swde_id
+  select 'UDZ', s.id_ob || '|' || kd.id_ob
+    from gmina._udz s
+    join gmina.klucz kj on kj.klasa = 'JDR' and kj.id_ob = s.jdr
+    join gmina.dzialka d on d.kjr = kj.kod
+    join gmina.klucz kd on kd.klasa = 'DZE' and kd.kod = d.kod
+   where s.kop = v_kop and s.status = 1;
+  insert into gmina.klucz (klasa, id_ob, kod)
+  select i.klasa, i.id_ob, nextval('gmina.seq_klucz')
+    from (select distinct klasa, id_ob from swde_id) i
+   where not exists (select 1 from gmina.klucz k where k.klasa = i.klasa and k.id_ob = i.id_ob);
+  analyze gmina.klucz, gmina.osf, gmina.osp, gmina.malz;
+  insert into gmina.udzial (kod, dzialka, osoba, rodzaj, kch, ul, um, grupa)
+  select distinct on (ku.kod) ku.kod, d.kod, kp.kod,
+         case s.podmiot_klasa when 'OSF' then 0 when 'MLZ' then 1 else coalesce(p.rodzaj, 40) end,
+         s.kch, s.ul, s.um, s.grupa
+    from gmina._udz s
+    join gmina.klucz kj on kj.klasa = 'JDR' and kj.id_ob = s.jdr
+    join gmina.dzialka d on d.kjr = kj.kod
+    join gmina.klucz kd on kd.klasa = 'DZE' and kd.kod = d.kod
+    join gmina.klucz ku on ku.klasa = 'UDZ' and ku.id_ob = s.id_ob || '|' || kd.id_ob
+    join gmina.klucz kp on kp.klasa = s.podmiot_klasa and kp.id_ob = s.podmiot
+    left join gmina.osp p on s.podmiot_klasa in ('INS', 'OSZ') and p.kod = kp.kod
+   where s.kop = v_kop and s.status = 1
+  on conflict (kod) do update
+     set dzialka = excluded.dzialka, osoba = excluded.osoba, rodzaj = excluded.rodzaj,
+         kch = excluded.kch, ul = excluded.ul, um = excluded.um, grupa = excluded.grupa;
+
+  return 0;
+end $$;
+
+alter function SWDEI_dopisz_OBREB_NOWY(integer) set jit = off;
+
+-- The load changes the land register as a whole: the administrators alone,
+-- checked inside each function as well.
+select db_function_right('swdei_zablokuj', 'm_adm');
+select db_function_right('swdei_odblokuj', 'm_adm');
+select db_function_right('swdei_porzuc_wszystkie', 'm_adm');
+select db_function_right('gmina_usun', 'm_adm');
+select db_function_right('swdei_dopisz_obreb_nowy', 'm_adm');
