@@ -6,12 +6,15 @@
 #include "app/BibliotekaIntegracji.h"
 #include "app/RokOplaty.h"
 #include "app/Settings.h"
+#include "app/WydrukOplat.h"
 #include "app/TextFormatting.h"
 #include "app/dmRolvana.h"
 #include "app/fmMenuG.h"
 #include "parcels/ListaObiektu.h"
 #include "parcels/ListaWersji.h"
 #include "parcels/ListaPodmiotow.h"
+#include "parcels/EksportExcel.h"
+#include "parcels/OplatyListy.h"
 #include "parcels/OknoRatDzialki.h"
 #include "parcels/filter/ParcelFilterWork.h"
 #include "parcels/estates/AkcjeNieruchomosci.h"
@@ -504,6 +507,11 @@ void TfmED_dzialka::connectHandlers()
     connect(ActionFiltr, &QAction::triggered, this, &TfmED_dzialka::ActionFiltrExecute);
     connect(ActionRapDzialki, &QAction::triggered, this, &TfmED_dzialka::ActionRapDzialkiExecute);
     ActionRapDzialki->setEnabled(true);
+    connect(ActionExcel, &QAction::triggered, this, &TfmED_dzialka::ActionExcelExecute);
+    ActionExcel->setEnabled(true);
+    connect(ActionRapOplat, &QAction::triggered, this, &TfmED_dzialka::ActionRapOplatExecute);
+    // The statement lives in the fees subsystem: without it nothing to show.
+    ActionRapOplat->setEnabled(static_cast<bool>(WydrukOplat()));
 
     DBGrid7->DrawColumnCell = [this](int row, int, ui::CellStyle &styl) {
         const int x = QD->fieldIndex(QStringLiteral("X"));
@@ -725,6 +733,120 @@ void TfmED_dzialka::ActionRapDzialkiExecute()
     // The options form deletes the key's rows when it is done.
     WypelnijWybor(*this, 5, KopRaportow);
     PokazOpcjeDrukuDzialek(this, KopRaportow);
+}
+
+namespace {
+
+// Status panel 8 shows the steps of a long command and gets its text back on
+// every way out.
+class TekstPostepu {
+public:
+    explicit TekstPostepu(QLabel *panel) : panel_(panel), stary_(panel->text()) {}
+    ~TekstPostepu() { panel_->setText(stary_); }
+    TekstPostepu(const TekstPostepu &) = delete;
+    TekstPostepu &operator=(const TekstPostepu &) = delete;
+    void operator()(const QString &tekst)
+    {
+        panel_->setText(tekst);
+        panel_->repaint();
+    }
+
+private:
+    QLabel *panel_;
+    QString stary_;
+};
+
+void PokazBlad(const QString &tekst, const QString &tytul, QWidget *wlasciciel)
+{
+    ui::messageBox(tekst, tytul, ui::Icon::Error, ui::btOk, ui::mrOk, wlasciciel);
+}
+
+} // namespace
+
+void TfmED_dzialka::ActionRapOplatExecute()
+{
+    if (!QD->isActive() || !WydrukOplat())
+        return;
+    if (QD->isEditing())
+        QD->post();
+    if (KopRaportow == 0)
+        KopRaportow = NowyKod(2);
+    TekstPostepu postep(Panele[8]);
+    try {
+        parcels::ZestawOplatListy zestaw(dmRolvana->ADO, KopRaportow);
+        postep(QStringLiteral("Przygotowanie działek.Proszę czekać..."));
+        WypelnijWybor(*this, 9, KopRaportow);
+        postep(QStringLiteral("Przygotowanie praw.Proszę czekać..."));
+        zestaw.DodajRodzajePraw(true);
+        ZlecenieWydrukuOplat zlecenie;
+        zlecenie.kop = KopRaportow;
+        zlecenie.wlasciciel = this;
+        WypelnijRodzajePraw(&zlecenie.rodzaje, KopRaportow);
+        postep(QStringLiteral("Przygotowanie opłat.Proszę czekać..."));
+        int ile = 0;
+        {
+            ui::WaitCursor czekaj;
+            ile = zestaw.GenerujOplaty();
+        }
+        postep(QStringLiteral("WYDRUK..."));
+        if (ile < 1)
+            ui::messageBox(QStringLiteral("Brak opłat dla działek !"), QStringLiteral("INFO"), ui::Icon::None,
+                           ui::btOk, ui::mrOk, this);
+        else
+            WydrukOplat()(zlecenie);
+        postep(QStringLiteral("Usuwanie danych tymczasowych.Proszę czekać..."));
+    } catch (const platform::db::DbError &e) {
+        PokazBlad(e.message(), QStringLiteral("Raport opłaty"), this);
+    }
+}
+
+void TfmED_dzialka::ActionExcelExecute()
+{
+    if (!QD->isActive() || QD->isEmpty())
+        return;
+    // Nothing is computed for a file the clerk did not name.
+    const QString plik = parcels::WybierzPlikExcel(this);
+    if (plik.isEmpty() || !QD->isActive() || QD->isEmpty())
+        return;
+    if (QD->isEditing())
+        QD->post();
+    KopRaportow = NowyKod(2);
+    TekstPostepu postep(Panele[8]);
+    postep(QStringLiteral("ZAPIS DANYCH DO PLIKU.Proszę czekać..."));
+    ui::WaitCursor czekaj;
+    try {
+        // The list's parcels as the grid shows them, without moving the editor.
+        QList<parcels::DzialkaEksportu> dzialki;
+        const auto kolumna = [this](const char *nazwa) { return QD->fieldIndex(QLatin1String(nazwa)); };
+        const int kod = kolumna("kod"), kz = kolumna("kz"), nazwa = kolumna("nazwa"), obreb = kolumna("obreb"),
+                  id = kolumna("cID"), pow = kolumna("pow"), dokl = kolumna("dokl"), wartosc = kolumna("wartosc");
+        for (int w = 0; w < QD->recordCount(); ++w) {
+            if (!QD->valueAt(w, kz).isNull())
+                continue;
+            parcels::DzialkaEksportu d;
+            d.kod = QD->valueAt(w, kod).toInt();
+            d.nazwa = QD->valueAt(w, nazwa).toString();
+            d.obreb = QD->valueAt(w, obreb).toString();
+            d.cID = QD->valueAt(w, id).toString();
+            d.pow = QD->valueAt(w, pow);
+            d.dokl = QD->valueAt(w, dokl).toInt();
+            d.wartosc = QD->valueAt(w, wartosc);
+            dzialki.append(d);
+        }
+        QList<std::optional<parcels::WierszSkoroszytu>> wiersze;
+        {
+            parcels::ZestawOplatListy zestaw(dmRolvana->ADO, KopRaportow);
+            parcels::WypelnijWyborListy(dmRolvana->ADO, Warunek, 9, KopRaportow);
+            zestaw.DodajRodzajePraw(false);
+            zestaw.GenerujOplaty();
+            wiersze = parcels::WierszeSkoroszytu(dmRolvana->ADO, KopRaportow, KodZmiany, dzialki);
+        }
+        parcels::ZapiszSkoroszyt(wiersze, plik);
+    } catch (const platform::db::DbError &e) {
+        PokazBlad(e.message(), QStringLiteral("Excel"), this);
+    } catch (const parcels::BladZapisuSkoroszytu &e) {
+        PokazBlad(e.komunikat(), QStringLiteral("Excel"), this);
+    }
 }
 
 void TfmED_dzialka::keyPressEvent(QKeyEvent *event)

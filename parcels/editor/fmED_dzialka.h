@@ -226,6 +226,11 @@ public:
     void ActionFiltrExecute();
     // "Raport działki": the register printout of the selected parcels, or of the list.
     void ActionRapDzialkiExecute();
+    // "Raport opłaty": the fee statement of the selected parcels, or of the
+    // list, through the fees subsystem's options window.
+    void ActionRapOplatExecute();
+    // "Excel": the whole list with its holders and fees into a workbook.
+    void ActionExcelExecute();
     void DBEdit2DblClick();
     void DBEdit8DblClick();
     void DBGrid6DblClick();

@@ -4,6 +4,7 @@
 #include "app/Globals.h"
 #include "app/dmRolvana.h"
 #include "parcels/ListaPodmiotow.h"
+#include "parcels/OplatyListy.h"
 #include "parcels/filter/ParcelFilterWork.h"
 #include "parcels/estates/PodzialyScaleniaForm.h"
 #include "parcels/editor/fmED_dzialka.h"
@@ -39,12 +40,7 @@ void WypelnijWybor(TfmED_dzialka &ed, int co, int kop)
             DodajDoWyboru(ed.QD->valueAt(wiersz, kod).toInt(), co, kop, ed.QD->valueAt(wiersz, kn).toInt());
         return;
     }
-    platform::db::Command c(dmRolvana->ADO);
-    c.setCommandText(QStringLiteral("insert into T_WYBOR (obiekt, co, kop,obiekt1)\nselect x.kod, %1, :kop, x.kn from (")
-                         .arg(co)
-                     + parcels::parcelListStatement(ed.Warunek, QString()) + QStringLiteral(") x"));
-    c.setParam(QStringLiteral("kop"), kop);
-    c.execute();
+    parcels::WypelnijWyborListy(dmRolvana->ADO, ed.Warunek, co, kop);
 }
 
 void btHistoriaClick(TfmED_dzialka &ed)
