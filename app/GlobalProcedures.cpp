@@ -150,6 +150,11 @@ QString NazwaMiasta(int km)
         .toString();
 }
 
+QString KatalogTemp()
+{
+    return QDir(KatalogRoboczy.isEmpty() ? QDir::currentPath() : KatalogRoboczy).filePath(QStringLiteral("Temp"));
+}
+
 QString NazwaUlicy(int ku)
 {
     return wartoscZPomocniczego(

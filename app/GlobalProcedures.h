@@ -40,6 +40,9 @@ int KodBezUlicy(int km);
 // Names of a place and a street; "?????" when there is no such row.
 QString NazwaMiasta(int km);
 QString NazwaUlicy(int ku);
+// The folder "Temp" of the program's working directory (the current one
+// when none is set); it need not exist.
+QString KatalogTemp();
 // Rights set into Uprawnienia and the database user name; errors give no rights.
 void CzytajUprawnienia(QString &nazwa);
 // The last identity value generated on the shared connection.

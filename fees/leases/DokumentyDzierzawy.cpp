@@ -95,9 +95,7 @@ void TDokumentyDzierzawy::btnPodgladClick()
     if (!qrDokumenty->isActive() || qrDokumenty->isEmpty()
         || qrDokumenty->value(QStringLiteral("file_name")).isNull())
         return;
-    const QString temp =
-        QDir(KatalogRoboczy.isEmpty() ? QDir::currentPath() : KatalogRoboczy).filePath(QStringLiteral("Temp"));
-    if (!QFileInfo(temp).isDir()) {
+    if (!QFileInfo(KatalogTemp()).isDir()) {
         ui::messageBox(QStringLiteral("Podgląd niemożliwy ponieważ, nie istnieje katalog Temp \n"
                                       "w katalogu głównym aplikacji."),
                        QStringLiteral("Uwaga"), ui::Icon::Error, ui::btOk, 0, this);
@@ -121,9 +119,7 @@ bool TDokumentyDzierzawy::PobierzPlikDokumentu(int kodDokumentu)
     const QString filtr = rozszerzenie.isEmpty()
                               ? QString()
                               : QStringLiteral("Plik %1 (*.%1)").arg(rozszerzenie);
-    const QString temp =
-        QDir(KatalogRoboczy.isEmpty() ? QDir::currentPath() : KatalogRoboczy).filePath(QStringLiteral("Temp"));
-    QString cel = WybierzPlikZapisu(this, QDir(temp).filePath(plik), filtr);
+    QString cel = WybierzPlikZapisu(this, QDir(KatalogTemp()).filePath(plik), filtr);
     if (cel.isEmpty())
         return false;
     if (!rozszerzenie.isEmpty() && QFileInfo(cel).suffix().isEmpty())

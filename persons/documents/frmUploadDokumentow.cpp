@@ -1,5 +1,6 @@
 #include "persons/documents/frmUploadDokumentow.h"
 
+#include "app/GlobalProcedures.h"
 #include "app/Globals.h"
 #include "app/dmRolvana.h"
 #include "persons/documents/dmUpload.h"
@@ -113,8 +114,7 @@ void TfrmUploadDokumentow::UstawPrzyciski()
 
 void TfrmUploadDokumentow::btPrzegladajClick()
 {
-    QString katalog = QDir(KatalogRoboczy.isEmpty() ? QDir::currentPath() : KatalogRoboczy)
-                          .filePath(QStringLiteral("Temp"));
+    QString katalog = KatalogTemp();
     // Without the program's own folder: the clerk's documents.
     if (!QFileInfo(katalog).isDir())
         katalog = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
