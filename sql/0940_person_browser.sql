@@ -23,6 +23,16 @@ begin
   raise exception '%', komunikat using errcode = '22007';
 end $$;
 
+-- The four bounds of the period of a right: start from, start to, end from,
+-- end to, each refused with its own message.
+create or replace function daty_prawa(start_od text, start_do text, koniec_od text, koniec_do text)
+  returns date[] language sql immutable as $$
+  select array[data_prawa(start_od, 'Zła data okresu początku prawa OD'),
+               data_prawa(start_do, 'Zła data okresu początku prawa DO'),
+               data_prawa(koniec_od, 'Zła data okresu końca prawa OD'),
+               data_prawa(koniec_do, 'Zła data okresu końca prawa DO')]
+$$;
+
 -- The conditions on a holder row (alias p) of the holding criteria, over the
 -- parameters $1 kind of holding, $2 person kind (patterns on the dictionary
 -- descriptions, as the filter's person searches take them), $3 share
@@ -69,10 +79,7 @@ declare
   v_kch text := btrim(coalesce(kch, ''));
   v_rodzaj text := btrim(coalesce(rodzaj, ''));
   v_udzial text := btrim(coalesce(udzial, ''));
-  d1 date := data_prawa(prawo_start_od, 'Zła data okresu początku prawa OD');
-  d2 date := data_prawa(prawo_start_do, 'Zła data okresu początku prawa DO');
-  d3 date := data_prawa(prawo_koniec_od, 'Zła data okresu końca prawa OD');
-  d4 date := data_prawa(prawo_koniec_do, 'Zła data okresu końca prawa DO');
+  d date[] := daty_prawa(prawo_start_od, prawo_start_do, prawo_koniec_od, prawo_koniec_do);
 begin
   if kop is null then
     raise exception 'Nie podano klucza wyboru osób.';
@@ -81,11 +88,11 @@ begin
            select x.osoba, 3, $10, 0
              from (select distinct p.osoba from M_PODMIOT p
                     where p.kz is null and p.osoba is not null'
-          || warunek_podmiotu(v_kch, v_rodzaj, coalesce(ul, 0), coalesce(um, 0), v_udzial, d1, d2, d3, d4)
+          || warunek_podmiotu(v_kch, v_rodzaj, coalesce(ul, 0), coalesce(um, 0), v_udzial, d[1], d[2], d[3], d[4])
           || ') x
             where not exists (select 1 from T_WYBOR w
                                where w.kop = $10 and w.co = 3 and w.obiekt = x.osoba)'
-    using v_kch, v_rodzaj, ul, um, v_udzial, d1, d2, d3, d4, kop;
+    using v_kch, v_rodzaj, ul, um, v_udzial, d[1], d[2], d[3], d[4], kop;
   get diagnostics return_value = row_count;
 end $$;
 
@@ -109,10 +116,7 @@ declare
   v_kch text := btrim(coalesce(kch, ''));
   v_rodzaj text := btrim(coalesce(rodzaj, ''));
   v_udzial text := btrim(coalesce(udzial, ''));
-  d1 date := data_prawa(prawo_start_od, 'Zła data okresu początku prawa OD');
-  d2 date := data_prawa(prawo_start_do, 'Zła data okresu początku prawa DO');
-  d3 date := data_prawa(prawo_koniec_od, 'Zła data okresu końca prawa OD');
-  d4 date := data_prawa(prawo_koniec_do, 'Zła data okresu końca prawa DO');
+  d date[] := daty_prawa(prawo_start_od, prawo_start_do, prawo_koniec_od, prawo_koniec_do);
   w text := '';
 begin
   if kop is null then
@@ -133,8 +137,8 @@ begin
              join M_DZIALKA d on d.kod = p.obiekt and d.kz is null
             where p.rodzaj_obiekt = 1 and p.kz is null'
           || w
-          || warunek_podmiotu(v_kch, v_rodzaj, coalesce(ul, 0), coalesce(um, 0), v_udzial, d1, d2, d3, d4)
-    using v_kch, v_rodzaj, ul, um, v_udzial, d1, d2, d3, d4, kop, kje, ko;
+          || warunek_podmiotu(v_kch, v_rodzaj, coalesce(ul, 0), coalesce(um, 0), v_udzial, d[1], d[2], d[3], d[4])
+    using v_kch, v_rodzaj, ul, um, v_udzial, d[1], d[2], d[3], d[4], kop, kje, ko;
   get diagnostics return_value = row_count;
 end $$;
 

@@ -1,8 +1,10 @@
 #include "persons/browser/fmFiltr_osoba.h"
 
+#include "persons/browser/OkresPrawa.h"
 #include "app/GlobalProcedures.h"
 #include "app/Globals.h"
 #include "app/dmRolvana.h"
+#include "persons/browser/OkresPrawa.h"
 #include "platform/db/Query.h"
 #include "platform/ui/EditMask.h"
 #include "platform/ui/LazyComboBox.h"
@@ -124,26 +126,12 @@ TfmFiltr_osoba::TfmFiltr_osoba(QWidget *owner) : QDialog(owner)
     gora->addRow(QStringLiteral("Charakter władania :"), cbKCH);
     gora->addRow(QStringLiteral("Rodzaj osoby :"), cbRodzajOsoby);
 
-    gbOkres = new QGroupBox(QStringLiteral("Okres prawa"), this);
-    const QString maska = platform::ui::EditMask(QLatin1String(platform::ui::EditMask::SlashDate)).qtMask();
-    auto data = [&] {
-        auto *e = new QLineEdit(gbOkres);
-        e->setInputMask(maska);
-        return e;
-    };
-    edPoczatekOd = data();
-    edPoczatekDo = data();
-    edKoniecOd = data();
-    edKoniecDo = data();
-    auto *okres = new QGridLayout(gbOkres);
-    okres->addWidget(new QLabel(QStringLiteral("Początek od :"), gbOkres), 0, 0);
-    okres->addWidget(edPoczatekOd, 0, 1);
-    okres->addWidget(new QLabel(QStringLiteral("do :"), gbOkres), 0, 2);
-    okres->addWidget(edPoczatekDo, 0, 3);
-    okres->addWidget(new QLabel(QStringLiteral("Koniec od :"), gbOkres), 1, 0);
-    okres->addWidget(edKoniecOd, 1, 1);
-    okres->addWidget(new QLabel(QStringLiteral("do :"), gbOkres), 1, 2);
-    okres->addWidget(edKoniecDo, 1, 3);
+    const persons::OkresPrawa okres = persons::UtworzOkresPrawa(this);
+    gbOkres = okres.grupa;
+    edPoczatekOd = okres.poczatekOd;
+    edPoczatekDo = okres.poczatekDo;
+    edKoniecOd = okres.koniecOd;
+    edKoniecDo = okres.koniecDo;
 
     btWyczysc = new QPushButton(QStringLiteral("Wyczyść filtr"), this);
     btSzukaj = new QPushButton(QStringLiteral("&Szukaj"), this);

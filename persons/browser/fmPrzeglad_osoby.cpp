@@ -6,6 +6,7 @@
 #include "app/dmRolvana.h"
 #include "app/fmWybOB_formularz.h"
 #include "persons/KlasyOsob.h"
+#include "persons/browser/OkresPrawa.h"
 #include "persons/browser/WyliczeniaPrzegladu.h"
 #include "persons/browser/fmFiltr_osoba.h"
 #include "persons/browser/fmPrzeglad_osoby_RGR.h"
@@ -195,26 +196,12 @@ TfmPrzeglad_osoby::TfmPrzeglad_osoby(QWidget *owner) : QDialog(owner)
         c->setEditable(true);
         c->setInsertPolicy(QComboBox::NoInsert);
     }
-    gbOkres = new QGroupBox(QStringLiteral("Okres prawa"), this);
-    const QString maska = ui::EditMask(QLatin1String(ui::EditMask::SlashDate)).qtMask();
-    auto data = [&] {
-        auto *e = new QLineEdit(gbOkres);
-        e->setInputMask(maska);
-        return e;
-    };
-    edPoczatekOd = data();
-    edPoczatekDo = data();
-    edKoniecOd = data();
-    edKoniecDo = data();
-    auto *okres = new QGridLayout(gbOkres);
-    okres->addWidget(new QLabel(QStringLiteral("Początek od :"), gbOkres), 0, 0);
-    okres->addWidget(edPoczatekOd, 0, 1);
-    okres->addWidget(new QLabel(QStringLiteral("do :"), gbOkres), 0, 2);
-    okres->addWidget(edPoczatekDo, 0, 3);
-    okres->addWidget(new QLabel(QStringLiteral("Koniec od :"), gbOkres), 1, 0);
-    okres->addWidget(edKoniecOd, 1, 1);
-    okres->addWidget(new QLabel(QStringLiteral("do :"), gbOkres), 1, 2);
-    okres->addWidget(edKoniecDo, 1, 3);
+    const persons::OkresPrawa okres = persons::UtworzOkresPrawa(this);
+    gbOkres = okres.grupa;
+    edPoczatekOd = okres.poczatekOd;
+    edPoczatekDo = okres.poczatekDo;
+    edKoniecOd = okres.koniecOd;
+    edKoniecDo = okres.koniecDo;
     cbJednaOsoba = new QCheckBox(QStringLiteral("Dla jednej osoby"), this);
     cbUwzglWlasnosc = new QCheckBox(QStringLiteral("Uwzg. własn. (GM/SP/POW.)"), this);
     cbWlasnosc = new QCheckBox(QStringLiteral("Własność (GM/SP/POW.)"), this);
