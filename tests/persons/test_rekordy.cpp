@@ -359,6 +359,80 @@ TEST_F(RekordyTest, ZapisIUsuwanieWZmianieIPozaNia)
         EXPECT_TRUE(pole(s.r, s.link, "kz").isNull());
 }
 
+// A record made in a change and linked later outside any change, by its
+// editor's "Dopisz": abandoning the change removes the change's links and
+// keeps the record, as made outside a change, with the later link. A record
+// another open change linked meanwhile refuses the abandonment, naming that
+// change, with nothing changed.
+TEST_F(RekordyTest, RekordZeZmianyPolaczonyPozaNia)
+{
+    wykonaj("insert into M_ZMIANA (kod, opis, stan) overriding system value values "
+            "(58, 'Zmiana z rekordami', 1), (59, 'Zmiana obok', 1), (60, 'Zmiana porzucana', 1)");
+    for (Rodzaj r : {Rodzaj::Roszczenie, Rodzaj::Postepowanie, Rodzaj::Umowa}) {
+        SCOPED_TRACE(int(r));
+        KodZmiany = 58;
+        TfmED_dzialka *f = otworzDzialke(93501);
+        ListaLinkow *l = lista(f, r);
+        akcja(f, r)->trigger();
+        const int rekord = dodajPrzezListe(l, r, dopisz);
+        ASSERT_GT(rekord, 0);
+        l->hide();
+
+        KodZmiany = 0;
+        {
+            std::unique_ptr<QDialog> ed;
+            DzialkiRekordu *d = nullptr;
+            if (r == Rodzaj::Umowa) {
+                auto *u = new TfmED_Umowa;
+                u->Kod = rekord;
+                ed.reset(u);
+                d = u->Dzialki;
+            } else {
+                auto *s = new TfmED_sprawa;
+                s->Typ = r == Rodzaj::Roszczenie ? 1 : 2;
+                s->Kod = rekord;
+                ed.reset(s);
+                d = s->Dzialki;
+            }
+            ed->show();
+            dopisz(d, 93505);
+        }
+        const int pozniejszy = link(r, rekord, 93505);
+        ASSERT_GT(pozniejszy, 0);
+        EXPECT_EQ(pole(r, pozniejszy, "kz1").toInt(), 1);
+    }
+
+    EXPECT_EQ(liczba("select M_porzuc_zmiane(58)"), 0);
+    for (Rodzaj r : {Rodzaj::Roszczenie, Rodzaj::Umowa}) {
+        const QString rekordy = r == Rodzaj::Umowa ? "M_UMOWA" : "M_SPRAWA";
+        // Each kept record: made outside a change, linked to 93505 alone.
+        EXPECT_EQ(liczba(QStringLiteral("select count(*) from %1 where kz1 = 58 or kz2 = 58").arg(rekordy)), 0);
+        EXPECT_EQ(liczba(QStringLiteral("select count(*) from %1 where kz1 = 58").arg(tabela(r))), 0);
+        EXPECT_EQ(liczba(QStringLiteral("select count(*) from %1 m join %2 o on o.%3 = m.kod "
+                                        "where m.kz1 = 1 and o.obiekt = 93505 and o.kz is null")
+                             .arg(rekordy, tabela(r), klucz(r))),
+                  r == Rodzaj::Umowa ? 1 : 2);
+    }
+    EXPECT_EQ(liczba("select stan from M_ZMIANA where kod = 58"), 11);
+
+    // Linked by another open change: refused, naming it.
+    const int sprawa = liczba("insert into M_SPRAWA (typ, rodzaj, kz1, kz2) values "
+                              "(1, (select min(kod) from M_SLOWNIK where typ = 24), 60, 60) returning kod");
+    ASSERT_TRUE(linki_rekordow::Polacz(dm->ADO, linki_rekordow::Rekord::Sprawa, sprawa, 1, 93506, 60));
+    ASSERT_TRUE(linki_rekordow::Polacz(dm->ADO, linki_rekordow::Rekord::Sprawa, sprawa, 1, 93504, 59));
+    try {
+        wykonaj("select M_porzuc_zmiane(60)");
+        ADD_FAILURE() << "abandoned under another change's link";
+    } catch (const platform::db::DbError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Najpierw porzuć zmianę 59"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(liczba(QStringLiteral("select count(*) from M_SPRAWA_OBIEKT where ksp = %1").arg(sprawa)), 2);
+    EXPECT_EQ(liczba("select stan from M_ZMIANA where kod = 60"), 1);
+    EXPECT_EQ(liczba("select M_porzuc_zmiane(59)"), 0);
+    EXPECT_EQ(liczba("select M_porzuc_zmiane(60)"), 0);
+    EXPECT_EQ(liczba(QStringLiteral("select count(*) from M_SPRAWA where kod = %1").arg(sprawa)), 0);
+}
+
 // Read-only, the lists open no editor and unlink nothing.
 TEST_F(RekordyTest, TylkoOdczyt)
 {
