@@ -33,9 +33,22 @@ protected:
         if (IsSkipped())
             return;
         KatalogRoboczy = work_.path();
-        // The user manager the library finds: an empty one of its own.
-        QFile::link(ROLVANA_BIN_DIR "/libKxUserMgr.so", work_.filePath("libKxUserMgr.so"));
-        qputenv("KXUSERMGR_PATH", work_.path().toLocal8Bit());
+    }
+
+    // The user manager the library finds: an empty one of the suite's own.
+    // Once loaded it keeps its data beside itself for the process's life.
+    static void SetUpTestSuite()
+    {
+        menedzer_ = new QTemporaryDir;
+        QFile::link(ROLVANA_BIN_DIR "/libKxUserMgr.so", menedzer_->filePath("libKxUserMgr.so"));
+        qputenv("KXUSERMGR_PATH", menedzer_->path().toLocal8Bit());
+        DatabaseSuite::SetUpTestSuite();
+    }
+    static void TearDownTestSuite()
+    {
+        DatabaseSuite::TearDownTestSuite();
+        delete menedzer_;
+        menedzer_ = nullptr;
     }
 
     void Konfiguracja(const QByteArray &biblioteka, const QByteArray &dalej = {})
@@ -47,6 +60,7 @@ protected:
     }
 
     QTemporaryDir work_;
+    static inline QTemporaryDir *menedzer_ = nullptr;
     platform::ui::ScriptedResponder boxes_{{}, platform::ui::mrOk};
 };
 
@@ -135,7 +149,12 @@ TEST_F(MenuEntry, OperatorMadeThroughTheMenuLogsInWithOperatorOne)
         if (m.hasMatch())
             haslo = m.captured(1);
     }
-    ASSERT_FALSE(haslo.isEmpty());
+    ASSERT_FALSE(haslo.isEmpty()) << [&] {
+        std::string t;
+        for (const auto &b : boxes_.shown())
+            t += b.text.toStdString() + " | ";
+        return t;
+    }();
 
     // The program's start with Operator=1: the user manager's window answered.
     OdpowiedziOkien logowanie([&](QDialog &okno) {

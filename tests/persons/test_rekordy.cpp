@@ -47,7 +47,7 @@ using platform::ui::DBNavigator;
 
 namespace {
 
-// A unit with one precinct of six parcels; parcel 93501 is the one the
+// A unit with one precinct of seven parcels; parcel 93501 is the one the
 // editor is opened on. Change 57 is open.
 const char *const kFixture = R"SQL(
 insert into M_JE (kod, teryt, nazwa) overriding system value values (9350, '1465019', 'Rekordy');
@@ -55,7 +55,8 @@ insert into M_OBREBY (kod, kje, wyr, numer, nazwa, nd_ark) overriding system val
   (9351, 9350, 'M', '0035', 'Sprawy', 0);
 insert into M_DZIALKA (kod, ko, n1, numer, pow, dokl) overriding system value values
   (93501, 9351, 1, '1', 0.1, 2), (93502, 9351, 2, '2', 0.1, 2), (93503, 9351, 3, '3', 0.1, 2),
-  (93504, 9351, 4, '4', 0.1, 2), (93505, 9351, 5, '5', 0.1, 2), (93506, 9351, 6, '6', 0.1, 2);
+  (93504, 9351, 4, '4', 0.1, 2), (93505, 9351, 5, '5', 0.1, 2), (93506, 9351, 6, '6', 0.1, 2),
+  (93507, 9351, 7, '7', 0.1, 2);
 insert into M_ZMIANA (kod, opis, stan) overriding system value values (57, 'Zmiana próbna', 1);
 )SQL";
 
@@ -360,10 +361,11 @@ TEST_F(RekordyTest, ZapisIUsuwanieWZmianieIPozaNia)
 }
 
 // A record made in a change and linked later outside any change, by its
-// editor's "Dopisz": abandoning the change removes the change's links and
-// keeps the record, as made outside a change, with the later link. A record
-// another open change linked meanwhile refuses the abandonment, naming that
-// change, with nothing changed.
+// editor's "Dopisz" (to parcel 93507, which the other cases leave alone):
+// abandoning the change removes the change's links and keeps the record, as
+// made outside a change, with the later link. A record another open change
+// linked meanwhile refuses the abandonment, naming that change, with nothing
+// changed.
 TEST_F(RekordyTest, RekordZeZmianyPolaczonyPozaNia)
 {
     wykonaj("insert into M_ZMIANA (kod, opis, stan) overriding system value values "
@@ -395,9 +397,9 @@ TEST_F(RekordyTest, RekordZeZmianyPolaczonyPozaNia)
                 d = s->Dzialki;
             }
             ed->show();
-            dopisz(d, 93505);
+            dopisz(d, 93507);
         }
-        const int pozniejszy = link(r, rekord, 93505);
+        const int pozniejszy = link(r, rekord, 93507);
         ASSERT_GT(pozniejszy, 0);
         EXPECT_EQ(pole(r, pozniejszy, "kz1").toInt(), 1);
     }
@@ -405,11 +407,11 @@ TEST_F(RekordyTest, RekordZeZmianyPolaczonyPozaNia)
     EXPECT_EQ(liczba("select M_porzuc_zmiane(58)"), 0);
     for (Rodzaj r : {Rodzaj::Roszczenie, Rodzaj::Umowa}) {
         const QString rekordy = r == Rodzaj::Umowa ? "M_UMOWA" : "M_SPRAWA";
-        // Each kept record: made outside a change, linked to 93505 alone.
+        // Each kept record: made outside a change, linked to 93507 alone.
         EXPECT_EQ(liczba(QStringLiteral("select count(*) from %1 where kz1 = 58 or kz2 = 58").arg(rekordy)), 0);
         EXPECT_EQ(liczba(QStringLiteral("select count(*) from %1 where kz1 = 58").arg(tabela(r))), 0);
         EXPECT_EQ(liczba(QStringLiteral("select count(*) from %1 m join %2 o on o.%3 = m.kod "
-                                        "where m.kz1 = 1 and o.obiekt = 93505 and o.kz is null")
+                                        "where m.kz1 = 1 and o.obiekt = 93507 and o.kz is null")
                              .arg(rekordy, tabela(r), klucz(r))),
                   r == Rodzaj::Umowa ? 1 : 2);
     }
@@ -418,8 +420,8 @@ TEST_F(RekordyTest, RekordZeZmianyPolaczonyPozaNia)
     // Linked by another open change: refused, naming it.
     const int sprawa = liczba("insert into M_SPRAWA (typ, rodzaj, kz1, kz2) values "
                               "(1, (select min(kod) from M_SLOWNIK where typ = 24), 60, 60) returning kod");
-    ASSERT_TRUE(linki_rekordow::Polacz(dm->ADO, linki_rekordow::Rekord::Sprawa, sprawa, 1, 93506, 60));
-    ASSERT_TRUE(linki_rekordow::Polacz(dm->ADO, linki_rekordow::Rekord::Sprawa, sprawa, 1, 93504, 59));
+    ASSERT_TRUE(linki_rekordow::Polacz(dm->ADO, linki_rekordow::Rekord::Sprawa, sprawa, 1, 93502, 60));
+    ASSERT_TRUE(linki_rekordow::Polacz(dm->ADO, linki_rekordow::Rekord::Sprawa, sprawa, 1, 93503, 59));
     try {
         wykonaj("select M_porzuc_zmiane(60)");
         ADD_FAILURE() << "abandoned under another change's link";
