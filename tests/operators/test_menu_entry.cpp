@@ -59,6 +59,19 @@ protected:
                   dalej);
     }
 
+    // The program logged in to the test database as its administrator, with
+    // every right, and its menu shown.
+    void Zaloguj(TfmMenuG &menu)
+    {
+        Uprawnienia = 0xFF;
+        BazaSerwer = server();
+        NazwaBazy = databaseName();
+        BazaLogin = admin().user;
+        BazaHaslo = admin().password;
+        menu.FormActivate();
+        boxes_.clear();
+    }
+
     QTemporaryDir work_;
     static inline QTemporaryDir *menedzer_ = nullptr;
     platform::ui::ScriptedResponder boxes_{{}, platform::ui::mrOk};
@@ -89,14 +102,8 @@ TEST_F(MenuEntry, EnabledWhereTheLibraryOffersItAndForTheObjectsRightOnly)
 TEST_F(MenuEntry, OpensTheUsersManagerOnTheProgramsDatabase)
 {
     Konfiguracja(ROLVANA_BIN_DIR "/libKXVeltaUser.so");
-    Uprawnienia = 0xFF;
-    BazaSerwer = server();
-    NazwaBazy = databaseName();
-    BazaLogin = admin().user;
-    BazaHaslo = admin().password;
     TfmMenuG menu;
-    menu.FormActivate();
-    boxes_.clear();
+    Zaloguj(menu);
     QString tytul;
     OdpowiedziOkien okna([&](QDialog &okno) {
         tytul = okno.windowTitle();
@@ -117,14 +124,8 @@ TEST_F(MenuEntry, OperatorMadeThroughTheMenuLogsInWithOperatorOne)
     const QString rola = QStringLiteral("rvm_nowy_%1").arg(QCoreApplication::applicationPid());
     testsupport::createOperator(databaseName(), rola, QStringLiteral("Stare-haslo-1"), {"m_przeglad"});
     Konfiguracja(ROLVANA_BIN_DIR "/libKXVeltaUser.so", "Operator=1\r\n");
-    Uprawnienia = 0xFF;
-    BazaSerwer = server();
-    NazwaBazy = databaseName();
-    BazaLogin = admin().user;
-    BazaHaslo = admin().password;
     TfmMenuG menu;
-    menu.FormActivate();
-    boxes_.clear();
+    Zaloguj(menu);
     int krok = 0;
     {
         OdpowiedziOkien okna([&](QDialog &okno) {

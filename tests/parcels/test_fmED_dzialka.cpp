@@ -221,6 +221,18 @@ protected:
         return f;
     }
 
+    // The first address of the parcel shown, its list opened by a
+    // double-click on the empty grid.
+    void dodajPierwszyAdres(TfmED_dzialka *f)
+    {
+        QTest::mouseDClick(f->DBGrid3->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        ASSERT_TRUE(f->Adresy->isVisible());
+        f->Adresy->QA->insert();
+        f->Adresy->QA->field(QStringLiteral("ku")).setValue(wartosc("select min(kod) from M_ULICA"));
+        f->Adresy->QA->field(QStringLiteral("nrd")).setValue(QStringLiteral("7"));
+        f->Adresy->QA->post();
+    }
+
     int filtrPokazany = 0;
     bool anulujFiltr = false;
 
@@ -526,12 +538,7 @@ TEST_F(EdytorDzialekTest, EdycjaWewnatrzZmiany)
     EXPECT_EQ(oplata(91001), "1500.00/0");
 
     ASSERT_EQ(f->Adresy->QA->recordCount(), 0);
-    QTest::mouseDClick(f->DBGrid3->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
-    ASSERT_TRUE(f->Adresy->isVisible());
-    f->Adresy->QA->insert();
-    f->Adresy->QA->field(QStringLiteral("ku")).setValue(wartosc("select min(kod) from M_ULICA"));
-    f->Adresy->QA->field(QStringLiteral("nrd")).setValue(QStringLiteral("7"));
-    f->Adresy->QA->post();
+    dodajPierwszyAdres(f);
     EXPECT_EQ(wartosc("select string_agg(coalesce(kz1::text, '-'), ',') from M_DZ_ADR where kd = 90001").toString(),
               QString::number(kz));
     f->Adresy->hide();
@@ -588,12 +595,7 @@ TEST_F(EdytorDzialekTest, PorzucenieZmianyPoEdycjiWEdytorze)
               "0.1000/" + std::to_string(kz));
     f->GrupyRodzajowe->hide();
 
-    QTest::mouseDClick(f->DBGrid3->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
-    ASSERT_TRUE(f->Adresy->isVisible());
-    f->Adresy->QA->insert();
-    f->Adresy->QA->field(QStringLiteral("ku")).setValue(wartosc("select min(kod) from M_ULICA"));
-    f->Adresy->QA->field(QStringLiteral("nrd")).setValue(QStringLiteral("7"));
-    f->Adresy->QA->post();
+    dodajPierwszyAdres(f);
     f->Adresy->hide();
     ASSERT_EQ(tekst("select count(*) from M_DZ_ADR where kd = 90001"), "1");
 

@@ -152,6 +152,26 @@ protected:
                                               .arg(kodLinku));
     }
 
+    // The record's editor, shown, and its parcels.
+    static std::unique_ptr<QDialog> edytorRekordu(Rodzaj r, int kod, DzialkiRekordu *&dzialki)
+    {
+        std::unique_ptr<QDialog> ed;
+        if (r == Rodzaj::Umowa) {
+            auto *u = new TfmED_Umowa;
+            u->Kod = kod;
+            ed.reset(u);
+            dzialki = u->Dzialki;
+        } else {
+            auto *s = new TfmED_sprawa;
+            s->Typ = r == Rodzaj::Roszczenie ? 1 : 2;
+            s->Kod = kod;
+            ed.reset(s);
+            dzialki = s->Dzialki;
+        }
+        ed->show();
+        return ed;
+    }
+
 private:
     QPointer<TfmED_dzialka> edytor_;
 };
@@ -252,21 +272,8 @@ TEST_F(RekordyTest, ZapisIUsuwanieWZmianieIPozaNia)
 
             // The editor's "Usuń" on the record.
             {
-                std::unique_ptr<QDialog> ed;
                 DzialkiRekordu *d = nullptr;
-                if (r == Rodzaj::Umowa) {
-                    auto *u = new TfmED_Umowa;
-                    u->Kod = dawny;
-                    ed.reset(u);
-                    d = u->Dzialki;
-                } else {
-                    auto *s = new TfmED_sprawa;
-                    s->Typ = r == Rodzaj::Roszczenie ? 1 : 2;
-                    s->Kod = dawny;
-                    ed.reset(s);
-                    d = s->Dzialki;
-                }
-                ed->show();
+                std::unique_ptr<QDialog> ed = edytorRekordu(r, dawny, d);
                 ASSERT_EQ(d->QDZ->recordCount(), 1);
                 dopisz(d, 93504);
                 ASSERT_EQ(d->QDZ->recordCount(), 2);
@@ -382,21 +389,8 @@ TEST_F(RekordyTest, RekordZeZmianyPolaczonyPozaNia)
 
         KodZmiany = 0;
         {
-            std::unique_ptr<QDialog> ed;
             DzialkiRekordu *d = nullptr;
-            if (r == Rodzaj::Umowa) {
-                auto *u = new TfmED_Umowa;
-                u->Kod = rekord;
-                ed.reset(u);
-                d = u->Dzialki;
-            } else {
-                auto *s = new TfmED_sprawa;
-                s->Typ = r == Rodzaj::Roszczenie ? 1 : 2;
-                s->Kod = rekord;
-                ed.reset(s);
-                d = s->Dzialki;
-            }
-            ed->show();
+            std::unique_ptr<QDialog> ed = edytorRekordu(r, rekord, d);
             dopisz(d, 93507);
         }
         const int pozniejszy = link(r, rekord, 93507);
