@@ -56,7 +56,7 @@ end $$;
 select db_function_right('keep_versions', 'brak');
 
 -- The version triggers of table t: statement triggers in place of the row
--- trigger <t>_version.
+-- trigger <t>_version (register_table makes them so for tables made later).
 create or replace function history_triggers(t regclass) returns void
   language plpgsql as $$
 declare
@@ -68,33 +68,7 @@ begin
   execute format('create trigger %I after delete on %s referencing old table as stare '
                  'for each statement execute function keep_versions()', n || '_version_del', t);
 end $$;
-select db_function_right('history_triggers', 'brak');
 
 select history_triggers(t.tgrelid::regclass)
   from pg_trigger t
  where t.tgfoid = 'keep_version'::regproc and not t.tgisinternal;
-
--- Tables made later get the statement triggers too.
-create or replace function register_table(t regclass, history boolean default false)
-  returns void language plpgsql as $$
-declare
-  n text := (select relname from pg_class where oid = t);
-  s text := 's_' || substr(n, 3);
-begin
-  execute format('alter table %s add column kz integer, add column kz1 integer, '
-                 'add column kz2 integer, '
-                 'add column data1 timestamp(3) default localtimestamp(3), '
-                 'add column kto1 varchar(100) default session_user, '
-                 'add column datax timestamp(3), add column ktox varchar(100)', t);
-  execute format('create index %I on %s (kz)', n || '_kz', t);
-  execute format('create trigger %I before insert on %s for each row execute function audit_insert()',
-                 n || '_audit_ins', t);
-  execute format('create trigger %I before update on %s for each row execute function audit_update()',
-                 n || '_audit_upd', t);
-  if history then
-    execute format('create table %I (like %s including defaults)', s, t);
-    execute format('alter table %I add column usun smallint not null default 0', s);
-    execute format('create index %I on %I (kod)', s || '_kod', s);
-    perform history_triggers(t);
-  end if;
-end $$;
