@@ -206,7 +206,6 @@ select %1, 86, t.obiekt, coalesce(f.ka, p.ka) from T_WYBOR t
                 bench::plainRows(conn, literal(dm.QAdresOsoby));
                 bench::plainRows(conn, "select suma_oplat_stara from V_OPLATY where osoba = " + osoba);
                 dm.QDO->setParam(QStringLiteral("osoba"), osoba.toInt());
-                dm.QDO->setParam(QStringLiteral("osoba1"), osoba.toInt());
                 PGresult *d = plainExec(conn, literal(dm.QDO));
                 const int n = PQntuples(d);
                 if (n == 0) {

@@ -113,7 +113,6 @@ select %1, 86, t.obiekt, coalesce(f.ka, p.ka) from T_WYBOR t
                 dm.QAdresOsoby->setParam(QStringLiteral("osoba1"), osoba.toInt());
                 plainRows(conn, literal(dm.QAdresOsoby));
                 dm.QDO->setParam(QStringLiteral("osoba"), osoba.toInt());
-                dm.QDO->setParam(QStringLiteral("osoba1"), osoba.toInt());
                 QString kodd;
                 const int n = plainRows(conn, literal(dm.QDO), [&](PGresult *r, int i) { kodd = QString::fromUtf8(PQgetvalue(r, i, 0)); });
                 dm.QRaty->setParam(QStringLiteral("kod_osoba"), n < 2 ? osoba.toInt() : -1);
