@@ -585,9 +585,9 @@ begin
 
     insert into IMP_PODMIOT_USUN (kop, rodzaj_obiekt, obiekt, kod_podmM, kodSIT, nazwa, adres,
                                   rodzaj_opis, kch_opis, ul, um)
-    select v_kop, -1, p.obiekt, p.kod, p.kodSIT, M_generuj_opis_osoba(p.osoba),
-           (M_opis_osoba(p.osoba)).adres, sr.opis, sk.opis, p.ul, p.um
+    select v_kop, -1, p.obiekt, p.kod, p.kodSIT, o.opis, o.adres, sr.opis, sk.opis, p.ul, p.um
       from M_PODMIOT p
+      left join V_OPIS_OSOBY o on o.kod = p.osoba
       left join M_SLOWNIK sr on sr.kod = p.rodzaj_osoby
       left join M_SLOWNIK sk on sk.kod = p.kch
      where p.kz is null and p.rodzaj_obiekt = 1 and p.kodSIT is not null
