@@ -26,6 +26,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -97,7 +98,10 @@ TfmGener_dokument_oplaty::TfmGener_dokument_oplaty(QWidget *owner, int kodZmiany
     auto siatka = [this](Query *q, const std::vector<platform::db::QueryModel::Column> &kolumny) {
         auto *m = new platform::db::QueryModel(q, this);
         m->setColumns(kolumny);
-        return new ui::DBGrid(m, this);
+        auto *siatka = new ui::DBGrid(m, this);
+        // Kinds, parcels and addresses whole, across the list's width.
+        siatka->horizontalHeader()->setStretchLastSection(true);
+        return siatka;
     };
     DBGrid1 = siatka(QCH, {{QStringLiteral("opis"), S("Charakter władania")}});
     DBGrid1->setMultiSelect(true);
