@@ -60,23 +60,20 @@ QString holderStatement(const QString &sql, int parcel)
     return s;
 }
 
-// What the holder list reads when it shows a parcel's holders: its rows, the
-// remarks of the current holder and the description of each holder drawn.
+// What the holder list reads when it shows a parcel's holders: its rows (with
+// each holder's description) and the remarks of the current holder.
 double plainHolders(PGconn *conn, const QString &sql)
 {
     QElapsedTimer t;
     t.start();
     PGresult *r = plainExec(conn, sql);
-    const int osoba = PQfnumber(r, "osoba"), rodzaj = PQfnumber(r, "rodzaj_osoby");
+    const int osoba = PQfnumber(r, "osoba");
     QStringList then;
-    for (int i = 0; i < PQntuples(r); ++i) {
-        const QString o = QString::fromUtf8(PQgetvalue(r, i, osoba));
-        if (i == 0)
-            then << "select left(string_agg(tresc, E'\\r\\n' order by kod), 8000) as tresc from M_uwagi "
-                    "where rodzaj = 236 and (obiekt = " + o + " or obiekt in (select g.osoba from M_GRUPA g "
-                    "where g.kgr = " + o + "))";
-        then << "select * from M_opis_osoba(" + o + ", " + QString::fromUtf8(PQgetvalue(r, i, rodzaj))
-                    + ", true, false)";
+    if (PQntuples(r) > 0) {
+        const QString o = QString::fromUtf8(PQgetvalue(r, 0, osoba));
+        then << "select left(string_agg(tresc, E'\\r\\n' order by kod), 8000) as tresc from M_uwagi "
+                "where rodzaj = 236 and (obiekt = " + o + " or obiekt in (select g.osoba from M_GRUPA g "
+                "where g.kgr = " + o + "))";
     }
     PQclear(r);
     for (const QString &sql2 : then)

@@ -77,9 +77,9 @@ int main(int argc, char **argv)
                 ++count;
             }
             if (floorSqlNames.isEmpty()) {
-                floorSqlNames = QStringLiteral("select q.osoba, o.nazwa, o.adres from (")
+                floorSqlNames = QStringLiteral("select q.osoba, o.opis as nazwa, o.adres from (")
                                 + literal(dm.QOSOBA)
-                                + QStringLiteral(") q cross join lateral M_opis_osoba(q.osoba, q.rodzaj) o");
+                                + QStringLiteral(") q left join V_OPIS_OSOBY o on o.kod = q.osoba");
                 floorSqlTotals = literal(dm.QDOsoba);
             }
             return ms(t);

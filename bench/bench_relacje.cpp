@@ -201,15 +201,12 @@ delete from S_DZIALKA where kod in (%1); delete from M_DZIALKA where kod in (%1)
                 if (q && q->isActive())
                     lists << literal(q);
             const QString holders = literal(f->Podmioty->QP);
-            // Holders are described as their rows are drawn.
-            const int ostatni = f->DBGrid6->rowAt(f->DBGrid6->viewport()->height() - 1);
-            const int rysowane = ostatni < 0 ? f->Podmioty->QP->recordCount() : ostatni + 1;
             QElapsedTimer t;
             t.start();
             for (const QString &sql : lists)
                 plainRows(conn, sql);
-            // The holders, the remarks of the first and the description of
-            // each; their last instalment years.
+            // The holders with their descriptions, the remarks of the first;
+            // their last instalment years.
             QStringList then, withInstalments;
             plainRows(conn, holders, [&](PGresult *r, int i) {
                 const QString o = QString::fromUtf8(PQgetvalue(r, i, PQfnumber(r, "osoba")));
@@ -217,9 +214,6 @@ delete from S_DZIALKA where kod in (%1); delete from M_DZIALKA where kod in (%1)
                     then << "select left(string_agg(tresc, E'\\r\\n' order by kod), 8000) as tresc from M_uwagi "
                             "where rodzaj = 236 and (obiekt = " + o + " or obiekt in (select g.osoba from M_GRUPA g "
                             "where g.kgr = " + o + "))";
-                if (i < rysowane)
-                    then << "select * from M_opis_osoba(" + o + ", "
-                                + QString::fromUtf8(PQgetvalue(r, i, PQfnumber(r, "rodzaj_osoby"))) + ", true, false)";
                 if (QString::fromUtf8(PQgetvalue(r, i, PQfnumber(r, "raty"))) == u"1")
                     withInstalments << QString::fromUtf8(PQgetvalue(r, i, PQfnumber(r, "kod")));
             });

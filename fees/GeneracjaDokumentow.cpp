@@ -299,7 +299,8 @@ WynikGeneracji TGeneracjaDokumentow::Wykonaj()
             dodaj("bkmk14_kwotaVAT", KwotaTekst(Liczba(qd, "cKwotaVAT")));
             dodaj("bkmk15_sbrutto", KwotaTekst(sumaBrutto));
             dodaj("bkmk16_brutto_slownie", KwotaSlownieDokumentu(sumaBrutto));
-            dodaj("bkmk17_wszystkie_brutto", wszystkie.rounded(2).toString(2));
+            // Fixed-point with the decimal comma, as every other amount.
+            dodaj("bkmk17_wszystkie_brutto", wszystkie.rounded(2).toString(2).replace(u'.', u','));
             dodaj("bkmk18_wszystkie_brutto_slownie", KwotaSlownieDokumentu(wszystkie));
             dodaj("bkmk20_osoba_nazwa", nazwa);
             dodaj("bkmk21_osoba_adres", adres);

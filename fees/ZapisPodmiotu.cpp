@@ -28,7 +28,12 @@ QString SqlListyPodmiotow()
         " left outer join M_SLOWNIK s22 on s22.kod = p.vat and s22.typ = 22"
         " left outer join M_DZIERZAWA dr on p.oplata_dzierzawna = dr.kod"
         " left outer join M_StawkiCD st on st.kod = dr.kod_stawki"
-        " left outer join M_SLOWNIK s on dr.kod_stawki_vat = s.kod and s.typ = 22");
+        " left outer join M_SLOWNIK s on dr.kod_stawki_vat = s.kod and s.typ = 22"
+        // One parcel's few holders: each description is looked up by its key.
+        // "offset 0" keeps the key inside the view, down to the marriages'
+        // grouping; a plain join would describe every person of the register.
+        " left join lateral (select v.opis, v.opis_id, v.adres from V_OPIS_OSOBY v"
+        "                     where v.kod = p.osoba offset 0) o on true");
     static const QString columns = QStringLiteral(
         "select p.kod, %1 as kodSIT, p.obiekt, p.rodzaj_obiekt, p.osoba, p.rodzaj_osoby, p.kch,"
         " p.ul, p.um, p.numer, p.data_od, p.data_do, p.teczka, p.oplaty, p.cykl, p.okres,"
@@ -36,11 +41,11 @@ QString SqlListyPodmiotow()
         " p.obiektSIT, p.oplata_dzierzawna, p.kz, p.kz1, %2 as kz2, p.data1, p.kto1, p.datax,"
         " p.ktox, %3 as usun, %4 as skad, %5 as wersja,"
         " s21.procent as stawka_procent, s22.procent as vat_procent,"
-        " M_generuj_opis_osoba(p.osoba, p.rodzaj_osoby) as nazwa_osoby,");
+        " o.opis as nazwa_osoby, o.opis_id as opis_id_osoby, o.adres as adres_osoby,");
     return columns.arg("p.kodSIT", "p.kz2", "0", "0", "p.xmin::text") + lease.arg("M_PODMIOT")
         + QStringLiteral(
               " where p.rodzaj_obiekt = :ro and p.obiekt = :obiekt"
-              " and (:nazwa = '' or M_generuj_opis_osoba(p.osoba, p.rodzaj_osoby) like :nazwa || '%')"
+              " and (:nazwa = '' or o.opis like :nazwa || '%')"
               " and (p.kz is null or p.kz = :kz or :arch = 1)"
               " union all ")
         + columns.arg("null::integer", "p.kz", "p.usun", "1", "null::text") + lease.arg("S_PODMIOT")

@@ -189,8 +189,8 @@ void TdmDrukOplata::WczytajOsoby()
     QOSOBA->setParam(QStringLiteral("kop1"), Kop);
 
     Query nazwy(connection_);
-    nazwy.setSql(QStringLiteral("select q.osoba, o.nazwa, o.adres from ") + osoby
-                 + QStringLiteral(" cross join lateral M_opis_osoba(q.osoba, q.rodzaj) o"));
+    nazwy.setSql(QStringLiteral("select q.osoba, o.opis as nazwa, o.adres from ") + osoby
+                 + QStringLiteral(" left join V_OPIS_OSOBY o on o.kod = q.osoba"));
     zParametrami(nazwy);
     nazwy.open();
     for (nazwy.first(); !nazwy.eof(); nazwy.next()) {

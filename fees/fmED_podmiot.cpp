@@ -684,12 +684,9 @@ void TfmED_podmiot::QPCalcFields(Query &q)
         q.field(QString::fromLatin1(pole)).setValue(v);
     };
     ustaw("cOplaty", q.value("oplaty").toInt() == 1 ? "T" : "N");
-    if (q.value("osoba").toInt() > 0 && DMsp) {
-        QString nazwa, adres;
-        OpisOsoby(q.value("osoba").toInt(), q.value("rodzaj_osoby").toInt(), true, false, nazwa,
-                  adres);
-        ustaw("NAZWA", nazwa);
-        ustaw("ADRES", adres);
+    if (q.value("osoba").toInt() > 0) {
+        ustaw("NAZWA", q.value("opis_id_osoby").toString());
+        ustaw("ADRES", q.value("adres_osoby").toString());
     }
     ustaw("z", reguly_zmian::Znacznik(q.value("skad").toInt(), q.value("kz"),
                                       q.value("usun").toInt() == 1));

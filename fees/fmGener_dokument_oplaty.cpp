@@ -26,6 +26,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -87,17 +88,20 @@ TfmGener_dokument_oplaty::TfmGener_dokument_oplaty(QWidget *owner, int kodZmiany
     QP1 = new Query(c, this);
     // Names and addresses come with the rows, one statement for the list.
     QP1->setSql(QStringLiteral(
-        "select w.rodzaj_osoby, w.osoba, o.nazwa as cNazwa, o.adres as cAdres\n"
+        "select w.rodzaj_osoby, w.osoba, o.opis as cNazwa, o.adres as cAdres\n"
         "from (select distinct obiekt1 as rodzaj_osoby, obiekt as osoba from T_WYBOR\n"
         "      where co=84 and kop=:kop and\n"
         "      (:kd = 0 or obiekt in (select osoba from M_PODMIOT where kz is NULL and obiekt= :kd1))) w\n"
-        "cross join lateral M_opis_osoba(w.osoba, w.rodzaj_osoby) o\n"
+        "left join V_OPIS_OSOBY o on o.kod = w.osoba\n"
         "order by w.rodzaj_osoby, w.osoba"));
 
     auto siatka = [this](Query *q, const std::vector<platform::db::QueryModel::Column> &kolumny) {
         auto *m = new platform::db::QueryModel(q, this);
         m->setColumns(kolumny);
-        return new ui::DBGrid(m, this);
+        auto *siatka = new ui::DBGrid(m, this);
+        // Kinds, parcels and addresses whole, across the list's width.
+        siatka->horizontalHeader()->setStretchLastSection(true);
+        return siatka;
     };
     DBGrid1 = siatka(QCH, {{QStringLiteral("opis"), S("Charakter władania")}});
     DBGrid1->setMultiSelect(true);

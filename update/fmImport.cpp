@@ -27,6 +27,17 @@ using platform::ui::DBGrid;
 
 namespace {
 
+// Parcel identifiers, names and addresses are shown whole where the list has
+// room for them, not cut at the default column width.
+void szerokieKolumny(platform::ui::DBGrid *siatka, const std::vector<std::pair<QString, QString>> &kolumny)
+{
+    static const QStringList szerokie{QStringLiteral("cdz"), QStringLiteral("egosoba"), QStringLiteral("nazwa"),
+                                      QStringLiteral("adres")};
+    for (int i = 0; i < int(kolumny.size()); ++i)
+        if (szerokie.contains(kolumny[size_t(i)].first.toLower()))
+            siatka->setColumnWidth(i, 260);
+}
+
 // The mark as the lists show it: a check box.
 const QString kZaz = QStringLiteral("case when zapisac = 1 then '\u2611' else '\u2610' end as zaz");
 const QString kDzialka = QStringLiteral("d.n1::text || coalesce('/' || d.n2::text, '')");
@@ -95,6 +106,7 @@ TfmImport::TfmImport(QWidget *owner) : QDialog(owner)
         m->setColumns(k);
         auto *g = new DBGrid(m, rodzic);
         g->setReadOnly(true);
+        szerokieKolumny(g, kolumny);
         return g;
     };
 
@@ -394,6 +406,7 @@ void TfmImport::budujListe(Lista &l, const QString &nazwa, const QString &sql,
     l.model->setColumns(k);
     l.grid = new DBGrid(l.model, rodzic);
     l.grid->setReadOnly(true);
+    szerokieKolumny(l.grid, kolumny);
     auto *pion = new QVBoxLayout;
     pion->addWidget(l.grid);
     if (zPrzyciskami) {

@@ -32,10 +32,11 @@ const char *kDzialki =
 
 // Every current holder row of those parcels, at once, by parcel and sub-group.
 const char *kPodmioty =
-    "select p.obiekt, p.grupa, p.grupa_wybor, M_generuj_opis_osoba(p.osoba, p.rodzaj_osoby) as opis,\n"
+    "select p.obiekt, p.grupa, p.grupa_wybor, n.opis,\n"
     "       s.opis as ch, p.ul, p.um\n"
     "from M_PODMIOT p\n"
     "  left join M_SLOWNIK s on s.kod = p.kch\n"
+    "  left join V_OPIS_OSOBY n on n.kod = p.osoba\n"
     "where p.kz is null and p.rodzaj_obiekt = 1\n"
     "  and exists (select 1 from M_PODMIOT pp where pp.obiekt = p.obiekt and pp.rodzaj_obiekt = 1\n"
     "                and pp.grupa_wybor = 0 and pp.kz is null)\n"

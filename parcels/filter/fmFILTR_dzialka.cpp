@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -315,7 +316,13 @@ void TfmFILTR_dzialka::buildForm()
     // ---- tabs ----------------------------------------------------------
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    main->addWidget(PageControl1, 1);
+    // The tallest page would make the window taller than a 768-pixel screen,
+    // hiding "Szukaj": the pages scroll instead.
+    auto *strony = new QScrollArea(this);
+    strony->setWidgetResizable(true);
+    strony->setFrameShape(QFrame::NoFrame);
+    strony->setWidget(PageControl1);
+    main->addWidget(strony, 1);
     auto tab = [&](const QString &caption) {
         auto *w = new QWidget(PageControl1);
         PageControl1->addTab(w, caption);

@@ -101,9 +101,10 @@ TfmWyb_dokument::TfmWyb_dokument(QWidget *parent)
         "where d.kod= :kod"));
     QPodmiot->setSql(QStringLiteral(
         "select p.rodzaj_osoby, p.osoba, p.rodzaj_obiekt,p.obiekt, p.ul, p.um, s1.skrot,p.oplaty,p.oplata,\n"
-        "p.datax, p.data1,p.kz, p.kz1\n"
+        "p.datax, p.data1,p.kz, p.kz1, o.opis_id as opis_osoby\n"
         "from M_PODMIOT p join M_SLOWNIK s on p.rodzaj_osoby=s.kod\n"
         "join M_SLOWNIK s1 on s1.kod=p.kch\n"
+        "left join lateral (select v.opis_id from V_OPIS_OSOBY v where v.kod = p.osoba offset 0) o on true\n"
         "where p.kod= :kod"));
     QZmiana->setSql(QStringLiteral("select z.kod, z.opis, z.data_end, z.kto, s.opis as rodzaj\n"
                                    "from M_ZMIANA z left outer join M_SLOWNIK s on z.rodzaj=s.kod\n"
@@ -247,9 +248,7 @@ QString TfmWyb_dokument::OpisPodmiotu(int kod)
     const bool jest = otworzWiersz(QPodmiot, kod);
     const int osoba = !jest ? 0 : QPodmiot->value(QStringLiteral("osoba")).toInt();
     if (osoba > 0) {
-        QString nazwa, adres;
-        OpisOsoby(osoba, QPodmiot->value(QStringLiteral("rodzaj_osoby")).toInt(), true, false, nazwa,
-                  adres);
+        const QString nazwa = QPodmiot->value(QStringLiteral("opis_osoby")).toString();
         auto udzial = [this](const char *pole) {
             const int n = QPodmiot->value(QString::fromLatin1(pole)).toInt();
             return QString::number(n == 0 ? 1 : n);

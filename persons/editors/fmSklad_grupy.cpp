@@ -43,8 +43,14 @@ TfmSklad_grupy::TfmSklad_grupy(QWidget *parent)
 {
     fmSklad_grupy = this;
     setWindowTitle(QStringLiteral("Skład podmiotu grupowego"));
-    QSklad->setSql(QStringLiteral("select kod, osoba, rodzaj_osoby, kgr, kz, kz1 from M_GRUPA\n"
-                                  "where kgr = :kgr and kz is null order by kod"));
+    // The members' descriptions come with the rows, each looked up by its key
+    // ("offset 0" keeps the key inside the view).
+    QSklad->setSql(QStringLiteral(
+        "select g.kod, g.osoba, g.rodzaj_osoby, g.kgr, g.kz, g.kz1,\n"
+        "       o.opis_id as opis_osoby, o.adres as adres_osoby\n"
+        "from M_GRUPA g\n"
+        "left join lateral (select v.opis_id, v.adres from V_OPIS_OSOBY v where v.kod = g.osoba offset 0) o on true\n"
+        "where g.kgr = :kgr and g.kz is null order by g.kod"));
     QSklad->setUpdateTable(QStringLiteral("M_GRUPA"), {QStringLiteral("kod")});
     for (const char *pole : {"cNazwa", "cAdres", "cKlasa"})
         QSklad->addCalcField(QString::fromLatin1(pole));
@@ -120,13 +126,9 @@ void TfmSklad_grupy::czytajSklad()
 
 void TfmSklad_grupy::QSkladCalcFields(Query &q)
 {
-    const int osoba = q.field(QStringLiteral("osoba")).toInt();
     const int rodzaj = q.field(QStringLiteral("rodzaj_osoby")).toInt();
-    QString nazwa, adres;
-    if (osoba > 0)
-        OpisOsoby(osoba, rodzaj, true, false, nazwa, adres);
-    q.field(QStringLiteral("cNazwa")).setValue(nazwa);
-    q.field(QStringLiteral("cAdres")).setValue(adres);
+    q.field(QStringLiteral("cNazwa")).setValue(q.value(QStringLiteral("opis_osoby")).toString());
+    q.field(QStringLiteral("cAdres")).setValue(q.value(QStringLiteral("adres_osoby")).toString());
     q.field(QStringLiteral("cKlasa")).setValue(QString(KlasaRodzajuOsoby(rodzaj)));
 }
 

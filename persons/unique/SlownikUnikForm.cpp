@@ -152,6 +152,12 @@ void TSlownikUnikForm::FormShow()
 {
     QS->close();
     QS->open();
+    // The current entry's members show at once; they follow every move.
+    QSE->close();
+    QSE->open();
+    // Whole descriptions and dates where the list has room for them.
+    gridSlownik->setColumnWidth(0, 280);
+    gridSlownik->resizeColumnToContents(1);
     UstawPrzyciski();
 }
 

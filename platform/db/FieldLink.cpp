@@ -1,5 +1,6 @@
 #include "platform/db/FieldLink.h"
 
+#include "platform/db/ColumnLength.h"
 #include "platform/db/Query.h"
 
 #include <QCheckBox>
@@ -35,6 +36,18 @@ int comboIndexOf(const QComboBox *combo, const QVariant &value)
             return i;
     }
     return -1;
+}
+
+// A line edit takes no more than its column does, so the server never refuses
+// a typed value as too long. A length the form set itself, or a mask, stays.
+void limitLength(QWidget *widget, const Query *query, const QString &fieldName)
+{
+    constexpr int unlimited = 32767; // QLineEdit's own default
+    auto *edit = qobject_cast<QLineEdit *>(widget);
+    if (!edit || !query || !edit->inputMask().isEmpty() || edit->maxLength() != unlimited)
+        return;
+    if (const int length = fieldMaxLength(*query, fieldName); length > 0)
+        edit->setMaxLength(length);
 }
 
 } // namespace
@@ -87,6 +100,12 @@ void FieldLink::setReadOnly(bool readOnly)
 
 void FieldLink::refresh()
 {
+    {
+        const bool wasShowing = showing_;
+        showing_ = true; // a text shortened to the column is no edit of the record
+        limitLength(widget_, query_, fieldName_);
+        showing_ = wasShowing;
+    }
     const bool available = query_ && query_->isActive() && !query_->isEmpty()
                            && query_->fieldIndex(fieldName_) >= 0;
     showValue(available ? query_->value(fieldName_) : QVariant());

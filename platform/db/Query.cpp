@@ -1,5 +1,7 @@
 #include "platform/db/Query.h"
 
+#include "platform/db/ColumnLength.h"
+
 #include "platform/db/DbError.h"
 #include "platform/db/DisplayFormat.h"
 #include "platform/db/FilterExpression.h"
@@ -119,6 +121,10 @@ QString keyText(const QVariant &v)
 
 const int calcChunkBits = 12;
 const int calcChunkRows = 1 << calcChunkBits;
+
+// The lengths of the statement's limited text columns, by lower-case name,
+// kept beside the query for fieldMaxLength().
+const char *const kColumnLengths = "rolvanaColumnLengths";
 
 } // namespace
 
@@ -414,8 +420,13 @@ void Query::open()
     d->names.clear();
     d->byName.clear();
     d->asked.clear();
-    for (const ColumnInfo &column : d->store.columns())
+    QVariantHash lengths;
+    for (const ColumnInfo &column : d->store.columns()) {
         d->addName(column.name);
+        if (column.maxLength > 0)
+            lengths.insert(column.name.toLower(), column.maxLength);
+    }
+    setProperty(kColumnLengths, lengths);
     d->dataColumns = d->store.columnCount();
     for (const ExtraField &extra : d->extras)
         d->addName(extra.name);
@@ -1082,7 +1093,13 @@ QString Query::displayTextAt(int row, int column) const
 {
     if (column < 0 || column >= d->columnCount())
         return QString();
-    return formatValue(valueAt(row, column), d->displayFormats.value(d->names[column].toLower()));
+    const QString format = d->displayFormats.value(d->names[column].toLower());
+    QString text = formatValue(valueAt(row, column), format);
+    // A number without a format of its own shows the decimal comma too, so
+    // that a window never mixes two decimal separators.
+    if (format.isEmpty() && isNumberField(column))
+        text.replace(u'.', u',');
+    return text;
 }
 
 QVariant Query::valueById(int id, int index) const
@@ -1676,6 +1693,13 @@ void Query::deleteRecord()
     if (AfterDelete)
         AfterDelete(*this);
     moveTo(position, isEmpty(), isEmpty(), true);
+}
+
+int fieldMaxLength(const Query &query, const QString &field)
+{
+    if (!query.isActive())
+        return 0;
+    return query.property(kColumnLengths).toHash().value(field.toLower()).toInt();
 }
 
 } // namespace platform::db

@@ -117,6 +117,9 @@ void RowStore::reset(PgResultPtr result)
         info.tableColumn = PQftablecol(r, c);
         info.type = typeOf(info.typeOid);
         info.numeric = info.typeOid == NumericOid;
+        // varchar(n) and char(n): the type modifier is n + 4.
+        if ((info.typeOid == 1043 || info.typeOid == 1042) && PQfmod(r, c) > 4)
+            info.maxLength = PQfmod(r, c) - 4;
         columns_.push_back(info);
     }
 }

@@ -28,6 +28,7 @@ struct ColumnInfo {
     int tableColumn = 0;   // its attribute number in that table
     QMetaType type;        // the type of the values read (as the QtSql driver reads them)
     bool numeric = false;  // numeric: read as exact text
+    int maxLength = 0;     // characters a varchar(n) or char(n) column takes; 0 unlimited
 };
 
 class RowStore {

@@ -74,6 +74,9 @@ class TitleHeader : public QHeaderView {
 public:
     TitleHeader(Qt::Orientation orientation, DBGrid *grid) : QHeaderView(orientation, grid), grid_(grid) {}
 
+    // The width a section needs to show its whole title.
+    int titleWidth(int logicalIndex) const { return sectionSizeFromContents(logicalIndex).width(); }
+
 protected:
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override
     {
@@ -159,6 +162,12 @@ void DBGrid::setQueryModel(platform::db::QueryModel *model)
     connect(model, &QAbstractItemModel::modelReset, this, &DBGrid::resetSelectionOrder);
     connect(model, &QAbstractItemModel::modelReset, this, &DBGrid::showSortIndicator);
     resetSelectionOrder();
+    // Each column starts at least as wide as its title, so that no title is
+    // cut; a form's own widths, set afterwards, still hold.
+    if (auto *titles = dynamic_cast<TitleHeader *>(horizontalHeader()))
+        for (int c = 0; c < titles->count(); ++c)
+            if (titles->sectionSize(c) < titles->titleWidth(c))
+                titles->resizeSection(c, titles->titleWidth(c));
 }
 
 platform::db::Query *DBGrid::query() const { return model_ ? model_->query() : nullptr; }

@@ -1,5 +1,6 @@
 #include "platform/ui/DbMemo.h"
 
+#include "platform/db/ColumnLength.h"
 #include "platform/db/FieldLink.h"
 #include "platform/db/Query.h"
 
@@ -8,7 +9,7 @@
 namespace platform::ui {
 
 DbMemo::DbMemo(platform::db::Query *query, const QString &field, QWidget *parent)
-    : QPlainTextEdit(parent)
+    : QPlainTextEdit(parent), link_(nullptr)
 {
     // Connected before the link, so that an over-long text is cut before the
     // link writes it.
@@ -26,7 +27,11 @@ void DbMemo::setMaxLength(int maxLength)
 
 void DbMemo::enforceMaxLength()
 {
-    if (maxLength_ <= 0 || toPlainText().size() <= maxLength_ || !link_)
+    // Without a length of its own the memo takes what its column takes.
+    const int limit = maxLength_ > 0 || !link_ || !link_->query()
+                          ? maxLength_
+                          : platform::db::fieldMaxLength(*link_->query(), link_->fieldName());
+    if (limit <= 0 || toPlainText().size() <= limit || !link_)
         return;
     // A longer value already stored is shown whole; the limit is on typing.
     platform::db::Query *q = link_->query();
@@ -34,9 +39,9 @@ void DbMemo::enforceMaxLength()
         && toPlainText() == q->value(link_->fieldName()).toString())
         return;
     QTextCursor cursor = textCursor();
-    const int position = qMin(cursor.position(), maxLength_);
+    const int position = qMin(cursor.position(), limit);
     const QSignalBlocker quiet(this);
-    setPlainText(toPlainText().left(maxLength_));
+    setPlainText(toPlainText().left(limit));
     cursor = textCursor();
     cursor.setPosition(position);
     setTextCursor(cursor);

@@ -18,7 +18,7 @@ public:
 
     platform::db::FieldLink *link() const { return link_; }
     void setDataReadOnly(bool readOnly);
-    // 0 = no limit.
+    // 0 = the column's length (none when the column has none).
     void setMaxLength(int maxLength);
     int maxLength() const { return maxLength_; }
 

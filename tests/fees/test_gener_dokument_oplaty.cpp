@@ -1,14 +1,19 @@
-// The selection of the fee-document generator: kinds, the filter pass with
-// its holders and addresses, the settings it starts from, and the cleanup.
+// The selection of the fee-document generator, reached as the clerk reaches
+// it from the main menu: kinds, the filter pass with its holders and
+// addresses, the settings it starts from, and the cleanup.
 #include "fees/fmGener_dokument_oplaty.h"
 
 #include "app/Globals.h"
 #include "app/Settings.h"
+#include "app/fmMenuG.h"
+#include "fees/ModulOplat.h"
 #include "parcels/filter/fmFILTR_dzialka.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Messages.h"
 #include "tests/app/AppDatabase.h"
+#include "tests/support/WhenModal.h"
 
+#include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -79,11 +84,20 @@ protected:
 
 TEST_F(GenerDokumentOplatyTest, KindsFilterPassAddressesAndCleanup)
 {
+    ZarejestrujModulOplat();
+    Uprawnienia = PRAWO_WYDRUKI;
+    TfmMenuG menu;
+    menu.FormActivate();
+    QAction *akcja = menu.Akcja(QStringLiteral("Action44"));
+    ASSERT_NE(akcja, nullptr);
+    EXPECT_TRUE(akcja->isEnabled());
+    EXPECT_EQ(akcja->text(), QStringLiteral("&Generowanie dokumentów - Zmiana opłat"));
+
     int kop = 0;
-    {
-        TfmGener_dokument_oplaty f;
+    testsupport::whenModal<TfmGener_dokument_oplaty>([&](TfmGener_dokument_oplaty *okno) {
+        TfmGener_dokument_oplaty &f = *okno;
         kop = f.Kop;
-        f.show();
+        EXPECT_EQ(f.windowTitle(), QStringLiteral("GENERATOR DOKUMENTÓW "));
         EXPECT_TRUE(f.Edit1->text().isEmpty()) << "BRAK leaves the target directory empty";
         f.btnWieczysteUzClick();
         // The shipped kind of perpetual usufruct and two of the fixture's.
@@ -119,7 +133,10 @@ TEST_F(GenerDokumentOplatyTest, KindsFilterPassAddressesAndCleanup)
         EXPECT_EQ(f.QP1->recordCount(), 2);
         EXPECT_TRUE(f.btnGenerujDok->isEnabled());
         f.close();
-    }
+    });
+    akcja->trigger();
+    Uprawnienia = 0;
+    ASSERT_GT(kop, 0) << "the menu opened the generator";
     EXPECT_EQ(wiersze(kop, QStringLiteral("true")), 0) << "every row of the key goes on close";
 }
 

@@ -203,6 +203,10 @@ TEST_F(GeneracjaDokumentowTest, OneDocumentPerPersonNamedNumberedAndReadable)
     EXPECT_TRUE(zak.contains(QStringLiteral("1,73"))) << zak.toStdString();
     EXPECT_TRUE(zak.contains(QStringLiteral("0,62"))) << zak.toStdString();
     EXPECT_TRUE(zak.contains(QStringLiteral("2028")));
+    // The total of all fees shows the decimal comma too, never a point.
+    EXPECT_TRUE(zak.simplified().contains(
+        QRegularExpression(QStringLiteral("Suma wszystkich opłat osoby: \\d+,\\d\\d zł"))))
+        << zak.toStdString();
 
     const QString kot = tekst(QStringLiteral("KotBuryAdam"));
     EXPECT_TRUE(kot.contains(QStringLiteral("Kot\"{Bury} Adam"))) << kot.toStdString();

@@ -86,7 +86,11 @@ protected:
             .value_or(Decimal());
     }
 
-    int otwartaZmiana() { return intOf(c(), "select kod from M_ZMIANA where stan = 1"); }
+    // The demo's open register change (not the change of its open update run).
+    int otwartaZmiana()
+    {
+        return intOf(c(), "select kod from M_ZMIANA where stan = 1 and kod not in (select kod from IMPORT)");
+    }
     int slownik(int typ, const QString &opis)
     {
         return intOf(c(), QStringLiteral("select kod from M_SLOWNIK where typ = %1 and opis = '%2'")
@@ -566,6 +570,21 @@ TEST_F(ListaPodmiotowTest, personDescriptionsOfEveryKind)
     OpisOsoby(-5, 0, true, true, nazwa, adres);
     EXPECT_TRUE(nazwa.isEmpty());
     EXPECT_TRUE(adres.isEmpty());
+
+    // The list takes its rows' descriptions from the statement, with the
+    // same texts as the description procedure.
+    for (const int osoba : {fiz, malz}) {
+        const int dzialka = intOf(c(), QStringLiteral("select min(obiekt) from M_PODMIOT where osoba = %1"
+                                                      " and rodzaj_obiekt = 1 and kz is null").arg(osoba));
+        auto fm = lista(dzialka);
+        ASSERT_GT(fm->QP->recordCount(), 0);
+        for (fm->QP->first(); !fm->QP->eof(); fm->QP->next()) {
+            OpisOsoby(fm->QP->value(QStringLiteral("osoba")).toInt(),
+                      fm->QP->value(QStringLiteral("rodzaj_osoby")).toInt(), true, false, nazwa, adres);
+            EXPECT_EQ(fm->QP->value(QStringLiteral("NAZWA")).toString(), nazwa);
+            EXPECT_EQ(fm->QP->value(QStringLiteral("ADRES")).toString(), adres);
+        }
+    }
 }
 
 // ---- Faults a new user met ------------------------------------------------------

@@ -340,6 +340,27 @@ TEST_F(NazwyUnikalne, deletingAnEntryTakesItsMembersInOneStatement)
     });
 }
 
+// Reopened, the dictionary shows the first entry's members at once (the clerk
+// met an empty list of members), and they follow each move.
+TEST_F(NazwyUnikalne, theCurrentEntrysMembersShowAsTheDictionaryOpens)
+{
+    fromMenu([&](TSlownikUnikForm *f) {
+        answers = {QString("Albo dwie osoby"), QString("Byle jedna")};
+        f->btDodaj->click();
+        addPersons(f, "", 2);
+        f->btDodaj->click();
+        addPersons(f, "", 1);
+    });
+    fromMenu([&](TSlownikUnikForm *f) {
+        EXPECT_EQ(f->QS->field("opis_unikalny").toString(), "Albo dwie osoby");
+        ASSERT_TRUE(f->QSE->isActive());
+        EXPECT_EQ(f->QSE->recordCount(), 2);
+        EXPECT_TRUE(f->btUsunElement->isEnabled());
+        f->QS->next();
+        EXPECT_EQ(f->QSE->recordCount(), 1);
+    });
+}
+
 TEST_F(NazwyUnikalne, aPersonNamedMeanwhileByAnotherClerkIsRefused)
 {
     fromMenu([&](TSlownikUnikForm *f) {

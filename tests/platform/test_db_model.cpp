@@ -71,7 +71,7 @@ TEST_F(ModelTest, modelShowsAHundredThousandRows)
     EXPECT_EQ(model.columnCount(), 5);
     EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), "opis");
     EXPECT_EQ(model.data(model.index(99999, 1)).toString(), "lokal 100000");
-    EXPECT_EQ(model.data(model.index(9, 2)).toString(), "0.10");
+    EXPECT_EQ(model.data(model.index(9, 2)).toString(), "0,10"); // the decimal comma
     EXPECT_EQ(model.data(model.index(0, 3)).toString(), "2024-01-02");
     EXPECT_EQ(model.data(model.index(0, 4)).toString(), "");
 
@@ -114,6 +114,25 @@ TEST_F(ModelTest, modelFollowsEditsAndTheViewFollowsTheRecord)
     EXPECT_EQ(q.recNo(), 1);
     q.next();
     EXPECT_EQ(view.currentIndex().row(), 1);
+}
+
+// A grid shows one decimal separator, the comma, whether or not a number
+// column has a format of its own; dates show as dates.
+TEST_F(ModelTest, gridNumbersShowTheDecimalCommaWithOrWithoutAFormat)
+{
+    Query q(&connection);
+    q.setSql("select kod, czynsz, czynsz as bez_formatu, czynsz::float8 as przyblizony, data,"
+             " nazwa || ' 1.5' as tekst from lokal order by kod");
+    q.setDisplayFormat("czynsz", "0.00");
+    QueryModel model(&q);
+    q.open();
+    const auto tekst = [&model](int column) { return model.data(model.index(0, column)).toString(); };
+    EXPECT_EQ(tekst(1), "1200,50");
+    EXPECT_EQ(tekst(2), "1200,50");
+    EXPECT_EQ(tekst(3), "1200,5");
+    EXPECT_EQ(tekst(4), "2023-03-01");
+    EXPECT_EQ(tekst(5), "Lokal A 1.5") << "a text keeps its points";
+    EXPECT_EQ(q.field("bez_formatu").toString(), "1200.50") << "the value itself stays exact";
 }
 
 TEST_F(ModelTest, linksShowTheRecordAndWriteUserEdits)

@@ -2,6 +2,7 @@
 // (no digits = no date, a double click clears it), the postal code, the memo,
 // the check box, the radio group and two lookup combos on one key.
 #include "platform/db/Connection.h"
+#include "platform/db/FieldLink.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DbCheckBox.h"
 #include "platform/ui/DbDateEdit.h"
@@ -32,7 +33,7 @@ public:
             create table dz (
               kod integer primary key, data_in date, kod_p varchar(6), uwagi text,
               zasob smallint, wycena smallint, komuna integer,
-              wartosc numeric(14,2));
+              wartosc numeric(14,2), nazwa varchar(8), znak char(3));
             create table slownik (kod integer primary key, opis varchar(40), krst varchar(10));
             insert into slownik values (1, 'kupno', 'K1'), (2, 'darowizna', 'D2'),
                                        (3, 'zamiana', 'Z3');)");
@@ -243,6 +244,41 @@ TEST_F(EditsTest, postalCodeIsWrittenWholeOrNotAtAll)
     EXPECT_EQ(edit.displayText(), "__-___"); // the field is null: cleared before
     q->cancel();
     EXPECT_EQ(edit.displayText(), "31-042");
+}
+
+// Every edit bound to a text column takes no more than the column holds, so a
+// long text never reaches the server's "value too long"; a length the form
+// chose, a mask or an unlimited column are left as they are.
+TEST_F(EditsTest, editsTakeNoMoreThanTheirColumnHolds)
+{
+    DbEdit nazwa(q.get(), "nazwa");
+    EXPECT_EQ(nazwa.maxLength(), 8);
+    nazwa.setFocus();
+    type(nazwa, "Kowalewskiego");
+    EXPECT_EQ(q->value("nazwa").toString(), "Kowalews");
+
+    QLineEdit plain;
+    FieldLink znak(q.get(), "znak", &plain);
+    EXPECT_EQ(plain.maxLength(), 3);
+
+    DbEdit chosen;
+    chosen.setMaxLength(4);
+    chosen.bind(q.get(), "nazwa");
+    EXPECT_EQ(chosen.maxLength(), 4);
+
+    DbEdit uwagi(q.get(), "uwagi");
+    EXPECT_EQ(uwagi.maxLength(), QLineEdit().maxLength());
+    DbEdit kod(q.get(), "kod_p");
+    kod.setEditMask("00-000");
+    EXPECT_EQ(kod.displayText(), "00-950");
+
+    DbMemo memo(q.get(), "nazwa");
+    memo.clear();
+    memo.setFocus();
+    QTest::keyClicks(&memo, "abcdefghijk");
+    EXPECT_EQ(q->value("nazwa").toString(), "abcdefgh");
+    q->post();
+    EXPECT_EQ(stored("nazwa").toString(), "abcdefgh");
 }
 
 TEST_F(EditsTest, memoCheckBoxAndRadioGroupWriteTheirFields)
