@@ -245,6 +245,16 @@ TfmPrzeglad_osoby::TfmPrzeglad_osoby(QWidget *owner) : QDialog(owner)
                                 {QStringLiteral("cWartWu"), QStringLiteral("Wart. wu.")},
                                 {QStringLiteral("cWartWlWu"), QStringLiteral("Wart. wł-wu.")}});
     DBGrid3->setFixedHeight(0);
+    // Names, addresses and descriptions are read whole, so their columns are
+    // wide enough to read them whole.
+    DBGrid1->setColumnWidth(0, 40);
+    DBGrid1->setColumnWidth(1, 280);
+    DBGrid1->setColumnWidth(2, 360);
+    DBGrid1->setColumnWidth(3, 160);
+    for (ui::DBGrid *g : {DBGrid2, DBGrid3})
+        g->setColumnWidth(0, 200);
+    DBGrid2->setColumnWidth(7, 200);
+    DBGrid2->setColumnWidth(8, 160);
     lbGenerowanie = new QLabel(QStringLiteral("GENEROWANIE ZESTAWIENIA. PROSZĘ CZEKAĆ..."), this);
     lbGenerowanie->hide();
 
@@ -599,7 +609,7 @@ void TfmPrzeglad_osoby::btZestawDzialekClick()
     miGmina->setEnabled(kody.contains(4));
     miSkarb->setEnabled(kody.contains(3));
     miPowiat->setEnabled(kody.contains(36));
-    pmZasob->popup(QPoint(556, 240));
+    pmZasob->popup(btZestawDzialek->mapToGlobal(QPoint(0, btZestawDzialek->height())));
 }
 
 void TfmPrzeglad_osoby::ZestawienieUdzialow(int kodZasobu)
