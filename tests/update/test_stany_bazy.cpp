@@ -389,7 +389,7 @@ TEST_F(StanyBazy, LandUseStatisticsByGroup)
                 f->DBGrid1->selectRow(p.zaznaczony);
             f->cb1->setCurrentText(QString::fromUtf8(p.zasob));
             f->cbWU->setChecked(p.bezWieczystych);
-            try { f->btZestawienieClick(); } catch (const platform::db::DbError &e) { ADD_FAILURE() << e.message().toStdString(); return; }
+            f->btZestawienie->click();
             EXPECT_EQ(wiersze(*f->spZ, {"nazwa", "nazwa_obrebu", "pow", "wartosc"}), p.wiersze) << nazwa;
             QStringList linie;
             for (int i = 0; i < f->ListBox1->count(); ++i)
@@ -411,6 +411,9 @@ TEST_F(StanyBazy, UnitsAndPrecinctsByGroup)
     EXPECT_EQ(wiersze(*f->qje, {"nazwa", "ilosc", "powd"}),
               QStringList({"Jednostka A|3|6.0000", "Jednostka B|1|5.0000"}));
     const QStringList pola = {"krst", "nadrz", "opis", "pow", "wart"};
+    // No unit chosen (a double click clears the choice): every unit.
+    emit f->DBGrid1->doubleClicked(f->DBGrid1->model()->index(0, 0));
+    ASSERT_TRUE(f->DBGrid1->selectedRows().empty());
     f->btJE->click();
     EXPECT_EQ(wiersze(*f->spZ, pola),
               QStringList({"R||ROLNE|2.0000|40000.00", "R1|ROLNE|Orne|6.5000|195000.00", "O'R||Ogród|0.5000|5000.00"}));
