@@ -51,28 +51,35 @@ declare
 begin
   delete from T_DZIALKA_UDZIAL t where t.kop = dzialki_udzialy_generuj.kop;
 
-  with dz as not materialized (
-    select m.kod, m.kn, m.zasob, m.kz from M_DZIALKA m where stan is null
-    union all
-    select a.kod, a.kn, a.zasob, a.kz from A_DZIALKA a where a.kop = stan
-  ), wybrane as (
-    select d.kod, d.kn
+  -- Each side is looked up by its own keys (a snapshot by (kop, kod) and
+  -- (kop, kn)), so that a snapshot not yet analysed still reads by index.
+  with wybrane as (
+    select m.kod, m.kn, m.zasob as zas
       from T_WYBOR w
-      join dz d on d.kod = w.obiekt
+      join M_DZIALKA m on m.kod = w.obiekt
+     where stan is null and w.kop = dzialki_udzialy_generuj.kop and w.co = 5
+    union all
+    select a.kod, a.kn, a.zasob
+      from T_WYBOR w
+      join A_DZIALKA a on a.kop = stan and a.kod = w.obiekt
      where w.kop = dzialki_udzialy_generuj.kop and w.co = 5
   ), dzialki as (
-    select kod from wybrane
+    select w.kod, w.zas from wybrane w
     union
-    select d.kod
-      from dz d
-     where d.kz is null and d.kn > 0
-       and d.kn in (select kn from wybrane where kn > 0)
+    select m.kod, m.zasob
+      from M_DZIALKA m
+     where stan is null and m.kz is null and m.kn > 0
+       and m.kn in (select kn from wybrane where kn > 0)
+    union
+    select a.kod, a.zasob
+      from A_DZIALKA a
+     where a.kop = stan and a.kn > 0
+       and a.kn in (select kn from wybrane where kn > 0)
   ), udzialy as (
     select x.kod, u.wl_gm, u.wu, u.in_gm, u.wl_in
       from dzialki x
-      join dz d on d.kod = x.kod
       cross join lateral dzialka_udzialy_stanu(GMrodzaj, x.kod, stan) u
-     where not coalesce(uwzgledniac_zasob, false) or d.zasob = dzialki_udzialy_generuj.zasob
+     where not coalesce(uwzgledniac_zasob, false) or x.zas = dzialki_udzialy_generuj.zasob
   )
   insert into T_DZIALKA_UDZIAL (kop, kd, rodzaj, wl, wu, wl_wu,
                                 u_in_gm, u_wl_gm, u_wl_in, u_wl_wu_gm, u_wu)
