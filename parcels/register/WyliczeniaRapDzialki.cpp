@@ -1,5 +1,7 @@
 #include "parcels/register/WyliczeniaRapDzialki.h"
 
+#include "app/TextFormatting.h"
+
 namespace rap_dzialki {
 
 namespace {
@@ -68,6 +70,12 @@ QString AdresKorespondencyjny(const QString &przed, const QString &ulica, const 
     if (nrl.isNull())
         return QStringLiteral("%1 %2 %3, %4 %5").arg(przed, ulica, nrd, kodP, miejscowosc);
     return QStringLiteral("%1 %2 %3/%4, %5 %6").arg(przed, ulica, nrd, nrl.toString(), kodP, miejscowosc);
+}
+
+QString IdentyfikatorDzialki(const QString &teryt, const QString &numerObrebu, const QString &dzialka)
+{
+    return TerytTekst(teryt.trimmed().toLongLong()) + u'.' + numerObrebu.trimmed().rightJustified(4, u'0') + u'.' +
+           dzialka.trimmed();
 }
 
 std::optional<int> RokPlanu(const QString &tekst)

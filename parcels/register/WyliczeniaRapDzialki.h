@@ -43,6 +43,10 @@ QString UdzialPodmiotu(const QVariant &ul, const QVariant &um);
 // "przed nazwa nrd, kod_p miejscowość", the flat after "/" when there is one.
 QString AdresKorespondencyjny(const QString &przed, const QString &ulica, const QString &nrd, const QVariant &nrl,
                               const QString &kodP, const QString &miejscowosc);
+// The full identifier of a parcel: "abcdef_g.oooo.numer", the TERYT as a
+// seven-digit code (a leading zero lost in storage put back), the precinct
+// number left-padded with "0" to four characters.
+QString IdentyfikatorDzialki(const QString &teryt, const QString &numerObrebu, const QString &dzialka);
 // The use-plan year typed: 0 (every year) for an empty text; nothing for a
 // text that is not a whole number.
 std::optional<int> RokPlanu(const QString &tekst);

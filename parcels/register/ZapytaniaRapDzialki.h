@@ -36,4 +36,10 @@ struct ZapytaniaRapDzialki {
 
     // The statements over the register.
     static ZapytaniaRapDzialki Rejestr();
+    // The statements over snapshot :stan (its A_ tables): the parcels, real
+    // estates, holders and sections as it holds them. The sections a snapshot
+    // does not keep (contracts, use plan, limited rights, acquisition, book
+    // values, correspondence address) keep the register's statements and
+    // must stay off.
+    static ZapytaniaRapDzialki Stan();
 };

@@ -50,7 +50,7 @@ TfmOpcjeDrukDzialki::TfmOpcjeDrukDzialki(QWidget *owner) : QDialog(owner)
     setObjectName(QStringLiteral("fmOpcjeDrukDzialki"));
     auto *uklad = new QVBoxLayout(this);
 
-    auto *gbFiltr = new QGroupBox(QStringLiteral("Opis zawartości filtra"), this);
+    gbFiltr = new QGroupBox(QStringLiteral("Opis zawartości filtra"), this);
     auto *ukladFiltra = new QVBoxLayout(gbFiltr);
     edKryterium = new QLineEdit(gbFiltr);
     edKryterium->setMaxLength(250);
@@ -222,7 +222,8 @@ bool TfmOpcjeDrukDzialki::Drukuj(int tryb)
         }
     });
 
-    TrepDzialki raport(dmRolvana->ADO);
+    const std::unique_ptr<TrepDzialki> wydruk = UtworzRaport();
+    TrepDzialki &raport = *wydruk;
     raport.Kop = Kop;
     const int pozycja = rgRodzajZasobu->checkedId();
     raport.RodzajWlasciciela = cbBezWlasciciela->isChecked() ? KodZasobu(pozycja) : -1;
@@ -256,13 +257,7 @@ bool TfmOpcjeDrukDzialki::Drukuj(int tryb)
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     {
         ui::WaitCursor czekaj;
-        platform::db::StoredProc sp(dmRolvana->ADO);
-        sp.setProcName(QStringLiteral("T_DZIALKI_UDZIAL_generuj"));
-        sp.setParameter(QStringLiteral("@GMrodzaj"), QROS.value(QStringLiteral("kod")).toInt());
-        sp.setParameter(QStringLiteral("@kop"), Kop);
-        sp.setParameter(QStringLiteral("@uwzgledniac_zasob"), false);
-        sp.setParameter(QStringLiteral("@zasob"), QVariant());
-        sp.execProc();
+        GenerujUdzialy(QROS.value(QStringLiteral("kod")).toInt());
     }
 
     Panel1->setText(QStringLiteral("GENEROWANIE..."));
@@ -284,6 +279,22 @@ bool TfmOpcjeDrukDzialki::Drukuj(int tryb)
     }
     }
     return true;
+}
+
+std::unique_ptr<TrepDzialki> TfmOpcjeDrukDzialki::UtworzRaport()
+{
+    return std::make_unique<TrepDzialki>(dmRolvana->ADO);
+}
+
+void TfmOpcjeDrukDzialki::GenerujUdzialy(int gmRodzaj)
+{
+    platform::db::StoredProc sp(dmRolvana->ADO);
+    sp.setProcName(QStringLiteral("T_DZIALKI_UDZIAL_generuj"));
+    sp.setParameter(QStringLiteral("@GMrodzaj"), gmRodzaj);
+    sp.setParameter(QStringLiteral("@kop"), Kop);
+    sp.setParameter(QStringLiteral("@uwzgledniac_zasob"), false);
+    sp.setParameter(QStringLiteral("@zasob"), QVariant());
+    sp.execProc();
 }
 
 void PokazOpcjeDrukuDzialek(QWidget *owner, int kop, const QString &kryterium)

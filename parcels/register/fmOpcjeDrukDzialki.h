@@ -13,8 +13,10 @@
 
 #include <QDialog>
 #include <array>
+#include <memory>
 
 class QButtonGroup;
+class QGroupBox;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -43,6 +45,7 @@ public:
     bool Drukuj(int tryb);
 
     // ---- Controls ------------------------------------------------------------
+    QGroupBox *gbFiltr;
     QLineEdit *edKryterium;
     // The sections, indexed by TrepDzialki::Sekcja.
     std::array<QCheckBox *, TrepDzialki::LiczbaSekcji> cbSekcje{};
@@ -66,6 +69,11 @@ public:
 protected:
     // The share rows of the key go when the form closes.
     void done(int wynik) override;
+    // The printout a run makes (the register's by default) and the filling
+    // of the key's share rows for the owner kind gmRodzaj (M_SLOWNIK typ 12)
+    // that it reads: a printout of other tables supplies both.
+    virtual std::unique_ptr<TrepDzialki> UtworzRaport();
+    virtual void GenerujUdzialy(int gmRodzaj);
 
 private:
     void ZaznaczWszystkoClick(bool zaznacz);

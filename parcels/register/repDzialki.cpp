@@ -66,6 +66,8 @@ TrepDzialki::TrepDzialki(platform::db::Connection *c, const ZapytaniaRapDzialki 
     // ---- Title and column headings -------------------------------------------------
     Band &t = titleBand();
     t.add(0, kSzer, QStringLiteral("WYDRUK DZIAŁEK Z BAZY ROLVANY")).bold().size(12).align(Qt::AlignHCenter);
+    t.add(227, 22, QStringLiteral("stan na dzień:")).bold().printIf([this] { return Stan != 0; });
+    t.add(249, 28, [this](const Context &) { return StanNaDzien; }).bold().printIf([this] { return Stan != 0; });
     t.line();
     t.add(0, 75, QStringLiteral("OPIS KRYTERIUM WYBORU POZYCJI DO WYDRUKU:")).bold();
     t.add(75, 150, [this](const Context &) { return Kryterium; }).wrap();
@@ -79,7 +81,7 @@ TrepDzialki::TrepDzialki(platform::db::Connection *c, const ZapytaniaRapDzialki 
     };
     naglowek(kLp, QStringLiteral("Lp."));
     naglowek(kNumer, QStringLiteral("numer dz."));
-    naglowek(kNrInw, QStringLiteral("nr inw."));
+    naglowek(kNrInw, QStringLiteral("nr inw."))->printIf([this] { return Stan == 0; });
     naglowek(kUdzial, QStringLiteral("UDZIAŁ"))->align(Qt::AlignRight);
     naglowek(kPow, QStringLiteral("POW.DZ."))->align(Qt::AlignRight);
     naglowek(kWart, QStringLiteral("WARTOŚĆ"))->align(Qt::AlignRight);
@@ -144,8 +146,13 @@ TrepDzialki::TrepDzialki(platform::db::Connection *c, const ZapytaniaRapDzialki 
         Licznik = p.numberInReport();
         return QString::number(Licznik) + u'.';
     });
-    l.field(kNumer.x, kNumer.w, QStringLiteral("dzialka")).bold();
-    l.field(kNrInw.x, kNrInw.w, QStringLiteral("nr_inwentarzowy"));
+    const auto rejestr = [this] { return Stan == 0; };
+    l.field(kNumer.x, kNumer.w, QStringLiteral("dzialka")).bold().printIf(rejestr);
+    l.field(kNrInw.x, kNrInw.w, QStringLiteral("nr_inwentarzowy")).printIf(rejestr);
+    // A snapshot's parcel by its full identifier, across both columns.
+    l.add(kNumer.x, kUdzial.x - kNumer.x, [this](const Context &) {
+         return IdentyfikatorDzialki(v(Q1D, "teryt"), v(Q1D, "numer_obrebu"), v(Q1D, "dzialka"));
+     }).bold().printIf([this] { return Stan != 0; });
     l.add(kUdzial.x, kUdzial.w, [this](const Context &) { return TekstUdzialu(d(Q1D, "wl")); }).align(Qt::AlignRight);
     l.add(kPow.x, kPow.w, [this](const Context &) { return d(Q1D, "pow").toPolishString(dokl()); })
         .align(Qt::AlignRight);
@@ -419,6 +426,8 @@ void TrepDzialki::prepare()
                 q->setParam(nazwa, RodzajWlasciciela);
             else if (nazwa.compare(QLatin1String("rok"), Qt::CaseInsensitive) == 0)
                 q->setParam(nazwa, RokPlanu);
+            else if (nazwa.compare(QLatin1String("stan"), Qt::CaseInsensitive) == 0)
+                q->setParam(nazwa, Stan);
         }
         q->open();
     };

@@ -51,6 +51,11 @@ public:
     bool SposobPozyskania = false; // print the acquisition mode
     int RokPlanu = 0;             // the use-plan year; 0 every year
     QString Kryterium;            // the selection criterion, printed in the title and the footer
+    // A printout of a snapshot (ZapytaniaRapDzialki::Stan): its key, bound
+    // as :stan, and its date for the title; each parcel is named by its full
+    // identifier there. 0 and empty for the register.
+    int Stan = 0;
+    QString StanNaDzien;
 
     void UstawSekcje(Sekcja s, bool drukuj) { sekcje_[size_t(s)] = drukuj; }
     bool Drukuje(Sekcja s) const { return sekcje_[size_t(s)]; }
