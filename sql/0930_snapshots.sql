@@ -228,6 +228,23 @@ create or replace function zestaw_sumy(p_rodzaj integer, p_kop integer, p_zasob 
    group by d.ko, coalesce(d.komuna, 0)
 $$;
 
+-- Fresh statistics of the A_ tables. A snapshot just saved is a large part
+-- of them; judged by the statistics of the earlier ones the planner takes
+-- its rows for a few and a printout over them ran for many minutes. ANALYZE
+-- needs the tables' owner, hence the owner's rights.
+create or replace function A_analizuj() returns void
+  language plpgsql security definer set search_path = public, pg_temp as $$
+declare
+  t record;
+begin
+  if not db_ma_prawo('m_zmiana') then
+    raise exception 'Brak uprawnień do zapisu stanu bazy.' using errcode = '42501';
+  end if;
+  for t in select * from A_tabele() order by nr loop
+    execute format('analyze %I', t.tabela);
+  end loop;
+end $$;
+
 -- Saves a snapshot of the current register dated data: the M_ZESTAW row,
 -- its totals in M_SUMY and its copies in every A_ table, one set-based
 -- statement per table, all in the caller's one transaction. Returns the key.
@@ -257,6 +274,7 @@ begin
                    t.tabela, kolumny, kolumny, t.zrodlo)
       using v_kod;
   end loop;
+  perform A_analizuj();
   return v_kod;
 end $$;
 
