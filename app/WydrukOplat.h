@@ -5,8 +5,9 @@
 //
 // A caller puts its parcels (co 9) and kinds of holding (co 10) into T_WYBOR
 // under its own key and hands the key over; the statement generates the fee
-// list of that set, shows the options window while the list has rows, and
-// deletes the fee rows again on every way out. The caller deletes its
+// list of that set (unless the caller has, see wykazGotowy), shows the options
+// window while the list has rows, and deletes the fee rows again on every way
+// out. The caller deletes its
 // T_WYBOR rows.
 
 #include "app/GlobalProcedures.h"
@@ -24,6 +25,9 @@ struct ZlecenieWydrukuOplat {
     // them); the second item is chosen.
     QList<PozycjaListy> rodzaje;
     bool ukryjRodzaje = false; // the list is not shown: the second item is printed
+    // The caller has generated the fee list of kop already (T_WIECZYSCI_generuj):
+    // it is counted, not computed a second time.
+    bool wykazGotowy = false;
     QWidget *wlasciciel = nullptr;
 };
 

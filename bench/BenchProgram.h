@@ -91,4 +91,29 @@ inline int plainRows(PGconn *conn, const QString &sql, const std::function<void(
     return n;
 }
 
+// The fee-document generator's selection under a new key, as its window
+// leaves it: every kind of holding (co 83), the first n persons with
+// fee-paying holdings (84), their parcels (85) and their addresses (86).
+// Returns the key.
+inline QString feeDocumentSelection(PGconn *conn, int n)
+{
+    const QString kop = one(conn, "select coalesce(max(kop), 0) + 1 from T_WYBOR");
+    PQclear(plainExec(conn, QStringLiteral(R"SQL(
+insert into T_WYBOR (kop, co, obiekt, obiekt1) select %1, 83, kod, 0 from M_SLOWNIK where typ = 6;
+insert into T_WYBOR (kop, co, obiekt, obiekt1)
+select %1, 84, osoba, min(rodzaj_osoby) from M_PODMIOT
+ where kz is null and oplaty = 1 and rodzaj_obiekt = 1 and osoba is not null
+ group by osoba order by osoba limit %2;
+insert into T_WYBOR (kop, co, obiekt, obiekt1)
+select distinct %1, 85, d.kod, d.kn from M_DZIALKA d join M_PODMIOT p on p.obiekt = d.kod
+ where p.kz is null and p.oplaty = 1 and p.rodzaj_obiekt = 1
+   and p.osoba in (select obiekt from T_WYBOR where kop = %1 and co = 84);
+insert into T_WYBOR (kop, co, obiekt, obiekt1)
+select %1, 86, t.obiekt, coalesce(f.ka, p.ka) from T_WYBOR t
+  left join M_OSF f on f.kod = t.obiekt left join M_OSP p on p.kod = t.obiekt
+ where t.kop = %1 and t.co = 84 and coalesce(f.ka, p.ka, 0) > 0;
+)SQL").arg(kop).arg(n)));
+    return kop;
+}
+
 } // namespace bench

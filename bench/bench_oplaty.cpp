@@ -41,24 +41,8 @@ int main(int argc, char **argv)
     if (!conn)
         return 1;
 
-    // The generator's selection: every kind of holding, 5 000 persons with
-    // fee-paying holdings, their parcels and their addresses.
-    const QString kop = one(conn, "select coalesce(max(kop), 0) + 1 from T_WYBOR");
-    PQclear(plainExec(conn, QStringLiteral(R"SQL(
-insert into T_WYBOR (kop, co, obiekt, obiekt1) select %1, 83, kod, 0 from M_SLOWNIK where typ = 6;
-insert into T_WYBOR (kop, co, obiekt, obiekt1)
-select %1, 84, osoba, min(rodzaj_osoby) from M_PODMIOT
- where kz is null and oplaty = 1 and rodzaj_obiekt = 1 and osoba is not null
- group by osoba order by osoba limit %2;
-insert into T_WYBOR (kop, co, obiekt, obiekt1)
-select distinct %1, 85, d.kod, d.kn from M_DZIALKA d join M_PODMIOT p on p.obiekt = d.kod
- where p.kz is null and p.oplaty = 1 and p.rodzaj_obiekt = 1
-   and p.osoba in (select obiekt from T_WYBOR where kop = %1 and co = 84);
-insert into T_WYBOR (kop, co, obiekt, obiekt1)
-select %1, 86, t.obiekt, coalesce(f.ka, p.ka) from T_WYBOR t
-  left join M_OSF f on f.kod = t.obiekt left join M_OSP p on p.kod = t.obiekt
- where t.kop = %1 and t.co = 84 and coalesce(f.ka, p.ka, 0) > 0;
-)SQL").arg(kop).arg(persons)));
+    // The generator's selection of 5 000 persons.
+    const QString kop = bench::feeDocumentSelection(conn, persons);
     const auto cleanUp = [&] { PQclear(plainExec(conn, "delete from T_WYBOR where kop = " + kop)); };
 
     TdmDrukOplata dm;
@@ -113,7 +97,6 @@ select %1, 86, t.obiekt, coalesce(f.ka, p.ka) from T_WYBOR t
                 dm.QAdresOsoby->setParam(QStringLiteral("osoba1"), osoba.toInt());
                 plainRows(conn, literal(dm.QAdresOsoby));
                 dm.QDO->setParam(QStringLiteral("osoba"), osoba.toInt());
-                dm.QDO->setParam(QStringLiteral("osoba1"), osoba.toInt());
                 QString kodd;
                 const int n = plainRows(conn, literal(dm.QDO), [&](PGresult *r, int i) { kodd = QString::fromUtf8(PQgetvalue(r, i, 0)); });
                 dm.QRaty->setParam(QStringLiteral("kod_osoba"), n < 2 ? osoba.toInt() : -1);

@@ -3,8 +3,10 @@
 //     and every kind with fees, against the same statements through libpq
 //     (the sets, the fee list, the total).
 //   fee_statement_20000: the statement by persons of every fee-paying kind
-//     for ten precincts to PDF, against the fee list generated and the master
-//     and detail rows read through libpq.
+//     for the precincts with the most fee rows, as many as give 20 000 of
+//     them (the volume register has about 1 000 a precinct, so some twenty),
+//     to PDF, against the fee list generated and the master and detail rows
+//     read through libpq.
 #include "bench/BenchProgram.h"
 #include "bench/BenchSupport.h"
 #include "fees/statements/fmDruk_oplaty.h"
@@ -83,9 +85,14 @@ int main(int argc, char **argv)
     }
     bench::report("fee_sum_all", ours, floor);
 
-    // The statement by persons for ten precincts.
-    const QString obreby = bench::one(conn, "select string_agg(kod::text, ',') from (select kod from M_OBREBY "
-                                            "order by kod limit 10) o");
+    // The statement by persons for 20 000 fee rows: the fullest precincts
+    // first, until the rows before a precinct reach that many.
+    const QString obreby = bench::one(
+        conn, "select string_agg(ko::text, ',') from (select ko, sum(n) over (order by n desc, ko) - n as przed"
+              " from (select d.ko, count(*) as n from M_DZIALKA d join M_PODMIOT p on p.rodzaj_obiekt = 1"
+              " and p.obiekt = d.kod and p.kz is null where d.kz is null and (p.oplaty = 1 or exists"
+              " (select 1 from M_DZIERZAWA z where z.kodp = p.kod)) and p.kch in (select kch from M_PODMIOT"
+              " where kz is null and oplaty = 1) group by d.ko) c) x where przed < 20000");
     const int kop = NowyKod(2);
     const QString where = QStringLiteral("and ko in (%1)").arg(obreby);
     int wiersze = 0, strony = 0, wierszeFloor = 0;
@@ -124,7 +131,8 @@ int main(int argc, char **argv)
         &floor);
     PQclear(bench::plainExec(conn, QStringLiteral("delete from T_WYBOR where kop = %1; "
                                                   "delete from T_WIECZYSCI where kop = %1").arg(kop)));
-    std::fprintf(stderr, "fee_statement_20000: %d fee rows, %d detail rows, %d pages\n", wiersze, wierszeFloor, strony);
+    std::fprintf(stderr, "fee_statement_20000: %d precincts, %d fee rows, %d detail rows, %d pages\n",
+                 int(obreby.count(QLatin1Char(',')) + 1), wiersze, wierszeFloor, strony);
     bench::report("fee_statement_20000", ours, floor);
     PQfinish(conn);
     return 0;

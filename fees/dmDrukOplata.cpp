@@ -33,21 +33,26 @@ const char *const kKolumnyDzialki =
 QString sqlQDO()
 {
     const QString kolumny = QString::fromUtf8(kKolumnyDzialki);
-    return QStringLiteral("select ") + kolumny
+    // The person's current holdings of parcels are a handful of rows found by
+    // its index: the statement starts from them, whatever the planner takes
+    // the key's fresh T_WYBOR rows to be (thousands, read as one).
+    return QStringLiteral("with osoby as materialized (\n"
+                          "  select * from M_PODMIOT where osoba = :osoba and rodzaj_obiekt = 1 and kz is null)\n"
+                          "select ")
+           + kolumny
            + QStringLiteral(
                "coalesce(p.wartosc, d.wartosc, (select n.wartosc from M_Nie n where n.kod = d.kn), 0)"
                " as wartoscDZ,\n"
                "p.oplata, p.ul, p.um, p.znizka, p.wyliczana,\n"
                "svat.procent as procentVat, sstawka.procent as stawka,\n"
                "p.raty, p.kod as kodp, p.osoba, p.teczka\n"
-               "from M_dzialka d join M_obreby o on o.kod = d.ko join M_je je on je.kod = o.kje\n"
-               "join T_WYBOR t on t.obiekt = d.kod and t.co = 85 and t.kop = :kop\n"
-               "join M_PODMIOT p on p.obiekt = d.kod and p.rodzaj_obiekt = 1 and p.kz is null\n"
-               "  and p.oplaty = 1 and p.cykl = 1 and (p.okres = 0 or p.okres is null)\n"
-               "  and p.osoba = :osoba\n"
-               "  and p.kch in (select obiekt from T_WYBOR where co = 83 and kop = :kop1)\n"
+               "from osoby p join M_dzialka d on d.kod = p.obiekt\n"
+               "join M_obreby o on o.kod = d.ko join M_je je on je.kod = o.kje\n"
                "left join M_SLOWNIK sstawka on sstawka.kod = p.stawka\n"
                "left join M_SLOWNIK svat on svat.kod = p.vat\n"
+               "where p.oplaty = 1 and p.cykl = 1 and (p.okres = 0 or p.okres is null)\n"
+               "  and p.kch in (select obiekt from T_WYBOR where co = 83 and kop = :kop1)\n"
+               "  and exists (select 1 from T_WYBOR t where t.obiekt = d.kod and t.co = 85 and t.kop = :kop)\n"
                "union\n"
                "select ")
            + kolumny
@@ -56,15 +61,14 @@ QString sqlQDO()
                "p.oplata, p.ul, p.um, p.znizka, p.wyliczana,\n"
                "null as procentVat, '0' as stawka,\n"
                "p.raty, p.kod as kodp, p.osoba, p.teczka\n"
-               "from M_dzialka d join M_obreby o on o.kod = d.ko join M_je je on je.kod = o.kje\n"
+               "from osoby p join M_dzialka d on d.kod = p.obiekt and d.kn > 0\n"
+               "join M_obreby o on o.kod = d.ko join M_je je on je.kod = o.kje\n"
                // Other parcels of the selected parcels' real estates; a
                // parcel without a real estate has no such neighbours, and a
                // selected parcel shows once, in the first half.
-               "join T_WYBOR t on t.obiekt1 = d.kn and t.obiekt <> d.kod and t.co = 85\n"
-               "  and t.kop = :kop2 and d.kn > 0\n"
-               "join M_PODMIOT p on p.obiekt = d.kod and p.rodzaj_obiekt = 1 and p.kz is null\n"
-               "  and p.osoba = :osoba1\n"
-               "where not exists (select 1 from T_WYBOR s where s.co = 85 and s.kop = :kop2\n"
+               "where exists (select 1 from T_WYBOR t where t.obiekt1 = d.kn and t.obiekt <> d.kod and t.co = 85\n"
+               "                and t.kop = :kop2)\n"
+               "  and not exists (select 1 from T_WYBOR s where s.co = 85 and s.kop = :kop2\n"
                "                    and s.obiekt = d.kod)\n"
                "order by kn, nazwa_je, obreb, wartoscDZ desc nulls last, dzialka");
 }
@@ -303,7 +307,6 @@ void TdmDrukOplata::OtworzDzialki(int osoba)
     for (const char *k : {"kop", "kop1", "kop2"})
         QDO->setParam(nazwaPola(k), Kop);
     QDO->setParam(QStringLiteral("osoba"), osoba);
-    QDO->setParam(QStringLiteral("osoba1"), osoba);
     QDO->open();
 }
 

@@ -43,7 +43,7 @@ public:
     // Persons of the run: osoba, rodzaj; calculated cNazwa, cAdres, cBrutto.
     platform::db::Query *QOSOBA;
     // One person's parcels with the fee of each holding. Parameters kop,
-    // kop1, kop2, osoba, osoba1. Calculated cAdres (the parcel's addresses,
+    // kop1, kop2, osoba. Calculated cAdres (the parcel's addresses,
     // "\r" between them), cIDdz, cUdzial, cStawka (the rate text shown,
     // empty for a fixed fee), cNetto, cBrutto, cKwotaVAT, cWartoscUdzialu.
     platform::db::Query *QDO;

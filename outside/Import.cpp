@@ -72,7 +72,27 @@ struct Obiekt {
     QString id;
     int wiersz = 0;
     bool zly = false;
-    QHash<QString, QString> atrybuty;
+    // The attributes by name, a later one of a name replacing the earlier:
+    // a few an object, kept in a plain list (a hash table per object took
+    // hundreds of megabytes for a large file).
+    std::vector<std::pair<QString, QString>> atrybuty;
+
+    void ustaw(const QString &nazwa, const QString &wartosc)
+    {
+        for (auto &a : atrybuty)
+            if (a.first == nazwa) {
+                a.second = wartosc;
+                return;
+            }
+        atrybuty.emplace_back(nazwa, wartosc);
+    }
+    QString wartosc(const QString &nazwa) const
+    {
+        for (const auto &a : atrybuty)
+            if (a.first == nazwa)
+                return a.second;
+        return QString();
+    }
     std::vector<Odwolanie> odwolania;
 };
 
@@ -83,35 +103,51 @@ struct Tabela {
     std::vector<QStringList> wiersze;
 };
 
-// Splits a line into fields; false when a quoted text does not end.
+// Splits a line into fields; false when a quoted text does not end. The
+// runs between quotes and commas are copied whole, not character by
+// character: a file has hundreds of thousands of lines.
 bool Pola(const QString &linia, QStringList &pola)
 {
     pola.clear();
     QString pole;
     bool wCudzyslowie = false;
     bool bylCudzyslow = false;
-    for (qsizetype i = 0; i < linia.size(); ++i) {
-        const QChar c = linia.at(i);
+    const QChar *z = linia.constData();
+    const qsizetype n = linia.size();
+    qsizetype i = 0;
+    while (i < n) {
         if (wCudzyslowie) {
-            if (c == u'"') {
-                if (i + 1 < linia.size() && linia.at(i + 1) == u'"') {
-                    pole += u'"';
-                    ++i;
-                } else {
-                    wCudzyslowie = false;
-                }
+            qsizetype j = i;
+            while (j < n && z[j] != u'"')
+                ++j;
+            pole.append(z + i, j - i);
+            if (j == n)
+                return false;
+            if (j + 1 < n && z[j + 1] == u'"') {
+                pole += u'"';
+                i = j + 2;
             } else {
-                pole += c;
+                wCudzyslowie = false;
+                i = j + 1;
             }
-        } else if (c == u',') {
+            continue;
+        }
+        const QChar c = z[i];
+        if (c == u',') {
             pola << pole;
             pole.clear();
             bylCudzyslow = false;
+            ++i;
         } else if (c == u'"' && pole.isEmpty() && !bylCudzyslow) {
             wCudzyslowie = true;
             bylCudzyslow = true;
+            ++i;
         } else {
-            pole += c;
+            qsizetype j = i + 1;
+            while (j < n && z[j] != u',' && z[j] != u'"')
+                ++j;
+            pole.append(z + i, j - i);
+            i = j;
         }
     }
     if (wCudzyslowie)
@@ -119,6 +155,31 @@ bool Pola(const QString &linia, QStringList &pola)
     pola << pole;
     return true;
 }
+
+// Windows-1250 decoded through a table of the 256 bytes, filled once from
+// the platform's codec, rather than opening the codec anew for each of the
+// hundreds of thousands of lines of a large file.
+class Cp1250 {
+public:
+    Cp1250()
+    {
+        for (int b = 0; b < 256; ++b) {
+            const QString z = platform::text::fromCp1250(QByteArray(1, char(b)));
+            znaki_[b] = z.size() == 1 ? z.at(0) : QChar(QChar::ReplacementCharacter);
+        }
+    }
+    QString operator()(const QByteArray &bajty) const
+    {
+        QString s(bajty.size(), Qt::Uninitialized);
+        QChar *d = s.data();
+        for (const char b : bajty)
+            *d++ = znaki_[static_cast<unsigned char>(b)];
+        return s;
+    }
+
+private:
+    QChar znaki_[256];
+};
 
 bool NieznanyBajt(unsigned char b)
 {
@@ -178,19 +239,28 @@ public:
         if (!f.open(QIODevice::ReadOnly))
             throw Przerwanie{QStringLiteral("Nie można otworzyć pliku SWDE %1: %2")
                                  .arg(plik, f.errorString())};
+        const Cp1250 dekoder;
         int nr = 0;
         bool koniec = false;
         Obiekt *biezacy = nullptr;
         QStringList pola;
+        // One buffer for every line: reading a line into a new array of the
+        // longest line's size cost an allocation of 64 KB per line. It takes
+        // the longest line with CR LF and the terminating zero.
+        QByteArray wiersz(kNajdluzszyWiersz + 3, Qt::Uninitialized);
         while (!f.atEnd()) {
-            QByteArray bajty = f.readLine(kNajdluzszyWiersz + 2);
+            const qint64 przeczytane = f.readLine(wiersz.data(), wiersz.size());
+            if (przeczytane < 0)
+                throw Przerwanie{QStringLiteral("Nie można czytać pliku SWDE %1: %2").arg(plik, f.errorString())};
+            qsizetype dlugosc = przeczytane;
             ++nr;
-            if (!bajty.endsWith('\n') && !f.atEnd())
+            if ((dlugosc == 0 || wiersz.at(dlugosc - 1) != '\n') && !f.atEnd())
                 throw Przerwanie{QStringLiteral("Wiersz %1 pliku SWDE jest dłuższy niż %2 znaków.")
                                      .arg(nr)
                                      .arg(kNajdluzszyWiersz)};
-            while (bajty.endsWith('\n') || bajty.endsWith('\r'))
-                bajty.chop(1);
+            while (dlugosc > 0 && (wiersz.at(dlugosc - 1) == '\n' || wiersz.at(dlugosc - 1) == '\r'))
+                --dlugosc;
+            const QByteArray bajty(wiersz.constData(), dlugosc);
             bool wysokie = false;
             int nieznany = -1;
             for (const char b : std::as_const(bajty)) {
@@ -210,7 +280,7 @@ public:
                                                 "kodowania Windows-1250 (bajt 0x%2).")
                                      .arg(nr)
                                      .arg(nieznany, 2, 16, QLatin1Char('0'))};
-            const QString linia = platform::text::fromCp1250(bajty);
+            const QString linia = dekoder(bajty);
             if (linia.trimmed().isEmpty())
                 continue;
             if (koniec)
@@ -236,7 +306,7 @@ public:
                                          .arg(rodzaj)};
                 const QString nazwa = pola.at(1).trimmed().toUpper();
                 if (rodzaj == QLatin1String("D"))
-                    biezacy->atrybuty.insert(nazwa, pola.at(2));
+                    biezacy->ustaw(nazwa, pola.at(2));
                 else
                     biezacy->odwolania.push_back(Odwolanie{nazwa, pola.at(2).trimmed(), nr});
             } else if (rodzaj == QLatin1String("X")) {
@@ -282,7 +352,7 @@ public:
     // A text attribute, null when absent or blank.
     QString tekst(const QString &nazwa, int dlugosc, bool wymagany = false)
     {
-        const QString v = o_.atrybuty.value(nazwa).trimmed();
+        const QString v = o_.wartosc(nazwa).trimmed();
         if (v.isEmpty()) {
             if (wymagany)
                 blad(QStringLiteral("brak atrybutu %1").arg(nazwa));

@@ -3,6 +3,7 @@
 #include "app/EdytorDokumentu.h"
 #include "app/GlobalProcedures.h"
 #include "app/fmMenuG.h"
+#include "persons/browser/fmPrzeglad_osoby.h"
 #include "persons/documents/ListaDokumentowObiektu.h"
 #include "persons/documents/SzukanieDokumentu.h"
 #include "persons/editors/fmED_MALZ.h"
@@ -40,4 +41,6 @@ void ZarejestrujModulOsob()
         return std::make_unique<ListaDokumentowObiektu>(wlasciciel);
     });
     ListaRekordowObiektu::Zarejestruj();
+    // "Przeglądanie" > "Osoby": the search, then the browser over what it found.
+    ZarejestrujAkcjeMenu(QStringLiteral("Action31"), [] { PrzegladajOsoby(QApplication::activeWindow()); });
 }

@@ -8,6 +8,17 @@
 -- register_table() adds them, and the history table where a table keeps the
 -- superseded versions of its rows.
 
+-- The version triggers of table t (replaced by statement triggers in
+-- 0990_history_by_statement.sql).
+create or replace function history_triggers(t regclass) returns void
+  language plpgsql as $$
+begin
+  execute format('create trigger %I after update or delete on %s '
+                 'for each row execute function keep_version()',
+                 (select relname from pg_class where oid = t) || '_version', t);
+end $$;
+select db_function_right('history_triggers', 'brak');
+
 create or replace function register_table(t regclass, history boolean default false)
   returns void language plpgsql as $$
 declare
@@ -28,8 +39,7 @@ begin
     execute format('create table %I (like %s including defaults)', s, t);
     execute format('alter table %I add column usun smallint not null default 0', s);
     execute format('create index %I on %I (kod)', s || '_kod', s);
-    execute format('create trigger %I after update or delete on %s '
-                   'for each row execute function keep_version()', n || '_version', t);
+    perform history_triggers(t);
   end if;
 end $$;
 select db_function_right('register_table', 'brak');

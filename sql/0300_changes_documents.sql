@@ -5,12 +5,23 @@
 -- rows it modified get back the contents they had before it, where the table
 -- keeps its superseded versions (S_ tables); the row stays current, with the
 -- change stamps of the live row. The versions that belong to the change go
--- too, never those of another change. A row the change created or modified
--- and another change modified after it cannot be put back without undoing
--- that change as well: the abandonment is refused, with nothing changed.
--- Returns 0 when the change was abandoned; an unknown or ended change is an
--- error with nothing changed.
+-- too, never those of another change. Returns 0 when the change was
+-- abandoned; an unknown or ended change is an error with nothing changed.
 --
+-- Other changes over the same rows. The change that came to a row later must
+-- go first: a row this change created, or modified before another change
+-- first came to it, refuses the abandonment, naming that change, with nothing
+-- changed (its work stands on what this change wrote). A change that was at
+-- the row before this one and wrote again after it keeps its work: the row's
+-- history is replayed without this change's writes, so each later write puts
+-- back only the columns it changed, and the row and its versions end as if
+-- this change had never touched it.
+--
+-- A row the change created that rows outside any open change still refer to
+-- (a claim or contract made in the change and linked later outside it) is
+-- kept, as made outside a change (kz1 1): removing it would break the links,
+-- which are not this change's to remove. Referred to by a row of another open
+-- change, it is refused as above.
 --
 -- It rewrites the history tables, which nobody writes directly, so it runs
 -- with the owner's rights; it checks no caller: only M_porzuc_zmiane and the
@@ -25,9 +36,16 @@ declare
   v_stan smallint;
   t record;
   w record;
+  f record;
   kolumny text;
   historia text;
   pozniejsza integer;
+  odwolania text;
+  wersje jsonb[];
+  nowe jsonb[];
+  zywy jsonb;
+  odtworzony jsonb;
+  nastepny jsonb;
 begin
   select z.stan into v_stan from M_ZMIANA z where z.kod = zmiana for update;
   if not found then
@@ -56,33 +74,114 @@ begin
       historia := null;
     end if;
 
-    -- A later change over the rows of this one: refused. Either the live
-    -- row was last changed by it, or it superseded a state this change made.
-    execute format('select m.kz2 from %I m where m.kz2 > 1 and m.kz2 <> $1 and (m.kz1 = $1%s) limit 1',
-                   t.tabela,
-                   case when historia is null then ''
-                        else format(' or exists (select 1 from %I s where s.kod = m.kod and s.kz = $1)', historia)
-                   end)
+    -- A row the change created that another change wrote on since.
+    execute format('select m.kz2 from %I m where m.kz1 = $1 and m.kz2 > 1 and m.kz2 <> $1 limit 1', t.tabela)
       into pozniejsza using zmiana;
     if pozniejsza is null and historia is not null then
-      execute format('select s.kz from %I s where s.kz2 = $1 and s.kz > 1 and s.kz <> $1 limit 1', historia)
+      execute format('select s.kz from %I s join %I m on m.kod = s.kod '
+                     'where m.kz1 = $1 and s.kz > 1 and s.kz <> $1 limit 1', historia, t.tabela)
         into pozniejsza using zmiana;
+      -- A row the change modified that a change coming to it later wrote on.
+      if pozniejsza is null then
+        execute format($q$
+          with z as (select s.kod, min(s.datax) as od from %1$I s where s.kz = $1 group by s.kod)
+          select s.kz
+            from z
+            join %1$I s on s.kod = z.kod and s.kz > 1 and s.kz <> $1
+            join %2$I m on m.kod = z.kod
+           where m.kz1 is distinct from s.kz
+           group by z.kod, z.od, s.kz
+          having min(s.datax) > z.od
+           limit 1$q$, historia, t.tabela)
+          into pozniejsza using zmiana;
+      end if;
     end if;
+
+    -- Rows of this table that other register rows refer to, by the foreign
+    -- keys of one column: those of rows outside this change.
+    odwolania := null;
+    for f in
+      select r.relname::text as tabela, a.attname::text as kolumna, b.attname::text as cel
+        from pg_constraint c
+        join pg_class r on r.oid = c.conrelid
+        join pg_attribute a on a.attrelid = c.conrelid and a.attnum = c.conkey[1]
+        join pg_attribute b on b.attrelid = c.confrelid and b.attnum = c.confkey[1]
+       where c.contype = 'f' and c.confrelid = t.tabela::regclass
+         and cardinality(c.conkey) = 1
+         and exists (select 1 from pg_attribute k
+                      where k.attrelid = c.conrelid and k.attname = 'kz1' and not k.attisdropped)
+    loop
+      if pozniejsza is null then
+        execute format('select r.kz1 from %I r join %I m on m.%I = r.%I '
+                       'join M_ZMIANA z on z.kod = r.kz1 and z.stan in (0, 1) '
+                       'where m.kz1 = $1 and r.kz1 > 1 and r.kz1 <> $1 limit 1',
+                       f.tabela, t.tabela, f.cel, f.kolumna)
+          into pozniejsza using zmiana;
+      end if;
+      odwolania := concat_ws(' or ', odwolania,
+                             format('exists (select 1 from %I r where r.%I = m.%I and r.kz1 is distinct from $1)',
+                                    f.tabela, f.kolumna, f.cel));
+    end loop;
+
     if pozniejsza is not null then
       raise exception 'Zmiany % nie można porzucić: wiersze, które zmieniła (%), zmieniła później zmiana %. '
                       'Najpierw porzuć zmianę %.', zmiana, lower(t.tabela), pozniejsza, pozniejsza;
     end if;
 
+    if odwolania is not null then
+      execute format('update %I m set kz1 = 1, kz2 = case when m.kz2 = $1 then 1 else m.kz2 end '
+                     'where m.kz1 = $1 and (%s)', t.tabela, odwolania)
+        using zmiana;
+    end if;
     execute format('delete from %I where kz1 = $1', t.tabela) using zmiana;
     execute format('update %I set kz = null where kz = $1', t.tabela) using zmiana;
 
     if historia is not null then
-      -- The contents each row had before the change first modified it.
       select string_agg(format('%I', column_name), ', ' order by ordinal_position)
         into kolumny
         from information_schema.columns
        where table_schema = current_schema() and table_name = t.tabela
          and column_name <> all (stemple);
+
+      -- Rows another change wrote on after this one: their history replayed
+      -- without this change's writes. A version is the state a write
+      -- superseded; the write is by the version's kz, and what it changed is
+      -- the difference to the next version (to the live row after the last).
+      for w in
+        execute format($q$
+          with z as (select s.kod, min(s.datax) as od from %1$I s where s.kz = $1 group by s.kod)
+          select distinct z.kod
+            from z
+            join %1$I s on s.kod = z.kod and s.kz > 1 and s.kz <> $1 and s.datax > z.od
+            join %2$I m on m.kod = z.kod$q$, historia, t.tabela)
+          using zmiana
+      loop
+        execute format('select array_agg(to_jsonb(s) order by s.datax, s.ctid) from %I s where s.kod = $1',
+                       historia)
+          into wersje using w.kod;
+        execute format('select to_jsonb(m) from %I m where m.kod = $1', t.tabela) into zywy using w.kod;
+        odtworzony := wersje[1];
+        nowe := '{}';
+        for i in 1 .. cardinality(wersje) loop
+          nastepny := case when i < cardinality(wersje) then wersje[i + 1] else zywy end;
+          continue when (wersje[i] ->> 'kz')::integer is not distinct from zmiana;
+          nowe := nowe || (odtworzony || jsonb_build_object('kz', wersje[i] -> 'kz', 'datax', wersje[i] -> 'datax',
+                                                      'ktox', wersje[i] -> 'ktox', 'usun', wersje[i] -> 'usun'));
+          odtworzony := odtworzony || coalesce((select jsonb_object_agg(e.key, e.value)
+                                      from jsonb_each(nastepny) e
+                                     where e.key <> all (stemple) and e.key <> 'usun'
+                                       and e.value is distinct from wersje[i] -> e.key), '{}');
+        end loop;
+        execute format('update %I set (%s) = (select %s from jsonb_populate_record(null::%I, $1)) '
+                       'where kod = $2', t.tabela, kolumny, kolumny, t.tabela)
+          using odtworzony, w.kod;
+        execute format('delete from %I where kod = $1', historia) using w.kod;
+        execute format('insert into %I select * from jsonb_populate_recordset(null::%I, $1)',
+                       historia, historia)
+          using to_jsonb(nowe);
+      end loop;
+
+      -- The contents each row had before the change first modified it.
       for w in
         execute format('select distinct on (kod) kod, to_jsonb(s) as wersja from %I s '
                        'where s.kz = $1 and s.usun = 0 order by kod, datax', historia)
@@ -95,7 +194,7 @@ begin
       end loop;
       -- The versions of what the change did: the rows it superseded (kz),
       -- the states it made, superseded since outside any change or by its
-      -- undoing just now (kz2; by another change it was refused above), and
+      -- undoing just now (kz2; by another change it was replayed above), and
       -- the rows it created (kz1).
       execute format('delete from %I where kz = $1 or kz1 = $1 or kz2 = $1', historia)
         using zmiana;

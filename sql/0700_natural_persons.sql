@@ -3,7 +3,8 @@
 -- addresses (M_ADRES_KORESP) are written by the editor's own statements.
 
 -- The key of a name in the surname (typ 16) or first-name (typ 17)
--- dictionary, the entry added when the name is new; null for a blank name.
+-- dictionary, or of a legal person's register (18) or registry court (19),
+-- the entry added when the name is new; null for a blank name.
 -- Names are compared without regard to letter case (Polish letters included),
 -- so that "Kowalski" and "KOWALSKI" are one entry. A clerk saving a person
 -- adds names without the dictionaries right: the function writes with the
@@ -16,8 +17,8 @@ declare
   v_nazwa varchar := nullif(btrim(nazwa), '');
   v_kod integer;
 begin
-  if v_typ not in (16, 17) then
-    raise exception 'Słownik % nie jest słownikiem nazwisk ani imion.', v_typ;
+  if v_typ not in (16, 17, 18, 19) then
+    raise exception 'Słownik % nie jest słownikiem nazwisk, imion, rejestrów ani sądów.', v_typ;
   end if;
   if not (db_ma_prawo('m_zmiana') or db_ma_prawo('m_slowniki')) then
     raise exception 'Brak uprawnień do zmian w rejestrze.';

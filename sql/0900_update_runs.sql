@@ -212,7 +212,9 @@ create table IMP_PODMIOT (
   um_stary        integer,
   osoba           integer,         -- land-register person and its kind
   osoba_rodzajSIT smallint,
-  kch             integer          -- land-register code of the kind of holding
+  kch             integer,         -- land-register code of the kind of holding
+  zOsoba          smallint,        -- the register row's person differs
+  zKch            smallint         -- the register row's kind of holding differs
 );
 create index imp_podmiot_kop on IMP_PODMIOT (kop, obiekt);
 create index imp_podmiot_kodsit on IMP_PODMIOT (kop, kodSIT);
@@ -245,6 +247,16 @@ create table IMP_WERSJA (
   tabela varchar(30) not null,
   kod    integer not null,
   wiersz jsonb not null,
+  primary key (kop, tabela, kod)
+);
+
+-- Dictionary rows a run added (names, places, streets), so that abandoning
+-- the run removes those nothing else has come to use. Addresses need no
+-- list: they carry the run's change in kz1.
+create table IMP_NOWE (
+  kop    integer not null,
+  tabela varchar(30) not null,
+  kod    integer not null,
   primary key (kop, tabela, kod)
 );
 
@@ -395,8 +407,8 @@ create or replace function imp_klucz_nazwy(typ integer, nazwa text) returns text
 
 -- The register address of a place, street, house number and postal code:
 -- the place found by TERYT or name, the street by name, each added when
--- missing, the address through M_kod_adresu stamped with the change kz. 0
--- when no place is given.
+-- missing (and listed in IMP_NOWE under the run kz), the address through
+-- M_kod_adresu stamped with the change kz. 0 when no place is given.
 create or replace function imp_kod_adresu(miasto varchar, teryt varchar, ulica varchar,
                                           nrd varchar, kod_p varchar, kz integer)
   returns integer
@@ -418,6 +430,7 @@ begin
    limit 1;
   if v_km is null then
     insert into M_miasto (teryt, nazwa) values (v_teryt, left(v_miasto, 40)) returning kod into v_km;
+    insert into IMP_NOWE (kop, tabela, kod) values (kz, 'm_miasto', v_km) on conflict do nothing;
   end if;
   select u.kod into v_ku from M_ULICA u
    where u.km = v_km and upper(coalesce(u.nazwa, '')) = upper(v_ulica collate pl)
@@ -426,6 +439,7 @@ begin
     insert into M_ULICA (km, nazwa, przed)
     values (v_km, nullif(left(v_ulica, 50), ''), case when v_ulica <> '' then 'ul.' end)
     returning kod into v_ku;
+    insert into IMP_NOWE (kop, tabela, kod) values (kz, 'm_ulica', v_ku) on conflict do nothing;
   end if;
   return M_kod_adresu(v_ku, left(nrd, 40), kod_p, kz);
 end $$;
@@ -566,28 +580,43 @@ begin
    where not exists (select 1 from V_IMP_MALZENSTWA r where r.osoba = m.kod);
 
   if coalesce(id_dz, true) then
+    -- A holding the register holds is changed (zUdzial) when its share, its
+    -- person (zOsoba: the register row's person has land-register keys, none
+    -- of them the holding's person; a person entered by hand, without a key,
+    -- is not compared) or its kind of holding (zKch, where the land-register
+    -- code names a kind of the dictionary) differs.
     insert into IMP_PODMIOT (kop, rodzaj_obiekt, obiekt, kod_podmM, kodSIT, nazwa, adres,
                              rodzaj_opis, kch_opis, ul, um, zUdzial, jest, ul_stary, um_stary,
-                             osoba, osoba_rodzajSIT, kch)
+                             osoba, osoba_rodzajSIT, kch, zOsoba, zKch)
     select v_kop, 1, u.dzialka, p.kod, u.kod, left(n.nazwa, 300), n.adres,
            (select s.opis from M_SLOWNIK s where s.typ = 12 and s.kodSIT = u.rodzaj order by s.kod limit 1),
-           (select s.opis from M_SLOWNIK s where s.typ = 6 and s.kodSIT = u.kch order by s.kod limit 1),
-           u.ul, u.um,
+           sk.opis, u.ul, u.um,
            case when p.kod is not null then 1 end, case when p.kod is not null then 1 end,
-           p.ul, p.um, u.osoba, u.rodzaj, u.kch
+           p.ul, p.um, u.osoba, u.rodzaj, u.kch,
+           case when p.kod is not null then z.osoba::int end, case when p.kod is not null then z.kch::int end
       from gmina.udzial u
       join gmina.dzialka gd on gd.kod = u.dzialka and gd.kz is null
       left join M_PODMIOT p on p.kodSIT = u.kod and p.kz is null
       left join V_GMINA_OSOBY n on n.klasa = imp_klasa(u.rodzaj) and n.osoba = u.osoba
-     where p.kod is null
+      left join lateral (select s.kod, s.opis from M_SLOWNIK s
+                          where s.typ = 6 and s.kodSIT = u.kch order by s.kod limit 1) sk on true
+      left join M_SLOWNIK pk on pk.kod = p.kch
+      left join (select r.kodM, array_agg(r.klasa || r.osoba) as klucze from V_IMP_OSOBY r
+                  group by r.kodM) r on r.kodM = p.osoba
+      cross join lateral (
+        select p.kod is not null and r.kodM is not null
+               and not (imp_klasa(u.rodzaj) || u.osoba = any (r.klucze)) as osoba,
+               p.kod is not null and sk.kod is not null and pk.kodSIT is distinct from u.kch as kch
+      ) z
+     where p.kod is null or z.osoba or z.kch
         or coalesce(nullif(p.ul, 0), 1) <> coalesce(nullif(u.ul, 0), 1)
         or coalesce(nullif(p.um, 0), 1) <> coalesce(nullif(u.um, 0), 1);
 
     insert into IMP_PODMIOT_USUN (kop, rodzaj_obiekt, obiekt, kod_podmM, kodSIT, nazwa, adres,
                                   rodzaj_opis, kch_opis, ul, um)
-    select v_kop, -1, p.obiekt, p.kod, p.kodSIT, M_generuj_opis_osoba(p.osoba),
-           (M_opis_osoba(p.osoba)).adres, sr.opis, sk.opis, p.ul, p.um
+    select v_kop, -1, p.obiekt, p.kod, p.kodSIT, o.opis, o.adres, sr.opis, sk.opis, p.ul, p.um
       from M_PODMIOT p
+      left join lateral (select o.opis, o.adres from V_OPIS_OSOBY o where o.kod = p.osoba) o on true
       left join M_SLOWNIK sr on sr.kod = p.rodzaj_osoby
       left join M_SLOWNIK sk on sk.kod = p.kch
      where p.kz is null and p.rodzaj_obiekt = 1 and p.kodSIT is not null
@@ -726,10 +755,15 @@ begin
 
   -- Dictionary keys of every name, register and court the rows use, and
   -- their address keys.
-  create temp table if not exists imp_nazwy (klucz text primary key, kod integer) on commit drop;
+  -- Whether a name is new is read before it is added: the statement does
+  -- not see the rows slownik_nazwy writes under it.
+  create temp table if not exists imp_nazwy (klucz text primary key, kod integer, nowa boolean)
+    on commit drop;
   truncate imp_nazwy;
   insert into imp_nazwy
-  select imp_klucz_nazwy(t.typ, t.nazwa), slownik_nazwy(t.typ, t.nazwa)
+  select imp_klucz_nazwy(t.typ, t.nazwa), slownik_nazwy(t.typ, t.nazwa),
+         not exists (select 1 from M_SLOWNIK s
+                      where s.typ = t.typ and upper(s.opis) = upper(t.nazwa collate pl))
     from (select distinct on (imp_klucz_nazwy(x.typ, x.nazwa)) x.typ, btrim(x.nazwa) as nazwa
             from IMP_OSOBA o
             join imp_do_zapisu w on w.ikod = o.kod
@@ -738,6 +772,9 @@ begin
            where o.osoba_rodzajSIT = 0 and x.typ in (16, 17) and nullif(btrim(x.nazwa), '') is not null
               or o.osoba_rodzajSIT not in (0, 1) and x.typ in (18, 19)
                  and nullif(btrim(x.nazwa), '') is not null) t;
+  insert into IMP_NOWE (kop, tabela, kod)
+  select v_kop, 'm_slownik', k.kod from imp_nazwy k where k.nowa and k.kod is not null
+  on conflict do nothing;
 
   create temp table if not exists imp_adresy (ikod integer primary key, ka integer) on commit drop;
   truncate imp_adresy;
@@ -905,7 +942,7 @@ begin
 end $$;
 
 -- AKTUALIZACJA_DZIALKI(kop) -> number of marked holders skipped because
--- their person is not in the register. Run at krok 2; leaves krok 3 (stan 1).
+-- their (new) person is not in the register. Run at krok 2; leaves krok 3 (stan 1).
 -- Applies to the register:
 --   number (n1, n2, numer, sheet, precinct) and area changes of buffered
 --   parcels, always;
@@ -916,7 +953,8 @@ end $$;
 --   new holders marked zapisac on parcels the register now holds, with the
 --   register person of their land-register person and the kinds of person
 --   and holding mapped through M_SLOWNIK.kodSIT (typ 12, typ 6);
---   share changes marked zapisac; removed holders marked zapisac (closed).
+--   holder changes marked zapisac (share, person and its kind, kind of
+--   holding); removed holders marked zapisac (closed).
 create or replace function AKTUALIZACJA_DZIALKI(kop integer) returns integer
   language plpgsql security definer set search_path = public, pg_temp as $$
 declare
@@ -974,10 +1012,36 @@ begin
     from imp_nowi_podmioci n join IMP_PODMIOT i on i.kod = n.ikod
    where n.kd is not null and n.osoba is not null;
 
-  update M_PODMIOT p set ul = i.ul, um = i.um, kz2 = v_kop
+  -- Marked changed holders: the share, and the person and its kind or the
+  -- kind of holding where they changed; a new person the register lacks
+  -- skips the row, counted as for new holders.
+  create temp table if not exists imp_zmienieni_podmioci
+    (ikod integer, osoba integer) on commit drop;
+  truncate imp_zmienieni_podmioci;
+  insert into imp_zmienieni_podmioci
+  select i.kod, r.kodM
     from IMP_PODMIOT i
-   where i.kop = v_kop and i.jest = 1 and i.zUdzial = 1 and i.zapisac = 1
-     and p.kod = i.kod_podmM and p.kz is null;
+    left join (select r.klasa, r.osoba, min(r.kodM) as kodM from V_IMP_OSOBY r group by r.klasa, r.osoba) r
+      on i.zOsoba = 1 and r.klasa = imp_klasa(i.osoba_rodzajSIT) and r.osoba = i.osoba
+   where i.kop = v_kop and i.jest = 1 and i.zUdzial = 1 and i.zapisac = 1;
+  v_pominiete := v_pominiete
+                 + (select count(*) from imp_zmienieni_podmioci n join IMP_PODMIOT i on i.kod = n.ikod
+                     where i.zOsoba = 1 and n.osoba is null);
+  update M_PODMIOT p
+     set ul = i.ul, um = i.um,
+         osoba = coalesce(n.osoba, p.osoba),
+         rodzaj_osoby = case when n.osoba is not null
+                             then (select s.kod from M_SLOWNIK s where s.typ = 12 and s.kodSIT = i.osoba_rodzajSIT
+                                    order by s.kod limit 1)
+                             else p.rodzaj_osoby end,
+         kch = case when i.zKch = 1
+                    then coalesce((select s.kod from M_SLOWNIK s where s.typ = 6 and s.kodSIT = i.kch
+                                    order by s.kod limit 1), p.kch)
+                    else p.kch end,
+         kz2 = v_kop
+    from imp_zmienieni_podmioci n join IMP_PODMIOT i on i.kod = n.ikod
+   where p.kod = i.kod_podmM and p.kz is null
+     and (coalesce(i.zOsoba, 0) = 0 or n.osoba is not null);
 
   update M_PODMIOT p set kz = v_kop
     from IMP_PODMIOT_USUN u
@@ -1005,7 +1069,45 @@ begin
   update IMPORT i set krok = 4, stan = 2, data_koniec = localtimestamp(3) where i.kod = v_kop;
   update M_ZMIANA z set stan = 2 where z.kod = v_kop;
   delete from T_RATY t where t.kop = v_kop;
+  delete from IMP_NOWE n where n.kop = v_kop;
   return v_ile;
+end $$;
+
+-- Removes the names, places, streets and addresses run kop added that
+-- nothing uses (after the run's persons are gone or put back): each set
+-- compared with its users in one pass, never row by row. An address counts
+-- as used by any register column ka.
+create or replace function imp_usun_nowe_slowniki(kop integer) returns void
+  language plpgsql as $$
+declare
+  v_kop constant integer := kop;
+  v_uzyte text;
+begin
+  select string_agg(format(' except select x.%I from %I x', c.column_name, c.table_name), '')
+    into v_uzyte
+    from information_schema.columns c
+    join information_schema.tables t on t.table_schema = c.table_schema and t.table_name = c.table_name
+   where c.table_schema = current_schema() and t.table_type = 'BASE TABLE'
+     and c.column_name = 'ka' and c.data_type = 'integer';
+  execute 'delete from M_ADRES a where a.kod in (select n.kod from M_ADRES n where n.kz1 = $1'
+          || coalesce(v_uzyte, '') || ')'
+    using v_kop;
+  delete from M_ULICA u
+   where u.kod in (select n.kod from IMP_NOWE n where n.kop = v_kop and n.tabela = 'm_ulica'
+                   except select a.ku from M_ADRES a
+                   except select k.ku from M_ADRES_KORESP k);
+  delete from M_miasto m
+   where m.kod in (select n.kod from IMP_NOWE n where n.kop = v_kop and n.tabela = 'm_miasto'
+                   except select u.km from M_ULICA u
+                   except select k.km from M_ADRES_KORESP k
+                   except select o.km from M_OBREBY_MIASTO o);
+  delete from M_SLOWNIK s
+   where s.kod in (select n.kod from IMP_NOWE n where n.kop = v_kop and n.tabela = 'm_slownik'
+                   except select x.k from M_OSF f
+                          cross join lateral (values (f.kn), (f.ki1), (f.ki2), (f.kio), (f.kim)) x(k)
+                   except select x.k from M_OSP p
+                          cross join lateral (values (p.rejestr), (p.sad_rejestr)) x(k));
+  delete from IMP_NOWE n where n.kop = v_kop;
 end $$;
 
 -- IMP_PORZUC(kop) -> 0. Run at krok 0 to 3; leaves krok 5 (stan 2). The
@@ -1013,8 +1115,8 @@ end $$;
 -- it closed are current again, parcels and holders it modified get back
 -- their versions); persons and instalments it modified and parcels it
 -- brought back into the stock get back the rows kept before. The buffers
--- stay; the run's T_RATY rows go. Entries the run added to the dictionaries
--- (names, places, streets, addresses) stay: others may use them by now.
+-- stay; the run's T_RATY rows go, and so do the names, places, streets and
+-- addresses it added to the dictionaries, unless something uses them by now.
 create or replace function IMP_PORZUC(kop integer) returns integer
   language plpgsql security definer set search_path = public, pg_temp as $$
 declare
@@ -1040,6 +1142,7 @@ begin
       using v_kop, t;
   end loop;
   delete from IMP_WERSJA w where w.kop = v_kop;
+  perform imp_usun_nowe_slowniki(v_kop);
   delete from T_RATY r where r.kop = v_kop;
   update IMPORT i set krok = 5, stan = 2, data_koniec = localtimestamp(3) where i.kod = v_kop;
   return 0;
@@ -1101,4 +1204,6 @@ select db_function_right('aktualizacja_osob', 'm_adm');
 select db_function_right('aktualizacja_dzialki', 'm_adm');
 select db_function_right('aktualizacja_podmiot_grupa', 'm_adm');
 select db_function_right('imp_porzuc', 'm_adm');
+-- Internal to IMP_PORZUC, which runs it with the owner's rights.
+select db_function_right('imp_usun_nowe_slowniki', 'brak');
 select db_function_right('m_generuj_gmina', 'm_adm');

@@ -16,7 +16,10 @@ $$;
 -- the value (the row's own when it is 0.004 or more, else the value of the
 -- parcel's real estate, else the parcel's) and the discount (the parcel's
 -- general discount when it is above 0 and the parcel is in no real estate,
--- else the row's own). Lists join it; nothing here runs per row.
+-- else the row's own). Lists join it; nothing here runs per row. It also
+-- carries the holder row's columns the fee rule takes and its parcel's (kd
+-- and after), so that a list over many rows reads M_PODMIOT and M_DZIALKA
+-- once, not once more to join them back.
 create or replace view V_PODSTAWA_OPLATY as
 select p.kod,
        procent_liczba(st.procent) as stawka_procent,
@@ -25,7 +28,9 @@ select p.kod,
             when n.kod is not null then coalesce(n.wartosc, 0)
             else coalesce(d.wartosc, 0) end as wartosc,
        case when n.kod is null and coalesce(d.znizka_generalna, 0) > 0 then d.znizka_generalna
-            else coalesce(p.znizka, 0) end as znizka
+            else coalesce(p.znizka, 0) end as znizka,
+       p.osoba, p.kch, p.rodzaj_obiekt, p.obiekt, p.kz, p.oplaty, p.wyliczana, p.ul, p.um, p.oplata,
+       d.kod as kd, d.ko, d.numer, d.n1, d.n2, d.pow
   from M_PODMIOT p
   left join M_DZIALKA d on p.rodzaj_obiekt = 1 and d.kod = p.obiekt
   left join M_NIE n on d.kn > 0 and n.kod = d.kn

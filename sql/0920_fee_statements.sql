@@ -31,9 +31,14 @@ $$;
 -- and rounded once to grosze (a rate that is no number, "zw", counts as 0 %).
 -- jeden_obiekt restricts nothing: the caller's parcel set already is the
 -- object.
+-- The whole register is some 100 000 rows: the holder rows and parcels are
+-- read once (through the view), the parcels' first addresses by one join
+-- over the set's parcels, and the sorts and hashes fit in memory. JIT is off:
+-- the work rows are fresh, so their estimates are far too high and it would
+-- compile for seconds on every call a statement that gains nothing by it.
 create or replace function T_WIECZYSCI_generuj(kop integer, kod_osoba integer default 0,
                                                jeden_obiekt boolean default false) returns integer
-  language plpgsql as $$
+  language plpgsql set jit = off set work_mem = '32MB' as $$
 declare
   v_kop constant integer := kop;
   v_osoba constant integer := coalesce(kod_osoba, 0);
@@ -42,26 +47,25 @@ begin
   delete from T_WIECZYSCI t where t.kop = v_kop;
   insert into T_WIECZYSCI (kop, kos, kd, kch, kodp, opis, opis_sort, adres, dzialka, dz_adres,
                            obreb, n1, n2, udzial, stawka, znizka, wartosc, powdz, kwota, vat, vat_procent)
-  select v_kop, p.osoba, d.kod, p.kch, p.kod,
+  select v_kop, b.osoba, b.kd, b.kch, b.kod,
          coalesce(o.opis, ''), upper(coalesce(o.opis, '')), o.adres,
-         left(concat_ws(' ', coalesce(nullif(trim(ob.nazwa), ''), ob.numer), d.numer), 100),
+         left(concat_ws(' ', coalesce(nullif(trim(ob.nazwa), ''), ob.numer), b.numer), 100),
          a.adres,
-         coalesce(nullif(trim(ob.nazwa), ''), ob.numer), d.n1, d.n2,
-         coalesce(nullif(p.ul, 0), 1)::numeric / coalesce(nullif(p.um, 0), 1),
-         b.stawka_procent, b.znizka, b.wartosc, d.pow, f.kwota,
+         coalesce(nullif(trim(ob.nazwa), ''), ob.numer), b.n1, b.n2,
+         coalesce(nullif(b.ul, 0), 1)::numeric / coalesce(nullif(b.um, 0), 1),
+         b.stawka_procent, b.znizka, b.wartosc, b.pow, f.kwota,
          kwota_podzielona(f.kwota * b.vat_procent, 100, 2),
          b.vat_procent
-    from M_DZIALKA d
-    join M_PODMIOT p on p.rodzaj_obiekt = 1 and p.obiekt = d.kod and p.kz is null
-    join V_PODSTAWA_OPLATY b on b.kod = p.kod
+    from V_PODSTAWA_OPLATY b
     cross join lateral (
-      select oplata_netto(p.oplaty, p.wyliczana, b.stawka_procent, p.ul, p.um, b.wartosc, p.oplata,
+      select oplata_netto(b.oplaty, b.wyliczana, b.stawka_procent, b.ul, b.um, b.wartosc, b.oplata,
                           b.znizka) as kwota
     ) f
-    left join V_OPIS_OSOBY o on o.kod = p.osoba
-    left join lateral (
-      -- the parcel's first current address
-      select left(concat_ws(', ',
+    left join V_OPIS_OSOBY o on o.kod = b.osoba
+    left join (
+      -- the first current address of each of the set's parcels
+      select distinct on (da.kd) da.kd,
+             left(concat_ws(', ',
                nullif(concat_ws(' ', nullif(trim(u.przed), ''), nullif(trim(u.nazwa), ''),
                                 nullif(trim(ad.nrd), '')), ''),
                nullif(concat_ws(' ', nullif(trim(ad.kod_p), ''), m.nazwa), '')), 500) as adres
@@ -69,14 +73,16 @@ begin
         join M_ADRES ad on ad.kod = da.ka
         left join M_ULICA u on u.kod = ad.ku
         left join M_miasto m on m.kod = u.km
-       where da.kd = d.kod and da.kz is null
-       order by da.kod limit 1
-    ) a on true
-    left join M_OBREBY ob on ob.kod = d.ko
-   where d.kod in (select w9.obiekt from T_WYBOR w9 where w9.kop = v_kop and w9.co = 9)
-     and p.kch in (select w10.obiekt from T_WYBOR w10 where w10.kop = v_kop and w10.co = 10)
-     and (p.oplaty = 1 or exists (select 1 from M_DZIERZAWA z where z.kodp = p.kod))
-     and (v_osoba = 0 or p.osoba in (select M_osoba_z_grupami(v_osoba)));
+       where da.kz is null
+         and da.kd in (select w9.obiekt from T_WYBOR w9 where w9.kop = v_kop and w9.co = 9)
+       order by da.kd, da.kod
+    ) a on a.kd = b.kd
+    left join M_OBREBY ob on ob.kod = b.ko
+   where b.rodzaj_obiekt = 1 and b.kz is null
+     and b.kd in (select w9.obiekt from T_WYBOR w9 where w9.kop = v_kop and w9.co = 9)
+     and b.kch in (select w10.obiekt from T_WYBOR w10 where w10.kop = v_kop and w10.co = 10)
+     and (b.oplaty = 1 or exists (select 1 from M_DZIERZAWA z where z.kodp = b.kod))
+     and (v_osoba = 0 or b.osoba in (select M_osoba_z_grupami(v_osoba)));
   get diagnostics v_ile = row_count;
   return v_ile;
 end $$;

@@ -296,10 +296,13 @@ begin
     union all select 'OSZ', s.id_ob from gmina._osz s where s.kop = v_kop
     union all select 'MLZ', s.id_ob from gmina._mlz s where s.kop = v_kop
   ) x where x.id_ob is not null;
+  -- The identifiers without a key, found before the first key is written:
+  -- an anti-join run while the keys go in reads the new rows again for every
+  -- identifier (a minute for 100 000 of them).
   insert into gmina.klucz (klasa, id_ob, kod)
   select i.klasa, i.id_ob, nextval('gmina.seq_klucz')
-    from swde_id i
-   where not exists (select 1 from gmina.klucz k where k.klasa = i.klasa and k.id_ob = i.id_ob);
+    from (select n.klasa, n.id_ob from swde_id n
+          except select k.klasa, k.id_ob from gmina.klucz k) i;
 
   analyze gmina.klucz;
 
@@ -335,6 +338,7 @@ begin
 
   -- Registration units.
   update gmina._jdr s set status = 1 where s.kop = v_kop and s.id_ob is not null;
+  analyze gmina._jdr;
   insert into gmina.jr (kod, rodzaj, numer)
   select distinct on (k.kod) k.kod, s.tjr, s.numer
     from gmina._jdr s join gmina.klucz k on k.klasa = 'JDR' and k.id_ob = s.id_ob
@@ -348,6 +352,7 @@ begin
                   where k.klasa = 'OBR' and k.id_ob = s.obr)
      and exists (select 1 from gmina.klucz k join gmina.jr j on j.kod = k.kod
                   where k.klasa = 'JDR' and k.id_ob = s.jdr);
+  analyze gmina._dze;
   insert into gmina.dz_arkusz (kod, ko, tresc)
   select distinct on (ka.kod) ka.kod, ko.kod, s.arkusz
     from gmina._dze s
@@ -395,6 +400,7 @@ begin
 
   -- Natural persons.
   update gmina._osf s set status = 1 where s.kop = v_kop and s.id_ob is not null;
+  analyze gmina._osf;
   insert into gmina.osf (kod, nazwisko, imie1, imie2, imieo, imiem, plec, pesel, miasto, ulica,
                          nrd, nrm, kod_p)
   select distinct on (k.kod) k.kod, s.nazwisko, s.imie1, s.imie2, s.imieo, s.imiem, s.plec,
@@ -471,6 +477,7 @@ begin
                          or exists (select 1 from gmina.malz m where s.podmiot_klasa = 'MLZ' and m.kod = k.kod)
                          or exists (select 1 from gmina.osp p where s.podmiot_klasa in ('INS', 'OSZ')
                                                                 and p.kod = k.kod)));
+  analyze gmina._udz;
   truncate swde_id;
   insert into swde_id
   select 'UDZ', s.id_ob || '|' || kd.id_ob
@@ -481,8 +488,8 @@ begin
    where s.kop = v_kop and s.status = 1;
   insert into gmina.klucz (klasa, id_ob, kod)
   select i.klasa, i.id_ob, nextval('gmina.seq_klucz')
-    from (select distinct klasa, id_ob from swde_id) i
-   where not exists (select 1 from gmina.klucz k where k.klasa = i.klasa and k.id_ob = i.id_ob);
+    from (select n.klasa, n.id_ob from swde_id n
+          except select k.klasa, k.id_ob from gmina.klucz k) i;
   analyze gmina.klucz, gmina.osf, gmina.osp, gmina.malz;
   insert into gmina.udzial (kod, dzialka, osoba, rodzaj, kch, ul, um, grupa)
   select distinct on (ku.kod) ku.kod, d.kod, kp.kod,
@@ -503,7 +510,11 @@ begin
   return 0;
 end $$;
 
+-- The taken rows are counted anew after each status is set (the statistics
+-- of the fresh staging rows would say none is taken); and the joins of tens
+-- of thousands of rows sort and hash in memory.
 alter function SWDEI_dopisz_OBREB_NOWY(integer) set jit = off;
+alter function SWDEI_dopisz_OBREB_NOWY(integer) set work_mem = '64MB';
 
 -- The load changes the land register as a whole: the administrators alone,
 -- checked inside each function as well.

@@ -174,7 +174,13 @@ int PokazWydrukOplat(const ZlecenieWydrukuOplat &zlecenie)
 {
     UsunWykaz usun(zlecenie.kop);
     int ile = 0;
-    {
+    if (zlecenie.wykazGotowy) {
+        platform::db::Query qx(dmRolvana->ADO);
+        qx.setSql(QStringLiteral("select count(*) from T_WIECZYSCI where kop = :kop"));
+        qx.setParam(QStringLiteral("kop"), zlecenie.kop);
+        qx.open();
+        ile = qx.valueAt(0, 0).toInt();
+    } else {
         platform::ui::WaitCursor czekaj;
         ile = GenerujWykazOplat(zlecenie.kop, zlecenie.kodOsoby);
     }

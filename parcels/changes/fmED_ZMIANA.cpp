@@ -348,7 +348,7 @@ void TfmED_ZMIANA::mmPORZClick()
         QZ->field(kStan).setValue(11);
         QZ->post();
         sp_m_porzuc_zmiane->clearParameters();
-        sp_m_porzuc_zmiane->setParameter(QStringLiteral("@kz"), KodZmiany);
+        sp_m_porzuc_zmiane->setParameter(QStringLiteral("@kz"), kod);
         sp_m_porzuc_zmiane->execProc();
         const QVariant wynik = sp_m_porzuc_zmiane->parameter(QStringLiteral("@RETURN_VALUE"));
         if (wynik.isNull() || wynik.toInt() != 0)

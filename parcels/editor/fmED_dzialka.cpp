@@ -781,6 +781,7 @@ void TfmED_dzialka::ActionRapOplatExecute()
         ZlecenieWydrukuOplat zlecenie;
         zlecenie.kop = KopRaportow;
         zlecenie.wlasciciel = this;
+        zlecenie.wykazGotowy = true;
         WypelnijRodzajePraw(&zlecenie.rodzaje, KopRaportow);
         postep(QStringLiteral("Przygotowanie opłat.Proszę czekać..."));
         int ile = 0;

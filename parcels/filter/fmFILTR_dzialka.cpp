@@ -13,6 +13,7 @@
 #include "platform/ui/CheckListBox.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/EditMask.h"
+#include "platform/ui/LazyComboBox.h"
 #include "platform/ui/Messages.h"
 
 #include <QAbstractSpinBox>
@@ -34,41 +35,9 @@
 
 using platform::db::Query;
 using platform::ui::CheckListBox;
+using platform::ui::LazyComboBox;
 
 namespace {
-
-// A pick list filled when it first drops down (or each time, for lists that
-// others change meanwhile): the dialog opens at once however many persons
-// the register holds, and what the clerk typed stays.
-class LazyComboBox : public QComboBox {
-public:
-    LazyComboBox(std::function<void(QComboBox *)> fill, bool editable, QWidget *parent,
-                 bool everyTime = false)
-        : QComboBox(parent), fill_(std::move(fill)), everyTime_(everyTime)
-    {
-        setEditable(editable);
-        if (editable)
-            setInsertPolicy(QComboBox::NoInsert);
-    }
-    void showPopup() override
-    {
-        if (!filled_ || everyTime_) {
-            filled_ = true;
-            const QString text = currentText();
-            fill_(this);
-            if (isEditable())
-                setEditText(text);
-            else
-                setCurrentIndex(findText(text));
-        }
-        QComboBox::showPopup();
-    }
-
-private:
-    std::function<void(QComboBox *)> fill_;
-    bool everyTime_;
-    bool filled_ = false;
-};
 
 // A label that answers a double click.
 class ClickLabel : public QLabel {

@@ -12,12 +12,12 @@ select row_number() over (order by ko, arkusz), ko, arkusz
   from (select distinct ko, arkusz from M_DZIALKA where arkusz is not null) a;
 
 -- The products of the register's division had no land-register key yet.
-alter table M_DZIALKA disable trigger m_dzialka_version;
+alter table M_DZIALKA disable trigger m_dzialka_version_upd;
 update M_DZIALKA d
    set kodSIT = 200000 + d.n2
  where d.kodSIT is null
    and d.kz1 = (select kod from M_ZMIANA where opis like 'Podział działki%');
-alter table M_DZIALKA enable trigger m_dzialka_version;
+alter table M_DZIALKA enable trigger m_dzialka_version_upd;
 
 -- The land register's parcels: those of the register, the divided one closed.
 insert into gmina.dzialka (kod, ko, n1, n2, kar, pow, dokl, kz)

@@ -41,10 +41,10 @@ select x.kod from M_DZIALKA x
    and not exists (select 1 from M_DZIERZAWA r where r.kod_dzialka = x.kod)
  order by (select count(*) from M_PODMIOT p where p.obiekt = x.kod), x.kod
  limit 1;
-alter table M_DZIALKA disable trigger m_dzialka_version;
+alter table M_DZIALKA disable trigger m_dzialka_version_upd;
 update M_DZIALKA d set kz = 1 where d.kod in (select kod from przywrocic);
-alter table M_DZIALKA enable trigger m_dzialka_version;
-alter table M_PODMIOT disable trigger m_podmiot_version;
+alter table M_DZIALKA enable trigger m_dzialka_version_upd;
+alter table M_PODMIOT disable trigger m_podmiot_version_upd;
 update M_PODMIOT p set kz = 1
  where p.obiekt in (select kod from przywrocic) and p.rodzaj_obiekt = 1 and p.kz is null;
-alter table M_PODMIOT enable trigger m_podmiot_version;
+alter table M_PODMIOT enable trigger m_podmiot_version_upd;

@@ -430,6 +430,20 @@ TEST_F(WydrukOplatTest, OneKindOfHoldingThroughTheHookOtherFormsUse)
     EXPECT_TRUE(opcje);
     ASSERT_EQ(odpowiedzi.shown().size(), 1u);
     EXPECT_EQ(odpowiedzi.shown()[0].text, QStringLiteral("Brak danych do raportu!"));
+
+    // A list its caller has generated is taken as it stands, not generated
+    // again: with the parcels gone from the set a second run would find none.
+    ASSERT_EQ(GenerujWykazOplat(kop, 0), 1);
+    sqltest::exec(c(), QStringLiteral("delete from T_WYBOR where kop = %1 and co = 9").arg(kop));
+    z.wykazGotowy = true;
+    opcje = false;
+    whenModal<TfmOpcjeM_wieczysci>([&](TfmOpcjeM_wieczysci *o) {
+        opcje = true;
+        o->btZamknij->click();
+    });
+    EXPECT_EQ(WydrukOplat()(z), 1);
+    EXPECT_TRUE(opcje);
+    EXPECT_EQ(intOf(c(), QStringLiteral("select count(*) from T_WIECZYSCI where kop = %1").arg(kop)), 0);
     sqltest::exec(c(), QStringLiteral("delete from T_WYBOR where kop = %1").arg(kop));
 }
 

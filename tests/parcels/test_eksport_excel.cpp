@@ -370,6 +370,8 @@ TEST_F(EksportExcelTest, RaportOplatPrzezHak)
     UstawWydrukOplat([&](const ZlecenieWydrukuOplat &z) {
         Zapis zapis;
         zapis.kop = z.kop;
+        // The editor has computed the fees: the statement only counts them.
+        EXPECT_TRUE(z.wykazGotowy);
         for (const PozycjaListy &p : z.rodzaje)
             zapis.rodzaje << p.tekst;
         zapis.dzialki = sqltest::intOf(

@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -339,6 +340,79 @@ TEST_F(ZmianaTest, DwieOtwarteZmianyNaJednymWierszu)
     EXPECT_EQ(liczba("select count(*) from S_DZIALKA"), 0);
     delete a;
     delete b;
+}
+
+// Two open changes taking turns on one parcel: A, then B, then A again. A
+// cannot go first (its form names B, nothing changes); B can, and only what B
+// changed comes back, A's later work staying (a column both wrote keeps A's
+// later value); then A goes, back to the start, with no history left.
+TEST_F(ZmianaTest, PrzeplatajaceSieZmianyNaJednymWierszu)
+{
+    struct Przypadek {
+        const char *nazwa;
+        const char *drugiZapisA;
+        const char *poPorzuceniuB;
+    };
+    const Przypadek przypadki[] = {
+        {"inna kolumna", "pow = 0.2500", "10/0.2500"},
+        {"ta sama kolumna", "numer = '10A'", "10A/0.2000"},
+    };
+    const QString wiersz = QStringLiteral("select concat_ws('/', numer, pow, coalesce(kz::text, '-'), "
+                                          "coalesce(kz2::text, '-')) from M_DZIALKA where kod = 1");
+    for (const Przypadek &p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
+        sql("update M_DZIALKA set numer = '10', pow = 0.1200, kz = null, kz2 = null where kod = 1;"
+            "delete from S_DZIALKA;");
+        KodZmiany = 0;
+        auto *a = rozpocznij(QStringLiteral("Pierwsza"));
+        const QString ka = QString::number(a->KodZmianyFormularza());
+        KodZmiany = 0;
+        auto *b = rozpocznij(QStringLiteral("Druga"));
+        const QString kb = QString::number(b->KodZmianyFormularza());
+        // Each write a moment after the one before, as clerks' writes are.
+        const auto zapisz = [&](const QString &zmiana, const QString &co) {
+            QThread::msleep(3);
+            sqltest::exec(*dm->ADO, "update M_DZIALKA set " + co + ", kz2 = " + zmiana + " where kod = 1");
+        };
+        zapisz(ka, QStringLiteral("pow = 0.2000"));
+        zapisz(kb, QStringLiteral("numer = '10B'"));
+        zapisz(ka, QString::fromLatin1(p.drugiZapisA));
+        const QString przed = wartosc(wiersz).toString();
+
+        {
+            ScriptedResponder odpowiedzi({platform::ui::mrYes});
+            a->mmPORZClick();
+            ASSERT_EQ(odpowiedzi.shown().size(), 2u);
+            EXPECT_TRUE(odpowiedzi.shown()[1].text.contains("Najpierw porzuć zmianę " + kb))
+                << odpowiedzi.shown()[1].text.toStdString();
+        }
+        EXPECT_EQ(a->Stan(), 1);
+        EXPECT_EQ(wartosc(wiersz).toString(), przed);
+        EXPECT_EQ(liczba("select count(*) from S_DZIALKA where kod = 1"), 3);
+
+        {
+            ScriptedResponder odpowiedzi({platform::ui::mrYes});
+            b->mmPORZClick();
+            EXPECT_EQ(odpowiedzi.shown().size(), 1u);
+        }
+        EXPECT_EQ(liczba("select stan from M_ZMIANA where kod = " + kb), 11);
+        EXPECT_EQ(wartosc(wiersz).toString(), QString::fromLatin1(p.poPorzuceniuB) + "/-/" + ka);
+        // A's two versions, none naming B.
+        EXPECT_EQ(liczba("select count(*) from S_DZIALKA where kod = 1 and kz = " + ka), 2);
+        EXPECT_EQ(liczba("select count(*) from S_DZIALKA where " + kb + " in (kz, kz2)"), 0);
+        EXPECT_EQ(liczba("select count(*) from S_DZIALKA where numer = '10B'"), 0);
+
+        {
+            ScriptedResponder odpowiedzi({platform::ui::mrYes});
+            a->mmPORZClick();
+            EXPECT_EQ(odpowiedzi.shown().size(), 1u);
+        }
+        EXPECT_EQ(wartosc(wiersz).toString(), QStringLiteral("10/0.1200/-/-"));
+        EXPECT_EQ(liczba("select count(*) from S_DZIALKA"), 0);
+        delete a;
+        delete b;
+    }
+    KodZmiany = 0;
 }
 
 // Two clerks, each with a connection of their own, start changes at once:

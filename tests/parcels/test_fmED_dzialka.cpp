@@ -180,6 +180,59 @@ protected:
         f->DBN->btnClick(ui::DBNavigator::Post);
     }
 
+    // A register change started in its form on the first kind and document,
+    // and the parcel editor opened from its "Obiekty → Działka" over the
+    // precinct 9101, as a window of the form's own.
+    TfmED_dzialka *edytorWZmianie(TfmED_ZMIANA *&zmiana)
+    {
+        ZarejestrujModulDzialek();
+        zmiana = new TfmED_ZMIANA;
+        zmiana->setAttribute(Qt::WA_DeleteOnClose);
+        zmiana->show();
+        zmiana->QZ->field(QStringLiteral("rodzaj")).setValue(wartosc("select min(kod) from M_SLOWNIK where typ = 20"));
+        zmiana->QZ->field(QStringLiteral("kdok")).setValue(wartosc("select min(kod) from M_DOKUMENT"));
+        zmiana->mmSTARTClick();
+        const int kz = zmiana->KodZmianyFormularza();
+        EXPECT_GE(kz, 2);
+        EXPECT_EQ(KodZmiany, kz);
+        EXPECT_TRUE(zmiana->DZIAKI1->isEnabled());
+
+        // The filter the editor shows first, answered when it comes.
+        QTimer filtrCzeka;
+        QObject::connect(&filtrCzeka, &QTimer::timeout, [] {
+            auto *filtr = qobject_cast<TfmFILTR_dzialka *>(QApplication::activeModalWidget());
+            if (!filtr || !filtr->isVisible())
+                return;
+            filtr->Warunek = QStringLiteral("d.ko = 9101");
+            filtr->Sortowanie = QStringLiteral("d.ko, d.n1, d.kod");
+            static_cast<QDialog *>(filtr)->done(ui::mrOk);
+        });
+        filtrCzeka.start(5);
+        zmiana->DZIAKI1->trigger();
+        auto *f = zmiana->findChild<TfmED_dzialka *>();
+        if (!f)
+            return nullptr;
+        for (int i = 0; i < 400 && !f->QD->isActive(); ++i)
+            QTest::qWait(5);
+        filtrCzeka.stop();
+        EXPECT_TRUE(f->QD->isActive());
+        EXPECT_TRUE(f->isWindow());
+        EXPECT_TRUE(f->isVisible());
+        return f;
+    }
+
+    // The first address of the parcel shown, its list opened by a
+    // double-click on the empty grid.
+    void dodajPierwszyAdres(TfmED_dzialka *f)
+    {
+        QTest::mouseDClick(f->DBGrid3->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        ASSERT_TRUE(f->Adresy->isVisible());
+        f->Adresy->QA->insert();
+        f->Adresy->QA->field(QStringLiteral("ku")).setValue(wartosc("select min(kod) from M_ULICA"));
+        f->Adresy->QA->field(QStringLiteral("nrd")).setValue(QStringLiteral("7"));
+        f->Adresy->QA->post();
+    }
+
     int filtrPokazany = 0;
     bool anulujFiltr = false;
 
@@ -473,39 +526,11 @@ TEST_F(EdytorDzialekTest, ZmianaPodczasPytaniaOdrzucaZapis)
 // goes with its form.
 TEST_F(EdytorDzialekTest, EdycjaWewnatrzZmiany)
 {
-    ZarejestrujModulDzialek();
     ScriptedResponder boxes;
-    auto *zmiana = new TfmED_ZMIANA;
-    zmiana->setAttribute(Qt::WA_DeleteOnClose);
-    zmiana->show();
-    zmiana->QZ->field(QStringLiteral("rodzaj")).setValue(wartosc("select min(kod) from M_SLOWNIK where typ = 20"));
-    zmiana->QZ->field(QStringLiteral("kdok")).setValue(wartosc("select min(kod) from M_DOKUMENT"));
-    zmiana->mmSTARTClick();
-    const int kz = zmiana->KodZmianyFormularza();
-    ASSERT_GE(kz, 2);
-    ASSERT_EQ(KodZmiany, kz);
-    ASSERT_TRUE(zmiana->DZIAKI1->isEnabled());
-
-    // The filter the editor shows first, answered when it comes.
-    QTimer filtrCzeka;
-    QObject::connect(&filtrCzeka, &QTimer::timeout, [] {
-        auto *filtr = qobject_cast<TfmFILTR_dzialka *>(QApplication::activeModalWidget());
-        if (!filtr || !filtr->isVisible())
-            return;
-        filtr->Warunek = QStringLiteral("d.ko = 9101");
-        filtr->Sortowanie = QStringLiteral("d.ko, d.n1, d.kod");
-        static_cast<QDialog *>(filtr)->done(ui::mrOk);
-    });
-    filtrCzeka.start(5);
-    zmiana->DZIAKI1->trigger();
-    QPointer<TfmED_dzialka> f = zmiana->findChild<TfmED_dzialka *>();
+    TfmED_ZMIANA *zmiana = nullptr;
+    QPointer<TfmED_dzialka> f = edytorWZmianie(zmiana);
     ASSERT_FALSE(f.isNull());
-    for (int i = 0; i < 400 && !f->QD->isActive(); ++i)
-        QTest::qWait(5);
-    filtrCzeka.stop();
-    ASSERT_TRUE(f->QD->isActive());
-    EXPECT_TRUE(f->isWindow());
-    EXPECT_TRUE(f->isVisible());
+    const int kz = zmiana->KodZmianyFormularza();
 
     zapiszWartosc(f, QStringLiteral("150000"));
     EXPECT_EQ(wartosc("select kz2 from M_DZIALKA where kod = 90001").toInt(), kz);
@@ -513,12 +538,7 @@ TEST_F(EdytorDzialekTest, EdycjaWewnatrzZmiany)
     EXPECT_EQ(oplata(91001), "1500.00/0");
 
     ASSERT_EQ(f->Adresy->QA->recordCount(), 0);
-    QTest::mouseDClick(f->DBGrid3->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
-    ASSERT_TRUE(f->Adresy->isVisible());
-    f->Adresy->QA->insert();
-    f->Adresy->QA->field(QStringLiteral("ku")).setValue(wartosc("select min(kod) from M_ULICA"));
-    f->Adresy->QA->field(QStringLiteral("nrd")).setValue(QStringLiteral("7"));
-    f->Adresy->QA->post();
+    dodajPierwszyAdres(f);
     EXPECT_EQ(wartosc("select string_agg(coalesce(kz1::text, '-'), ',') from M_DZ_ADR where kd = 90001").toString(),
               QString::number(kz));
     f->Adresy->hide();
@@ -533,6 +553,77 @@ TEST_F(EdytorDzialekTest, EdycjaWewnatrzZmiany)
     EXPECT_TRUE(f.isNull());
     EXPECT_EQ(KodZmiany, 0);
     EXPECT_TRUE(boxes.shown().empty());
+}
+
+// Inside a change, through its form: the value saved, a holder's share edited
+// in the holder list, a first usage group and a first address added; then the
+// change abandoned from its form. The editor goes with the form, and the
+// editor opened again shows the parcel as it was: listed, its value, the
+// holder's share and fee, no group, no address, and no trace of the change.
+TEST_F(EdytorDzialekTest, PorzucenieZmianyPoEdycjiWEdytorze)
+{
+    sqltest::exec(*dm->ADO, "delete from M_DZ_RGR where kd = 90001");
+    ScriptedResponder boxes({ui::mrYes});
+    TfmED_ZMIANA *zmiana = nullptr;
+    QPointer<TfmED_dzialka> f = edytorWZmianie(zmiana);
+    ASSERT_FALSE(f.isNull());
+    const int kz = zmiana->KodZmianyFormularza();
+
+    zapiszWartosc(f, QStringLiteral("150000"));
+    EXPECT_EQ(oplata(91001), "1500.00/0");
+
+    // The holder's share halved in the holder list.
+    platform::db::Query *qp = f->Podmioty->QP;
+    ASSERT_TRUE(qp->locate(QStringLiteral("kod"), {91001}));
+    qp->edit();
+    qp->field(QStringLiteral("um")).setValue(2);
+    qp->post();
+    EXPECT_EQ(tekst("select ul || '/' || um || '/' || kz2 from M_PODMIOT where kod = 91001"),
+              "1/2/" + std::to_string(kz));
+    EXPECT_EQ(oplata(91001), "750.00/0");
+
+    // The first usage group, the whole parcel's area proposed.
+    f->DBGrid1->setFocus();
+    QTest::keyClick(f->DBGrid1, Qt::Key_Return);
+    ASSERT_TRUE(f->GrupyRodzajowe->isVisible());
+    auto *grupy = f->GrupyRodzajowe->QD_RGR;
+    ASSERT_EQ(grupy->recordCount(), 0);
+    grupy->append();
+    grupy->field(QStringLiteral("krgr")).setValue(wartosc("select min(kod) from M_SLOWNIK_RGR"));
+    grupy->post();
+    EXPECT_EQ(tekst("select string_agg(pow || '/' || kz1, ',') from M_DZ_RGR where kd = 90001"),
+              "0.1000/" + std::to_string(kz));
+    f->GrupyRodzajowe->hide();
+
+    dodajPierwszyAdres(f);
+    f->Adresy->hide();
+    ASSERT_EQ(tekst("select count(*) from M_DZ_ADR where kd = 90001"), "1");
+
+    zmiana->mmPORZClick();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(f.isNull());
+    EXPECT_EQ(KodZmiany, 0);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("PORZUCIĆ CAŁĄ ZMIANĘ ?"));
+    EXPECT_EQ(tekst(QStringLiteral("select stan from M_ZMIANA where kod = %1").arg(kz)), "11");
+
+    TfmED_dzialka *g = otworz(QStringLiteral("d.ko = 9101"));
+    ASSERT_TRUE(g->QD->locate(QStringLiteral("kod"), {90001}));
+    EXPECT_EQ(g->QD->value(QStringLiteral("wartosc")).toString().left(6), QStringLiteral("100000"));
+    qp = g->Podmioty->QP;
+    ASSERT_TRUE(qp->locate(QStringLiteral("kod"), {91001}));
+    EXPECT_EQ(qp->value(QStringLiteral("ul")).toInt(), 1);
+    EXPECT_EQ(qp->value(QStringLiteral("um")).toInt(), 1);
+    EXPECT_EQ(oplata(91001), "1000.00/0");
+    EXPECT_EQ(g->Adresy->QA->recordCount(), 0);
+    EXPECT_EQ(g->GrupyRodzajowe->QD_RGR->recordCount(), 0);
+    const QString slad = QStringLiteral("%1 in (coalesce(kz, 0), coalesce(kz1, 0), coalesce(kz2, 0))").arg(kz);
+    for (const char *t : {"M_DZIALKA", "M_PODMIOT", "M_DZ_RGR", "M_DZ_ADR", "S_DZIALKA", "S_PODMIOT", "S_DZ_RGR"}) {
+        SCOPED_TRACE(t);
+        EXPECT_EQ(tekst(QStringLiteral("select count(*) from %1 where %2").arg(QLatin1String(t), slad)), "0");
+    }
+    EXPECT_TRUE(wartosc("select kz from M_DZIALKA where kod = 90001").isNull());
+    EXPECT_EQ(boxes.shown().size(), 1u);
 }
 
 // "Wyceny" of the value box opens the parcel's valuations with the parcel's

@@ -3,6 +3,7 @@
 // it, through the main menu and the parcel filter's "Słownik..." button.
 
 #include "app/fmMenuG.h"
+#include "app/fmWybOB_formularz.h"
 #include "parcels/filter/fmFILTR_dzialka.h"
 #include "persons/ModulOsob.h"
 #include "persons/unique/SelectPersonForm.h"
@@ -415,9 +416,16 @@ TEST_F(NazwyUnikalne, theParcelFilterFindsTheParcelsByTheNewName)
         keys << QString::number(k);
     const QString held = "d.kod in (select obiekt from M_PODMIOT where kz is null and rodzaj_obiekt = 1 "
                          "and osoba in (" + keys.join(',') + "))";
+    // Exactly the current parcels of the two persons in the cadastral unit
+    // the filter starts with: as many, and none else.
+    const int jednostka = filtr->cbEDje->keyValue().toInt();
+    const QString wJednostce = jednostka > 0
+        ? QString(" and d.ko in (select kod from M_OBREBY where kje = %1)").arg(jednostka)
+        : QString();
     const int found = count("select count(*) from M_DZIALKA d where " + filtr->Warunek);
     EXPECT_GT(found, 0);
-    EXPECT_LE(found, count("select count(*) from M_DZIALKA d where d.kz is null and " + held));
+    EXPECT_EQ(found, count("select count(*) from M_DZIALKA d where d.kz is null and " + held + wJednostce))
+        << filtr->Warunek.toStdString();
     EXPECT_EQ(count("select count(*) from M_DZIALKA d where (" + filtr->Warunek + ") and not " + held), 0);
     delete filtr;
 }

@@ -47,7 +47,7 @@ using platform::ui::DBNavigator;
 
 namespace {
 
-// A unit with one precinct of six parcels; parcel 93501 is the one the
+// A unit with one precinct of seven parcels; parcel 93501 is the one the
 // editor is opened on. Change 57 is open.
 const char *const kFixture = R"SQL(
 insert into M_JE (kod, teryt, nazwa) overriding system value values (9350, '1465019', 'Rekordy');
@@ -55,7 +55,8 @@ insert into M_OBREBY (kod, kje, wyr, numer, nazwa, nd_ark) overriding system val
   (9351, 9350, 'M', '0035', 'Sprawy', 0);
 insert into M_DZIALKA (kod, ko, n1, numer, pow, dokl) overriding system value values
   (93501, 9351, 1, '1', 0.1, 2), (93502, 9351, 2, '2', 0.1, 2), (93503, 9351, 3, '3', 0.1, 2),
-  (93504, 9351, 4, '4', 0.1, 2), (93505, 9351, 5, '5', 0.1, 2), (93506, 9351, 6, '6', 0.1, 2);
+  (93504, 9351, 4, '4', 0.1, 2), (93505, 9351, 5, '5', 0.1, 2), (93506, 9351, 6, '6', 0.1, 2),
+  (93507, 9351, 7, '7', 0.1, 2);
 insert into M_ZMIANA (kod, opis, stan) overriding system value values (57, 'Zmiana próbna', 1);
 )SQL";
 
@@ -149,6 +150,26 @@ protected:
         return sqltest::valueOf(*dm->ADO, QStringLiteral("select %1 from %2 where kod = %3")
                                               .arg(QString::fromLatin1(kolumna), tabela(r))
                                               .arg(kodLinku));
+    }
+
+    // The record's editor, shown, and its parcels.
+    static std::unique_ptr<QDialog> edytorRekordu(Rodzaj r, int kod, DzialkiRekordu *&dzialki)
+    {
+        std::unique_ptr<QDialog> ed;
+        if (r == Rodzaj::Umowa) {
+            auto *u = new TfmED_Umowa;
+            u->Kod = kod;
+            ed.reset(u);
+            dzialki = u->Dzialki;
+        } else {
+            auto *s = new TfmED_sprawa;
+            s->Typ = r == Rodzaj::Roszczenie ? 1 : 2;
+            s->Kod = kod;
+            ed.reset(s);
+            dzialki = s->Dzialki;
+        }
+        ed->show();
+        return ed;
     }
 
 private:
@@ -251,21 +272,8 @@ TEST_F(RekordyTest, ZapisIUsuwanieWZmianieIPozaNia)
 
             // The editor's "Usuń" on the record.
             {
-                std::unique_ptr<QDialog> ed;
                 DzialkiRekordu *d = nullptr;
-                if (r == Rodzaj::Umowa) {
-                    auto *u = new TfmED_Umowa;
-                    u->Kod = dawny;
-                    ed.reset(u);
-                    d = u->Dzialki;
-                } else {
-                    auto *s = new TfmED_sprawa;
-                    s->Typ = r == Rodzaj::Roszczenie ? 1 : 2;
-                    s->Kod = dawny;
-                    ed.reset(s);
-                    d = s->Dzialki;
-                }
-                ed->show();
+                std::unique_ptr<QDialog> ed = edytorRekordu(r, dawny, d);
                 ASSERT_EQ(d->QDZ->recordCount(), 1);
                 dopisz(d, 93504);
                 ASSERT_EQ(d->QDZ->recordCount(), 2);
@@ -357,6 +365,68 @@ TEST_F(RekordyTest, ZapisIUsuwanieWZmianieIPozaNia)
     }
     for (const Stary &s : zamknieteWZmianie)
         EXPECT_TRUE(pole(s.r, s.link, "kz").isNull());
+}
+
+// A record made in a change and linked later outside any change, by its
+// editor's "Dopisz" (to parcel 93507, which the other cases leave alone):
+// abandoning the change removes the change's links and keeps the record, as
+// made outside a change, with the later link. A record another open change
+// linked meanwhile refuses the abandonment, naming that change, with nothing
+// changed.
+TEST_F(RekordyTest, RekordZeZmianyPolaczonyPozaNia)
+{
+    wykonaj("insert into M_ZMIANA (kod, opis, stan) overriding system value values "
+            "(58, 'Zmiana z rekordami', 1), (59, 'Zmiana obok', 1), (60, 'Zmiana porzucana', 1)");
+    for (Rodzaj r : {Rodzaj::Roszczenie, Rodzaj::Postepowanie, Rodzaj::Umowa}) {
+        SCOPED_TRACE(int(r));
+        KodZmiany = 58;
+        TfmED_dzialka *f = otworzDzialke(93501);
+        ListaLinkow *l = lista(f, r);
+        akcja(f, r)->trigger();
+        const int rekord = dodajPrzezListe(l, r, dopisz);
+        ASSERT_GT(rekord, 0);
+        l->hide();
+
+        KodZmiany = 0;
+        {
+            DzialkiRekordu *d = nullptr;
+            std::unique_ptr<QDialog> ed = edytorRekordu(r, rekord, d);
+            dopisz(d, 93507);
+        }
+        const int pozniejszy = link(r, rekord, 93507);
+        ASSERT_GT(pozniejszy, 0);
+        EXPECT_EQ(pole(r, pozniejszy, "kz1").toInt(), 1);
+    }
+
+    EXPECT_EQ(liczba("select M_porzuc_zmiane(58)"), 0);
+    for (Rodzaj r : {Rodzaj::Roszczenie, Rodzaj::Umowa}) {
+        const QString rekordy = r == Rodzaj::Umowa ? "M_UMOWA" : "M_SPRAWA";
+        // Each kept record: made outside a change, linked to 93507 alone.
+        EXPECT_EQ(liczba(QStringLiteral("select count(*) from %1 where kz1 = 58 or kz2 = 58").arg(rekordy)), 0);
+        EXPECT_EQ(liczba(QStringLiteral("select count(*) from %1 where kz1 = 58").arg(tabela(r))), 0);
+        EXPECT_EQ(liczba(QStringLiteral("select count(*) from %1 m join %2 o on o.%3 = m.kod "
+                                        "where m.kz1 = 1 and o.obiekt = 93507 and o.kz is null")
+                             .arg(rekordy, tabela(r), klucz(r))),
+                  r == Rodzaj::Umowa ? 1 : 2);
+    }
+    EXPECT_EQ(liczba("select stan from M_ZMIANA where kod = 58"), 11);
+
+    // Linked by another open change: refused, naming it.
+    const int sprawa = liczba("insert into M_SPRAWA (typ, rodzaj, kz1, kz2) values "
+                              "(1, (select min(kod) from M_SLOWNIK where typ = 24), 60, 60) returning kod");
+    ASSERT_TRUE(linki_rekordow::Polacz(dm->ADO, linki_rekordow::Rekord::Sprawa, sprawa, 1, 93502, 60));
+    ASSERT_TRUE(linki_rekordow::Polacz(dm->ADO, linki_rekordow::Rekord::Sprawa, sprawa, 1, 93503, 59));
+    try {
+        wykonaj("select M_porzuc_zmiane(60)");
+        ADD_FAILURE() << "abandoned under another change's link";
+    } catch (const platform::db::DbError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Najpierw porzuć zmianę 59"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(liczba(QStringLiteral("select count(*) from M_SPRAWA_OBIEKT where ksp = %1").arg(sprawa)), 2);
+    EXPECT_EQ(liczba("select stan from M_ZMIANA where kod = 60"), 1);
+    EXPECT_EQ(liczba("select M_porzuc_zmiane(59)"), 0);
+    EXPECT_EQ(liczba("select M_porzuc_zmiane(60)"), 0);
+    EXPECT_EQ(liczba(QStringLiteral("select count(*) from M_SPRAWA where kod = %1").arg(sprawa)), 0);
 }
 
 // Read-only, the lists open no editor and unlink nothing.

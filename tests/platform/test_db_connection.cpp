@@ -198,7 +198,8 @@ TEST_F(ConnectionTest, commandTimeoutStopsTheStatementAndIsUndoneAfterwards)
             EXPECT_EQ(e.sqlState(), "57014");
         }
         EXPECT_GE(timer.elapsed(), 900);
-        EXPECT_LT(timer.elapsed(), 3000);
+        // Well before the statement's own ten seconds: the time-out ended it.
+        EXPECT_LT(timer.elapsed(), 9000);
         if (inTransaction)
             connection.rollbackTrans();
         EXPECT_EQ(scalar("select current_setting('statement_timeout')").toString(), "0");

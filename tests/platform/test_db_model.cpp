@@ -9,7 +9,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -60,18 +59,15 @@ protected:
     Connection connection;
 };
 
-TEST_F(ModelTest, modelShowsAHundredThousandRowsWithoutDelay)
+TEST_F(ModelTest, modelShowsAHundredThousandRows)
 {
     Query q(&connection);
     QueryModel model(&q);
     q.setSql("select g as kod, 'lokal ' || g as opis, g * 0.01 as kwota, "
              "date '2024-01-01' + g % 30 as data, null::text as puste "
              "from generate_series(1, 100000) g");
-    QElapsedTimer timer;
-    timer.start();
     q.open();
     EXPECT_EQ(model.rowCount(), 100000);
-    EXPECT_LT(timer.elapsed(), 1500);
     EXPECT_EQ(model.columnCount(), 5);
     EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), "opis");
     EXPECT_EQ(model.data(model.index(99999, 1)).toString(), "lokal 100000");

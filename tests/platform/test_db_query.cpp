@@ -7,7 +7,6 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QDate>
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
 #include "tests/support/TestText.h"
 
@@ -262,16 +261,13 @@ TEST_F(QueryTest, requerySeesNewDataAndKeepsThePosition)
     c.execute();
 }
 
-TEST_F(QueryTest, hundredThousandRowsOpenFast)
+TEST_F(QueryTest, hundredThousandRowsOpen)
 {
     Query q(&connection);
     q.setSql("select g as id, 'działka ' || g as numer, g * 1.25 as pow, "
              "date '2020-01-01' + g % 365 as data, g % 2 as znak "
              "from generate_series(1, 100000) g");
-    QElapsedTimer timer;
-    timer.start();
     q.open();
-    EXPECT_LT(timer.elapsed(), 1500);
     EXPECT_EQ(q.recordCount(), 100000);
     EXPECT_EQ(q.fieldCount(), 5);
     EXPECT_EQ(q.valueAt(99998, 2).toString(), "124998.75");

@@ -159,11 +159,15 @@ TEST_F(UpdateRuns, EachStepWritesTheRegisterUnderTheRunsChange)
 
 TEST_F(UpdateRuns, AbandoningARunLeavesTheRegisterAsBefore)
 {
+    // The register with the dictionaries the persons step adds to: the new
+    // surnames and first name, the street and the address go again too.
     const QString rejestr =
         "select string_agg(t || ':' || (w - 'datax' - 'ktox')::text, ' | ' order by t, w->>'kod') from ("
         " select 'osf' t, to_jsonb(x) w from M_OSF x union all select 'osp', to_jsonb(x) from M_OSP x"
         " union all select 'grupa', to_jsonb(x) from M_GRUPA x union all select 'dz', to_jsonb(x) from M_DZIALKA x"
-        " union all select 'p', to_jsonb(x) from M_PODMIOT x union all select 'raty', to_jsonb(x) from M_RATY x) r";
+        " union all select 'p', to_jsonb(x) from M_PODMIOT x union all select 'raty', to_jsonb(x) from M_RATY x"
+        " union all select 'slownik', to_jsonb(x) from M_SLOWNIK x union all select 'miasto', to_jsonb(x) from M_miasto x"
+        " union all select 'ulica', to_jsonb(x) from M_ULICA x union all select 'adres', to_jsonb(x) from M_ADRES x) r";
     const QString przed = valueOf(db, rejestr).toString();
 
     const int kop = otworz();
@@ -181,6 +185,81 @@ TEST_F(UpdateRuns, AbandoningARunLeavesTheRegisterAsBefore)
                            "join M_ZMIANA z on z.kod = i.kod where i.kod = %1").arg(kop)),
               "2:5:11");
     EXPECT_EQ(intOf(db, QString("select count(*) from T_RATY where kop = %1").arg(kop)), 0);
+}
+
+// A name, street or address the run added that something else came to use
+// meanwhile stays when the run is abandoned; the unused ones go.
+TEST_F(UpdateRuns, AbandoningARunKeepsTheNewDictionaryRowsOthersUse)
+{
+    const int kop = otworz();
+    exec(db, QString("select IMP_START(%1)").arg(kop));
+    zaznaczWszystko(kop);
+    exec(db, QString("select AKTUALIZACJA_OSOB(%1)").arg(kop));
+    // A clerk's new person with the run's new surname, at Kowalski's new address.
+    exec(db, "insert into M_OSF (kod, kn, ki1, ka) select 990, n.kod, 0, f.ka from M_SLOWNIK n, M_OSF f "
+             "where n.typ = 16 and n.opis = 'Wiśniewska' and f.kodSIT = 11");
+    exec(db, QString("select IMP_PORZUC(%1)").arg(kop));
+    EXPECT_EQ(rows("select opis from M_SLOWNIK where typ in (16, 17) order by typ, opis"),
+              "Kowalski | Nowak | Wiśniewska | Anna | Jan");
+    EXPECT_EQ(rows("select concat_ws(':', u.nazwa, a.nrd) from M_ADRES a join M_ULICA u on u.kod = a.ku "
+                   "order by u.nazwa"),
+              "Leśna:7 | Polna:3");
+    EXPECT_EQ(intOf(db, QString("select count(*) from IMP_NOWE where kop = %1").arg(kop)), 0);
+}
+
+// A holding the register holds is compared by its person and its kind of
+// holding as well as by its share; the parcel step writes what changed and
+// skips a row whose new person the register lacks.
+TEST_F(UpdateRuns, AHoldersPersonAndKindOfHoldingAreComparedAndWritten)
+{
+    exec(db, R"SQL(
+insert into M_PODMIOT (kod, kodSIT, obiekt, osoba, rodzaj_osoby, kch, ul, um)
+select k, k + 1000, 2, 11, (select kod from M_SLOWNIK where typ = 12 and kodSIT = 0),
+       (select kod from M_SLOWNIK where typ = 6 and kodSIT = 1), 1, 1
+  from generate_series(8, 10) k;
+insert into gmina.udzial (kod, dzialka, osoba, rodzaj, kch, ul, um, grupa) values
+  (1008, 102, 12, 0, 1, 1, 1, 4),   -- another person
+  (1009, 102, 11, 0, 2, 1, 1, 4),   -- another kind of holding
+  (1010, 102, 99, 0, 1, 1, 1, 4);   -- a person neither register has
+)SQL");
+    const int kop = otworz();
+    exec(db, QString("select IMP_START(%1)").arg(kop));
+    EXPECT_EQ(rows(QString("select concat_ws(':', kodSIT, kod_podmM, zUdzial, zOsoba, zKch, kch_opis) "
+                           "from IMP_PODMIOT where kop = %1 and kodSIT > 1007 order by kodSIT").arg(kop)),
+              "1008:8:1:1:0:WŁASNOŚĆ | 1009:9:1:0:1:UŻYTKOWANIE WIECZYSTE | 1010:10:1:1:0:WŁASNOŚĆ");
+    // The holders that did not change are not buffered.
+    EXPECT_EQ(intOf(db, QString("select count(*) from IMP_PODMIOT where kop = %1 and kodSIT in (1005, 1006) "
+                                "and jest is not null").arg(kop)),
+              0);
+    zaznaczWszystko(kop);
+    exec(db, QString("select AKTUALIZACJA_OSOB(%1)").arg(kop));
+    EXPECT_EQ(intOf(db, QString("select AKTUALIZACJA_DZIALKI(%1)").arg(kop)), 1);
+    const QString zmiana = QString::number(kop);
+    EXPECT_EQ(rows("select concat_ws(':', p.kodSIT, o.kodSIT, s.kodSIT, coalesce(p.kz2, 0) = " + zmiana +
+                   ") from M_PODMIOT p join M_OSF o on o.kod = p.osoba join M_SLOWNIK s on s.kod = p.kch "
+                   "where p.kz is null and p.kodSIT > 1007 order by p.kodSIT"),
+              "1008:12:1:t | 1009:11:2:t | 1010:11:1:f");
+    // History keeps the version the run superseded.
+    EXPECT_EQ(rows("select concat_ws(':', p.kodSIT, o.kodSIT, p.kz) from S_PODMIOT p join M_OSF o on o.kod = p.osoba "
+                   "where p.kodSIT = 1008"),
+              "1008:11:" + zmiana);
+}
+
+// A new legal person's register and court go into their dictionaries as
+// the names of natural persons do, and go again when the run is abandoned.
+TEST_F(UpdateRuns, ANewLegalPersonGetsItsRegisterAndCourt)
+{
+    exec(db, "insert into gmina.osp (kod, rodzaj, nazwa, rejestr, nr_rejestr, sad_rejestr) values "
+             "(21, 40, 'Spółka Polna', 'Krajowy Rejestr Sądowy', 'KRS 0001', 'Sąd Rejonowy w Zielonce')");
+    const int kop = otworz();
+    exec(db, QString("select IMP_START(%1)").arg(kop));
+    exec(db, QString("select AKTUALIZACJA_OSOB(%1)").arg(kop));
+    EXPECT_EQ(rows("select concat_ws(':', p.nazwa, r.typ, r.opis, p.nr_rejestr, s.typ, s.opis) from M_OSP p "
+                   "join M_SLOWNIK r on r.kod = p.rejestr join M_SLOWNIK s on s.kod = p.sad_rejestr "
+                   "where p.kodSIT = 21"),
+              "Spółka Polna:18:Krajowy Rejestr Sądowy:KRS 0001:19:Sąd Rejonowy w Zielonce");
+    exec(db, QString("select IMP_PORZUC(%1)").arg(kop));
+    EXPECT_EQ(intOf(db, "select count(*) from M_SLOWNIK where typ in (18, 19)"), 0);
 }
 
 TEST_F(UpdateRuns, InstalmentsOfANewShareAreProposedIntoTheRunsWorkRows)
