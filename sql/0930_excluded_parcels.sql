@@ -34,3 +34,30 @@ end $$;
 
 create trigger m_podmiot_grupa_wybor before insert or update of grupa on M_PODMIOT
   for each row execute function m_podmiot_grupa_wybor();
+
+-- Switching sub-groups on and off is the administrator's configuration (the
+-- configurator is offered for m_adm), not a register change: it runs with the
+-- owner's rights after checking m_adm, so an administrator without the
+-- changes right can use it. The history keeps the caller (session_user).
+-- Rows already switched right are left alone, so that neither their audit
+-- columns nor their history move; one statement, so a failure writes nothing.
+create or replace function M_grupy_przelacz(grupy integer[], wybory smallint[]) returns integer
+  language plpgsql security definer set search_path = public, pg_temp as $$
+declare
+  n integer;
+begin
+  if not db_ma_prawo('m_adm') then
+    raise exception 'Brak uprawnień administracyjnych do przełączania grup rejestrowych.'
+      using errcode = '42501';
+  end if;
+  if cardinality(grupy) is distinct from cardinality(wybory) then
+    raise exception 'Liczba grup (%) różni się od liczby przełączników (%).',
+      cardinality(grupy), cardinality(wybory);
+  end if;
+  update M_PODMIOT p set grupa_wybor = v.wybor
+    from unnest(grupy, wybory) v(grupa, wybor)
+   where p.grupa = v.grupa and p.kz is null and p.grupa_wybor is distinct from v.wybor;
+  get diagnostics n = row_count;
+  return n;
+end $$;
+select db_function_right('m_grupy_przelacz', 'm_adm');

@@ -103,6 +103,10 @@ TfmPrzeglad_zestawienie::TfmPrzeglad_zestawienie(QWidget *owner)
                           {QStringLiteral("numer"), QStringLiteral("Numer")},
                           {QStringLiteral("nazwa"), QStringLiteral("Nazwa")}});
     DBGrid2->setMultiSelect(true);
+    // The unit's and the precinct's names fill their grids instead of being
+    // cut to the default column width.
+    for (ui::DBGrid *g : {DBGrid1, DBGrid2})
+        g->horizontalHeader()->setStretchLastSection(true);
     DBGrid3 = siatka(spZ, {{QStringLiteral("opis1"), QStringLiteral("Opis1")},
                            {QStringLiteral("opis2"), QStringLiteral("Opis2")},
                            {QStringLiteral("opis3"), QStringLiteral("Opis3")},

@@ -54,7 +54,9 @@ TrepZestawienia::TrepZestawienia(platform::db::Query *wynik, const KolumnyZestaw
     // The totals under their columns.
     double xs = mm[0] + mm[1] + mm[2];
     summary().add(0, xs, QStringLiteral("Razem:")).bold().align(Qt::AlignRight);
-    const QString teksty[4] = {sumy.tekstPow(), sumy.tekstWart(), sumy.tekstDpow(), sumy.tekstDwart()};
+    // With the decimal comma of the detail lines above them.
+    const QString teksty[4] = {sumy.pow.toPolishString(4), sumy.wart.toPolishString(2), sumy.dpow.toPolishString(4),
+                               sumy.dwart.toPolishString(2)};
     for (int i = 3; i < 7; ++i) {
         if (mm[i] <= 0)
             continue;

@@ -69,14 +69,16 @@ Tfm_RapOplatyCzynszeHist::Tfm_RapOplatyCzynszeHist(platform::db::Connection *con
     oplaty.detail.add(78, 24, [this](const Context &) {
         return fees::OkresDzierzawyTekst(value("okres_dzierzawy"), qrOplaty->value(QStringLiteral("rodzaj_okresu")).toInt());
     });
-    oplaty.detail.add(102, 16, [this](const Context &) { return Kwota(qrOplaty->value(QStringLiteral("stawka1")), 2); })
+    // Right-aligned figures end 2 mm short of the next column, so that they do
+    // not run into the text printed after them.
+    oplaty.detail.add(102, 14, [this](const Context &) { return Kwota(qrOplaty->value(QStringLiteral("stawka1")), 2); })
         .align(Qt::AlignRight);
-    oplaty.detail.add(118, 16, [this](const Context &) { return Kwota(qrOplaty->value(QStringLiteral("powierzchnia")), 0); })
+    oplaty.detail.add(118, 14, [this](const Context &) { return Kwota(qrOplaty->value(QStringLiteral("powierzchnia")), 0); })
         .align(Qt::AlignRight);
     oplaty.detail.add(134, 14, [this](const Context &) { return value("wyliczana"); });
     oplaty.detail.add(148, 18, [this](const Context &) { return Data(qrOplaty->value(QStringLiteral("data1"))); });
     oplaty.detail.add(166, 18, [this](const Context &) { return Data(qrOplaty->value(QStringLiteral("oplata_od"))); });
-    oplaty.detail.add(184, 17, [this](const Context &) { return Kwota(qrOplaty->value(QStringLiteral("pow_ewid")), 4); })
+    oplaty.detail.add(184, 15, [this](const Context &) { return Kwota(qrOplaty->value(QStringLiteral("pow_ewid")), 4); })
         .align(Qt::AlignRight);
     oplaty.detail.add(201, 26, [this](const Context &) { return value("modyfikowal"); }).wrap();
     oplaty.detail.add(227, 28, [this](const Context &) {

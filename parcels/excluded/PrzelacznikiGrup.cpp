@@ -1,7 +1,6 @@
 #include "parcels/excluded/PrzelacznikiGrup.h"
 
 #include "platform/db/Query.h"
-#include "platform/db/TransactionGuard.h"
 
 #include <QStringList>
 
@@ -55,17 +54,13 @@ int ZapiszPrzelaczniki(platform::db::Connection *polaczenie, const std::vector<s
         grupy << QString::number(kod);
         wartosci << (wlaczona ? QStringLiteral("1") : QStringLiteral("0"));
     }
-    // One statement over all sub-groups; rows already switched right are left
+    // One server call over all sub-groups, under the administrator's right
+    // the configurator is offered for; rows already switched right are left
     // alone, so that neither their audit columns nor their history move.
-    platform::db::TransactionGuard transakcja(polaczenie);
     Query u(polaczenie);
-    u.setSql(QStringLiteral(
-        "update M_PODMIOT p set grupa_wybor = v.wybor\n"
-        "from unnest(cast(:grupy as integer[]), cast(:wybory as smallint[])) v(grupa, wybor)\n"
-        "where p.grupa = v.grupa and p.kz is null and p.grupa_wybor is distinct from v.wybor"));
+    u.setSql(QStringLiteral("select M_grupy_przelacz(cast(:grupy as integer[]), cast(:wybory as smallint[])) n"));
     u.setParam(QStringLiteral("grupy"), QStringLiteral("{%1}").arg(grupy.join(u',')));
     u.setParam(QStringLiteral("wybory"), QStringLiteral("{%1}").arg(wartosci.join(u',')));
-    const int zapisane = u.execSql();
-    transakcja.commit();
-    return zapisane;
+    u.open();
+    return u.value(QStringLiteral("n")).toInt();
 }

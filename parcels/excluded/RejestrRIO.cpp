@@ -48,7 +48,7 @@ QString TekstDzialekWylaczonych()
         "      /*warunek or na działki z wyłączonych grup rejestrowych*/\n"
         "      or g.obiekt is not null\n"
         "      ) and d.kz is null\n"
-        "order by obreb, d.numer, d.kod");
+        "order by obreb, d.n1, d.n2 nulls first, d.numer, d.kod");
 }
 
 void SetRIO(const QList<int> &kody, int rio)

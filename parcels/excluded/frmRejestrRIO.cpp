@@ -35,6 +35,9 @@ namespace ui = platform::ui;
 
 namespace {
 
+// Parcel numbers in their natural order (2 before 10), as the register lists them.
+const QString kPorzadek = QStringLiteral("\norder by obreb, d.n1, d.n2 nulls first, d.numer, d.kod");
+
 QString tekstListy(const QList<int> &kody)
 {
     QStringList t;
@@ -146,7 +149,7 @@ TfrmRejestrRIO::TfrmRejestrRIO(QWidget *owner) : QDialog(owner)
     qrRIO->AfterScroll = [this](Query &q) { Przewinieto(q); };
 
     tekstDzialek_ = TekstDzialekWZasobie();
-    qrDzialki->setSql(tekstDzialek_ + QStringLiteral("\norder by obreb, d.numer, d.kod"));
+    qrDzialki->setSql(tekstDzialek_ + kPorzadek);
     qrRIO->setSql(TekstDzialekWylaczonych());
     btnUwagi->setEnabled(false);
 }
@@ -289,7 +292,7 @@ void TfrmRejestrRIO::btnFiltrClick()
     if (filtr_->Warunek.isEmpty())
         return;
     warunek_ = filtr_->Warunek;
-    qrDzialki->setSql(tekstDzialek_ + QStringLiteral(" and ") + warunek_ + QStringLiteral(" order by obreb, d.numer, d.kod"));
+    qrDzialki->setSql(tekstDzialek_ + QStringLiteral(" and ") + warunek_ + kPorzadek);
     ui::WaitCursor kursor;
     OtworzDzialki();
 }

@@ -22,6 +22,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using platform::ui::DBGrid;
@@ -228,6 +229,52 @@ TEST_F(RejestrRIOTest, UwagiDzialki)
     f.btnUwagi->click();
     EXPECT_EQ(obiekt, 2);
     EXPECT_EQ(rodzaj, 10);
+}
+
+// The keyboard and the mouse as the clerk uses them in the form opened from
+// the menu: Ctrl+F searches from inside a grid, a double click on the right
+// grid opens the remarks of the row clicked even while "Uwagi..." is
+// disabled, and Esc pressed in a grid closes the form.
+TEST_F(RejestrRIOTest, KlawiszeIPodwojneKlikniecie)
+{
+    ZarejestrujModulDzialek();
+    const OtwieraczAkcji akcja = OtwieraczAkcjiMenu(QStringLiteral("actionRejestrRIO"));
+    ASSERT_TRUE(bool(akcja));
+    int szukan = 0, obiekt = 0;
+    bool uwagiWlaczone = true, zamknieta = false;
+    testsupport::whenModal<TfrmRejestrRIO>([&](TfrmRejestrRIO *f) {
+        f->PokazFiltr = [&](TfmFILTR_dzialka &) {
+            ++szukan;
+            return int(platform::ui::mrCancel);
+        };
+        f->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(f));
+        f->DBGridDzialki->setFocus();
+        QTest::keyClick(f->DBGridDzialki, Qt::Key_F, Qt::ControlModifier);
+        f->DBGridRIO->setFocus();
+        QTest::keyClick(f->DBGridRIO, Qt::Key_F, Qt::ControlModifier);
+
+        // Parcel 4, the right list's second row, has no remarks.
+        const QRect wiersz = f->DBGridRIO->visualRect(f->DBGridRIO->model()->index(1, 0));
+        QTest::mouseClick(f->DBGridRIO->viewport(), Qt::LeftButton, {}, wiersz.center());
+        uwagiWlaczone = f->btnUwagi->isEnabled();
+        testsupport::whenModal<TfmED_uwagi>([&](TfmED_uwagi *u) {
+            obiekt = u->Obiekt;
+            u->reject();
+        });
+        QTest::mouseDClick(f->DBGridRIO->viewport(), Qt::LeftButton, {}, wiersz.center());
+
+        f->DBGridDzialki->setFocus();
+        QTest::keyClick(f->DBGridDzialki, Qt::Key_Escape);
+        zamknieta = !f->isVisible();
+        if (!zamknieta)
+            f->reject();
+    });
+    akcja();
+    EXPECT_EQ(szukan, 2);
+    EXPECT_FALSE(uwagiWlaczone);
+    EXPECT_EQ(obiekt, 4);
+    EXPECT_TRUE(zamknieta);
 }
 
 // Printing the selected excluded parcels: the options form gets them with the

@@ -111,6 +111,8 @@ TEST_F(Rights, eachRightAllowsExactlyItsStatements)
         // register changes: one's own, another's only as administrator
         {QString("select M_porzuc_zmiane(%1)").arg(ownChange), "01001"},
         {QString("select M_porzuc_zmiane(%1)").arg(otherChange), "00001"},
+        // registration sub-group switches: the administrator's configuration
+        {"select M_grupy_przelacz(array[-1], array[cast(1 as smallint)])", "00011"},
         // operator administration: this database's administrators only
         {"select kxu_czlonkostwo('m_zmiana', 'rv_pr_przeglad', true)", "00011"},
         {"select kxu_ustaw_administratora('rv_pr_slowniki', true)", "00011"},

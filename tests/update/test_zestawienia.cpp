@@ -256,7 +256,7 @@ TEST_F(Zestawienia, ADifferenceStatementShowsTheChangeSinceTheSnapshotAndPrintsI
         const QString tekst = QString::fromUtf8(p.readAllStandardOutput()).simplified();
         for (const char *s : {"Zestawienie obrębowe Różnicowe: Stan aktualny - stan wg daty:2026-03-01 przed zmianą "
                               ".Zakres: Jednostka A",
-                              "JEDN.EWID", "OBRĘB", "ZM.POW.[ha]", "Razem: 6.0000 31000.00 1.0000 1000.00",
+                              "JEDN.EWID", "OBRĘB", "ZM.POW.[ha]", "Razem: 6,0000 31000,00 1,0000 1000,00",
                               "numer strony: 1"})
             EXPECT_TRUE(tekst.contains(QString::fromUtf8(s))) << s << "\n" << tekst.toStdString();
 
