@@ -17,14 +17,14 @@ QStringList SumyRGR::linie() const
 {
     QStringList l;
     for (const SumaJednostki &j : jednostki)
-        l << j.nazwa.leftJustified(25) + QStringLiteral("  |  ") + j.pow.toString(4) + QStringLiteral("  |  ") +
-                 j.wartosc.toString(2);
+        l << j.nazwa.leftJustified(25) + QStringLiteral("  |  ") + j.pow.toPolishString(4) + QStringLiteral("  |  ") +
+                 j.wartosc.toPolishString(2);
     return l;
 }
 
 QString SumyRGR::tekstStatusu() const
 {
-    return QStringLiteral(" POW.ŁĄCZNA:") + pow.toString(4) + QStringLiteral("   WARTOŚĆ ŁĄCZNA:") + wartosc.toString(2);
+    return QStringLiteral(" POW.ŁĄCZNA:") + pow.toPolishString(4) + QStringLiteral("   WARTOŚĆ ŁĄCZNA:") + wartosc.toPolishString(2);
 }
 
 SumyRGR SumujRGR(const platform::db::Query &wynik)
