@@ -88,6 +88,10 @@ TfmPrzeglad_RGR::TfmPrzeglad_RGR(QWidget *owner)
     DBGrid2 = new ui::DBGrid(mZ, this);
     DBGrid2->setReadOnly(true);
     DBGrid2->setStriped(true);
+    DBGrid1->setColumnWidth(1, 170);
+    DBGrid1->setColumnWidth(2, 260);
+    DBGrid2->setColumnWidth(0, 170);
+    DBGrid2->setColumnWidth(1, 150);
     ListBox1 = new QListWidget(this);
     ListBox1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 

@@ -76,6 +76,11 @@ TfmPrzeglad_je_obreby::TfmPrzeglad_je_obreby(QWidget *owner)
                            {QStringLiteral("pow"), QStringLiteral("Pow.[ha]")},
                            {QStringLiteral("wart"), QStringLiteral("Wart.[zł]")}},
                      false);
+    // Names and descriptions are wide enough to be read whole.
+    DBGrid1->setColumnWidth(0, 170);
+    DBGrid2->setColumnWidth(1, 150);
+    DBGrid3->setColumnWidth(1, 170);
+    DBGrid3->setColumnWidth(2, 220);
     btJE = new QPushButton(QStringLiteral("Zestawienie dla JE"), this);
     btObreby = new QPushButton(QStringLiteral("Zestawienie dla OBRĘBU"), this);
 

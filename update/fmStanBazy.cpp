@@ -112,9 +112,15 @@ TfmStanBazy::TfmStanBazy(QWidget *owner)
                        {QStringLiteral("data_wyceny"), QStringLiteral("Data ost. wyceny")},
                        {QStringLiteral("data_in"), QStringLiteral("Data pozysk.")},
                        {QStringLiteral("komuna"), QStringLiteral("Komunalizacja")}});
+    // The snapshot keeps dates of valuation and acquisition as timestamps;
+    // clerks read them as days.
+    QD->setDisplayFormat(QStringLiteral("data_wyceny"), QStringLiteral("yyyy-MM-dd"));
+    QD->setDisplayFormat(QStringLiteral("data_in"), QStringLiteral("yyyy-MM-dd"));
     DBGrid1 = new ui::DBGrid(model, Tdzialki);
     DBGrid1->setReadOnly(true);
     DBGrid1->setStriped(true);
+    DBGrid1->setColumnWidth(3, 180);
+    DBGrid1->setColumnWidth(8, 130);
     btRapDzialki = new QPushButton(QStringLiteral("Raport działki"), Tdzialki);
     btFiltr = new QPushButton(QStringLiteral("Filtr"), Tdzialki);
     btRaportOplaty = new QPushButton(QStringLiteral("Raport opłaty"), Tdzialki);
