@@ -1,10 +1,11 @@
 // The review of an update run on the volume register, as the clerk opens it:
 //   review_open_100k  the run prepared by Start (every second parcel of the
-//                     register with another area: 100 000 changed parcels at
-//                     200 000), "Raporty" of the main menu clicked, the window
-//                     shown with its counts, then each page shown with its
-//                     first list; against the same statements, each once,
-//                     run through libpq and their rows read.
+//                     register with another area: over 100 000 changed
+//                     parcels at 200 000), "Raporty" of the main menu
+//                     clicked, the window shown with its counts, then each
+//                     page shown with its first list; against the same
+//                     statements, each once, run through libpq and their
+//                     rows read. The time to the first page is said on stderr.
 // Start and the giving up of the run are untimed and the same for both; the
 // run's rows are removed afterwards, so the volume database stays as it was.
 //   rolvana_bench_update_review  (PG* of the environment: the volume database)
