@@ -500,7 +500,7 @@ end $$;
 --     or area differ, or that have holders in the buffers above; Przywrocic
 --     is 1 on those the register holds only as removed rows (to restore).
 -- zapisac is 0 everywhere; the review marks what the later steps apply.
--- Ends with AKTUALIZACJA_PODMIOT_GRUPA_BUF(kop).
+-- Ends with AKTUALIZACJA_PODMIOT_GRUPA_BUF(kop) and fresh statistics of the buffers.
 create or replace function IMP_START(kop integer, id_dz boolean default true) returns integer
   language plpgsql security definer set search_path = public, pg_temp as $$
 declare
@@ -661,6 +661,10 @@ begin
 
   update IMPORT i set krok = 1 where i.kod = v_kop;
   perform AKTUALIZACJA_PODMIOT_GRUPA_BUF(v_kop);
+  -- The review opens right after Start, before autovacuum has seen the
+  -- buffers: planned for the few rows of the statistics, its lists and counts
+  -- over a run of a whole register took seconds each.
+  analyze IMP_OSOBA, IMP_DZIALKA, IMP_DZIALKA_USUN, IMP_PODMIOT, IMP_PODMIOT_USUN;
   return 0;
 end $$;
 

@@ -654,8 +654,14 @@ void TfmImport::showEvent(QShowEvent *event)
 
 bool TfmImport::event(QEvent *event)
 {
-    if (event->type() == QEvent::WindowActivate && shown_)
+    // The counts are read again when the clerk comes back from another
+    // window; the activation that follows the show finds them just read.
+    if (event->type() == QEvent::WindowDeactivate)
+        wrocil_ = true;
+    if (event->type() == QEvent::WindowActivate && shown_ && wrocil_) {
+        wrocil_ = false;
         FormActivate();
+    }
     return QDialog::event(event);
 }
 

@@ -99,6 +99,7 @@ private:
     void parametryListy(Lista &l, int &kd, int &kd1) const;
     void odswiezListe(Lista &l);
     bool shown_ = false;
+    bool wrocil_ = false; // the window was left since the counts were read
     bool wydruk_ = false; // a report is running: a second click does nothing
 };
 

@@ -15,6 +15,8 @@
 #include "update/ModulAktualizacji.h"
 #include "update/fmImport.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
@@ -84,7 +86,7 @@ protected:
     QString znaczniki()
     {
         return rows(QStringLiteral(
-            "select 'O' || osoba || '=' || zapisac from IMP_OSOBA where kop = %1 union all "
+            "select 'O' || osoba || '=' || zapisac from (select * from IMP_OSOBA where kop = %1 order by osoba) o union all "
             "select 'D' || kd || '=' || zapisac || Przywrocic from (select * from IMP_DZIALKA where kop = %1 order by kd) d union all "
             "select 'U' || kdM || '=' || zapisac from IMP_DZIALKA_USUN where kop = %1 union all "
             "select 'P' || kodSIT || '=' || zapisac from (select * from IMP_PODMIOT where kop = %1 order by kodSIT) p union all "
@@ -109,6 +111,17 @@ TEST_F(ImportTest, ShowsTheCountsOfTheRun)
         EXPECT_TRUE(f->btWydruk->isEnabled());
         EXPECT_TRUE(f->btPodglad->isEnabled());
         EXPECT_TRUE(f->statusBar->currentMessage().isEmpty());
+    });
+    // Changed behind the review, the counts are read again when the clerk
+    // comes back to its window.
+    wPrzegladzie([&](TfmImport *f) {
+        exec(c(), QString("update IMP_DZIALKA_USUN set kop = -kop where kop = %1").arg(kop));
+        QEvent wyjscie(QEvent::WindowDeactivate), powrot(QEvent::WindowActivate);
+        QApplication::sendEvent(f, &wyjscie);
+        QApplication::sendEvent(f, &powrot);
+        exec(c(), QString("update IMP_DZIALKA_USUN set kop = -kop where kop = -%1").arg(kop));
+        EXPECT_EQ(f->liczniki.value("usun_dz")->text(), "0");
+        EXPECT_FALSE(f->cbDzialkiDoUsuniecia->isEnabled());
     });
 }
 
