@@ -27,6 +27,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -43,6 +44,7 @@
 #include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <map>
 
 using platform::db::DatasetState;
@@ -180,6 +182,8 @@ void TfmED_podmiot::buildLayout()
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     DBGrid1->setSortField(kolNazwa, QStringLiteral("nazwa_osoby"));
     DBGrid1->setSortField(kolOplataBrutto, QStringLiteral("oplata"));
+    DBGrid1->setColumnWidth(kolZ, 18);
+    DBGrid1->setColumnWidth(kolWladanie, 180);
     DBGrid1->setColumnWidth(kolNazwa, 320);
     for (int c : {kolData1, kolDatax, kolKto1, kolKtox, kolKz1, kolKz})
         DBGrid1->setColumnHidden(c, true);
@@ -323,6 +327,14 @@ void TfmED_podmiot::buildLayout()
     oplaty->addWidget(edOdData, 0, 4);
     oplaty->addWidget(lbWartosc, 0, 5);
     oplaty->addWidget(edWartosc, 0, 6);
+
+    // Dates are shown whole, typed or still blank.
+    for (ui::DbDateEdit *data : {edDataOd, edDataDo, edOdData}) {
+        const QFontMetrics fm = data->fontMetrics();
+        data->setMinimumWidth(std::max(fm.horizontalAdvance(QStringLiteral("0000-00-00")),
+                                       fm.horizontalAdvance(QStringLiteral("____-__-__")))
+                              + 2 * fm.averageCharWidth() + 8);
+    }
 
     pnOplatySzczegoly = new QWidget(gbOplaty);
     auto *szczegoly = new QGridLayout(pnOplatySzczegoly);
@@ -866,6 +878,10 @@ void TfmED_podmiot::QPAfterInsert(Query &)
 {
     // QMenu::exec has fired the chosen action already; its handler is not
     // connected to the action, so the person editor opens here, once.
+    // The new row has hidden the fee group: the "+" is put where the clerk
+    // will see it before the menu is placed under it.
+    if (layout())
+        layout()->activate();
     QAction *wybor = PokazMenuOsob(PopupMenu1, MiejsceMenuOsob());
     if (wybor == OSOBAFIZYCZNA1)
         OSOBAFIZYCZNA1Click();

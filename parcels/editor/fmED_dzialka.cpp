@@ -60,6 +60,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -472,9 +473,11 @@ void TfmED_dzialka::buildLayout()
     DBGrid6->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid6->setStriped(true);
     DBGrid6->horizontalHeader()->setStretchLastSection(true);
-    // Four holders at the least; the grid takes what the window has left.
+    // Four holders at the least, over the scroll bar of its wide columns;
+    // the grid takes what the window has left.
     DBGrid6->setMinimumHeight(DBGrid6->horizontalHeader()->sizeHint().height()
                               + 4 * DBGrid6->verticalHeader()->defaultSectionSize()
+                              + DBGrid6->horizontalScrollBar()->sizeHint().height()
                               + 2 * DBGrid6->frameWidth());
     wladajacy->addWidget(DBGrid6);
     uklad->addWidget(gbWladajacy, 1);

@@ -602,9 +602,14 @@ TEST_F(ListaPodmiotowTest, theRealMenuOpensThePersonEditorOnce)
         WybranyKod = osoba;
     };
     auto fm = lista(dzialka);
-    // Away from the screen's corner, as a dialog over the parcel editor is.
+    // Away from the screen's corner, as a dialog over the parcel editor is,
+    // on a holder paying fees: the new row hides the fee group and the "+"
+    // moves down.
     fm->move(120, 40);
+    ASSERT_TRUE(locate(*fm, intOf(c(), QStringLiteral("select min(kod) from M_PODMIOT where obiekt = %1"
+                                                      " and kz is null and oplaty = 1").arg(dzialka))));
     QApplication::processEvents();
+    ASSERT_TRUE(fm->gbOplaty->isVisible());
     QToolButton *plus = fm->DBNavigator1->button(ui::DBNavigator::Insert);
     // Chooses the item in the menu the list shows, as the clerk's Enter does.
     QRect menuNa;
@@ -621,6 +626,8 @@ TEST_F(ListaPodmiotowTest, theRealMenuOpensThePersonEditorOnce)
     plus->click();
     EXPECT_EQ(otwarte, 1);
     ASSERT_EQ(fm->QP->state(), DatasetState::Insert);
+    QApplication::processEvents();
+    EXPECT_FALSE(fm->gbOplaty->isVisible());
     const QPoint podPlusem = plus->mapToGlobal(QPoint(0, plus->height()));
     EXPECT_LE((menuNa.topLeft() - podPlusem).manhattanLength(), 2)
         << "menu at " << menuNa.x() << "," << menuNa.y() << ", the \"+\" ends at " << podPlusem.x()

@@ -26,6 +26,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
+#include "platform/ui/DbDateEdit.h"
 #include "platform/ui/DbEdit.h"
 #include "platform/ui/DbLookupCombo.h"
 #include "platform/ui/Messages.h"
@@ -322,8 +323,8 @@ TEST_F(EdytorDzialekTest, UkladNaEkranie1366x768)
     const QRect siatka(f->DBGrid6->mapTo(przewijanie->viewport(), QPoint(0, 0)), f->DBGrid6->size());
     EXPECT_TRUE(przewijanie->viewport()->rect().contains(siatka))
         << "holders at " << siatka.y() << ".." << siatka.bottom() << " of " << przewijanie->viewport()->height();
-    EXPECT_GE(f->DBGrid6->viewport()->height(), 3 * f->DBGrid6->verticalHeader()->defaultSectionSize())
-        << "the parcel's three holders";
+    EXPECT_GE(f->DBGrid6->viewport()->height(), 4 * f->DBGrid6->verticalHeader()->defaultSectionSize())
+        << "four holders";
 
     bool sprawdzona = false;
     QTimer czekaj;
@@ -340,6 +341,10 @@ TEST_F(EdytorDzialekTest, UkladNaEkranie1366x768)
         EXPECT_LT(lista->DBGrid1->mapTo(lista, QPoint(0, lista->DBGrid1->height())).y(),
                   lista->gbOplaty->mapTo(lista, QPoint(0, 0)).y());
         EXPECT_GE(lista->DBGrid1->viewport()->height(), 5 * lista->DBGrid1->verticalHeader()->defaultSectionSize());
+        for (QLineEdit *data : {static_cast<QLineEdit *>(lista->edDataOd), static_cast<QLineEdit *>(lista->edDataDo),
+                                static_cast<QLineEdit *>(lista->edOdData)})
+            EXPECT_GE(data->width(), data->fontMetrics().horizontalAdvance(data->displayText()) + 8)
+                << data->displayText().toStdString();
         for (QLabel *l : lista->findChildren<QLabel *>()) {
             if (l->isVisible() && !l->text().isEmpty()) {
                 EXPECT_GE(l->width(), l->minimumSizeHint().width()) << l->text().toStdString();
