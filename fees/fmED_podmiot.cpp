@@ -27,6 +27,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -40,7 +41,10 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStatusBar>
+#include <QTextDocument>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <map>
 
 using platform::db::DatasetState;
@@ -178,9 +182,17 @@ void TfmED_podmiot::buildLayout()
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     DBGrid1->setSortField(kolNazwa, QStringLiteral("nazwa_osoby"));
     DBGrid1->setSortField(kolOplataBrutto, QStringLiteral("oplata"));
+    DBGrid1->setColumnWidth(kolZ, 18);
+    DBGrid1->setColumnWidth(kolWladanie, 180);
+    DBGrid1->setColumnWidth(kolNazwa, 320);
     for (int c : {kolData1, kolDatax, kolKto1, kolKtox, kolKz1, kolKz})
         DBGrid1->setColumnHidden(c, true);
-    main->addWidget(DBGrid1, 3);
+    // Five holders stay in view whatever the groups below take; the rest of
+    // the height goes to the grid too.
+    DBGrid1->setMinimumHeight(DBGrid1->horizontalHeader()->sizeHint().height()
+                              + 5 * DBGrid1->verticalHeader()->defaultSectionSize()
+                              + 2 * DBGrid1->frameWidth());
+    main->addWidget(DBGrid1, 1);
 
     DBNavigator1 = new ui::DBNavigator(QP, this);
     DBNavigator1->setConfirmDelete(false); // the list asks itself
@@ -210,13 +222,16 @@ void TfmED_podmiot::buildLayout()
     btSKLAD = new QPushButton(QStringLiteral("&Skład"), gbDaneOsobowe);
     btHistoria = new QPushButton(QStringLiteral("Historia"), gbDaneOsobowe);
     btDaneOsobowe = new QPushButton(QStringLiteral("Dane osobowe"), gbDaneOsobowe);
-    osoba->addWidget(edNAZWA, 0, 0, 1, 4);
-    osoba->addWidget(edADRES, 1, 0, 1, 4);
-    osoba->addWidget(new QLabel(QStringLiteral("Rodzaj osoby :")), 2, 0);
-    osoba->addWidget(edRodzajOpis, 2, 1, 1, 3);
-    int kolumna = 0;
+    // Two lines: the name and the buttons; the address and the kind.
+    osoba->addWidget(edNAZWA, 0, 0, 1, 3);
+    int kolumna = 3;
     for (QPushButton *b : {SpeedButton1, btSKLAD, btHistoria, btDaneOsobowe})
-        osoba->addWidget(b, 3, kolumna++);
+        osoba->addWidget(b, 0, kolumna++);
+    osoba->addWidget(edADRES, 1, 0);
+    osoba->addWidget(new QLabel(QStringLiteral("Rodzaj osoby :")), 1, 1);
+    osoba->addWidget(edRodzajOpis, 1, 2, 1, 5);
+    osoba->setColumnStretch(0, 3);
+    osoba->setColumnStretch(2, 1);
     main->addWidget(gbDaneOsobowe);
 
     // The holding.
@@ -235,15 +250,15 @@ void TfmED_podmiot::buildLayout()
     auto *lbNumer = new QLabel(QStringLiteral("&Numer osoby :"), this);
     lbNumer->setBuddy(edNumer);
     wladanie->addWidget(lbKCH, 0, 0);
-    wladanie->addWidget(cbKCH, 0, 1, 1, 3);
+    wladanie->addWidget(cbKCH, 0, 1, 1, 5);
     wladanie->addWidget(lbUdzial, 1, 0);
     wladanie->addWidget(edUL, 1, 1);
     wladanie->addWidget(new QLabel(QStringLiteral("/")), 1, 2);
     wladanie->addWidget(edUM, 1, 3);
-    wladanie->addWidget(lbNumer, 2, 0);
-    wladanie->addWidget(edNumer, 2, 1);
-    wladanie->addWidget(new QLabel(QStringLiteral("Teczka:")), 3, 0);
-    wladanie->addWidget(edTeczka, 3, 1, 1, 3);
+    wladanie->addWidget(lbNumer, 1, 4);
+    wladanie->addWidget(edNumer, 1, 5);
+    wladanie->addWidget(new QLabel(QStringLiteral("Teczka:")), 2, 0);
+    wladanie->addWidget(edTeczka, 2, 1, 1, 5);
 
     gbOkresPrawa = new QGroupBox(QStringLiteral("Okres prawa:"), this);
     auto *okres = new QGridLayout(gbOkresPrawa);
@@ -258,10 +273,11 @@ void TfmED_podmiot::buildLayout()
     okres->addWidget(lbOd, 0, 0);
     okres->addWidget(edDataOd, 0, 1);
     okres->addWidget(Button1, 0, 2);
-    okres->addWidget(lbDo, 1, 0);
-    okres->addWidget(edDataDo, 1, 1);
-    okres->addWidget(Button2, 1, 2);
-    wladanie->addWidget(gbOkresPrawa, 4, 0, 1, 4);
+    okres->addWidget(lbDo, 0, 3);
+    okres->addWidget(edDataDo, 0, 4);
+    okres->addWidget(Button2, 0, 5);
+    wladanie->addWidget(gbOkresPrawa, 3, 0, 1, 6);
+    wladanie->setRowStretch(4, 1);
 
     gbDokumenty = new QGroupBox(QStringLiteral("Dokument osoby"), this);
     auto *dokumenty = new QVBoxLayout(gbDokumenty);
@@ -269,6 +285,13 @@ void TfmED_podmiot::buildLayout()
     DBGridDok->horizontalHeader()->setStretchLastSection(true);
     memUwagi = new QPlainTextEdit(gbDokumenty);
     memUwagi->setReadOnly(true);
+    // A few documents and lines of remarks: the height left goes to the
+    // holder grid.
+    DBGridDok->setMaximumHeight(DBGridDok->horizontalHeader()->sizeHint().height()
+                                + 4 * DBGridDok->verticalHeader()->defaultSectionSize()
+                                + 2 * DBGridDok->frameWidth());
+    memUwagi->setMaximumHeight(4 * memUwagi->fontMetrics().lineSpacing() + 2 * memUwagi->frameWidth()
+                               + 2 * int(memUwagi->document()->documentMargin()));
     dokumenty->addWidget(DBGridDok, 2);
     dokumenty->addWidget(memUwagi, 1);
 
@@ -300,10 +323,18 @@ void TfmED_podmiot::buildLayout()
     oplaty->addWidget(cbCykl, 0, 0);
     oplaty->addWidget(cbWyliczana, 0, 1);
     oplaty->addWidget(cbxNaliczRaty, 0, 2);
-    oplaty->addWidget(lbOdData, 1, 0);
-    oplaty->addWidget(edOdData, 1, 1);
-    oplaty->addWidget(lbWartosc, 1, 2);
-    oplaty->addWidget(edWartosc, 1, 3);
+    oplaty->addWidget(lbOdData, 0, 3);
+    oplaty->addWidget(edOdData, 0, 4);
+    oplaty->addWidget(lbWartosc, 0, 5);
+    oplaty->addWidget(edWartosc, 0, 6);
+
+    // Dates are shown whole, typed or still blank.
+    for (ui::DbDateEdit *data : {edDataOd, edDataDo, edOdData}) {
+        const QFontMetrics fm = data->fontMetrics();
+        data->setMinimumWidth(std::max(fm.horizontalAdvance(QStringLiteral("0000-00-00")),
+                                       fm.horizontalAdvance(QStringLiteral("____-__-__")))
+                              + 2 * fm.averageCharWidth() + 8);
+    }
 
     pnOplatySzczegoly = new QWidget(gbOplaty);
     auto *szczegoly = new QGridLayout(pnOplatySzczegoly);
@@ -320,25 +351,26 @@ void TfmED_podmiot::buildLayout()
     edcKwotaBonifikaty = new QLineEdit(pnOplatySzczegoly);
     for (QLineEdit *e : {edcOplata, edcOplataBrutto, edcKwotaVAT, edcKwotaBonifikaty})
         e->setReadOnly(true);
+    // Two lines: what the clerk sets, then what follows from it.
     szczegoly->addWidget(new QLabel(QStringLiteral("Stawka:")), 0, 0);
     szczegoly->addWidget(cbStawka, 0, 1);
     szczegoly->addWidget(cbStawkaOpis, 0, 2);
     szczegoly->addWidget(new QLabel(QStringLiteral("VAT:")), 0, 3);
     szczegoly->addWidget(cbVAT, 0, 4);
-    szczegoly->addWidget(new QLabel(QStringLiteral("Bonifikata %:")), 1, 0);
-    szczegoly->addWidget(edZnizka, 1, 1);
-    szczegoly->addWidget(new QLabel(QStringLiteral("Opłata:")), 1, 3);
-    szczegoly->addWidget(edOplata, 1, 4);
-    szczegoly->addWidget(new QLabel(QStringLiteral("Opłata netto:")), 2, 0);
-    szczegoly->addWidget(edcOplata, 2, 1);
-    szczegoly->addWidget(lbZnacznikOplata, 2, 2);
-    szczegoly->addWidget(new QLabel(QStringLiteral("Opłata brutto:")), 2, 3);
-    szczegoly->addWidget(edcOplataBrutto, 2, 4);
-    szczegoly->addWidget(new QLabel(QStringLiteral("Kwota VAT:")), 3, 0);
-    szczegoly->addWidget(edcKwotaVAT, 3, 1);
-    szczegoly->addWidget(new QLabel(QStringLiteral("Kwota bon.:")), 3, 3);
-    szczegoly->addWidget(edcKwotaBonifikaty, 3, 4);
-    oplaty->addWidget(pnOplatySzczegoly, 2, 0, 1, 4);
+    szczegoly->addWidget(new QLabel(QStringLiteral("Bonifikata %:")), 0, 5);
+    szczegoly->addWidget(edZnizka, 0, 6);
+    szczegoly->addWidget(new QLabel(QStringLiteral("Opłata:")), 0, 7);
+    szczegoly->addWidget(edOplata, 0, 8);
+    szczegoly->addWidget(new QLabel(QStringLiteral("Opłata netto:")), 1, 0);
+    szczegoly->addWidget(edcOplata, 1, 1);
+    szczegoly->addWidget(lbZnacznikOplata, 1, 2);
+    szczegoly->addWidget(new QLabel(QStringLiteral("Opłata brutto:")), 1, 3);
+    szczegoly->addWidget(edcOplataBrutto, 1, 4);
+    szczegoly->addWidget(new QLabel(QStringLiteral("Kwota VAT:")), 1, 5);
+    szczegoly->addWidget(edcKwotaVAT, 1, 6);
+    szczegoly->addWidget(new QLabel(QStringLiteral("Kwota bon.:")), 1, 7);
+    szczegoly->addWidget(edcKwotaBonifikaty, 1, 8);
+    oplaty->addWidget(pnOplatySzczegoly, 1, 0, 1, 7);
     main->addWidget(gbOplaty);
 
     StatusBar1 = new QStatusBar(this);
@@ -478,6 +510,9 @@ void TfmED_podmiot::FormActivate()
             ZnajdzPodmiot(biezacy);
         else
             Odswiez();
+        // The person the owner asked for is found once, at the opening; a
+        // later activation must not take the clerk back to it.
+        KodOsoby = 0;
     }
 }
 
@@ -843,7 +878,11 @@ void TfmED_podmiot::QPAfterInsert(Query &)
 {
     // QMenu::exec has fired the chosen action already; its handler is not
     // connected to the action, so the person editor opens here, once.
-    QAction *wybor = PokazMenuOsob(PopupMenu1, QPoint(x() + 150, y() + 100));
+    // The new row has hidden the fee group: the "+" is put where the clerk
+    // will see it before the menu is placed under it.
+    if (layout())
+        layout()->activate();
+    QAction *wybor = PokazMenuOsob(PopupMenu1, MiejsceMenuOsob());
     if (wybor == OSOBAFIZYCZNA1)
         OSOBAFIZYCZNA1Click();
     else if (wybor == MALZENSTWO1)
@@ -854,6 +893,13 @@ void TfmED_podmiot::QPAfterInsert(Query &)
         PODMIOTGRUPOWY1Click();
     else
         QP->cancel();
+}
+
+QPoint TfmED_podmiot::MiejsceMenuOsob() const
+{
+    // Under the "+" that asked for it, wherever the list's window is.
+    const QWidget *plus = DBNavigator1->button(ui::DBNavigator::Insert);
+    return plus->mapToGlobal(QPoint(0, plus->height()));
 }
 
 void TfmED_podmiot::OSOBAFIZYCZNA1Click() { DodajOsobe(0); }
@@ -886,6 +932,17 @@ void TfmED_podmiot::DodajOsobe(int rodzaj)
             .setValue(QRodzajOsoby->lookup(QStringLiteral("kodSIT"), {rodzaj}, QStringLiteral("kod")));
     else
         QP->field("rodzaj_osoby").setValue(wynik);
+    // The new row names its person at once, with the texts the list reads
+    // for stored rows.
+    Query opis(QP->connection());
+    opis.setSql(QStringLiteral("select opis, opis_id, adres from V_OPIS_OSOBY where kod = :kod"));
+    opis.setParam(QStringLiteral("kod"), WybranyKod);
+    opis.open();
+    if (!opis.isEmpty()) {
+        QP->field("nazwa_osoby").setValue(opis.value("opis"));
+        QP->field("opis_id_osoby").setValue(opis.value("opis_id"));
+        QP->field("adres_osoby").setValue(opis.value("adres"));
+    }
     cbKCH->setFocus();
 }
 

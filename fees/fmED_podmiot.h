@@ -128,9 +128,12 @@ public:
     QAction *INSTYTUCJA1;
     QAction *PODMIOTGRUPOWY1;
 
-    // Shows the menu of person kinds for a new holder and returns the chosen
-    // item (null: none). A test replaces it to choose without a person.
+    // Shows the menu of person kinds for a new holder at the given point
+    // (MiejsceMenuOsob) and returns the chosen item (null: none). A test
+    // replaces it to choose without a person.
     std::function<QAction *(QMenu *, const QPoint &)> PokazMenuOsob;
+    // Where that menu opens: just under the navigator's "+" button.
+    QPoint MiejsceMenuOsob() const;
 
     // ---- Handlers ------------------------------------------------------------
     void FormActivate();

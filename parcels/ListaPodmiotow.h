@@ -40,7 +40,7 @@ public:
     int Obiekt = 0;           // the parcel whose holders are listed
     int RodzajObiektu = 1;    // the list reopens itself only for 1 (parcels)
     bool TylkoOdczyt = false; // read-only mode, decided by the owner
-    int KodOsoby = 0;         // the person located after opening
+    int KodOsoby = 0;         // the person located at the next opening, then cleared
     // Value of the parcel or real estate for rows without one of their own.
     Decimal WartoscDomyslna;
     QVariant ZnizkaGeneralna; // general discount in per cent; null or empty: none

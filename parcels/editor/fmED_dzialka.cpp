@@ -60,6 +60,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -350,32 +351,38 @@ void TfmED_dzialka::buildLayout()
     DBEdit10 = edycja("znizka_generalna");
     DBEdit10->setToolTip(QStringLiteral("Bonifikata generalna dla działki"));
 
-    int w = 0;
-    const auto wiersz = [&](const QString &etykieta, QWidget *a, const QString &etykieta2 = {},
-                            QWidget *b = nullptr) {
+    // The details in three lines of four, so that the holders below stay in
+    // view on a 1366x768 screen.
+    int w = 0, k = 0;
+    const auto pole = [&](const QString &etykieta, QWidget *a) {
         auto *l = new QLabel(etykieta, srodek);
         l->setBuddy(a);
-        dane->addWidget(l, w, 0);
-        dane->addWidget(a, w, 1);
-        if (b) {
-            auto *l2 = new QLabel(etykieta2, srodek);
-            l2->setBuddy(b);
-            dane->addWidget(l2, w, 2);
-            dane->addWidget(b, w, 3);
+        dane->addWidget(l, w, 2 * k);
+        dane->addWidget(a, w, 2 * k + 1);
+        if (++k == 4) {
+            k = 0;
+            ++w;
         }
-        ++w;
     };
-    wiersz(QStringLiteral("Data pozyskania:"), DBEdit8, QStringLiteral("Sposó&b pozysk.:"), DBLkomuna);
-    wiersz(QStringLiteral("Stary nr:"), DBEdit3, QStringLiteral("Zbiór dok.:"), DBEdit6);
-    wiersz(QStringLiteral("Nr inwe.:"), DBEdit9, QStringLiteral("Arkusz:"), DBEdit1);
-    wiersz(QStringLiteral("Powierzchnia:"), DBEdit4, QStringLiteral("Dokładność:"), DBEdit5);
-    wiersz(QStringLiteral("POW.EG:"), DBText1, QStringLiteral("Data wyceny:"), DBText5);
     auto *znizka = new QWidget(srodek);
     auto *znizkaUklad = new QHBoxLayout(znizka);
     znizkaUklad->setContentsMargins(0, 0, 0, 0);
     znizkaUklad->addWidget(DBEdit10);
     znizkaUklad->addWidget(new QLabel(QStringLiteral("%"), znizka));
-    wiersz(QStringLiteral("Data akt.opłaty:"), DBEdit2, QStringLiteral("Bonifikata gen.:"), znizka);
+    pole(QStringLiteral("Data pozyskania:"), DBEdit8);
+    pole(QStringLiteral("Sposó&b pozysk.:"), DBLkomuna);
+    pole(QStringLiteral("Stary nr:"), DBEdit3);
+    pole(QStringLiteral("Zbiór dok.:"), DBEdit6);
+    pole(QStringLiteral("Nr inwe.:"), DBEdit9);
+    pole(QStringLiteral("Arkusz:"), DBEdit1);
+    pole(QStringLiteral("Powierzchnia:"), DBEdit4);
+    pole(QStringLiteral("Dokładność:"), DBEdit5);
+    pole(QStringLiteral("POW.EG:"), DBText1);
+    pole(QStringLiteral("Data wyceny:"), DBText5);
+    pole(QStringLiteral("Data akt.opłaty:"), DBEdit2);
+    pole(QStringLiteral("Bonifikata gen.:"), znizka);
+    for (int kolumna : {1, 3, 5, 7})
+        dane->setColumnStretch(kolumna, 1);
     uklad->addLayout(dane);
 
     gbWartosc = new QGroupBox(QStringLiteral("Wartość działki"), srodek);
@@ -466,7 +473,12 @@ void TfmED_dzialka::buildLayout()
     DBGrid6->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid6->setStriped(true);
     DBGrid6->horizontalHeader()->setStretchLastSection(true);
-    DBGrid6->setMinimumHeight(180);
+    // Four holders at the least, over the scroll bar of its wide columns;
+    // the grid takes what the window has left.
+    DBGrid6->setMinimumHeight(DBGrid6->horizontalHeader()->sizeHint().height()
+                              + 4 * DBGrid6->verticalHeader()->defaultSectionSize()
+                              + DBGrid6->horizontalScrollBar()->sizeHint().height()
+                              + 2 * DBGrid6->frameWidth());
     wladajacy->addWidget(DBGrid6);
     uklad->addWidget(gbWladajacy, 1);
 

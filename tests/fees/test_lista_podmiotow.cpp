@@ -589,8 +589,9 @@ TEST_F(ListaPodmiotowTest, personDescriptionsOfEveryKind)
 
 // ---- Faults a new user met ------------------------------------------------------
 
-// "+" and "OSOBA FIZYCZNA" through the real popup menu: the person editor
-// opens once, and a holder without fees keeps its fee empty.
+// "+" and "OSOBA FIZYCZNA" through the real popup menu: the menu opens under
+// the "+", the person editor opens once, the new row names the person at
+// once, and a holder without fees keeps its fee empty.
 TEST_F(ListaPodmiotowTest, theRealMenuOpensThePersonEditorOnce)
 {
     const int dzialka = dzialkaUW();
@@ -601,19 +602,44 @@ TEST_F(ListaPodmiotowTest, theRealMenuOpensThePersonEditorOnce)
         WybranyKod = osoba;
     };
     auto fm = lista(dzialka);
+    // Away from the screen's corner, as a dialog over the parcel editor is,
+    // on a holder paying fees: the new row hides the fee group and the "+"
+    // moves down.
+    fm->move(120, 40);
+    ASSERT_TRUE(locate(*fm, intOf(c(), QStringLiteral("select min(kod) from M_PODMIOT where obiekt = %1"
+                                                      " and kz is null and oplaty = 1").arg(dzialka))));
+    QApplication::processEvents();
+    ASSERT_TRUE(fm->gbOplaty->isVisible());
+    QToolButton *plus = fm->DBNavigator1->button(ui::DBNavigator::Insert);
     // Chooses the item in the menu the list shows, as the clerk's Enter does.
+    QRect menuNa;
     QTimer wybor;
     QObject::connect(&wybor, &QTimer::timeout, [&] {
         if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
             wybor.stop();
+            menuNa = menu->geometry();
             menu->setActiveAction(fm->OSOBAFIZYCZNA1);
             QTest::keyClick(menu, Qt::Key_Return);
         }
     });
     wybor.start(10);
-    fm->DBNavigator1->button(ui::DBNavigator::Insert)->click();
+    plus->click();
     EXPECT_EQ(otwarte, 1);
     ASSERT_EQ(fm->QP->state(), DatasetState::Insert);
+    QApplication::processEvents();
+    EXPECT_FALSE(fm->gbOplaty->isVisible());
+    const QPoint podPlusem = plus->mapToGlobal(QPoint(0, plus->height()));
+    EXPECT_LE((menuNa.topLeft() - podPlusem).manhattanLength(), 2)
+        << "menu at " << menuNa.x() << "," << menuNa.y() << ", the \"+\" ends at " << podPlusem.x()
+        << "," << podPlusem.y();
+    // Named in the row, the grid and the person box before anything is saved.
+    const QString nazwa = valueOf(c(), QStringLiteral("select opis_id from V_OPIS_OSOBY where kod = %1").arg(osoba))
+                              .toString();
+    ASSERT_FALSE(nazwa.isEmpty());
+    EXPECT_EQ(fm->QP->value("NAZWA").toString(), nazwa);
+    EXPECT_EQ(fm->edNAZWA->text(), nazwa);
+    EXPECT_EQ(fm->DBGrid1->model()->index(fm->QP->recNo() - 1, 3).data().toString(), nazwa);
+    EXPECT_FALSE(fm->edADRES->text().isEmpty());
     fm->QP->field("kch").setValue(slownik(6, "UŻYTKOWANIE WIECZYSTE"));
     fm->QP->field("ul").setValue(1);
     fm->QP->field("um").setValue(4);

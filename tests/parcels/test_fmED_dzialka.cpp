@@ -9,6 +9,7 @@
 #include "app/Settings.h"
 #include "app/dmRolvana.h"
 #include "fees/ModulOplat.h"
+#include "fees/fmED_podmiot.h"
 #include "fees/frmOplatyRatalne.h"
 #include "parcels/ListaPodmiotow.h"
 #include "parcels/ModulDzialek.h"
@@ -25,23 +26,33 @@
 #include "platform/db/Query.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
+#include "platform/ui/DbDateEdit.h"
+#include "platform/ui/DbEdit.h"
+#include "platform/ui/DbLookupCombo.h"
 #include "platform/ui/Messages.h"
 #include "tests/app/AppDatabase.h"
 #include "tests/parcels/OdpowiedzRat.h"
 #include "tests/sql/SqlHelpers.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDate>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QHeaderView>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using platform::db::DbError;
 using platform::ui::ScriptedResponder;
@@ -281,6 +292,137 @@ TEST_F(EdytorDzialekTest, ListaIdentyfikatoryIWykluczenia)
     FiltrDzialekZamkniety = false;
     f->FormActivate();
     EXPECT_EQ(f->Panele[0]->text(), "D:2");
+}
+
+// On a 1366x768 screen (the window's inside, the title bar off it): the
+// details take three lines and the holder grid is whole in view under them;
+// the holder list opened by a double-click on it keeps five rows above its
+// fee group, and no label of it is cut.
+TEST_F(EdytorDzialekTest, UkladNaEkranie1366x768)
+{
+    sqltest::exec(*dm->ADO, "update M_PODMIOT set cykl = 1, okres = 0 where kod = 91001");
+    TfmED_dzialka *f = otworz(QStringLiteral("d.ko = 9101"));
+    f->setWindowState(Qt::WindowNoState);
+    f->resize(1366, 738);
+    QApplication::processEvents();
+    ASSERT_TRUE(f->QD->locate(QStringLiteral("kod"), {90001}));
+
+    std::vector<int> srodki;
+    for (QWidget *w : std::initializer_list<QWidget *>{f->DBEdit8, f->DBLkomuna, f->DBEdit3, f->DBEdit6, f->DBEdit9,
+                                                       f->DBEdit1, f->DBEdit4, f->DBEdit5, f->DBText1, f->DBText5,
+                                                       f->DBEdit2, f->DBEdit10})
+        srodki.push_back(w->mapTo(f, w->rect().center()).y());
+    std::sort(srodki.begin(), srodki.end());
+    int linie = 1;
+    for (size_t i = 1; i < srodki.size(); ++i)
+        linie += srodki[i] - srodki[i - 1] > 8;
+    EXPECT_EQ(linie, 3);
+
+    auto *przewijanie = f->findChild<QScrollArea *>();
+    ASSERT_NE(przewijanie, nullptr);
+    const QRect siatka(f->DBGrid6->mapTo(przewijanie->viewport(), QPoint(0, 0)), f->DBGrid6->size());
+    EXPECT_TRUE(przewijanie->viewport()->rect().contains(siatka))
+        << "holders at " << siatka.y() << ".." << siatka.bottom() << " of " << przewijanie->viewport()->height();
+    EXPECT_GE(f->DBGrid6->viewport()->height(), 4 * f->DBGrid6->verticalHeader()->defaultSectionSize())
+        << "four holders";
+
+    bool sprawdzona = false;
+    QTimer czekaj;
+    QObject::connect(&czekaj, &QTimer::timeout, [&] {
+        auto *lista = qobject_cast<TfmED_podmiot *>(QApplication::activeModalWidget());
+        if (!lista)
+            return;
+        czekaj.stop();
+        sprawdzona = true;
+        EXPECT_LE(lista->height(), 738);
+        EXPECT_TRUE(lista->QP->locate(QStringLiteral("kod"), {91001}));
+        QApplication::processEvents();
+        EXPECT_TRUE(lista->pnOplatySzczegoly->isVisible()) << "the fee group whole";
+        EXPECT_LT(lista->DBGrid1->mapTo(lista, QPoint(0, lista->DBGrid1->height())).y(),
+                  lista->gbOplaty->mapTo(lista, QPoint(0, 0)).y());
+        EXPECT_GE(lista->DBGrid1->viewport()->height(), 5 * lista->DBGrid1->verticalHeader()->defaultSectionSize());
+        for (QLineEdit *data : {static_cast<QLineEdit *>(lista->edDataOd), static_cast<QLineEdit *>(lista->edDataDo),
+                                static_cast<QLineEdit *>(lista->edOdData)})
+            EXPECT_GE(data->width(), data->fontMetrics().horizontalAdvance(data->displayText()) + 8)
+                << data->displayText().toStdString();
+        for (QLabel *l : lista->findChildren<QLabel *>()) {
+            if (l->isVisible() && !l->text().isEmpty()) {
+                EXPECT_GE(l->width(), l->minimumSizeHint().width()) << l->text().toStdString();
+            }
+        }
+        lista->reject();
+    });
+    czekaj.start(10);
+    const QPoint pierwszy = f->DBGrid6->visualRect(f->DBGrid6->model()->index(0, 3)).center();
+    QTest::mouseClick(f->DBGrid6->viewport(), Qt::LeftButton, {}, pierwszy);
+    QTest::mouseDClick(f->DBGrid6->viewport(), Qt::LeftButton, {}, pierwszy);
+    EXPECT_TRUE(sprawdzona) << "the holder list opened";
+}
+
+// The clerk's path: the holder list opened by a double-click on the first
+// holder, the second of the three clicked, another window over it and this
+// one again, then "Nalicz raty": the list stays on the row clicked, and the
+// switch and the instalments land on that row alone.
+TEST_F(EdytorDzialekTest, NaliczRatyNaDrugimWierszuPoPowrocieDoOkna)
+{
+    TfmED_dzialka *f = otworz(QStringLiteral("d.ko = 9101"));
+    ASSERT_TRUE(f->QD->locate(QStringLiteral("kod"), {90001}));
+    const QString inne = QStringLiteral(
+        "select string_agg(kod || ':' || raty || ':' || coalesce(oplata::text, '-') || ':' || xmin::text, ','"
+        " order by kod) from M_PODMIOT where kod in (91002, 91003)");
+    const QString ratyInnych = QStringLiteral(
+        "select count(*) || '/' || coalesce(sum(kwota_brutto), 0) from M_RATY where kodp <> 91001");
+    const std::string przed = tekst(inne), ratyPrzed = tekst(ratyInnych);
+    OdpowiedzRat odpowiedz(ui::mrYes);
+    // The clerk types the three instalments before "OK".
+    odpowiedz.czekajac = [] {
+        auto *d = qobject_cast<TfrmOplatyRatalne *>(QApplication::activeModalWidget());
+        for (QLineEdit *e : d->edtRata)
+            e->setText(QStringLiteral("400"));
+    };
+    ScriptedResponder komunikaty;
+
+    bool doRaty = false;
+    QTimer czekaj;
+    QObject::connect(&czekaj, &QTimer::timeout, [&] {
+        auto *lista = qobject_cast<TfmED_podmiot *>(QApplication::activeModalWidget());
+        if (!lista)
+            return;
+        czekaj.stop();
+        EXPECT_EQ(lista->QP->value("kod").toInt(), 91002) << "opened on the editor's holder";
+        QTest::mouseClick(lista->DBGrid1->viewport(), Qt::LeftButton, {},
+                          lista->DBGrid1->visualRect(lista->DBGrid1->model()->index(1, 3)).center());
+        EXPECT_EQ(lista->QP->value("kod").toInt(), 91001);
+        QWidget inneOkno;
+        inneOkno.setWindowModality(Qt::ApplicationModal);
+        inneOkno.show();
+        inneOkno.activateWindow();
+        QApplication::processEvents();
+        EXPECT_FALSE(lista->isActiveWindow());
+        inneOkno.hide();
+        lista->activateWindow();
+        QApplication::processEvents();
+        EXPECT_TRUE(lista->isActiveWindow());
+        doRaty = lista->QP->value("kod").toInt() == 91001;
+        EXPECT_TRUE(doRaty) << "back on the row clicked, not on " << lista->QP->value("kod").toInt();
+        if (doRaty)
+            lista->cbxNaliczRaty->click();
+        lista->reject();
+    });
+    czekaj.start(10);
+    const QPoint pierwszy = f->DBGrid6->visualRect(f->DBGrid6->model()->index(0, 3)).center();
+    QTest::mouseClick(f->DBGrid6->viewport(), Qt::LeftButton, {}, pierwszy);
+    QTest::mouseDClick(f->DBGrid6->viewport(), Qt::LeftButton, {}, pierwszy);
+    for (const auto &k : komunikaty.shown())
+        ADD_FAILURE() << k.text.toStdString();
+    ASSERT_TRUE(doRaty);
+    EXPECT_EQ(odpowiedz.pokazane, 1);
+    EXPECT_EQ(tekst("select raty from M_PODMIOT where kod = 91001"), "1");
+    EXPECT_EQ(wartosc(QStringLiteral("select count(*) from M_RATY where kodp = 91001 and rok_oplaty = %1").arg(kRok))
+                  .toInt(),
+              3);
+    EXPECT_EQ(tekst(inne), przed) << "no other holder row written";
+    EXPECT_EQ(tekst(ratyInnych), ratyPrzed) << "no other row's instalments";
 }
 
 TEST_F(EdytorDzialekTest, SzybkieSzukanieIAnulowanyPierwszyFiltr)
