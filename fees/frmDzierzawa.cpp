@@ -18,6 +18,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -78,6 +79,28 @@ void DodajPozycje(QGroupBox *box, QButtonGroup *grupa, const QString &tekst, int
     auto *b = new QRadioButton(tekst, box);
     box->layout()->addWidget(b);
     grupa->addButton(b, id);
+}
+
+// Only a changed text is set: the same text set again still repaints.
+void Tekst(QLineEdit *e, const QString &tekst)
+{
+    if (e->text() != tekst)
+        e->setText(tekst);
+}
+
+// A label whose text changes while the clerk moves between leases keeps one
+// size, big enough for the longest text: a size that follows the text would
+// lay out and repaint the whole page at each move.
+void StalyRozmiar(QLabel *l, const QStringList &najdluzsze)
+{
+    const QString tekst = l->text();
+    QSize rozmiar;
+    for (const QString &t : najdluzsze) {
+        l->setText(t);
+        rozmiar = rozmiar.expandedTo(l->sizeHint());
+    }
+    l->setText(tekst);
+    l->setFixedSize(rozmiar);
 }
 
 const QStringList OkresyStawki = {QStringLiteral("dzień"), QStringLiteral("miesiąc"), QStringLiteral("rok"),
@@ -190,6 +213,14 @@ TfrmDzierzawa::TfrmDzierzawa(QWidget *owner)
     for (QLineEdit *e : {edtKwotaVAT, edtOplataBrutto, edtKwotaNettoRok, edtKwotaVATRok, edtKwotaBruttoRok, edtObecnyRok})
         e->setReadOnly(true);
     Label27 = new QLabel(QStringLiteral("Opłata do:"), pnlDane);
+    StalyRozmiar(Label27, {QStringLiteral("Opłata do:\n0000-00-00")});
+    StalyRozmiar(txtJednostka, {QStringLiteral("Opłata brutto")});
+    {
+        QStringList okresy;
+        for (int i = 0; i < OkresyStawki.size(); ++i)
+            okresy << fees::OpisOkresu(i);
+        StalyRozmiar(lblOkresDzierzawy, okresy);
+    }
     auto *dane = new QGridLayout(pnlDane);
     dane->setContentsMargins(0, 0, 0, 0);
     dane->addWidget(DBRadioGroup1, 0, 0, 1, 2);
@@ -226,6 +257,7 @@ TfrmDzierzawa::TfrmDzierzawa(QWidget *owner)
     memoUwagi = new QPlainTextEdit(tsCzynsze);
     memoUwagi->setMaximumHeight(60);
     lblUwagiZnakow = new QLabel(tsCzynsze);
+    StalyRozmiar(lblUwagiZnakow, {QString::asprintf(" (Znaków %d z %d)", MaksZnakowUwag, MaksZnakowUwag)});
     edtData1 = new QLineEdit(tsCzynsze);
     edtKto1 = new QLineEdit(tsCzynsze);
     edtData1->setReadOnly(true);
@@ -336,6 +368,14 @@ void TfrmDzierzawa::showEvent(QShowEvent *event)
     if (!shown_) {
         shown_ = true;
         PrzygotujFormularz();
+        // The lists and the first row change what the controls need, and
+        // each layout asks its parent's again one event loop pass later:
+        // they settle now, deepest first, so that the page is painted once
+        // and not laid out again while the clerk moves through the leases.
+        const QList<QWidget *> widgety = findChildren<QWidget *>();
+        for (auto w = widgety.crbegin(); w != widgety.crend(); ++w)
+            QCoreApplication::sendPostedEvents(*w, QEvent::LayoutRequest);
+        QCoreApplication::sendPostedEvents(this, QEvent::LayoutRequest);
     }
 }
 
@@ -412,6 +452,10 @@ void TfrmDzierzawa::PrzygotujFormularz()
 
 void TfrmDzierzawa::OdswiezDzierzawe(const QVariant &kodDoPokazania)
 {
+    // Everything read for the shown rows is read anew.
+    qrRodzajDzialalnosci->close();
+    qrStawka->close();
+    wierszePodmiotu_.reset();
     qrStrefa->close();
     qrStrefa->open();
     {
@@ -465,18 +509,21 @@ void TfrmDzierzawa::PokazWiersz()
     const auto v = [&](const char *pole) { return jest ? qrDzierzawy->value(QLatin1String(pole)) : QVariant(); };
     const bool wyliczana = !jest || v("wyliczana_").toInt() != 0;
     DBCheckBox1->setChecked(wyliczana);
-    DBEdit1->setText(Powierzchnia(v("powierzchnia")));
-    DBEdit2->setText(v("okres_dzierzawy").isNull() ? QString() : QString::number(v("okres_dzierzawy").toInt()));
-    DBEdit3->setText(Kwota(v("oplata")));
-    {
+    Tekst(DBEdit1, Powierzchnia(v("powierzchnia")));
+    Tekst(DBEdit2, v("okres_dzierzawy").isNull() ? QString() : QString::number(v("okres_dzierzawy").toInt()));
+    Tekst(DBEdit3, Kwota(v("oplata")));
+    if (const QString uwagi = v("uwagi").toString(); memoUwagi->toPlainText() != uwagi) {
         const QSignalBlocker blokada(memoUwagi);
-        memoUwagi->setPlainText(v("uwagi").toString());
+        memoUwagi->setPlainText(uwagi);
     }
     UstawUwagi();
-    edtData1->setText(jest ? qrDzierzawy->field(QStringLiteral("data1")).toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm")) : QString());
-    edtKto1->setText(v("kto1").toString());
-    if (jest && !v("oplata_od").isNull())
-        dtpOplataOd->setDate(qrDzierzawy->field(QStringLiteral("oplata_od")).toDate());
+    Tekst(edtData1, jest ? qrDzierzawy->field(QStringLiteral("data1")).toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm")) : QString());
+    Tekst(edtKto1, v("kto1").toString());
+    if (jest && !v("oplata_od").isNull()) {
+        const QDate od = qrDzierzawy->field(QStringLiteral("oplata_od")).toDate();
+        if (dtpOplataOd->date() != od)
+            dtpOplataOd->setDate(od);
+    }
     const int vat = lookupcbStawkaVAT->findData(v("kod_stawki_vat").isNull() ? QVariant() : QVariant(v("kod_stawki_vat").toInt()));
     lookupcbStawkaVAT->setCurrentIndex(v("kod_stawki_vat").isNull() ? lookupcbStawkaVAT->findText(QStringLiteral("(brak)")) : vat);
     // The rate of a computed row: its zone, activity and year.
@@ -489,7 +536,9 @@ void TfrmDzierzawa::PokazWiersz()
         lookupcbRodzajDzialalnosci->setCurrentIndex(lookupcbRodzajDzialalnosci->findData(v("kod_przedmiotu").toInt()));
     } else {
         lookupcbStrefa->setCurrentIndex(-1);
-        lookupcbRodzajDzialalnosci->clear();
+        qrRodzajDzialalnosci->close();
+        if (lookupcbRodzajDzialalnosci->count() > 0)
+            lookupcbRodzajDzialalnosci->clear();
     }
     WybranoDzialalnosc();
     UstawWyliczana(wyliczana);
@@ -506,6 +555,13 @@ void TfrmDzierzawa::WybranoStrefe()
     const QVariant strefa = lookupcbStrefa->currentData();
     if (strefa.isNull())
         return;
+    // The activities of the zone listed already stay (they are read again
+    // with the zones); so does its rate, unless the year is another.
+    if (qrRodzajDzialalnosci->isActive() && qrRodzajDzialalnosci->param(QStringLiteral("kod_strefy")) == strefa.toInt()) {
+        if (!wczytywanie_)
+            WybranoDzialalnosc();
+        return;
+    }
     qrStawka->close();
     qrRodzajDzialalnosci->close();
     qrRodzajDzialalnosci->setParam(QStringLiteral("kod_strefy"), strefa.toInt());
@@ -525,15 +581,21 @@ void TfrmDzierzawa::WybranoDzialalnosc()
 {
     const QVariant strefa = lookupcbStrefa->currentData();
     const QVariant przedmiot = lookupcbRodzajDzialalnosci->currentData();
-    qrStawka->close();
-    if (!strefa.isNull() && !przedmiot.isNull()) {
+    const int rok = cbxRokStawki->currentIndex() < 0 ? 0 : cbxRokStawki->currentText().toInt();
+    if (strefa.isNull() || przedmiot.isNull()) {
+        qrStawka->close();
+    } else if (!qrStawka->isActive() || qrStawka->param(QStringLiteral("strefa")) != strefa.toInt()
+               || qrStawka->param(QStringLiteral("przedmiot")) != przedmiot.toInt()
+               || qrStawka->param(QStringLiteral("rok")) != rok) {
+        // The rate is read again only for another zone, activity or year.
+        qrStawka->close();
         qrStawka->setParam(QStringLiteral("strefa"), strefa.toInt());
         qrStawka->setParam(QStringLiteral("przedmiot"), przedmiot.toInt());
-        qrStawka->setParam(QStringLiteral("rok"), cbxRokStawki->currentIndex() < 0 ? 0 : cbxRokStawki->currentText().toInt());
+        qrStawka->setParam(QStringLiteral("rok"), rok);
         qrStawka->open();
     }
     const bool jest = qrStawka->isActive() && !qrStawka->isEmpty();
-    edtStawka->setText(jest ? Kwota(qrStawka->value(QStringLiteral("wartosc"))) : QString());
+    Tekst(edtStawka, jest ? Kwota(qrStawka->value(QStringLiteral("wartosc"))) : QString());
     Zaznacz(grOkresStawki, jest ? fees::RodzajOkresuOplaty(qrStawka->value(QStringLiteral("okres")).toInt()) : -1);
     Zaznacz(grJednostkaStawki, jest ? qrStawka->value(QStringLiteral("kod_jednostki")).toInt() : -1);
     if (DBCheckBox1->isChecked()) {
@@ -664,8 +726,9 @@ void TfrmDzierzawa::WyczyscKwoty()
 {
     for (QLineEdit *e : {DBEdit7, edtKwotaVAT, edtOplataBrutto, edtKwotaNettoRok, edtKwotaVATRok, edtKwotaBruttoRok,
                          edtObecnyRok, edtTotal})
-        e->clear();
-    cbxObecnyRok->clear();
+        Tekst(e, QString());
+    if (cbxObecnyRok->count() > 0)
+        cbxObecnyRok->clear();
     Label27->setText(QStringLiteral("Opłata do:"));
 }
 
@@ -688,6 +751,20 @@ fees::DaneCzynszu TfrmDzierzawa::DaneWiersza() const
     return d;
 }
 
+const QList<fees::WierszDzierzawy> &TfrmDzierzawa::WierszePodmiotu()
+{
+    if (!wierszePodmiotu_) {
+        try {
+            wierszePodmiotu_ = fees::WierszeDzierzawy(Kodp);
+        } catch (const std::exception &e) {
+            const auto *blad = dynamic_cast<const platform::db::DbError *>(&e);
+            ui::error(blad ? blad->message() : QString::fromUtf8(e.what()));
+            wierszePodmiotu_ = QList<fees::WierszDzierzawy>();
+        }
+    }
+    return *wierszePodmiotu_;
+}
+
 void TfrmDzierzawa::PrzeliczOplate()
 {
     if (wczytywanie_ || !qrDzierzawy->isActive())
@@ -698,35 +775,40 @@ void TfrmDzierzawa::PrzeliczOplate()
     }
     const fees::DaneCzynszu dane = DaneWiersza();
     const fees::WynikCzynszu w = fees::PrzeliczCzynsz(dane);
-    DBEdit7->setText(dane.wyliczana ? Kwota(w.oplataWyliczona) : QString());
+    Tekst(DBEdit7, dane.wyliczana ? Kwota(w.oplataWyliczona) : QString());
     Decimal razem;
     if (w.rokOd > 0 && w.bruttoRoku > Decimal()) {
-        edtKwotaNettoRok->setText(w.nettoRoku.toPolishString(2));
-        edtKwotaVATRok->setText(w.vatRoku.toPolishString(2));
-        edtKwotaBruttoRok->setText(w.bruttoRoku.toPolishString(2));
-        edtObecnyRok->setText(QString::number(w.rok));
+        Tekst(edtKwotaNettoRok, w.nettoRoku.toPolishString(2));
+        Tekst(edtKwotaVATRok, w.vatRoku.toPolishString(2));
+        Tekst(edtKwotaBruttoRok, w.bruttoRoku.toPolishString(2));
+        Tekst(edtObecnyRok, QString::number(w.rok));
         const QSignalBlocker blokada(cbxObecnyRok);
-        cbxObecnyRok->clear();
-        for (int rok = w.rokOd; rok <= w.rokDo; ++rok)
-            cbxObecnyRok->addItem(QString::number(rok));
+        // The years are listed again only when they are others.
+        if (cbxObecnyRok->count() != w.rokDo - w.rokOd + 1
+            || cbxObecnyRok->itemText(0) != QString::number(w.rokOd)) {
+            cbxObecnyRok->clear();
+            for (int rok = w.rokOd; rok <= w.rokDo; ++rok)
+                cbxObecnyRok->addItem(QString::number(rok));
+        }
         cbxObecnyRok->setCurrentIndex(cbxObecnyRok->findText(QString::number(w.rok)));
         razem = w.bruttoRoku;
     } else {
         for (QLineEdit *e : {edtKwotaNettoRok, edtKwotaVATRok, edtKwotaBruttoRok, edtObecnyRok})
-            e->clear();
-        cbxObecnyRok->clear();
+            Tekst(e, QString());
+        if (cbxObecnyRok->count() > 0)
+            cbxObecnyRok->clear();
     }
     Label27->setText(w.dataDo.isValid() ? QStringLiteral("Opłata do:\n") + w.dataDo.toString(QStringLiteral("yyyy-MM-dd"))
                                         : QStringLiteral("Opłata do:"));
-    edtKwotaVAT->setText(w.kwotaVAT.toPolishString(2));
-    edtOplataBrutto->setText(w.brutto.toPolishString(2));
+    Tekst(edtKwotaVAT, w.kwotaVAT.toPolishString(2));
+    Tekst(edtOplataBrutto, w.brutto.toPolishString(2));
     // A computed row's total: the holder row's gross rent of the year over
     // all its stored lease rows.
     if (dane.wyliczana && w.rok > 0) {
         Decimal vat;
-        razem = fees::OplataDzierzawnaBrutto(w.rok, Kodp, vat);
+        razem = fees::OplataDzierzawnaBrutto(w.rok, WierszePodmiotu(), vat);
     }
-    edtTotal->setText(razem > Decimal() ? razem.toPolishString(2) : QString());
+    Tekst(edtTotal, razem > Decimal() ? razem.toPolishString(2) : QString());
 }
 
 QString TfrmDzierzawa::SprawdzDane()

@@ -8,10 +8,13 @@
 // a stored rent changes only by document, as a register change of its own.
 
 #include "fees/CzynszDzierzawny.h"
+#include "fees/OplataDzierzawna.h"
 #include "fees/ZapisDzierzawy.h"
 
 #include <QDialog>
+#include <QList>
 #include <QVariant>
+#include <optional>
 
 class QButtonGroup;
 class QCheckBox;
@@ -178,12 +181,16 @@ private:
     void ZakonczZmiane();
     void UstawUwagi();
     static void Zaznacz(QButtonGroup *grupa, int id);
+    // The holder row's stored lease rows as the year's total sums them, read
+    // once after the rows are read.
+    const QList<fees::WierszDzierzawy> &WierszePodmiotu();
 
     Stan stan_ = Stan::Przegladanie;
     bool shown_ = false;
     bool wczytywanie_ = false; // controls are being set from the row
     bool otwieranie_ = false;  // the lease rows are being reread
     int ostatniDokument_ = 0;  // the newest document when the change opened
+    std::optional<QList<fees::WierszDzierzawy>> wierszePodmiotu_;
 };
 
 // PokazDzierzawe: the lease dialog of the holder row kodp (parcel obiekt,

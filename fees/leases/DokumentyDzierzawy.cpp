@@ -30,10 +30,22 @@ std::function<QString(QWidget *, const QString &, const QString &)> TDokumentyDz
     };
 
 TDokumentyDzierzawy::TDokumentyDzierzawy(QWidget *parent)
-    : QWidget(parent),
-      qrDokumenty(new Query(dmRolvana->ADO, this)),
-      dsDokumenty(new platform::db::QueryModel(qrDokumenty, this))
+    : QWidget(parent)
 {
+}
+
+void TDokumentyDzierzawy::showEvent(QShowEvent *event)
+{
+    Zbuduj();
+    QWidget::showEvent(event);
+}
+
+void TDokumentyDzierzawy::Zbuduj()
+{
+    if (qrDokumenty)
+        return;
+    qrDokumenty = new Query(dmRolvana->ADO, this);
+    dsDokumenty = new platform::db::QueryModel(qrDokumenty, this);
     qrDokumenty->setSql(fees::DokumentyDzierzawySql());
     for (const char *pole : {"data_dok", "data_upraw", "data_wplywu", "data_dodania_dok"})
         qrDokumenty->setDisplayFormat(QLatin1String(pole), QStringLiteral("yyyy-MM-dd"));
@@ -64,10 +76,15 @@ TDokumentyDzierzawy::TDokumentyDzierzawy(QWidget *parent)
 
     connect(qrDokumenty, &Query::scrolled, this, &TDokumentyDzierzawy::PokazWiersz);
     connect(btnPodglad, &QPushButton::clicked, this, &TDokumentyDzierzawy::btnPodgladClick);
+    // Made while the page is on screen: shown now, not a cycle later.
+    if (isVisible())
+        for (QWidget *w : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            w->show();
 }
 
 void TDokumentyDzierzawy::Otworz(int obiekt, int dzialka, int osoba)
 {
+    Zbuduj();
     qrDokumenty->close();
     qrDokumenty->setParam(QStringLiteral("obiekt"), obiekt);
     qrDokumenty->setParam(QStringLiteral("dzialka"), dzialka);
@@ -78,6 +95,8 @@ void TDokumentyDzierzawy::Otworz(int obiekt, int dzialka, int osoba)
 
 void TDokumentyDzierzawy::Zamknij()
 {
+    if (!qrDokumenty)
+        return;
     qrDokumenty->close();
     PokazWiersz();
 }
@@ -92,6 +111,7 @@ void TDokumentyDzierzawy::PokazWiersz()
 
 void TDokumentyDzierzawy::btnPodgladClick()
 {
+    Zbuduj();
     if (!qrDokumenty->isActive() || qrDokumenty->isEmpty()
         || qrDokumenty->value(QStringLiteral("file_name")).isNull())
         return;

@@ -23,12 +23,13 @@ class TDokumentyDzierzawy : public QWidget {
 public:
     explicit TDokumentyDzierzawy(QWidget *parent = nullptr);
 
-    platform::db::Query *qrDokumenty;
-    platform::db::QueryModel *dsDokumenty;
-    platform::ui::DBGrid *gridDokumenty;
-    QLabel *lblZrodlo;
-    QLabel *lblOpis;
-    QPushButton *btnPodglad;
+    // Made when the page is first opened or shown: most dialogs never show it.
+    platform::db::Query *qrDokumenty = nullptr;
+    platform::db::QueryModel *dsDokumenty = nullptr;
+    platform::ui::DBGrid *gridDokumenty = nullptr;
+    QLabel *lblZrodlo = nullptr;
+    QLabel *lblOpis = nullptr;
+    QPushButton *btnPodglad = nullptr;
 
     // Asks where to save (title, suggested path, filter); empty when the
     // clerk cancels. A test answers here instead of the file dialog.
@@ -43,6 +44,10 @@ public:
     // not saved (cancelled, no file, a write error: the clerk is told).
     bool PobierzPlikDokumentu(int kodDokumentu);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    void Zbuduj();
     void PokazWiersz();
 };

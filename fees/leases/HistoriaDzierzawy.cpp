@@ -22,10 +22,22 @@ using platform::db::Query;
 namespace ui = platform::ui;
 
 THistoriaDzierzawy::THistoriaDzierzawy(QWidget *parent)
-    : QWidget(parent),
-      qrHistoriaOplat(new Query(dmRolvana->ADO, this)),
-      dsHistoriaOplat(new platform::db::QueryModel(qrHistoriaOplat, this))
+    : QWidget(parent)
 {
+}
+
+void THistoriaDzierzawy::showEvent(QShowEvent *event)
+{
+    Zbuduj();
+    QWidget::showEvent(event);
+}
+
+void THistoriaDzierzawy::Zbuduj()
+{
+    if (qrHistoriaOplat)
+        return;
+    qrHistoriaOplat = new Query(dmRolvana->ADO, this);
+    dsHistoriaOplat = new platform::db::QueryModel(qrHistoriaOplat, this);
     qrHistoriaOplat->setSql(fees::HistoriaOplatSql());
     qrHistoriaOplat->setDisplayFormat(QStringLiteral("oplata"), QStringLiteral("#.00"));
     qrHistoriaOplat->setDisplayFormat(QStringLiteral("powierzchnia"), QStringLiteral("0"));
@@ -73,11 +85,16 @@ THistoriaDzierzawy::THistoriaDzierzawy(QWidget *parent)
                                    : QString());
     });
     connect(btnDrukujHistOplat, &QPushButton::clicked, this, &THistoriaDzierzawy::btnDrukujHistOplatClick);
+    // Made while the page is on screen: shown now, not a cycle later.
+    if (isVisible())
+        for (QWidget *w : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            w->show();
 }
 
 void THistoriaDzierzawy::Otworz(int osoba, int obiekt, int kodp, int rodzajOsoby)
 {
     kodp_ = kodp;
+    Zbuduj();
     qrHistoriaOplat->close();
     qrHistoriaOplat->setParam(QStringLiteral("osoba"), osoba);
     qrHistoriaOplat->setParam(QStringLiteral("obiekt"), obiekt);
@@ -90,12 +107,15 @@ void THistoriaDzierzawy::Otworz(int osoba, int obiekt, int kodp, int rodzajOsoby
 
 void THistoriaDzierzawy::Zamknij()
 {
+    if (!qrHistoriaOplat)
+        return;
     qrHistoriaOplat->close();
     memoOpis->clear();
 }
 
 void THistoriaDzierzawy::btnDrukujHistOplatClick()
 {
+    Zbuduj();
     const QDate dzien = dtpDataHist->date();
     if (!PodgladOplatArchiwalnych(kodp_, dzien, NazwaOsoby, AdresOsoby, window()))
         ui::messageBox(QStringLiteral("Brak opłat archiwalnych na podany dzień ")

@@ -23,12 +23,13 @@ class THistoriaDzierzawy : public QWidget {
 public:
     explicit THistoriaDzierzawy(QWidget *parent = nullptr);
 
-    platform::db::Query *qrHistoriaOplat;
-    platform::db::QueryModel *dsHistoriaOplat;
-    platform::ui::DBGrid *gridHistoria;
-    QPlainTextEdit *memoOpis;
-    QDateEdit *dtpDataHist;
-    QPushButton *btnDrukujHistOplat;
+    // Made when the page is first opened or shown: most dialogs never show it.
+    platform::db::Query *qrHistoriaOplat = nullptr;
+    platform::db::QueryModel *dsHistoriaOplat = nullptr;
+    platform::ui::DBGrid *gridHistoria = nullptr;
+    QPlainTextEdit *memoOpis = nullptr;
+    QDateEdit *dtpDataHist = nullptr;
+    QPushButton *btnDrukujHistOplat = nullptr;
 
     // The lessee's name and address as the printout heads them, read when
     // the page is shown.
@@ -42,6 +43,11 @@ public:
     // is nothing for it.
     void btnDrukujHistOplatClick();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    void Zbuduj();
+
     int kodp_ = 0;
 };

@@ -21,6 +21,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
@@ -250,6 +251,63 @@ TEST_F(DzierzawaTest, deletingKeepsHistoryAndTheLastDeletionClearsTheLink)
     EXPECT_EQ(intOf(c(), QStringLiteral("select count(*) from A_DZIERZAWA where kod_dzierzawy = %1"
                                         " and oplata = 1000").arg(druga)), 1);
     EXPECT_EQ(stanWiersza(b), drugiPrzed);
+}
+
+// Leases of other rates, moved through back and forth: each shows its own
+// rate, and the move lays out nothing (the page is not redrawn whole).
+TEST_F(DzierzawaTest, eachLeaseShowsItsOwnRateAndAMoveLaysOutNothing)
+{
+    const auto [a, b] = dwaWierszeOsoby();
+    const int pierwsza = intOf(c(), QStringLiteral("select oplata_dzierzawna from M_PODMIOT where kod = %1").arg(a));
+    // A second computed lease under a rate of another zone and year, and a
+    // third under the first one's zone with another year.
+    for (const char *warunek : {"st.kod_strefy <> s0.kod_strefy and st.rok <> s0.rok",
+                                "st.kod_strefy = s0.kod_strefy and st.kod_przedmiotu = s0.kod_przedmiotu"
+                                " and st.rok <> s0.rok"})
+        exec(c(), QStringLiteral("insert into M_DZIERZAWA (kod_dzialka, kod_osoba, kodp, kod_stawki, okres_dzierzawy,"
+                                 " powierzchnia, oplata, oplata_od, wyliczana, status)"
+                                 " select l.kod_dzialka, l.kod_osoba, l.kodp, (select min(st.kod) from M_StawkiCD st"
+                                 " where %2), 12, 10, 100, '2025-01-01', 1, 0 from M_DZIERZAWA l"
+                                 " join M_StawkiCD s0 on s0.kod = l.kod_stawki where l.kod = %1")
+                      .arg(pierwsza)
+                      .arg(QLatin1String(warunek)));
+    const auto stawka = [&](int kod) {
+        return valueOf(c(), QStringLiteral("select sl.opis || '|' || st.rok || '|' || replace(to_char(st.wartosc,"
+                                           " 'FM9999990.00'), '.', ',') from M_DZIERZAWA l join M_StawkiCD st"
+                                           " on st.kod = l.kod_stawki join M_SLOWNIK sl on sl.kod = st.kod_strefy"
+                                           " where l.kod = %1").arg(kod))
+            .toString();
+    };
+    auto fm = lista(a);
+    ui::ScriptedResponder odpowiedzi;
+    wDialogu(*fm, [&](TfrmDzierzawa *d) {
+        ASSERT_EQ(d->qrDzierzawy->recordCount(), 3);
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        struct Uklady : QObject {
+            int razy = 0;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                razy += e->type() == QEvent::LayoutRequest;
+                return false;
+            }
+        } uklady;
+        d->pgcCzynsze->installEventFilter(&uklady);
+        for (int wiersz : {3, 1, 2, 3, 1}) {
+            d->qrDzierzawy->setRecNo(wiersz);
+            for (int i = 0; i < 5; ++i)
+                QCoreApplication::processEvents();
+            const int kod = d->qrDzierzawy->value("kod").toInt();
+            EXPECT_EQ((d->lookupcbStrefa->currentText() + u'|' + d->cbxRokStawki->currentText() + u'|'
+                       + d->edtStawka->text()).toStdString(),
+                      stawka(kod).toStdString())
+                << "lease " << kod;
+            EXPECT_FALSE(d->edtTotal->text().isEmpty());
+        }
+        EXPECT_EQ(uklady.razy, 0);
+    });
+    for (const auto &m : odpowiedzi.shown())
+        ADD_FAILURE() << m.text.toStdString();
 }
 
 TEST_F(DzierzawaTest, aUsufructHolderCannotAddALease)
@@ -577,10 +635,12 @@ TEST_F(DzierzawaTest, theHistoryAndTheDocumentsOfADeletedLeaseStayInView)
         ASSERT_TRUE(d->qrDzierzawy->isEmpty());
         d->pgcCzynsze->setCurrentWidget(d->tsHistoria);
         ASSERT_EQ(d->tsHistoria->qrHistoriaOplat->recordCount(), 1);
+        EXPECT_TRUE(d->tsHistoria->gridHistoria->isVisible()) << "the page made when first shown is on screen";
         EXPECT_EQ(d->tsHistoria->qrHistoriaOplat->value("operacja").toString(), QStringLiteral("Usunięcie"));
         d->btnListaDokumentow->click();
         EXPECT_EQ(d->pgcCzynsze->currentWidget(), d->tsListaDokumentow);
         TDokumentyDzierzawy *strona = d->tsListaDokumentow;
+        EXPECT_TRUE(strona->gridDokumenty->isVisible());
         // Earlier leases of the same parcel and person bring theirs too.
         ASSERT_TRUE(strona->qrDokumenty->locate(QStringLiteral("sygnatura"), {QStringLiteral("GN.DZ.7")}));
         ASSERT_TRUE(strona->btnPodglad->isEnabled());
