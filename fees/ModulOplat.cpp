@@ -26,9 +26,10 @@ void ZarejestrujModulOplat()
     // The rates are a dictionary: editable with the dictionary right only.
     ZarejestrujAkcjeMenu(QStringLiteral("ActionStawkiCzynszuDzierzawnego"),
                          [] { ShowStawki((Uprawnienia & PRAWO_SLOWNIKI) == 0); });
-    UstawGeneratorDokumentow(
-        [](const QString &warunek, int kodZmiany) { return PokazGeneratorDokumentow(warunek, kodZmiany); });
-    ZarejestrujAkcjeMenu(QStringLiteral("Action44"), [] { PokazGeneratorDokumentow(QString()); });
+    UstawGeneratorDokumentow([](const QString &warunek, int kodZmiany, QWidget *wlasciciel) {
+        return PokazGeneratorDokumentow(warunek, kodZmiany, wlasciciel);
+    });
+    ZarejestrujAkcjeMenu(QStringLiteral("Action44"), [] { PokazGeneratorDokumentow(QString(), 0, fmMenuG); });
     // The fee statement, for the person browser and the parcel editor too.
     UstawWydrukOplat(PokazWydrukOplat);
     ZarejestrujAkcjeMenu(QStringLiteral("Action43"), [] {

@@ -624,10 +624,10 @@ void TfmGener_dokument_oplaty::done(int result)
     QDialog::done(result);
 }
 
-int PokazGeneratorDokumentow(const QString &warunek, int kodZmiany)
+int PokazGeneratorDokumentow(const QString &warunek, int kodZmiany, QWidget *wlasciciel)
 {
     ui::WaitCursor kursor;
-    TfmGener_dokument_oplaty f(nullptr, kodZmiany);
+    TfmGener_dokument_oplaty f(wlasciciel, kodZmiany);
     if (!warunek.isEmpty()) {
         f.FiltrDzialek->Warunek = warunek;
         f.FiltrDzialek->MoznaZmienic = false;

@@ -84,9 +84,9 @@ private:
     bool synchronizuje_ = false;
 };
 
-// Creates the window, runs the preset condition when given, shows it modally
-// and returns its result.
-int PokazGeneratorDokumentow(const QString &warunek, int kodZmiany = 0);
+// Creates the window over its owner, runs the preset condition when given,
+// shows it modally and returns its result.
+int PokazGeneratorDokumentow(const QString &warunek, int kodZmiany = 0, QWidget *wlasciciel = nullptr);
 
 // The previous gross fee of a person for the window: errors are shown and
 // give 0.

@@ -555,6 +555,11 @@ void TfmED_dzialka::connectHandlers()
     connect(btnGeneratorDok, &QPushButton::clicked, this, &TfmED_dzialka::btnGeneratorDokClick);
     BitBtn2->setEnabled(true);
     btnWartoscKsiegowa->setEnabled(true);
+    // The valuation date shown follows the row: "Wstaw", a cancel, a save.
+    connect(QD, &Query::dataChanged, this, [this] {
+        if (QD->isActive() && !QD->isEmpty())
+            DBText5->setText(QD->field(QStringLiteral("data_wyceny")).displayText());
+    });
     // Deleting a valuation may have taken the parcel's value: shown as stored,
     // on the same parcel and the same holder row.
     connect(Wyceny, &QDialog::finished, this, [this] {
@@ -1608,7 +1613,8 @@ void TfmED_dzialka::btnRokOplatyClick()
         ustawienia.setRokOplaty(rok); // an invalid year stops here, nothing written
         ustawienia.SaveSettings();
     } catch (const std::exception &e) {
-        ui::messageBox(QString::fromStdString(e.what()), QStringLiteral("Błąd"), ui::Icon::Error);
+        ui::messageBox(QString::fromStdString(e.what()), QStringLiteral("Błąd"), ui::Icon::Error, ui::btOk,
+                       ui::mrOk, this);
         return;
     }
     OdswiezRokOplaty();
@@ -1621,7 +1627,7 @@ void TfmED_dzialka::BitBtn1Click()
     if (QD->value(QStringLiteral("kn")).toInt() != 0) {
         ui::messageBox(QStringLiteral("Nie można wstawić wyceny działki, ponieważ istnieje wycena dla nieruchomości.\n"
                                       "Aby wstawić wycene dla działki, należy najpierw usunąć wartośc nieruchomości."),
-                       QStringLiteral("Wstawianie wyceny"), ui::Icon::Error);
+                       QStringLiteral("Wstawianie wyceny"), ui::Icon::Error, ui::btOk, ui::mrOk, this);
         return;
     }
     switch (QD->value(QStringLiteral("wartosc_rodzaj")).toInt()) {
@@ -1685,16 +1691,17 @@ void TfmED_dzialka::btnGeneratorDokClick()
     const std::size_t wybrane = DBGrid7->selectedRows().size();
     if (wybrane >= 2) {
         ui::messageBox(QStringLiteral("Wybór wielokrotny dla generatora dokumentów nie jest obsługiwany."),
-                       QStringLiteral("Generator dokumentów"), ui::Icon::Information);
+                       QStringLiteral("Generator dokumentów"), ui::Icon::Information, ui::btOk, ui::mrOk, this);
         return;
     }
     if (wybrane == 1) {
         // The selected row, which need not be the row under the cursor.
         const int kod = DBGrid7->selectedValues(QStringLiteral("kod")).value(0).toInt();
-        GeneratorDokumentow()(QStringLiteral(" d.kz is null and d.rio = 0 and d.kod = %1").arg(kod), KodZmiany);
+        GeneratorDokumentow()(QStringLiteral(" d.kz is null and d.rio = 0 and d.kod = %1").arg(kod), KodZmiany,
+                              this);
         return;
     }
-    GeneratorDokumentow()(Warunek, KodZmiany);
+    GeneratorDokumentow()(Warunek, KodZmiany, this);
 }
 
 // ---- Saving ----------------------------------------------------------------------

@@ -47,7 +47,7 @@ TSelectPersonForm::TSelectPersonForm(QWidget *parent)
       Panel1(new QLabel(this))
 {
     setWindowTitle(QStringLiteral("Wybór osób"));
-    resize(640, 480);
+    resize(760, 520);
     rbFizyczna->setChecked(true);
     auto *rodzaje = new QButtonGroup(this);
     for (QRadioButton *rb : {rbFizyczna, rbMalzenstwo, rbPrawna})
@@ -66,7 +66,14 @@ TSelectPersonForm::TSelectPersonForm(QWidget *parent)
     DBGrid1->setQueryModel(dsQ);
     DBGrid1->setReadOnly(true);
     DBGrid1->setStriped(true);
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    // The name takes the room the kind leaves; one longer than the window
+    // is shown whole in its hint.
+    DBGrid1->horizontalHeader()->setStretchLastSection(false);
+    DBGrid1->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    DBGrid1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    DBGrid1->CellHint = [this](int row, int column) {
+        return column == 0 ? Q->valueAt(row, Q->fieldIndex(QStringLiteral("nazwa"))).toString() : QString();
+    };
     DBGrid1->installEventFilter(this);
     edOpis->installEventFilter(this);
 

@@ -51,11 +51,16 @@ TSlownikUnikForm::PytanieOTekst &TSlownikUnikForm::Pytanie()
 {
     static PytanieOTekst pytanie = [](QWidget *parent, const QString &caption, const QString &prompt,
                                       QString &text) {
-        bool ok = false;
-        const QString odp = QInputDialog::getText(parent, caption, prompt, QLineEdit::Normal, text, &ok);
-        if (ok)
-            text = odp;
-        return ok;
+        QInputDialog okno(parent);
+        okno.setWindowTitle(caption);
+        okno.setLabelText(prompt);
+        okno.setTextValue(text);
+        // Room for a description of a few names, read whole while typed.
+        okno.resize(qMax(okno.sizeHint().width(), 520), okno.sizeHint().height());
+        if (okno.exec() != QDialog::Accepted)
+            return false;
+        text = okno.textValue();
+        return true;
     };
     return pytanie;
 }
@@ -98,7 +103,17 @@ TSlownikUnikForm::TSlownikUnikForm(QWidget *parent)
         grid->setQueryModel(model);
         grid->setReadOnly(true);
         grid->setStriped(true);
-        grid->horizontalHeader()->setStretchLastSection(true);
+        // The description and the name take the room the short columns
+        // leave; one longer than the window is shown whole in its hint.
+        QHeaderView *naglowek = grid->horizontalHeader();
+        naglowek->setStretchLastSection(false);
+        naglowek->setSectionResizeMode(QHeaderView::ResizeToContents);
+        naglowek->setSectionResizeMode(0, QHeaderView::Stretch);
+        Query *q = grid == gridSlownik ? QS : QSE;
+        const QString pole = grid == gridSlownik ? QStringLiteral("opis_unikalny") : QStringLiteral("nazwa");
+        grid->CellHint = [q, pole](int row, int column) {
+            return column == 0 ? q->valueAt(row, q->fieldIndex(pole)).toString() : QString();
+        };
     }
 
     auto *wpisy = new QGroupBox(QStringLiteral("Nazwy unikalne"), this);
@@ -155,9 +170,6 @@ void TSlownikUnikForm::FormShow()
     // The current entry's members show at once; they follow every move.
     QSE->close();
     QSE->open();
-    // Whole descriptions and dates where the list has room for them.
-    gridSlownik->setColumnWidth(0, 280);
-    gridSlownik->resizeColumnToContents(1);
     UstawPrzyciski();
 }
 

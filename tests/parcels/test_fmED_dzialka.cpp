@@ -10,6 +10,7 @@
 #include "app/dmRolvana.h"
 #include "fees/ModulOplat.h"
 #include "fees/fmED_podmiot.h"
+#include "fees/fmGener_dokument_oplaty.h"
 #include "fees/frmOplatyRatalne.h"
 #include "parcels/ListaPodmiotow.h"
 #include "parcels/ModulDzialek.h"
@@ -33,6 +34,7 @@
 #include "tests/app/AppDatabase.h"
 #include "tests/parcels/OdpowiedzRat.h"
 #include "tests/sql/SqlHelpers.h"
+#include "tests/support/WhenModal.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -41,6 +43,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QHeaderView>
@@ -50,12 +53,14 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 using platform::db::DbError;
 using platform::ui::ScriptedResponder;
+using testsupport::whenModal;
 namespace ui = platform::ui;
 
 namespace {
@@ -861,7 +866,7 @@ TEST_F(EdytorDzialekTest, DostepnoscWgPrawIUstawien)
         UstawGeneratorDokumentow({});
     });
     VL_raport = &mapaTestowa;
-    UstawGeneratorDokumentow([](const QString &, int) { return 0; });
+    UstawGeneratorDokumentow([](const QString &, int, QWidget *) { return 0; });
     struct Przypadek {
         int prawa;
         bool integracja;
@@ -931,13 +936,98 @@ TEST_F(EdytorDzialekTest, WstawWartoscWgRodzaju)
         EXPECT_EQ(f->QD->value("wartosc").isNull() ? QString() : QString::number(f->QD->value("wartosc").toDouble()),
                   p.wartosc);
         EXPECT_EQ(f->QD->value("data_wyceny").toDate().toString(Qt::ISODate), p.data);
+        EXPECT_EQ(f->DBText5->text(), p.data) << "the date shown follows";
         if (p.edycja) {
             // The next post writes it, through the fee rule.
             f->DBN->btnClick(ui::DBNavigator::Post);
             EXPECT_EQ(QString::number(wartosc("select wartosc from M_DZIALKA where kod = 90002").toDouble()),
                       p.wartosc);
+            EXPECT_EQ(f->DBText5->text(), p.data);
         }
         delete f;
+    }
+    sqltest::exec(*dm->ADO, "update M_DZIALKA set kn = null where kod = 90002");
+}
+
+// A valuation put in through "Wyceny", then "Wstaw" and the save: the
+// parcel's value, the date shown and the holders' fees follow it, as they do
+// a value typed in.
+TEST_F(EdytorDzialekTest, WycenaWstawionaIZapisanaPrzeliczaOplaty)
+{
+    sqltest::exec(*dm->ADO, "delete from M_WYCENA where obiekt = 90001;"
+                            "update M_DZIALKA set wartosc_rodzaj = 1 where kod = 90001");
+    Uprawnienia = 0xFF;
+    ScriptedResponder boxes;
+    TfmED_dzialka *f = otworz(QStringLiteral("d.ko = 9101"));
+    ASSERT_TRUE(f->QD->locate(QStringLiteral("kod"), {90001}));
+    f->BitBtn2->click();
+    ASSERT_TRUE(f->Wyceny->isVisible());
+    platform::db::Query *qw = f->Wyceny->QW;
+    qw->insert();
+    qw->field(QStringLiteral("wartosc")).setText(QStringLiteral("300000"));
+    qw->field(QStringLiteral("data")).setValue(QDate(2030, 2, 1));
+    qw->post();
+    f->Wyceny->close();
+    QApplication::processEvents();
+
+    OdpowiedzRat odpowiedz(ui::mrYes);
+    f->BitBtn1->click();
+    ASSERT_TRUE(f->QD->isEditing());
+    EXPECT_EQ(f->DBText5->text(), QStringLiteral("2030-02-01"));
+    f->DBN->btnClick(ui::DBNavigator::Post);
+    EXPECT_EQ(odpowiedz.pokazane, 1);
+    EXPECT_EQ(f->QD->state(), platform::db::DatasetState::Browse);
+    EXPECT_EQ(tekst("select wartosc::text || ' ' || data_wyceny::date from M_DZIALKA where kod = 90001"),
+              "300000.00 2030-02-01");
+    EXPECT_EQ(oplata(91001), "3000.00/1");
+    EXPECT_EQ(oplata(91002), "9000.00/0");
+    EXPECT_EQ(oplata(91003), "500.00/0");
+    EXPECT_EQ(f->DBText5->text(), QStringLiteral("2030-02-01"));
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+// The editor's boxes come over the editor, even while another window of the
+// program is the active one.
+TEST_F(EdytorDzialekTest, KomunikatyNadEdytorem)
+{
+    Uprawnienia = 0xFF;
+    UstawGeneratorDokumentow([](const QString &, int, QWidget *) { return 0; });
+    const auto przywroc = qScopeGuard([] { UstawGeneratorDokumentow({}); });
+    sqltest::exec(*dm->ADO, "update M_DZIALKA set kn = 5 where kod = 90002");
+    TfmED_dzialka *f = otworz(QStringLiteral("d.ko in (9101, 9102)"));
+    ASSERT_TRUE(f->QD->locate(QStringLiteral("kod"), {90001}));
+    const int pierwszy = f->QD->recNo() - 1;
+    ASSERT_TRUE(f->QD->locate(QStringLiteral("kod"), {90002}));
+    const int drugi = f->QD->recNo() - 1;
+    f->PytajRokOplaty = [](QString &rok) {
+        rok = QStringLiteral("20x5");
+        return true;
+    };
+    QWidget inne;
+    inne.show();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), &inne);
+
+    const std::pair<const char *, std::function<void()>> przypadki[] = {
+        {"Wstaw w nieruchomości", [&] { f->BitBtn1->click(); }},
+        {"rok opłat 20x5", [&] { f->btnRokOplaty->click(); }},
+        {"generator dla dwóch", [&] {
+             QItemSelectionModel *wybor = f->DBGrid7->selectionModel();
+             for (int row : {pierwszy, drugi})
+                 wybor->select(f->DBGrid7->model()->index(row, 0),
+                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
+             f->btnGeneratorDok->click();
+         }},
+    };
+    for (const auto &[nazwa, krok] : przypadki) {
+        SCOPED_TRACE(nazwa);
+        QWidget *nad = nullptr;
+        whenModal<QMessageBox>([&](QMessageBox *b) {
+            nad = b->parentWidget();
+            b->reject();
+        });
+        krok();
+        EXPECT_EQ(nad, f);
     }
     sqltest::exec(*dm->ADO, "update M_DZIALKA set kn = null where kod = 90002");
 }
@@ -947,8 +1037,10 @@ TEST_F(EdytorDzialekTest, WstawWartoscWgRodzaju)
 TEST_F(EdytorDzialekTest, GeneratorDokumentowTrzyPrzypadki)
 {
     QStringList warunki;
-    UstawGeneratorDokumentow([&](const QString &warunek, int) {
+    QList<QWidget *> wlasciciele;
+    UstawGeneratorDokumentow([&](const QString &warunek, int, QWidget *wlasciciel) {
         warunki << warunek;
+        wlasciciele << wlasciciel;
         return 0;
     });
     const auto przywroc = qScopeGuard([] { UstawGeneratorDokumentow({}); });
@@ -985,6 +1077,18 @@ TEST_F(EdytorDzialekTest, GeneratorDokumentowTrzyPrzypadki)
     EXPECT_EQ(warunki.size(), 2);
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].caption, QStringLiteral("Generator dokumentów"));
+    EXPECT_EQ(wlasciciele, (QList<QWidget *>{f, f}));
+
+    // The real window comes over the editor, not behind it.
+    ZarejestrujModulOplat();
+    f->DBGrid7->clearSelection();
+    QWidget *nad = nullptr;
+    whenModal<TfmGener_dokument_oplaty>([&](TfmGener_dokument_oplaty *g) {
+        nad = g->parentWidget();
+        g->reject();
+    });
+    f->btnGeneratorDok->click();
+    EXPECT_EQ(nad, f);
 }
 
 } // namespace

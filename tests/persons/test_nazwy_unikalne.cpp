@@ -21,11 +21,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <algorithm>
 #include <deque>
 #include <gtest/gtest.h>
 #include <set>
@@ -401,6 +403,55 @@ TEST_F(NazwyUnikalne, aPersonNamedMeanwhileByAnotherClerkIsRefused)
         f->btDodajElement->click();
         EXPECT_EQ(f->QSE->recordCount(), 1);
         EXPECT_FALSE(f->QSE->isEditing());
+    });
+}
+
+// Names and descriptions are read whole: their columns take the room that
+// the short ones leave, and a longer text than the window is in the hint.
+TEST_F(NazwyUnikalne, namesAndDescriptionsAreReadableWhole)
+{
+    // The widest text of the first column and the cell's margins fit in it.
+    const auto whole = [](platform::ui::DBGrid *g) {
+        QApplication::processEvents();
+        int widest = 0;
+        for (int row = 0; row < g->model()->rowCount(); ++row)
+            widest = std::max(widest, g->fontMetrics().horizontalAdvance(
+                                          g->model()->index(row, 0).data().toString()));
+        return widest > 0 && g->columnWidth(0) >= widest + 6;
+    };
+    fromMenu([&](TSlownikUnikForm *f) {
+        answers = {QString("Spadkobiercy Jana i Marii Kowalskich z Borowic")};
+        f->btDodaj->click();
+        whenModal<TSelectPersonForm>([&](TSelectPersonForm *w) {
+            // Marriages: the two members' names, the longest of the kinds.
+            search(*w, "", RodzajWyboru::Malzenstwo);
+            ASSERT_GE(w->Q->recordCount(), 2);
+            EXPECT_TRUE(whole(w->DBGrid1)) << w->DBGrid1->columnWidth(0);
+            EXPECT_EQ(w->DBGrid1->cellHint(0, 0), w->Q->valueAt(0, w->Q->fieldIndex("nazwa")).toString());
+            w->btWybierz->click();
+            w->btWybierz->click();
+            w->btZamknij->click();
+        });
+        f->btDodajElement->click();
+        ASSERT_EQ(f->QSE->recordCount(), 2);
+        EXPECT_TRUE(whole(f->gridSlownik)) << f->gridSlownik->columnWidth(0);
+        EXPECT_TRUE(whole(f->gridElementy)) << f->gridElementy->columnWidth(0);
+
+        // The real question of "Edytuj" shows the description whole.
+        TSlownikUnikForm::Pytanie() = saved;
+        int needed = 0, room = 0;
+        whenModal<QInputDialog>([&](QInputDialog *d) {
+            auto *edit = d->findChild<QLineEdit *>();
+            if (edit) {
+                needed = edit->fontMetrics().horizontalAdvance(edit->text());
+                room = edit->contentsRect().width();
+            }
+            d->reject();
+        });
+        f->btEdytuj->click();
+        EXPECT_GT(needed, 0);
+        EXPECT_LT(needed, room);
+        EXPECT_EQ(f->QS->field("opis_unikalny").toString(), "Spadkobiercy Jana i Marii Kowalskich z Borowic");
     });
 }
 
