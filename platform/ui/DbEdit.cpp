@@ -27,7 +27,11 @@ void DbEdit::bind(platform::db::Query *query, const QString &field)
         return;
     link_ = new FieldLink(query, field, this,
                           FieldLink::Access{[this] { return textValue(); },
-                                            [this](const QVariant &v) { showValue(v); }});
+                                            [this](const QVariant &v) { showValue(v); },
+                                            [this] {
+                                                return isTextValid() ? QString()
+                                                                     : invalidTextMessage();
+                                            }});
 }
 
 platform::db::Query *DbEdit::query() const { return link_ ? link_->query() : nullptr; }
@@ -116,8 +120,12 @@ QString DbEdit::invalidTextMessage() const
 
 void DbEdit::onTextChanged()
 {
-    if (link_ && isTextValid())
+    if (!link_)
+        return;
+    if (isTextValid())
         link_->controlEdited();
+    else
+        link_->controlTyped();
 }
 
 void DbEdit::focusOutEvent(QFocusEvent *event)
