@@ -131,7 +131,10 @@ void DbEdit::onTextChanged()
 void DbEdit::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
-    if (!link_ || isTextValid() || isDataReadOnly())
+    // A message box or a menu taking the focus is no leaving of the edit: the
+    // text stays as typed, and the message that took the focus says enough.
+    const bool left = event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
+    if (!link_ || !left || isTextValid() || isDataReadOnly())
         return;
     const QString message = invalidTextMessage();
     link_->refresh();

@@ -245,6 +245,10 @@ TEST_F(EditsTest, aTextThatCannotBeWrittenStopsTheNavigatorsPost)
         ASSERT_EQ(answers.shown().size(), 1u);
         EXPECT_TRUE(answers.shown()[0].text.contains(QString::fromUtf8(c.message)))
             << answers.shown()[0].text.toStdString();
+        // The message box takes the focus: no second message, the text stays.
+        QFocusEvent toBox(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(c.edit, &toBox);
+        EXPECT_EQ(answers.shown().size(), 1u);
         EXPECT_EQ(q->recNo(), 1);
         EXPECT_EQ(q->state(), DatasetState::Edit);
         EXPECT_EQ(c.edit->displayText(), typed);
