@@ -39,6 +39,7 @@ create table if not exists zmiana_stemple (
   ktox   varchar(100),
   primary key (zmiana, tabela, kod)
 );
+select db_table_right('zmiana_stemple', 'm_zmiana');
 
 -- The first closing in a change counts: a row closed again after its
 -- reopening in the same change keeps the stamps from before the change.
