@@ -27,6 +27,45 @@
 -- with the owner's rights; it checks no caller: only M_porzuc_zmiane and the
 -- functions that abandon a change on the operator's behalf (an update run),
 -- which check their callers' rights themselves, may call it.
+-- The stamps (kz2, datax, ktox) a row had before an open register change
+-- closed it, kept by audit_update while the change is open: abandoning the
+-- change gives a row it closed, or closed and reopened, back with them.
+create table if not exists zmiana_stemple (
+  zmiana integer not null,
+  tabela text not null,
+  kod    integer not null,
+  kz2    integer,
+  datax  timestamp(3),
+  ktox   varchar(100),
+  primary key (zmiana, tabela, kod)
+);
+select db_table_right('zmiana_stemple', 'm_zmiana');
+
+-- The first closing in a change counts: a row closed again after its
+-- reopening in the same change keeps the stamps from before the change.
+create or replace function zmiana_zachowaj_stemple(zmiana integer, tabela text, kod integer,
+                                                   kz2 integer, datax timestamp, ktox varchar)
+  returns void
+  language sql security definer set search_path = public, pg_temp as $$
+  insert into zmiana_stemple
+  select $1, $2, $3, $4, $5, $6
+   where $3 is not null
+     and exists (select 1 from M_ZMIANA z where z.kod = $1 and z.stan in (0, 1))
+  on conflict do nothing
+$$;
+
+-- An ended change is never abandoned: its kept stamps go.
+create or replace function zmiana_stemple_koniec() returns trigger
+  language plpgsql security definer set search_path = public, pg_temp as $$
+begin
+  delete from zmiana_stemple s where s.zmiana = new.kod;
+  return null;
+end $$;
+select db_function_right('zmiana_stemple_koniec', 'brak');
+create or replace trigger m_zmiana_stemple_koniec after update of stan on M_ZMIANA
+  for each row when (new.stan = 2 and old.stan is distinct from 2)
+  execute function zmiana_stemple_koniec();
+
 create or replace function zmiana_porzuc(kz integer) returns integer
   language plpgsql security definer set search_path = public, pg_temp as $$
 declare
@@ -199,7 +238,21 @@ begin
       execute format('delete from %I where kz = $1 or kz1 = $1 or kz2 = $1', historia)
         using zmiana;
     end if;
+
+    -- Rows the change closed (and perhaps reopened) without writing their
+    -- contents: current again with the stamps they had before it. A row whose
+    -- contents the change wrote got its kz2 back from its version above.
+    if exists (select 1 from zmiana_stemple s where s.zmiana = $1 and s.tabela = t.tabela) then
+      perform set_config('rolvana.przenoszenie_kto', 'on', true);
+      execute format('update %I m set kz2 = s.kz2, datax = s.datax, ktox = s.ktox '
+                     'from zmiana_stemple s '
+                     'where s.zmiana = $1 and s.tabela = $2 and m.kod = s.kod '
+                     'and m.kz is null and m.kz2 = $1', t.tabela)
+        using zmiana, t.tabela;
+      perform set_config('rolvana.przenoszenie_kto', 'off', true);
+    end if;
   end loop;
+  execute 'delete from zmiana_stemple where zmiana = $1' using zmiana;
 
   update M_ZMIANA set stan = 11 where kod = zmiana and stan <> 11;
   return 0;

@@ -43,6 +43,9 @@ DzialkiRekordu::DzialkiRekordu(linki_rekordow::Rekord rekord, bool zamknieteWZmi
       rodzajRekordu_(rekord),
       zamknieteWZmianie_(zamknieteWZmianie)
 {
+    // Enter typed in an editor's field never links or unlinks a parcel.
+    for (QPushButton *przycisk : {btDopisz, btUsun})
+        przycisk->setAutoDefault(false);
     const bool sprawa = rekord == linki_rekordow::Rekord::Sprawa;
     const QString tabela = sprawa ? QStringLiteral("M_SPRAWA_OBIEKT") : QStringLiteral("M_UMOWA_OBIEKT");
     const QString klucz = sprawa ? QStringLiteral("ksp") : QStringLiteral("kum");

@@ -111,6 +111,9 @@ TfmED_Umowa::TfmED_Umowa(QWidget *parent)
             throw platform::Abort();
         }
     };
+    // Enter typed in a field neither clears a date nor opens the picker.
+    for (QPushButton *przycisk : {btSkasujData, btSkasujKoniec, btFiltr})
+        przycisk->setAutoDefault(false);
     connect(btSkasujData, &QPushButton::clicked, this, [this] { SkasujDate(edData); });
     connect(btSkasujKoniec, &QPushButton::clicked, this, [this] { SkasujDate(edDataKoniec); });
     connect(btFiltr, &QPushButton::clicked, this, &TfmED_Umowa::btFiltrClick);
@@ -159,7 +162,12 @@ void TfmED_Umowa::FormActivate()
 void TfmED_Umowa::QUMBeforePost(Query &q)
 {
     NowyRekord = q.state() == DatasetState::Insert;
-    // A date typed that is no date is never stored as no date.
+}
+
+// A date typed that is no date is never stored as no date: the clerk is told
+// which, before anything is written.
+bool TfmED_Umowa::DatyPoprawne()
+{
     const std::pair<platform::ui::DbDateEdit *, const char *> daty[] = {
         {edData, "Data umowy"}, {edDataKoniec, "Data zakończenia umowy"}};
     for (const auto &[edycja, nazwa] : daty) {
@@ -169,9 +177,10 @@ void TfmED_Umowa::QUMBeforePost(Query &q)
                                      QStringLiteral("Błąd"), platform::ui::Icon::Error,
                                      platform::ui::btOk, 0, this);
             edycja->setFocus();
-            throw platform::Abort();
+            return false;
         }
     }
+    return true;
 }
 
 // Runs inside the save's transaction: a new contract is stored with its link
@@ -189,7 +198,7 @@ void TfmED_Umowa::QUMAfterPost(Query &q)
 
 void TfmED_Umowa::Zapisz()
 {
-    if (!QUM->isEditing())
+    if (!QUM->isEditing() || !DatyPoprawne())
         return;
     ZapiszWTransakcji(QUM->connection(), *QUM, kKod,
                       {QStringLiteral("rodzaj"), QStringLiteral("sposob"), QStringLiteral("sygnatura"),

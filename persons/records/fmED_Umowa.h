@@ -62,5 +62,6 @@ protected:
 
 private:
     void Otworz(int kod);
+    bool DatyPoprawne();
     bool NowyRekord = false;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/db/ColumnLength.h"
 #include "platform/db/Query.h"
+#include "platform/db/TextChecks.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -68,6 +69,10 @@ FieldLink::FieldLink(Query *query, const QString &fieldName, QWidget *widget, Ac
     connect(query, &Query::dataChanged, this, &FieldLink::onRowChanged);
     if (!access_.read)
         connectWidget();
+    if (access_.invalid && query)
+        TextChecks::add(query, this, [this] {
+            return typedInvalid_ && !readOnly_ ? access_.invalid() : QString();
+        });
     refresh();
 }
 
@@ -125,6 +130,7 @@ void FieldLink::controlEdited()
         refresh();
         return;
     }
+    typedInvalid_ = false;
     writing_ = true;
     try {
         query_->edit();
@@ -134,6 +140,14 @@ void FieldLink::controlEdited()
         throw;
     }
     writing_ = false;
+}
+
+void FieldLink::controlTyped()
+{
+    if (showing_ || readOnly_ || !query_ || !query_->isActive())
+        return;
+    query_->edit();
+    typedInvalid_ = true;
 }
 
 QVariant FieldLink::widgetValue() const
@@ -164,6 +178,7 @@ QVariant FieldLink::widgetValue() const
 
 void FieldLink::showValue(const QVariant &value)
 {
+    typedInvalid_ = false;
     showing_ = true;
     if (access_.show) {
         access_.show(value);

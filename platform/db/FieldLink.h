@@ -30,12 +30,19 @@ public:
     struct Access {
         std::function<QVariant()> read;
         std::function<void(const QVariant &)> show;
+        // What the control holds that cannot be written (a message; empty
+        // when nothing): the query's post stops on it.
+        std::function<QString()> invalid;
     };
     FieldLink(Query *query, const QString &fieldName, QWidget *widget, Access access);
 
     // Writes the control's value into the field, putting the query into edit
     // state (nothing while the control is being set from the field).
     void controlEdited();
+    // The user typed what cannot be written yet: the record goes into edit
+    // state, so that nothing typed is dropped unasked, but the field keeps
+    // its value.
+    void controlTyped();
     Query *query() const { return query_; }
 
     QString fieldName() const { return fieldName_; }
@@ -60,6 +67,7 @@ private:
     bool readOnly_ = false;
     bool showing_ = false; // the control is being set from the field
     bool writing_ = false; // the field is being set from the control
+    bool typedInvalid_ = false; // the user typed what cannot be written
 };
 
 } // namespace platform::db

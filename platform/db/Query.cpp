@@ -10,6 +10,7 @@
 #include "platform/db/RowWriter.h"
 #include "platform/db/SortKey.h"
 #include "platform/db/StatementParser.h"
+#include "platform/db/TextChecks.h"
 #include "platform/db/VariantKinds.h"
 
 #include <QDate>
@@ -1601,6 +1602,7 @@ void Query::post()
 {
     if (!editing(d->state))
         return;
+    TextChecks::require(this);
     if (BeforePost) {
         if (!runBefore(BeforePost))
             return;

@@ -27,7 +27,11 @@ void DbEdit::bind(platform::db::Query *query, const QString &field)
         return;
     link_ = new FieldLink(query, field, this,
                           FieldLink::Access{[this] { return textValue(); },
-                                            [this](const QVariant &v) { showValue(v); }});
+                                            [this](const QVariant &v) { showValue(v); },
+                                            [this] {
+                                                return isTextValid() ? QString()
+                                                                     : invalidTextMessage();
+                                            }});
 }
 
 platform::db::Query *DbEdit::query() const { return link_ ? link_->query() : nullptr; }
@@ -116,14 +120,21 @@ QString DbEdit::invalidTextMessage() const
 
 void DbEdit::onTextChanged()
 {
-    if (link_ && isTextValid())
+    if (!link_)
+        return;
+    if (isTextValid())
         link_->controlEdited();
+    else
+        link_->controlTyped();
 }
 
 void DbEdit::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
-    if (!link_ || isTextValid() || isDataReadOnly())
+    // A message box or a menu taking the focus is no leaving of the edit: the
+    // text stays as typed, and the message that took the focus says enough.
+    const bool left = event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
+    if (!link_ || !left || isTextValid() || isDataReadOnly())
         return;
     const QString message = invalidTextMessage();
     link_->refresh();

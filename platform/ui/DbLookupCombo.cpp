@@ -19,7 +19,7 @@ DbLookupCombo::DbLookupCombo(Query *data, const QString &keyField, Query *list,
     fillItems();
     link_ = new FieldLink(data, keyField, this,
                           FieldLink::Access{[this] { return keyValue(); },
-                                            [this](const QVariant &v) { showKey(v); }});
+                                            [this](const QVariant &v) { showKey(v); }, {}});
     // Only a choice of the user writes the key; filling the items does not.
     connect(this, &QComboBox::activated, link_, &FieldLink::controlEdited);
     for (auto signal : {&Query::opened, &Query::closed, &Query::rowsReset})

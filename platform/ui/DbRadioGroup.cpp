@@ -18,7 +18,7 @@ DbRadioGroup::DbRadioGroup(const QString &title, platform::db::Query *query, con
     new QVBoxLayout(this);
     link_ = new FieldLink(query, field, this,
                           FieldLink::Access{[this] { return value(); },
-                                            [this](const QVariant &v) { showValue(v); }});
+                                            [this](const QVariant &v) { showValue(v); }, {}});
     connect(group_, &QButtonGroup::idClicked, link_, &FieldLink::controlEdited);
 }
 

@@ -5,6 +5,7 @@
 #include "app/dmRolvana.h"
 #include "app/fmMenuG.h"
 #include "parcels/ModulDzialek.h"
+#include "parcels/changes/RegulyZmian.h"
 #include "parcels/changes/fmED_ZMIANA.h"
 #include "persons/ModulOsob.h"
 #include "persons/documents/fmED_dokument.h"
@@ -294,6 +295,79 @@ TEST_F(ZmianaTest, PorzucenieCofaZmianyWRejestrze)
     EXPECT_THROW(sqltest::exec(*dm->ADO, QStringLiteral("select M_porzuc_zmiane(%1)").arg(kz2)),
                  platform::db::DbError);
     EXPECT_EQ(liczba(QStringLiteral("select stan from M_ZMIANA where kod = %1").arg(kz2)), 2);
+}
+
+// Rows the change only closed, by the editors' deletion rule (which stamps
+// kz2, datax and ktox), or closed and reopened again, come back from the
+// abandonment as they were: current, with the stamps they had before it.
+TEST_F(ZmianaTest, PorzucenieOddajeWierszeZamknieteBezStempliZmiany)
+{
+    struct Przypadek {
+        const char *tabela;
+        const char *nowy; // inserts the row as it stood before the change
+        bool otworzPonownie;
+    };
+    const Przypadek przypadki[] = {
+        {"M_DOKUMENT_OBIEKT", "insert into M_DOKUMENT_OBIEKT (kdok, obiekt, obiekt_rodzaj) values (1, 60, 9)", false},
+        {"M_DZ_RGR", "insert into M_DZ_RGR (kd, krgr, pow) values (2, null, 0.1)", false},
+        {"M_DZ_RGR", "insert into M_DZ_RGR (kd, krgr, pow) values (2, null, 0.2)", true},
+        {"M_DZIALKA", "insert into M_DZIALKA (ko, n1, numer, pow) values (1, 60, '60', 0.01)", false},
+    };
+    for (const Przypadek &p : przypadki) {
+        SCOPED_TRACE(std::string(p.tabela) + (p.otworzPonownie ? " zamknięty i otwarty" : " zamknięty"));
+        const QString tabela = QString::fromLatin1(p.tabela);
+        sql(QString::fromLatin1(p.nowy) + " ;");
+        const int kod = liczba("select max(kod) from " + tabela);
+        // Stamps of an earlier, ended change.
+        sql(QStringLiteral("set rolvana.przenoszenie_kto = 'on';"
+                           "update %1 set kz2 = 7, datax = '2020-05-06 07:08:09', ktox = 'dawny' where kod = %2;"
+                           "reset rolvana.przenoszenie_kto")
+                .arg(tabela)
+                .arg(kod));
+        const QString stemple = QStringLiteral("select concat_ws('/', coalesce(kz::text, '-'), kz2, datax, ktox) "
+                                               "from %1 where kod = %2")
+                                    .arg(tabela)
+                                    .arg(kod);
+        const QString przed = wartosc(stemple).toString();
+        ASSERT_EQ(przed, QStringLiteral("-/7/2020-05-06 07:08:09/dawny"));
+
+        KodZmiany = 0;
+        auto *f = rozpocznij();
+        const int kz = f->KodZmianyFormularza();
+        EXPECT_EQ(reguly_zmian::UsunWiersz(dm->ADO, tabela, QStringLiteral("kod"), kod, kz,
+                                           reguly_zmian::PozaZmiana::Zamknij),
+                  reguly_zmian::Czynnosc::Zamknij);
+        EXPECT_EQ(liczba(QStringLiteral("select kz2 from %1 where kod = %2").arg(tabela).arg(kod)), kz);
+        if (p.otworzPonownie) {
+            EXPECT_EQ(reguly_zmian::UsunWiersz(dm->ADO, tabela, QStringLiteral("kod"), kod, kz,
+                                               reguly_zmian::PozaZmiana::Zamknij),
+                      reguly_zmian::Czynnosc::Otworz);
+        }
+
+        ScriptedResponder odpowiedzi({platform::ui::mrYes});
+        f->mmPORZClick();
+        ASSERT_EQ(odpowiedzi.shown().size(), 1u);
+        EXPECT_EQ(wartosc(stemple).toString(), przed);
+        EXPECT_EQ(liczba(QStringLiteral("select count(*) from zmiana_stemple where zmiana = %1").arg(kz)), 0);
+    }
+    KodZmiany = 0;
+}
+
+// Ending a change forgets the stamps it kept: it can no longer be abandoned.
+TEST_F(ZmianaTest, KoniecZmianyZapominaStemple)
+{
+    sql("insert into M_DZ_RGR (kd, krgr, pow) values (1, null, 0.3)");
+    const int kod = liczba("select max(kod) from M_DZ_RGR");
+    auto *f = rozpocznij();
+    const int kz = f->KodZmianyFormularza();
+    const QString stemple = QStringLiteral("select count(*) from zmiana_stemple where zmiana = %1").arg(kz);
+    reguly_zmian::UsunWiersz(dm->ADO, QStringLiteral("M_DZ_RGR"), QStringLiteral("kod"), kod, kz,
+                             reguly_zmian::PozaZmiana::Zamknij);
+    EXPECT_EQ(liczba(stemple), 1);
+    f->mmKONClick();
+    EXPECT_EQ(liczba(stemple), 0);
+    EXPECT_EQ(liczba(QStringLiteral("select kz from M_DZ_RGR where kod = %1").arg(kod)), kz);
+    KodZmiany = 0;
 }
 
 // Two open changes over one parcel: the later one abandoned first puts back

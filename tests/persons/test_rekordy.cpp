@@ -38,6 +38,8 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -559,6 +561,52 @@ TEST_F(RekordyTest, EdytorUmowy)
     EXPECT_FALSE(ed.QUM->isEditing());
     EXPECT_EQ(liczba("select count(*) from M_UMOWA where kod = 93802 and sposob is null "
                      "and data = '2021-03-04'"), 1);
+}
+
+// Enter typed in the fields of a new contract, opened from a parcel's
+// contract list, clears no date, opens no picker and links nothing: the
+// editor's buttons are no default buttons.
+TEST_F(RekordyTest, EnterWPoluEdytoraUmowyNicNieNaciska)
+{
+    TfmED_dzialka *f = otworzDzialke(93501);
+    ListaLinkow *l = lista(f, Rodzaj::Umowa);
+    akcja(f, Rodzaj::Umowa)->trigger();
+    const int linki = liczba("select count(*) from M_UMOWA_OBIEKT");
+    bool wybor = false;
+    bool sprawdzone = false;
+    testsupport::whenModal<TfmED_Umowa>([&](TfmED_Umowa *ed) {
+        auto *czujnik = new QTimer(ed);
+        QObject::connect(czujnik, &QTimer::timeout, [&wybor] {
+            if (auto *w = qobject_cast<TfmWybUmowa *>(QApplication::activeModalWidget())) {
+                wybor = true;
+                w->reject();
+            }
+        });
+        czujnik->start(0);
+        ed->edData->setFocus();
+        QTest::keyClicks(ed->edData, QStringLiteral("20210304"));
+        ed->edDataKoniec->setFocus();
+        QTest::keyClicks(ed->edDataKoniec, QStringLiteral("20300102"));
+        ed->edSygnatura->setFocus();
+        QTest::keyClicks(ed->edSygnatura, QStringLiteral("GN.2/2026"));
+        for (QWidget *pole : std::initializer_list<QWidget *>{ed->edData, ed->edDataKoniec, ed->edSygnatura}) {
+            pole->setFocus();
+            QTest::keyClick(pole, Qt::Key_Return);
+            QApplication::processEvents();
+        }
+        czujnik->stop();
+        EXPECT_FALSE(wybor) << "Enter opened the contract picker";
+        EXPECT_TRUE(ed->QUM->isEditing());
+        EXPECT_EQ(ed->QUM->value("data").toDate(), QDate(2021, 3, 4));
+        EXPECT_EQ(ed->QUM->value("data_koniec").toDate(), QDate(2030, 1, 2));
+        EXPECT_TRUE(ed->isVisible());
+        sprawdzone = true;
+        ed->QUM->cancel();
+        ed->reject();
+    });
+    l->DBNavigator1->btnClick(DBNavigator::Insert);
+    EXPECT_TRUE(sprawdzone);
+    EXPECT_EQ(liczba("select count(*) from M_UMOWA_OBIEKT"), linki);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "platform/db/Connection.h"
 #include "platform/db/FieldLink.h"
 #include "platform/db/Query.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/DBNavigator.h"
 #include "platform/ui/DbCheckBox.h"
 #include "platform/ui/DbDateEdit.h"
 #include "platform/ui/DbEdit.h"
@@ -202,6 +204,65 @@ TEST_F(EditsTest, numberFieldTakesCommaOrPointAndWritesTheExactValue)
     type(kind, "3");
     q->post();
     EXPECT_EQ(stored("komuna").toInt(), 3);
+}
+
+// What is typed and cannot be written stops every post that the navigator
+// makes, its own or the one before a move: the row stays in edit, the text
+// stays as typed, the stored row is untouched. Typed into a row only shown,
+// it puts the row into edit, so that nothing typed goes without a question.
+TEST_F(EditsTest, aTextThatCannotBeWrittenStopsTheNavigatorsPost)
+{
+    QWidget window;
+    DbDateEdit date(q.get(), "data_in", EditMask::Date, &window);
+    DbEdit value(q.get(), "wartosc", &window);
+    DbEdit kind(q.get(), "komuna", &window);
+    DBNavigator nav(q.get(), &window);
+    const struct {
+        DbEdit *edit;
+        const char *typed;
+        const char *message;
+        DBNavigator::Button button;
+    } cases[] = {
+        {&date, "20231301", "nie jest poprawną datą", DBNavigator::Post},
+        {&date, "2024", "nie jest poprawną datą", DBNavigator::Next},
+        {&value, "12,3x", "nie jest poprawną liczbą", DBNavigator::Last},
+        {&kind, "1,5", "nie jest poprawną liczbą", DBNavigator::Post},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " / button " + std::to_string(c.button));
+        q->first();
+        ASSERT_EQ(q->state(), DatasetState::Browse);
+        c.edit->selectAll();
+        QTest::keyClicks(c.edit, c.typed);
+        EXPECT_EQ(q->state(), DatasetState::Edit);
+        const QString typed = c.edit->displayText();
+
+        ScriptedResponder answers;
+        deliverGuarded([&] {
+            nav.btnClick(c.button);
+            return true;
+        });
+        ASSERT_EQ(answers.shown().size(), 1u);
+        EXPECT_TRUE(answers.shown()[0].text.contains(QString::fromUtf8(c.message)))
+            << answers.shown()[0].text.toStdString();
+        // The message box takes the focus: no second message, the text stays.
+        QFocusEvent toBox(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(c.edit, &toBox);
+        EXPECT_EQ(answers.shown().size(), 1u);
+        EXPECT_EQ(q->recNo(), 1);
+        EXPECT_EQ(q->state(), DatasetState::Edit);
+        EXPECT_EQ(c.edit->displayText(), typed);
+        EXPECT_EQ(stored("data_in").toDate(), QDate(2023, 3, 1));
+        EXPECT_TRUE(stored("wartosc").isNull());
+        EXPECT_EQ(stored("komuna").toInt(), 2);
+
+        // Mended, it posts.
+        clearAll(*c.edit);
+        nav.btnClick(DBNavigator::Post);
+        EXPECT_EQ(q->state(), DatasetState::Browse);
+        sql("update dz set data_in = '2023-03-01', wartosc = null, komuna = 2 where kod = 1");
+        q->requery();
+    }
 }
 
 TEST_F(EditsTest, aDoubleClickClearsTheDateUnlessReadOnly)
