@@ -158,6 +158,9 @@ TfmED_ZMIANA::TfmED_ZMIANA(QWidget *parent)
         q.field(QStringLiteral("kto")).setValue(BazaLogin);
     };
     QZ->AfterPost = [this](Query &q) { QZAfterPost(q); };
+    // Enter typed in the description opens no document editor.
+    for (QPushButton *przycisk : {BitBtn1, BitBtn2})
+        przycisk->setAutoDefault(false);
     connect(BitBtn1, &QPushButton::clicked, this, &TfmED_ZMIANA::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TfmED_ZMIANA::BitBtn2Click);
     connect(mmSTART, &QAction::triggered, this, &TfmED_ZMIANA::mmSTARTClick);

@@ -142,6 +142,9 @@ TfmED_dokument::TfmED_dokument(QWidget *parent)
     };
     connect(cbPodstawa, &QCheckBox::clicked, this, &TfmED_dokument::cbPodstawaClick);
     connect(edFiltr, &QLineEdit::editingFinished, this, &TfmED_dokument::edFiltrExit);
+    // Enter typed in a field starts neither a search, a filter nor a scan.
+    for (QPushButton *przycisk : {btSzukaj, btFiltr, btSkan})
+        przycisk->setAutoDefault(false);
     connect(btSzukaj, &QPushButton::clicked, this, &TfmED_dokument::btSzukajClick);
     connect(btFiltr, &QPushButton::clicked, this, &TfmED_dokument::btFiltrClick);
     connect(btSkan, &QPushButton::clicked, this, &TfmED_dokument::btSkanClick);

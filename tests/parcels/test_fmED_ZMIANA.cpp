@@ -11,6 +11,7 @@
 #include "persons/documents/fmED_dokument.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "platform/ui/DbEdit.h"
 #include "platform/ui/DbLookupCombo.h"
 #include "platform/ui/Messages.h"
 #include "tests/app/AppDatabase.h"
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -550,6 +552,23 @@ TEST_F(ZmianaTest, MenuGlowneOtwieraFormularzZmiany)
         auto *f = qobject_cast<TfmED_ZMIANA *>(QApplication::activeModalWidget());
         ASSERT_NE(f, nullptr);
         widziany = f->windowTitle() == QStringLiteral("ZMIANA");
+        // Enter after the description opens no document editor.
+        bool edytor = false;
+        auto *czujnik = new QTimer(f);
+        QObject::connect(czujnik, &QTimer::timeout, [&edytor, f] {
+            if (QWidget *w = QApplication::activeModalWidget(); w && w != f) {
+                edytor = edytor || qobject_cast<TfmED_dokument *>(w);
+                w->close();
+            }
+        });
+        czujnik->start(0);
+        f->DBEdit1->setFocus();
+        QTest::keyClicks(f->DBEdit1, QStringLiteral("Podzial"));
+        QTest::keyClick(f->DBEdit1, Qt::Key_Return);
+        QApplication::processEvents();
+        czujnik->stop();
+        EXPECT_FALSE(edytor) << "Enter opened the document editor";
+        EXPECT_TRUE(f->isVisible());
         f->close();
     });
     akcja->trigger();
