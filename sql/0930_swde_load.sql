@@ -106,6 +106,21 @@ create table gmina._udz (
   grupa         integer
 );
 
+-- Scratch rows, written once by the importer and read once by the append:
+-- not worth the write-ahead log (after a crash they are gone, and the load
+-- of the file is started again).
+alter table gmina._jew set unlogged;
+alter table gmina._obr set unlogged;
+alter table gmina._jdr set unlogged;
+alter table gmina._dze set unlogged;
+alter table gmina._bud set unlogged;
+alter table gmina._lkl set unlogged;
+alter table gmina._osf set unlogged;
+alter table gmina._ins set unlogged;
+alter table gmina._osz set unlogged;
+alter table gmina._mlz set unlogged;
+alter table gmina._udz set unlogged;
+
 create index gmina__jew_kop on gmina._jew (kop);
 create index gmina__obr_kop on gmina._obr (kop);
 create index gmina__jdr_kop on gmina._jdr (kop);
@@ -510,6 +525,9 @@ begin
     id_ob varchar(130), kod integer, nowy boolean, dzialka integer, osoba integer,
     rodzaj smallint, kch integer, ul integer, um integer, grupa integer) on commit drop;
   truncate swde_u;
+  -- The units' parcels come by the index from a land register of hundreds
+  -- of thousands, not by reading it whole.
+  set local enable_nestloop = on;
   v_pierwszy := nextval('gmina.seq_klucz');
   with x as materialized (
     select x.id_ob, ku.kod, x.dzialka, x.osoba, x.rodzaj, x.kch, x.ul, x.um, x.grupa
@@ -529,6 +547,7 @@ begin
   union all
   select x.id_ob, x.kod, false, x.dzialka, x.osoba, x.rodzaj, x.kch, x.ul, x.um, x.grupa
     from x where x.kod is not null;
+  set local enable_nestloop = off;
   select count(*) into v_nowe from swde_u n where n.nowy;
   if v_nowe > 0 then
     perform setval('gmina.seq_klucz', v_pierwszy + v_nowe - 1);
