@@ -143,9 +143,11 @@ alter table gmina.lokal add column budynek integer;
 
 -- The key of each object identifier, by class (JEW, OBR, JDR, ARK map sheet,
 -- DZE, BUD, LKL, OSF, INS, OSZ, MLZ, UDZ a holding on one parcel).
+-- Compared byte by byte: the identifiers are codes, and a load writes and
+-- looks up a hundred thousand of them.
 create table gmina.klucz (
-  klasa varchar(3) not null,
-  id_ob varchar(130) not null,
+  klasa varchar(3) collate "C" not null,
+  id_ob varchar(130) collate "C" not null,
   kod   integer not null,
   primary key (klasa, id_ob)
 );
@@ -303,8 +305,9 @@ begin
   create temp table if not exists swde_k (
     klasa varchar(3), id_ob varchar(130), kod integer, nowy boolean) on commit drop;
   truncate swde_k;
-  -- Numbered in no particular order: a sort of texts costs more than all
-  -- the hashing here.
+  -- Grouped by hashing and numbered in no particular order: a sort of the
+  -- texts would cost more than the rest of the statement.
+  set local enable_sort = off;
   v_pierwszy := nextval('gmina.seq_klucz');
   with x as materialized (
     select x.klasa, x.id_ob, k.kod, k.kod is null and x.wlasny as nowy
@@ -343,6 +346,7 @@ begin
   select x.klasa, x.id_ob, v_pierwszy - 1 + row_number() over (), true from x where x.nowy
   union all
   select x.klasa, x.id_ob, x.kod, false from x where not x.nowy;
+  set local enable_sort = on;
   select count(*) into v_nowe from swde_k n where n.nowy;
   if v_nowe > 0 then
     perform setval('gmina.seq_klucz', v_pierwszy + v_nowe - 1);
@@ -568,10 +572,12 @@ end $$;
 -- has no statistics of the fresh staging and temporary rows and takes them
 -- for a handful: it would join them one by one (a nested loop over a
 -- sequential scan takes minutes), and analysing them all costs more than
--- the joins.
+-- the joins. A statement that wants otherwise sets its own with SET LOCAL,
+-- which the function's settings undo when it returns.
 alter function SWDEI_dopisz_OBREB_NOWY(integer) set jit = off;
 alter function SWDEI_dopisz_OBREB_NOWY(integer) set work_mem = '64MB';
 alter function SWDEI_dopisz_OBREB_NOWY(integer) set enable_nestloop = off;
+alter function SWDEI_dopisz_OBREB_NOWY(integer) set enable_sort = on;
 
 -- The load changes the land register as a whole: the administrators alone,
 -- checked inside each function as well.
