@@ -45,6 +45,7 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <iostream>
 #include <libpq-fe.h>
 #include <map>
@@ -77,14 +78,14 @@ struct Obiekt {
     // hundreds of megabytes for a large file).
     std::vector<std::pair<QString, QString>> atrybuty;
 
-    void ustaw(const QString &nazwa, const QString &wartosc)
+    void ustaw(const QString &nazwa, QString wartosc)
     {
         for (auto &a : atrybuty)
             if (a.first == nazwa) {
-                a.second = wartosc;
+                a.second = std::move(wartosc);
                 return;
             }
-        atrybuty.emplace_back(nazwa, wartosc);
+        atrybuty.emplace_back(nazwa, std::move(wartosc));
     }
     QString wartosc(const QString &nazwa) const
     {
@@ -103,18 +104,14 @@ struct Tabela {
     std::vector<QStringList> wiersze;
 };
 
-// Splits a line into fields; false when a quoted text does not end. The
-// runs between quotes and commas are copied whole, not character by
-// character: a file has hundreds of thousands of lines.
-bool Pola(const QString &linia, QStringList &pola)
+// One field from i, as the file writes it: a text in quotes with "" for a
+// quote, whatever follows the closing quote up to the comma taken as it is.
+// i ends at the comma or the line's end; false when a quoted text does not
+// end. The runs between quotes and commas are copied whole.
+bool PoleOd(const QChar *z, qsizetype n, qsizetype &i, QString &pole)
 {
-    pola.clear();
-    QString pole;
     bool wCudzyslowie = false;
     bool bylCudzyslow = false;
-    const QChar *z = linia.constData();
-    const qsizetype n = linia.size();
-    qsizetype i = 0;
     while (i < n) {
         if (wCudzyslowie) {
             qsizetype j = i;
@@ -134,10 +131,7 @@ bool Pola(const QString &linia, QStringList &pola)
         }
         const QChar c = z[i];
         if (c == u',') {
-            pola << pole;
-            pole.clear();
-            bylCudzyslow = false;
-            ++i;
+            return true;
         } else if (c == u'"' && pole.isEmpty() && !bylCudzyslow) {
             wCudzyslowie = true;
             bylCudzyslow = true;
@@ -150,11 +144,78 @@ bool Pola(const QString &linia, QStringList &pola)
             i = j;
         }
     }
-    if (wCudzyslowie)
-        return false;
-    pola << pole;
-    return true;
+    return !wCudzyslowie;
 }
+
+// Splits a line into fields; false when a quoted text does not end. The
+// fields are views into the line, or into `zapas` for the few a quote
+// inside makes different from the line: a file has hundreds of thousands of
+// lines, and a string of its own for every field cost more than the rest of
+// the reading.
+bool Pola(QStringView linia, std::vector<QStringView> &pola, std::vector<QString> &zapas)
+{
+    pola.clear();
+    zapas.clear();
+    const QChar *z = linia.data();
+    const qsizetype n = linia.size();
+    qsizetype i = 0;
+    for (;;) {
+        const qsizetype p = i;
+        if (i < n && z[i] == u'"') {
+            qsizetype j = i + 1;
+            while (j < n && z[j] != u'"')
+                ++j;
+            if (j < n && (j + 1 == n || z[j + 1] == u',')) {
+                pola.push_back(QStringView(z + i + 1, j - i - 1));
+                i = j + 1;
+            } else {
+                QString pole;
+                if (!PoleOd(z, n, i, pole))
+                    return false;
+                zapas.push_back(std::move(pole));
+                pola.push_back(zapas.back());
+            }
+        } else {
+            while (i < n && z[i] != u',')
+                ++i;
+            pola.push_back(QStringView(z + p, i - p));
+        }
+        if (i >= n)
+            return true;
+        ++i;
+    }
+}
+
+// A field kept: null when the file leaves it empty.
+QString Tekst(QStringView pole, bool przytnij)
+{
+    if (pole.isEmpty())
+        return QString();
+    return (przytnij ? pole.trimmed() : pole).toString();
+}
+
+// The names of classes, attributes and references: a few dozen, each kept
+// once rather than once for every object of the file.
+class Nazwy {
+public:
+    const QString &operator()(QStringView pole, bool wielkie)
+    {
+        for (const Nazwa &n : nazwy_)
+            if (n.wielkie == wielkie && n.pole == pole)
+                return n.wartosc;
+        const QString w = Tekst(pole, true);
+        nazwy_.push_back(Nazwa{pole.toString(), wielkie, wielkie ? w.toUpper() : w});
+        return nazwy_.back().wartosc;
+    }
+
+private:
+    struct Nazwa {
+        QString pole;
+        bool wielkie;
+        QString wartosc;
+    };
+    std::deque<Nazwa> nazwy_;
+};
 
 // Windows-1250 decoded through a table of the 256 bytes, filled once from
 // the platform's codec, rather than opening the codec anew for each of the
@@ -168,13 +229,13 @@ public:
             znaki_[b] = z.size() == 1 ? z.at(0) : QChar(QChar::ReplacementCharacter);
         }
     }
-    QString operator()(const QByteArray &bajty) const
+    // Into s, whose buffer serves every line.
+    void operator()(QByteArrayView bajty, QString &s) const
     {
-        QString s(bajty.size(), Qt::Uninitialized);
+        s.resize(bajty.size());
         QChar *d = s.data();
         for (const char b : bajty)
             *d++ = znaki_[static_cast<unsigned char>(b)];
-        return s;
     }
 
 private:
@@ -190,7 +251,7 @@ bool NieznanyBajt(unsigned char b)
 }
 
 // Whether the bytes are well-formed UTF-8 (shortest forms, no surrogates).
-bool PoprawneUtf8(const QByteArray &bajty)
+bool PoprawneUtf8(QByteArrayView bajty)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(bajty.constData());
     const qsizetype n = bajty.size();
@@ -240,10 +301,16 @@ public:
             throw Przerwanie{QStringLiteral("Nie można otworzyć pliku SWDE %1: %2")
                                  .arg(plik, f.errorString())};
         const Cp1250 dekoder;
+        // An object takes some five lines of some fifteen bytes: the objects
+        // are not copied over and over as hundreds of thousands of them come.
+        obiekty.reserve(size_t(f.size() / 64) + 16);
         int nr = 0;
         bool koniec = false;
         Obiekt *biezacy = nullptr;
-        QStringList pola;
+        std::vector<QStringView> pola;
+        std::vector<QString> zapas;
+        Nazwy nazwy;
+        QString linia;
         // One buffer for every line: reading a line into a new array of the
         // longest line's size cost an allocation of 64 KB per line. It takes
         // the longest line with CR LF and the terminating zero.
@@ -260,7 +327,7 @@ public:
                                      .arg(kNajdluzszyWiersz)};
             while (dlugosc > 0 && (wiersz.at(dlugosc - 1) == '\n' || wiersz.at(dlugosc - 1) == '\r'))
                 --dlugosc;
-            const QByteArray bajty(wiersz.constData(), dlugosc);
+            const QByteArrayView bajty(wiersz.constData(), dlugosc);
             bool wysokie = false;
             int nieznany = -1;
             for (const char b : std::as_const(bajty)) {
@@ -280,22 +347,22 @@ public:
                                                 "kodowania Windows-1250 (bajt 0x%2).")
                                      .arg(nr)
                                      .arg(nieznany, 2, 16, QLatin1Char('0'))};
-            const QString linia = dekoder(bajty);
-            if (linia.trimmed().isEmpty())
+            dekoder(bajty, linia);
+            if (QStringView(linia).trimmed().isEmpty())
                 continue;
             if (koniec)
                 throw Przerwanie{QStringLiteral("Wiersz %1 pliku SWDE leży za rekordem X,KONIEC.")
                                      .arg(nr)};
-            if (!Pola(linia, pola))
+            if (!Pola(linia, pola, zapas))
                 throw Przerwanie{QStringLiteral("Wiersz %1 pliku SWDE: tekst w cudzysłowie nie "
                                                 "jest zamknięty.")
                                      .arg(nr)};
-            const QString rodzaj = pola.at(0).trimmed();
+            const QStringView rodzaj = pola.at(0).trimmed();
             if (rodzaj == QLatin1String("NS")) {
                 wymagaj(pola, 3, nr);
             } else if (rodzaj == QLatin1String("RO")) {
                 wymagaj(pola, 3, nr);
-                obiekty.push_back(Obiekt{pola.at(1).trimmed(), pola.at(2).trimmed(), nr, false, {}, {}});
+                obiekty.push_back(Obiekt{nazwy(pola.at(1), false), Tekst(pola.at(2), true), nr, false, {}, {}});
                 biezacy = &obiekty.back();
             } else if (rodzaj == QLatin1String("D") || rodzaj == QLatin1String("R")) {
                 wymagaj(pola, 3, nr);
@@ -304,17 +371,17 @@ public:
                                                     "pierwszym obiektem (RO).")
                                          .arg(nr)
                                          .arg(rodzaj)};
-                const QString nazwa = pola.at(1).trimmed().toUpper();
+                const QString &nazwa = nazwy(pola.at(1), true);
                 if (rodzaj == QLatin1String("D"))
-                    biezacy->ustaw(nazwa, pola.at(2));
+                    biezacy->ustaw(nazwa, Tekst(pola.at(2), false));
                 else
-                    biezacy->odwolania.push_back(Odwolanie{nazwa, pola.at(2).trimmed(), nr});
+                    biezacy->odwolania.push_back(Odwolanie{nazwa, Tekst(pola.at(2), true), nr});
             } else if (rodzaj == QLatin1String("X")) {
                 koniec = true;
             } else {
                 throw Przerwanie{QStringLiteral("Wiersz %1 pliku SWDE: nieznany rodzaj rekordu %2.")
                                      .arg(nr)
-                                     .arg(Cudzyslow(rodzaj.left(20)))};
+                                     .arg(Cudzyslow(rodzaj.left(20).toString()))};
             }
         }
         if (!koniec)
@@ -324,12 +391,12 @@ public:
     }
 
 private:
-    static void wymagaj(const QStringList &pola, int ile, int nr)
+    static void wymagaj(const std::vector<QStringView> &pola, int ile, int nr)
     {
-        if (pola.size() != ile)
+        if (qsizetype(pola.size()) != ile)
             throw Przerwanie{QStringLiteral("Wiersz %1 pliku SWDE ma %2 pól zamiast %3.")
                                  .arg(nr)
-                                 .arg(pola.size())
+                                 .arg(qsizetype(pola.size()))
                                  .arg(ile)};
     }
 };
@@ -501,26 +568,28 @@ public:
             const Obiekt &o = obiekty_[i];
             if (o.zly)
                 continue;
-            QStringList w = pola[i];
+            QStringList &w = pola[i];
+            // The class's columns, after kop and id_ob.
+            const auto kol = [&w](qsizetype nr) -> QString & { return w[2 + nr]; };
             const QString k = o.klasa;
             if (k == QLatin1String("G5OBR")) {
-                sprawdzOdw(o, QStringLiteral("JEW"), w[2], {G5 + QStringLiteral("JEW")});
+                sprawdzOdw(o, QStringLiteral("JEW"), kol(2), {G5 + QStringLiteral("JEW")});
             } else if (k == QLatin1String("G5DZE")) {
-                sprawdzOdw(o, QStringLiteral("OBR"), w[5], {G5 + QStringLiteral("OBR")});
-                sprawdzOdw(o, QStringLiteral("JDR"), w[6], {G5 + QStringLiteral("JDR")});
+                sprawdzOdw(o, QStringLiteral("OBR"), kol(5), {G5 + QStringLiteral("OBR")});
+                sprawdzOdw(o, QStringLiteral("JDR"), kol(6), {G5 + QStringLiteral("JDR")});
             } else if (k == QLatin1String("G5BUD")) {
-                sprawdzOdw(o, QStringLiteral("DZE"), w[0], {G5 + QStringLiteral("DZE")});
+                sprawdzOdw(o, QStringLiteral("DZE"), kol(0), {G5 + QStringLiteral("DZE")});
             } else if (k == QLatin1String("G5LKL")) {
-                sprawdzOdw(o, QStringLiteral("BUD"), w[0], {G5 + QStringLiteral("BUD")});
+                sprawdzOdw(o, QStringLiteral("BUD"), kol(0), {G5 + QStringLiteral("BUD")});
             } else if (k == QLatin1String("G5MLZ")) {
-                sprawdzOdw(o, QStringLiteral("OSF"), w[0], {G5 + QStringLiteral("OSF")});
-                sprawdzOdw(o, QStringLiteral("OSF"), w[1], {G5 + QStringLiteral("OSF")});
+                sprawdzOdw(o, QStringLiteral("OSF"), kol(0), {G5 + QStringLiteral("OSF")});
+                sprawdzOdw(o, QStringLiteral("OSF"), kol(1), {G5 + QStringLiteral("OSF")});
             } else if (k == QLatin1String("G5UDZ")) {
-                sprawdzOdw(o, QStringLiteral("JDR"), w[0], {G5 + QStringLiteral("JDR")});
-                const QString klasa = sprawdzOdw(o, QStringLiteral("PODMIOT"), w[1],
+                sprawdzOdw(o, QStringLiteral("JDR"), kol(0), {G5 + QStringLiteral("JDR")});
+                const QString klasa = sprawdzOdw(o, QStringLiteral("PODMIOT"), kol(1),
                                                  {QStringLiteral("G5OSF"), QStringLiteral("G5MLZ"),
                                                   QStringLiteral("G5INS"), QStringLiteral("G5OSZ")});
-                w[2] = klasa.isNull() ? QString() : klasa.mid(2);
+                kol(2) = klasa.isNull() ? QString() : klasa.mid(2);
             } else if (k == QLatin1String("G5OSZ")) {
                 QStringList sklad;
                 for (const Odwolanie &r : o.odwolania) {
@@ -532,10 +601,10 @@ public:
                     if (!klasa.isNull())
                         sklad << klasa.mid(2) + u':' + r.id;
                 }
-                w[2] = TablicaTekstow(sklad);
+                kol(2) = TablicaTekstow(sklad);
             }
             Tabela *t = tabela(QLatin1Char('_') + k.mid(2).toLower());
-            t->wiersze.push_back(QStringList{kop_, o.id} + w);
+            t->wiersze.push_back(std::move(w));
         }
     }
 
@@ -564,14 +633,17 @@ private:
         return u'{' + cz.join(u',') + u'}';
     }
 
-    // The staged columns of the object (after kop and id_ob).
+    // The staged row of the object.
     QStringList sprawdz(Obiekt &o)
     {
         Sprawdzenie s(o, bledyTypu_);
         if (o.id.isEmpty() || o.id.size() > 60)
             s.blad(QStringLiteral("identyfikator obiektu pusty lub dłuższy niż 60 znaków"));
         const QString k = o.klasa;
+        // The row as staged: kop and id_ob, then the class's columns.
         QStringList w;
+        w.reserve(16);
+        w << kop_ << o.id;
         auto adres = [&] {
             return QStringList{s.tekst(QStringLiteral("MIASTO"), 40), s.tekst(QStringLiteral("ULICA"), 50),
                                s.tekst(QStringLiteral("NRD"), 50), s.tekst(QStringLiteral("NRM"), 10),
@@ -651,19 +723,37 @@ private:
 };
 
 // A value in COPY's text format.
+// Encoded into UTF-8 in place: converting each of the million values into a
+// byte array of its own took more than the rest of the writing.
 void Pole(QByteArray &out, const QString &v)
 {
     if (v.isNull()) {
         out += "\\N";
         return;
     }
-    for (const char c : v.toUtf8()) {
-        switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default: out += c;
+    const QChar *z = v.constData();
+    const qsizetype n = v.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = z[i].unicode();
+        if (u < 0x80) {
+            switch (u) {
+            case '\\': out += "\\\\"; break;
+            case '\t': out += "\\t"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            default: out += char(u);
+            }
+        } else if (u < 0x800) {
+            out += char(0xC0 | (u >> 6));
+            out += char(0x80 | (u & 0x3F));
+        } else if (!z[i].isSurrogate()) {
+            out += char(0xE0 | (u >> 12));
+            out += char(0x80 | ((u >> 6) & 0x3F));
+            out += char(0x80 | (u & 0x3F));
+        } else {
+            const qsizetype dl = z[i].isHighSurrogate() && i + 1 < n && z[i + 1].isLowSurrogate() ? 2 : 1;
+            out += QStringView(z + i, dl).toUtf8();
+            i += dl - 1;
         }
     }
 }

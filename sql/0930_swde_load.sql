@@ -106,6 +106,21 @@ create table gmina._udz (
   grupa         integer
 );
 
+-- Scratch rows, written once by the importer and read once by the append:
+-- not worth the write-ahead log (after a crash they are gone, and the load
+-- of the file is started again).
+alter table gmina._jew set unlogged;
+alter table gmina._obr set unlogged;
+alter table gmina._jdr set unlogged;
+alter table gmina._dze set unlogged;
+alter table gmina._bud set unlogged;
+alter table gmina._lkl set unlogged;
+alter table gmina._osf set unlogged;
+alter table gmina._ins set unlogged;
+alter table gmina._osz set unlogged;
+alter table gmina._mlz set unlogged;
+alter table gmina._udz set unlogged;
+
 create index gmina__jew_kop on gmina._jew (kop);
 create index gmina__obr_kop on gmina._obr (kop);
 create index gmina__jdr_kop on gmina._jdr (kop);
@@ -128,9 +143,11 @@ alter table gmina.lokal add column budynek integer;
 
 -- The key of each object identifier, by class (JEW, OBR, JDR, ARK map sheet,
 -- DZE, BUD, LKL, OSF, INS, OSZ, MLZ, UDZ a holding on one parcel).
+-- Compared byte by byte: the identifiers are codes, and a load writes and
+-- looks up a hundred thousand of them.
 create table gmina.klucz (
-  klasa varchar(3) not null,
-  id_ob varchar(130) not null,
+  klasa varchar(3) collate "C" not null,
+  id_ob varchar(130) collate "C" not null,
   kod   integer not null,
   primary key (klasa, id_ob)
 );
@@ -234,14 +251,22 @@ end $$;
 -- written then). Objects already in the land register (by identifier) are
 -- replaced by the staged ones; objects whose references lead nowhere are not
 -- taken (status 0). Runs in the caller's transaction.
+--
+-- Every statement works on whole sets: each identifier the staged rows name
+-- (their own and those they refer to) is looked up in gmina.klucz once, into
+-- the temporary swde_k, and the statements below hash-join the staged rows
+-- with it. New keys are taken from the sequence as one block.
 create or replace function SWDEI_dopisz_OBREB_NOWY(kop integer) returns integer
   language plpgsql security definer set search_path = public, pg_temp as $$
 declare
   v_kop constant integer := kop;
   v_nastepny bigint;
+  v_pierwszy bigint;
+  v_nowe bigint;
 begin
   perform swdei_sprawdz();
   -- An update run opens under this lock: none can start during the append.
+  -- It also keeps a second append out, which the block of keys relies on.
   perform pg_advisory_xact_lock(hashtext('IMPORT'));
   perform swdei_sprawdz();
 
@@ -259,11 +284,6 @@ begin
     return 1;
   end if;
 
-  -- The staged rows are fresh: without their statistics the planner would
-  -- join tens of thousands of rows one by one.
-  analyze gmina._jew, gmina._obr, gmina._jdr, gmina._dze, gmina._bud, gmina._lkl, gmina._osf,
-          gmina._ins, gmina._osz, gmina._mlz, gmina._udz;
-
   -- New keys never meet keys the land register got elsewhere.
   select greatest(
            (select max(k.kod) from gmina.klucz k),
@@ -279,39 +299,67 @@ begin
     perform setval('gmina.seq_klucz', v_nastepny);
   end if;
 
-  create temp table if not exists swde_id (klasa varchar(3), id_ob varchar(130)) on commit drop;
-  truncate swde_id;
-  insert into swde_id
-  select distinct x.klasa, x.id_ob from (
-    select 'JEW' as klasa, s.id_ob from gmina._jew s where s.kop = v_kop
-    union all select 'OBR', s.id_ob from gmina._obr s where s.kop = v_kop
-    union all select 'JDR', s.id_ob from gmina._jdr s where s.kop = v_kop
-    union all select 'ARK', s.obr || '|' || s.arkusz from gmina._dze s
-               where s.kop = v_kop and s.obr is not null and nullif(btrim(s.arkusz), '') is not null
-    union all select 'DZE', s.id_ob from gmina._dze s where s.kop = v_kop
-    union all select 'BUD', s.id_ob from gmina._bud s where s.kop = v_kop
-    union all select 'LKL', s.id_ob from gmina._lkl s where s.kop = v_kop
-    union all select 'OSF', s.id_ob from gmina._osf s where s.kop = v_kop
-    union all select 'INS', s.id_ob from gmina._ins s where s.kop = v_kop
-    union all select 'OSZ', s.id_ob from gmina._osz s where s.kop = v_kop
-    union all select 'MLZ', s.id_ob from gmina._mlz s where s.kop = v_kop
-  ) x where x.id_ob is not null;
-  -- The identifiers without a key, found before the first key is written:
-  -- an anti-join run while the keys go in reads the new rows again for every
-  -- identifier (a minute for 100 000 of them).
-  insert into gmina.klucz (klasa, id_ob, kod)
-  select i.klasa, i.id_ob, nextval('gmina.seq_klucz')
-    from (select n.klasa, n.id_ob from swde_id n
-          except select k.klasa, k.id_ob from gmina.klucz k) i;
-
-  analyze gmina.klucz;
+  -- The identifiers with their keys: an object staged here without a key
+  -- gets the next of the block; one only referred to keeps a null key when
+  -- the land register never had it.
+  create temp table if not exists swde_k (
+    klasa varchar(3), id_ob varchar(130), kod integer, nowy boolean) on commit drop;
+  truncate swde_k;
+  -- Grouped by hashing and numbered in no particular order: a sort of the
+  -- texts would cost more than the rest of the statement.
+  set local enable_sort = off;
+  v_pierwszy := nextval('gmina.seq_klucz');
+  with x as materialized (
+    select x.klasa, x.id_ob, k.kod, k.kod is null and x.wlasny as nowy
+      from (select y.klasa, y.id_ob, bool_or(y.wlasny) as wlasny
+            from (select 'JEW', s.id_ob, true from gmina._jew s where s.kop = v_kop
+                  union all select 'OBR', s.id_ob, true from gmina._obr s where s.kop = v_kop
+                  union all select 'JEW', s.jew, false from gmina._obr s where s.kop = v_kop
+                  union all select 'JDR', s.id_ob, true from gmina._jdr s where s.kop = v_kop
+                  union all select 'ARK', s.obr || '|' || s.arkusz, true from gmina._dze s
+                             where s.kop = v_kop and s.obr is not null
+                               and nullif(btrim(s.arkusz), '') is not null
+                  union all select 'DZE', s.id_ob, true from gmina._dze s where s.kop = v_kop
+                  union all select 'OBR', s.obr, false from gmina._dze s where s.kop = v_kop
+                  union all select 'JDR', s.jdr, false from gmina._dze s where s.kop = v_kop
+                  union all select 'BUD', s.id_ob, true from gmina._bud s where s.kop = v_kop
+                  union all select 'DZE', s.dze, false from gmina._bud s where s.kop = v_kop
+                  union all select 'LKL', s.id_ob, true from gmina._lkl s where s.kop = v_kop
+                  union all select 'BUD', s.bud, false from gmina._lkl s where s.kop = v_kop
+                  union all select 'OSF', s.id_ob, true from gmina._osf s where s.kop = v_kop
+                  union all select 'INS', s.id_ob, true from gmina._ins s where s.kop = v_kop
+                  union all select 'OSZ', s.id_ob, true from gmina._osz s where s.kop = v_kop
+                  union all select split_part(c.czlonek, ':', 1),
+                                   substr(c.czlonek, position(':' in c.czlonek) + 1), false
+                              from gmina._osz s cross join lateral unnest(s.sklad) c(czlonek)
+                             where s.kop = v_kop
+                  union all select 'MLZ', s.id_ob, true from gmina._mlz s where s.kop = v_kop
+                  union all select 'OSF', s.osf1, false from gmina._mlz s where s.kop = v_kop
+                  union all select 'OSF', s.osf2, false from gmina._mlz s where s.kop = v_kop
+                  union all select 'JDR', s.jdr, false from gmina._udz s where s.kop = v_kop
+                  union all select s.podmiot_klasa, s.podmiot, false from gmina._udz s
+                             where s.kop = v_kop) y(klasa, id_ob, wlasny)
+           where y.klasa is not null and y.id_ob is not null
+           group by y.klasa, y.id_ob) x
+      left join gmina.klucz k on k.klasa = x.klasa and k.id_ob = x.id_ob)
+  insert into swde_k (klasa, id_ob, kod, nowy)
+  select x.klasa, x.id_ob, v_pierwszy - 1 + row_number() over (), true from x where x.nowy
+  union all
+  select x.klasa, x.id_ob, x.kod, false from x where not x.nowy;
+  set local enable_sort = on;
+  select count(*) into v_nowe from swde_k n where n.nowy;
+  if v_nowe > 0 then
+    perform setval('gmina.seq_klucz', v_pierwszy + v_nowe - 1);
+    insert into gmina.klucz (klasa, id_ob, kod)
+    select n.klasa, n.id_ob, n.kod from swde_k n where n.nowy;
+  end if;
 
   -- A precinct the land register holds under another unit.
   if exists (select 1
                from gmina._obr s
-               join gmina.klucz ko on ko.klasa = 'OBR' and ko.id_ob = s.id_ob
+               join swde_k ko on ko.klasa = 'OBR' and ko.id_ob = s.id_ob
                join gmina.obreby o on o.kod = ko.kod
-               left join gmina.klucz kj on kj.klasa = 'JEW' and kj.id_ob = s.jew
+               left join swde_k kj on kj.klasa = 'JEW' and kj.id_ob = s.jew
               where s.kop = v_kop and o.kje is distinct from kj.kod) then
     return 2;
   end if;
@@ -320,92 +368,84 @@ begin
   update gmina._jew s set status = 1 where s.kop = v_kop and s.id_ob is not null;
   insert into gmina.je (kod, teryt, nazwa)
   select distinct on (k.kod) k.kod, s.teryt, s.nazwa
-    from gmina._jew s join gmina.klucz k on k.klasa = 'JEW' and k.id_ob = s.id_ob
+    from gmina._jew s join swde_k k on k.klasa = 'JEW' and k.id_ob = s.id_ob
    where s.kop = v_kop and s.status = 1
   on conflict (kod) do update set teryt = excluded.teryt, nazwa = excluded.nazwa;
 
   -- Precincts of a known unit.
   update gmina._obr s set status = 1
-    from gmina.klucz k join gmina.je j on j.kod = k.kod
+    from swde_k k join gmina.je j on j.kod = k.kod
    where s.kop = v_kop and k.klasa = 'JEW' and k.id_ob = s.jew and s.id_ob is not null;
   insert into gmina.obreby (kod, kje, wyr, numer, nazwa)
   select distinct on (k.kod) k.kod, kj.kod, 'N', s.numer, s.nazwa
     from gmina._obr s
-    join gmina.klucz k on k.klasa = 'OBR' and k.id_ob = s.id_ob
-    join gmina.klucz kj on kj.klasa = 'JEW' and kj.id_ob = s.jew
+    join swde_k k on k.klasa = 'OBR' and k.id_ob = s.id_ob
+    join swde_k kj on kj.klasa = 'JEW' and kj.id_ob = s.jew
    where s.kop = v_kop and s.status = 1
   on conflict (kod) do update set kje = excluded.kje, numer = excluded.numer, nazwa = excluded.nazwa;
 
   -- Registration units.
   update gmina._jdr s set status = 1 where s.kop = v_kop and s.id_ob is not null;
-  analyze gmina._jdr;
   insert into gmina.jr (kod, rodzaj, numer)
   select distinct on (k.kod) k.kod, s.tjr, s.numer
-    from gmina._jdr s join gmina.klucz k on k.klasa = 'JDR' and k.id_ob = s.id_ob
+    from gmina._jdr s join swde_k k on k.klasa = 'JDR' and k.id_ob = s.id_ob
    where s.kop = v_kop and s.status = 1
   on conflict (kod) do update set rodzaj = excluded.rodzaj, numer = excluded.numer;
 
   -- Parcels of a known precinct and registration unit, with their map sheets.
   update gmina._dze s set status = 1
+    from swde_k ko, gmina.obreby o, swde_k kj, gmina.jr j
    where s.kop = v_kop and s.id_ob is not null and s.n1 is not null
-     and exists (select 1 from gmina.klucz k join gmina.obreby o on o.kod = k.kod
-                  where k.klasa = 'OBR' and k.id_ob = s.obr)
-     and exists (select 1 from gmina.klucz k join gmina.jr j on j.kod = k.kod
-                  where k.klasa = 'JDR' and k.id_ob = s.jdr);
-  analyze gmina._dze;
+     and ko.klasa = 'OBR' and ko.id_ob = s.obr and o.kod = ko.kod
+     and kj.klasa = 'JDR' and kj.id_ob = s.jdr and j.kod = kj.kod;
   insert into gmina.dz_arkusz (kod, ko, tresc)
   select distinct on (ka.kod) ka.kod, ko.kod, s.arkusz
     from gmina._dze s
-    join gmina.klucz ka on ka.klasa = 'ARK' and ka.id_ob = s.obr || '|' || s.arkusz
-    join gmina.klucz ko on ko.klasa = 'OBR' and ko.id_ob = s.obr
+    join swde_k ka on ka.klasa = 'ARK' and ka.id_ob = s.obr || '|' || s.arkusz
+    join swde_k ko on ko.klasa = 'OBR' and ko.id_ob = s.obr
    where s.kop = v_kop and s.status = 1
   on conflict (kod) do nothing;
   insert into gmina.dzialka (kod, ko, n1, n2, kar, pow, dokl, kjr)
   select distinct on (k.kod) k.kod, ko.kod, s.n1, s.n2, ka.kod, s.pow, coalesce(s.dokl, 2), kj.kod
     from gmina._dze s
-    join gmina.klucz k on k.klasa = 'DZE' and k.id_ob = s.id_ob
-    join gmina.klucz ko on ko.klasa = 'OBR' and ko.id_ob = s.obr
-    join gmina.klucz kj on kj.klasa = 'JDR' and kj.id_ob = s.jdr
-    left join gmina.klucz ka on ka.klasa = 'ARK' and ka.id_ob = s.obr || '|' || s.arkusz
+    join swde_k k on k.klasa = 'DZE' and k.id_ob = s.id_ob
+    join swde_k ko on ko.klasa = 'OBR' and ko.id_ob = s.obr
+    join swde_k kj on kj.klasa = 'JDR' and kj.id_ob = s.jdr
+    left join swde_k ka on ka.klasa = 'ARK' and ka.id_ob = s.obr || '|' || s.arkusz
    where s.kop = v_kop and s.status = 1
   on conflict (kod) do update
      set ko = excluded.ko, n1 = excluded.n1, n2 = excluded.n2, kar = excluded.kar,
          pow = excluded.pow, dokl = excluded.dokl, kjr = excluded.kjr, kz = null;
 
-  analyze gmina.dzialka;
-
   -- Buildings on known parcels, premises in known buildings.
   update gmina._bud s set status = 1
-   where s.kop = v_kop and s.id_ob is not null
-     and exists (select 1 from gmina.klucz k join gmina.dzialka d on d.kod = k.kod
-                  where k.klasa = 'DZE' and k.id_ob = s.dze);
+    from swde_k kd join gmina.dzialka d on d.kod = kd.kod
+   where s.kop = v_kop and s.id_ob is not null and kd.klasa = 'DZE' and kd.id_ob = s.dze;
   insert into gmina.budynek (kod, dzialka)
   select distinct on (k.kod) k.kod, kd.kod
     from gmina._bud s
-    join gmina.klucz k on k.klasa = 'BUD' and k.id_ob = s.id_ob
-    join gmina.klucz kd on kd.klasa = 'DZE' and kd.id_ob = s.dze
+    join swde_k k on k.klasa = 'BUD' and k.id_ob = s.id_ob
+    join swde_k kd on kd.klasa = 'DZE' and kd.id_ob = s.dze
    where s.kop = v_kop and s.status = 1
   on conflict (kod) do update set dzialka = excluded.dzialka;
   update gmina._lkl s set status = 1
-   where s.kop = v_kop and s.id_ob is not null
-     and exists (select 1 from gmina.klucz k join gmina.budynek b on b.kod = k.kod
-                  where k.klasa = 'BUD' and k.id_ob = s.bud);
+    from swde_k kb join gmina.budynek b on b.kod = kb.kod
+   where s.kop = v_kop and s.id_ob is not null and kb.klasa = 'BUD' and kb.id_ob = s.bud;
   insert into gmina.lokal (kod, budynek)
   select distinct on (k.kod) k.kod, kb.kod
     from gmina._lkl s
-    join gmina.klucz k on k.klasa = 'LKL' and k.id_ob = s.id_ob
-    join gmina.klucz kb on kb.klasa = 'BUD' and kb.id_ob = s.bud
+    join swde_k k on k.klasa = 'LKL' and k.id_ob = s.id_ob
+    join swde_k kb on kb.klasa = 'BUD' and kb.id_ob = s.bud
    where s.kop = v_kop and s.status = 1
   on conflict (kod) do update set budynek = excluded.budynek;
 
   -- Natural persons.
   update gmina._osf s set status = 1 where s.kop = v_kop and s.id_ob is not null;
-  analyze gmina._osf;
   insert into gmina.osf (kod, nazwisko, imie1, imie2, imieo, imiem, plec, pesel, miasto, ulica,
                          nrd, nrm, kod_p)
   select distinct on (k.kod) k.kod, s.nazwisko, s.imie1, s.imie2, s.imieo, s.imiem, s.plec,
          s.pesel, s.miasto, s.ulica, s.nrd, s.nrm, s.kod_p
-    from gmina._osf s join gmina.klucz k on k.klasa = 'OSF' and k.id_ob = s.id_ob
+    from gmina._osf s join swde_k k on k.klasa = 'OSF' and k.id_ob = s.id_ob
    where s.kop = v_kop and s.status = 1
   on conflict (kod) do update
      set nazwisko = excluded.nazwisko, imie1 = excluded.imie1, imie2 = excluded.imie2,
@@ -419,7 +459,7 @@ begin
   insert into gmina.osp (kod, rodzaj, nazwa, regon, nip, miasto, ulica, nrd, nrm, kod_p)
   select distinct on (k.kod) k.kod, s.rodzaj, s.nazwa, s.regon, s.nip, s.miasto, s.ulica, s.nrd,
          s.nrm, s.kod_p
-    from gmina._ins s join gmina.klucz k on k.klasa = 'INS' and k.id_ob = s.id_ob
+    from gmina._ins s join swde_k k on k.klasa = 'INS' and k.id_ob = s.id_ob
    where s.kop = v_kop and s.status = 1
   on conflict (kod) do update
      set rodzaj = excluded.rodzaj, nazwa = excluded.nazwa, regon = excluded.regon,
@@ -427,82 +467,100 @@ begin
          nrd = excluded.nrd, nrm = excluded.nrm, kod_p = excluded.kod_p;
   insert into gmina.osp (kod, rodzaj, nazwa)
   select distinct on (k.kod) k.kod, s.rodzaj, s.nazwa
-    from gmina._osz s join gmina.klucz k on k.klasa = 'OSZ' and k.id_ob = s.id_ob
+    from gmina._osz s join swde_k k on k.klasa = 'OSZ' and k.id_ob = s.id_ob
    where s.kop = v_kop and s.status = 1
   on conflict (kod) do update set rodzaj = excluded.rodzaj, nazwa = excluded.nazwa;
 
   -- Marriages of two known natural persons.
   update gmina._mlz s set status = 1
+    from swde_k k1, gmina.osf o1, swde_k k2, gmina.osf o2
    where s.kop = v_kop and s.id_ob is not null
-     and exists (select 1 from gmina.klucz k join gmina.osf o on o.kod = k.kod
-                  where k.klasa = 'OSF' and k.id_ob = s.osf1)
-     and exists (select 1 from gmina.klucz k join gmina.osf o on o.kod = k.kod
-                  where k.klasa = 'OSF' and k.id_ob = s.osf2);
+     and k1.klasa = 'OSF' and k1.id_ob = s.osf1 and o1.kod = k1.kod
+     and k2.klasa = 'OSF' and k2.id_ob = s.osf2 and o2.kod = k2.kod;
   insert into gmina.malz (kod, osoba1, osoba2)
   select distinct on (k.kod) k.kod, k1.kod, k2.kod
     from gmina._mlz s
-    join gmina.klucz k on k.klasa = 'MLZ' and k.id_ob = s.id_ob
-    join gmina.klucz k1 on k1.klasa = 'OSF' and k1.id_ob = s.osf1
-    join gmina.klucz k2 on k2.klasa = 'OSF' and k2.id_ob = s.osf2
+    join swde_k k on k.klasa = 'MLZ' and k.id_ob = s.id_ob
+    join swde_k k1 on k1.klasa = 'OSF' and k1.id_ob = s.osf1
+    join swde_k k2 on k2.klasa = 'OSF' and k2.id_ob = s.osf2
    where s.kop = v_kop and s.status = 1
   on conflict (kod) do update set osoba1 = excluded.osoba1, osoba2 = excluded.osoba2;
 
   -- The members of the staged groups, as the file lists them now.
   delete from gmina.sklad g
-   using gmina._osz s join gmina.klucz k on k.klasa = 'OSZ' and k.id_ob = s.id_ob
+   using gmina._osz s join swde_k k on k.klasa = 'OSZ' and k.id_ob = s.id_ob
    where s.kop = v_kop and s.status = 1 and g.kgr = k.kod;
   insert into gmina.sklad (kgr, osoba, rodzaj)
   select distinct k.kod, km.kod,
          case km.klasa when 'OSF' then 0 when 'MLZ' then 1 else coalesce(p.rodzaj, 40) end
     from gmina._osz s
-    join gmina.klucz k on k.klasa = 'OSZ' and k.id_ob = s.id_ob
+    join swde_k k on k.klasa = 'OSZ' and k.id_ob = s.id_ob
     cross join lateral unnest(s.sklad) c(czlonek)
-    join gmina.klucz km on km.klasa = split_part(c.czlonek, ':', 1)
-                       and km.id_ob = substr(c.czlonek, position(':' in c.czlonek) + 1)
+    join swde_k km on km.klasa = split_part(c.czlonek, ':', 1)
+                  and km.id_ob = substr(c.czlonek, position(':' in c.czlonek) + 1)
     left join gmina.osp p on km.klasa = 'INS' and p.kod = km.kod
    where s.kop = v_kop and s.status = 1
      and (km.klasa <> 'OSF' or exists (select 1 from gmina.osf o where o.kod = km.kod))
      and (km.klasa <> 'MLZ' or exists (select 1 from gmina.malz m where m.kod = km.kod))
      and (km.klasa <> 'INS' or p.kod is not null);
 
-  -- Holdings of a known registration unit and holder: one per parcel of the
-  -- unit, keyed by the holding and the parcel.
-  update gmina._udz s set status = 1
-   where s.kop = v_kop and s.id_ob is not null
-     and exists (select 1 from gmina.klucz k join gmina.jr j on j.kod = k.kod
-                  where k.klasa = 'JDR' and k.id_ob = s.jdr)
-     and exists (select 1 from gmina.klucz k
-                  where k.klasa = s.podmiot_klasa and k.id_ob = s.podmiot
-                    and (exists (select 1 from gmina.osf o where s.podmiot_klasa = 'OSF' and o.kod = k.kod)
-                         or exists (select 1 from gmina.malz m where s.podmiot_klasa = 'MLZ' and m.kod = k.kod)
-                         or exists (select 1 from gmina.osp p where s.podmiot_klasa in ('INS', 'OSZ')
-                                                                and p.kod = k.kod)));
-  analyze gmina._udz;
-  truncate swde_id;
-  insert into swde_id
-  select 'UDZ', s.id_ob || '|' || kd.id_ob
-    from gmina._udz s
-    join gmina.klucz kj on kj.klasa = 'JDR' and kj.id_ob = s.jdr
-    join gmina.dzialka d on d.kjr = kj.kod
-    join gmina.klucz kd on kd.klasa = 'DZE' and kd.kod = d.kod
-   where s.kop = v_kop and s.status = 1;
-  insert into gmina.klucz (klasa, id_ob, kod)
-  select i.klasa, i.id_ob, nextval('gmina.seq_klucz')
-    from (select n.klasa, n.id_ob from swde_id n
-          except select k.klasa, k.id_ob from gmina.klucz k) i;
-  analyze gmina.klucz, gmina.osf, gmina.osp, gmina.malz;
+  -- Holdings of a known registration unit and holder, each resolved once.
+  create temp table if not exists swde_udz (
+    id_ob varchar(60), jr integer, osoba integer, klasa varchar(3), kch integer, ul integer,
+    um integer, grupa integer) on commit drop;
+  truncate swde_udz;
+  with wziete as (
+    update gmina._udz s set status = 1
+      from swde_k kj, gmina.jr j, swde_k kp
+     where s.kop = v_kop and s.id_ob is not null
+       and kj.klasa = 'JDR' and kj.id_ob = s.jdr and j.kod = kj.kod
+       and kp.klasa = s.podmiot_klasa and kp.id_ob = s.podmiot
+       and case s.podmiot_klasa
+             when 'OSF' then exists (select 1 from gmina.osf o where o.kod = kp.kod)
+             when 'MLZ' then exists (select 1 from gmina.malz m where m.kod = kp.kod)
+             else s.podmiot_klasa in ('INS', 'OSZ')
+                  and exists (select 1 from gmina.osp p where p.kod = kp.kod)
+           end
+    returning s.id_ob, j.kod, kp.kod, s.podmiot_klasa, s.kch, s.ul, s.um, s.grupa)
+  insert into swde_udz select * from wziete;
+
+  -- One holding per parcel of the unit, keyed by the holding and the parcel.
+  create temp table if not exists swde_u (
+    id_ob varchar(130), kod integer, nowy boolean, dzialka integer, osoba integer,
+    rodzaj smallint, kch integer, ul integer, um integer, grupa integer) on commit drop;
+  truncate swde_u;
+  -- The units' parcels come by the index from a land register of hundreds
+  -- of thousands, not by reading it whole.
+  set local enable_nestloop = on;
+  v_pierwszy := nextval('gmina.seq_klucz');
+  with x as materialized (
+    select x.id_ob, ku.kod, x.dzialka, x.osoba, x.rodzaj, x.kch, x.ul, x.um, x.grupa
+      from (select u.id_ob || '|' || kd.id_ob as id_ob, d.kod as dzialka, u.osoba,
+                   case u.klasa when 'OSF' then 0 when 'MLZ' then 1 else coalesce(p.rodzaj, 40) end
+                     as rodzaj,
+                   u.kch, u.ul, u.um, u.grupa
+              from swde_udz u
+              join gmina.dzialka d on d.kjr = u.jr
+              join gmina.klucz kd on kd.klasa = 'DZE' and kd.kod = d.kod
+              left join gmina.osp p on u.klasa in ('INS', 'OSZ') and p.kod = u.osoba) x
+      left join gmina.klucz ku on ku.klasa = 'UDZ' and ku.id_ob = x.id_ob)
+  insert into swde_u (id_ob, kod, nowy, dzialka, osoba, rodzaj, kch, ul, um, grupa)
+  select x.id_ob, v_pierwszy - 1 + row_number() over (), true, x.dzialka, x.osoba, x.rodzaj,
+         x.kch, x.ul, x.um, x.grupa
+    from x where x.kod is null
+  union all
+  select x.id_ob, x.kod, false, x.dzialka, x.osoba, x.rodzaj, x.kch, x.ul, x.um, x.grupa
+    from x where x.kod is not null;
+  set local enable_nestloop = off;
+  select count(*) into v_nowe from swde_u n where n.nowy;
+  if v_nowe > 0 then
+    perform setval('gmina.seq_klucz', v_pierwszy + v_nowe - 1);
+    insert into gmina.klucz (klasa, id_ob, kod)
+    select 'UDZ', n.id_ob, n.kod from swde_u n where n.nowy;
+  end if;
   insert into gmina.udzial (kod, dzialka, osoba, rodzaj, kch, ul, um, grupa)
-  select distinct on (ku.kod) ku.kod, d.kod, kp.kod,
-         case s.podmiot_klasa when 'OSF' then 0 when 'MLZ' then 1 else coalesce(p.rodzaj, 40) end,
-         s.kch, s.ul, s.um, s.grupa
-    from gmina._udz s
-    join gmina.klucz kj on kj.klasa = 'JDR' and kj.id_ob = s.jdr
-    join gmina.dzialka d on d.kjr = kj.kod
-    join gmina.klucz kd on kd.klasa = 'DZE' and kd.kod = d.kod
-    join gmina.klucz ku on ku.klasa = 'UDZ' and ku.id_ob = s.id_ob || '|' || kd.id_ob
-    join gmina.klucz kp on kp.klasa = s.podmiot_klasa and kp.id_ob = s.podmiot
-    left join gmina.osp p on s.podmiot_klasa in ('INS', 'OSZ') and p.kod = kp.kod
-   where s.kop = v_kop and s.status = 1
+  select n.kod, n.dzialka, n.osoba, n.rodzaj, n.kch, n.ul, n.um, n.grupa
+    from swde_u n order by n.kod
   on conflict (kod) do update
      set dzialka = excluded.dzialka, osoba = excluded.osoba, rodzaj = excluded.rodzaj,
          kch = excluded.kch, ul = excluded.ul, um = excluded.um, grupa = excluded.grupa;
@@ -510,11 +568,16 @@ begin
   return 0;
 end $$;
 
--- The taken rows are counted anew after each status is set (the statistics
--- of the fresh staging rows would say none is taken); and the joins of tens
--- of thousands of rows sort and hash in memory.
+-- The joins of tens of thousands of fresh rows hash in memory. The planner
+-- has no statistics of the fresh staging and temporary rows and takes them
+-- for a handful: it would join them one by one (a nested loop over a
+-- sequential scan takes minutes), and analysing them all costs more than
+-- the joins. A statement that wants otherwise sets its own with SET LOCAL,
+-- which the function's settings undo when it returns.
 alter function SWDEI_dopisz_OBREB_NOWY(integer) set jit = off;
 alter function SWDEI_dopisz_OBREB_NOWY(integer) set work_mem = '64MB';
+alter function SWDEI_dopisz_OBREB_NOWY(integer) set enable_nestloop = off;
+alter function SWDEI_dopisz_OBREB_NOWY(integer) set enable_sort = on;
 
 -- The load changes the land register as a whole: the administrators alone,
 -- checked inside each function as well.

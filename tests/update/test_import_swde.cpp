@@ -245,6 +245,41 @@ TEST_F(ImportSwdeTest, ReloadKeepsEveryKey)
     EXPECT_EQ(dzialki(), 8);
 }
 
+// A later file refers to objects an earlier one loaded: a parcel on the
+// loaded precinct and unit, a building on a loaded parcel, a marriage with a
+// loaded person holding a loaded unit (one holding for each of the unit's
+// parcels, old and new), a parcel moved to another unit; a premises in an
+// unknown building is rejected.
+TEST_F(ImportSwdeTest, LaterFileRefersToLoadedObjects)
+{
+    przezMenu({kPrzyklad}, true, true);
+    const QString plik = katalog.filePath(QStringLiteral("dalszy.swd"));
+    testsupport::writeFile(plik, QStringLiteral(
+        "NS,DR,\"2026-12-02\"\n"
+        "RO,G5DZE,DZC1\nD,NUMER,\"601\"\nD,POW,0.3000\nR,OBR,OBR1\nR,JDR,JDR1\n"
+        "RO,G5DZE,DZ503\nD,NUMER,\"503\"\nD,POW,0.7777\nR,OBR,OBR1\nR,JDR,JDR3\n"
+        "RO,G5BUD,BUDC1\nR,DZE,DZ501\n"
+        "RO,G5LKL,LKLC2\nR,BUD,BUDX\n"
+        "RO,G5OSF,OSFC1\nD,NAZWISKO,\"Nowak\"\n"
+        "RO,G5MLZ,MLZC1\nR,OSF,OSF1\nR,OSF,OSFC1\n"
+        "RO,G5UDZ,UDZC1\nR,JDR,JDR1\nR,PODMIOT,MLZC1\nD,KCH,2\nD,UL,2\nD,UM,3\n"
+        "X,KONIEC\n"));
+    const std::string klucz501 = rows("select kod::text from gmina.dzialka where n1 = 501");
+    EXPECT_EQ(przezMenu({plik}, false, true), plik);
+    EXPECT_EQ(dzialki(), 9);
+    EXPECT_EQ(rows("select d.n1 || ':' || d.pow || ':' || o.numer || ':' || j.numer from gmina.dzialka d "
+                   "join gmina.obreby o on o.kod = d.ko join gmina.jr j on j.kod = d.kjr where d.n1 in (503, 601)"),
+              "503:0.7777:0001:B103 | 601:0.3000:0001:G101");
+    EXPECT_EQ(rows("select d.n1::text from gmina.budynek b join gmina.dzialka d on d.kod = b.dzialka"), "501 | 506");
+    EXPECT_EQ(rows("select kod::text from gmina.dzialka where n1 = 501"), klucz501);
+    EXPECT_EQ(rows("select d.n1 || coalesce('/' || d.n2, '') || ':' || u.rodzaj || ':' || u.ul || '/' || u.um "
+                   "from gmina.udzial u join gmina.dzialka d on d.kod = u.dzialka "
+                   "join gmina.malz m on m.kod = u.osoba join gmina.osf o on o.kod = m.osoba2 "
+                   "where o.nazwisko = 'Nowak'"),
+              "501:1:2/3 | 502/1:1:2/3 | 502/2:1:2/3 | 601:1:2/3");
+    EXPECT_EQ(rows("select linia || ':' || kod from gmina.t_bledy"), "LKLC2:3");
+}
+
 TEST_F(ImportSwdeTest, UpdateRunSeesTheLoadedParcels)
 {
     przezMenu({kPrzyklad}, true, true);
