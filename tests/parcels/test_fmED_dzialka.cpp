@@ -332,12 +332,7 @@ TEST_F(EdytorDzialekTest, UkladNaEkranie1366x768)
         << "four holders";
 
     bool sprawdzona = false;
-    QTimer czekaj;
-    QObject::connect(&czekaj, &QTimer::timeout, [&] {
-        auto *lista = qobject_cast<TfmED_podmiot *>(QApplication::activeModalWidget());
-        if (!lista)
-            return;
-        czekaj.stop();
+    whenModal<TfmED_podmiot>([&](TfmED_podmiot *lista) {
         sprawdzona = true;
         EXPECT_LE(lista->height(), 738);
         EXPECT_TRUE(lista->QP->locate(QStringLiteral("kod"), {91001}));
@@ -357,7 +352,6 @@ TEST_F(EdytorDzialekTest, UkladNaEkranie1366x768)
         }
         lista->reject();
     });
-    czekaj.start(10);
     const QPoint pierwszy = f->DBGrid6->visualRect(f->DBGrid6->model()->index(0, 3)).center();
     QTest::mouseClick(f->DBGrid6->viewport(), Qt::LeftButton, {}, pierwszy);
     QTest::mouseDClick(f->DBGrid6->viewport(), Qt::LeftButton, {}, pierwszy);
@@ -388,12 +382,7 @@ TEST_F(EdytorDzialekTest, NaliczRatyNaDrugimWierszuPoPowrocieDoOkna)
     ScriptedResponder komunikaty;
 
     bool doRaty = false;
-    QTimer czekaj;
-    QObject::connect(&czekaj, &QTimer::timeout, [&] {
-        auto *lista = qobject_cast<TfmED_podmiot *>(QApplication::activeModalWidget());
-        if (!lista)
-            return;
-        czekaj.stop();
+    whenModal<TfmED_podmiot>([&](TfmED_podmiot *lista) {
         EXPECT_EQ(lista->QP->value("kod").toInt(), 91002) << "opened on the editor's holder";
         QTest::mouseClick(lista->DBGrid1->viewport(), Qt::LeftButton, {},
                           lista->DBGrid1->visualRect(lista->DBGrid1->model()->index(1, 3)).center());
@@ -414,7 +403,6 @@ TEST_F(EdytorDzialekTest, NaliczRatyNaDrugimWierszuPoPowrocieDoOkna)
             lista->cbxNaliczRaty->click();
         lista->reject();
     });
-    czekaj.start(10);
     const QPoint pierwszy = f->DBGrid6->visualRect(f->DBGrid6->model()->index(0, 3)).center();
     QTest::mouseClick(f->DBGrid6->viewport(), Qt::LeftButton, {}, pierwszy);
     QTest::mouseDClick(f->DBGrid6->viewport(), Qt::LeftButton, {}, pierwszy);
