@@ -5,6 +5,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/DisplayFormat.h"
 #include "platform/db/FilterExpression.h"
+#include "platform/db/NumberText.h"
 #include "platform/db/PgStatement.h"
 #include "platform/db/RowStore.h"
 #include "platform/db/RowWriter.h"
@@ -146,7 +147,11 @@ struct Query::Compiled {
     int index = -1;
     Mode mode = Generic;
     QByteArray utf8;
-    long double number = 0;
+    long double number = 0; // the constant as a number, for numbers of any mode
+    // The constant converted to the type of the values compared with it,
+    // once for all rows (dates and times).
+    mutable QMetaType convertedType;
+    mutable QVariant converted;
 };
 
 struct Query::Impl {
@@ -673,7 +678,7 @@ void Query::sortView()
                 continue;
             if (numberColumn) {
                 key.kind = SortKey::Number;
-                key.number = std::strtold(raw, nullptr);
+                key.number = numberFromText(raw);
             } else {
                 key.kind = SortKey::Bytes;
                 key.offset = unsigned(bytes.size());
@@ -732,6 +737,8 @@ void Query::compileFilter()
             c.index = fieldIndex(condition.field);
             if (c.index < 0)
                 throw DbError(QStringLiteral("Nie znaleziono pola %1.").arg(condition.field));
+            if (!condition.value.isNull())
+                c.number = std::strtold(condition.value.toString().toLatin1().constData(), nullptr);
             if (c.index < d->dataColumns) {
                 const ColumnInfo &column = d->store.columns()[size_t(c.index)];
                 const int type = column.type.id();
@@ -741,7 +748,6 @@ void Query::compileFilter()
                             || type == QMetaType::Double)
                            && condition.number) {
                     c.mode = Compiled::Number;
-                    c.number = std::strtold(condition.value.toString().toLatin1().constData(), nullptr);
                 } else if (type == QMetaType::QString
                            && (condition.op == FilterCondition::Equal
                                || condition.op == FilterCondition::NotEqual)) {
@@ -784,7 +790,7 @@ bool Query::conditionHolds(const Compiled &c, int id) const
         if (!raw)
             return false;
         if (c.mode == Compiled::Number) {
-            const long double x = std::strtold(raw, nullptr);
+            const long double x = numberFromText(raw);
             return holdsFor(condition.op, x < c.number ? -1 : x > c.number ? 1 : 0);
         }
         if (asciiOnly(raw, length)) {
@@ -800,14 +806,16 @@ bool Query::conditionHolds(const Compiled &c, int id) const
     int order = 0;
     if (condition.number || isNumber(value)
         || (c.index < d->dataColumns && d->store.columns()[size_t(c.index)].numeric)) {
-        const long double x = std::strtold(value.toString().toLatin1().constData(), nullptr);
-        const long double y = std::strtold(condition.value.toString().toLatin1().constData(), nullptr);
-        order = x < y ? -1 : x > y ? 1 : 0;
+        const long double x = numberFromText(value.toString().toLatin1().constData());
+        order = x < c.number ? -1 : x > c.number ? 1 : 0;
     } else if (value.metaType().id() == QMetaType::QDate
                || value.metaType().id() == QMetaType::QDateTime) {
-        QVariant other = condition.value;
-        other.convert(value.metaType());
-        const QPartialOrdering o = QVariant::compare(value, other);
+        if (c.convertedType != value.metaType()) {
+            c.converted = condition.value;
+            c.converted.convert(value.metaType());
+            c.convertedType = value.metaType();
+        }
+        const QPartialOrdering o = QVariant::compare(value, c.converted);
         order = o == QPartialOrdering::Less ? -1 : o == QPartialOrdering::Greater ? 1 : 0;
     } else {
         order = value.toString().compare(condition.value.toString(), Qt::CaseInsensitive);

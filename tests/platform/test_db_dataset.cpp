@@ -132,6 +132,8 @@ TEST_F(DatasetTest, filterByExpressionOrHandlerWithoutReadingAgain)
         {"grupa = null", {2, 6}},
         {"NUMER = 'LIS'", {3}},                      // texts without regard to case
         {"pow > 1.5", {3, 4}},
+        {"pow = 3.1 or pow = 0.01", {4, 6}},         // decimals against 3.1000 and 0.0100
+        {"grupa > -2", {1, 3, 4, 5}},
         {"pow >= 1.5 and grupa < 2", {3}},
         {"numer = 'cel' or numer = 'ćma' or kod = 6", {2, 5, 6}},
         {"data_in >= '2024-01-05'", {1, 4, 6}},

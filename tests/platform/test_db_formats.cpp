@@ -3,11 +3,14 @@
 #include "platform/db/DbError.h"
 #include "platform/db/DisplayFormat.h"
 #include "platform/db/FilterExpression.h"
+#include "platform/db/NumberText.h"
 #include "platform/db/SortKey.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include "tests/support/TestText.h"
 
@@ -98,6 +101,25 @@ TEST(FilterExpression, conditionsValuesAndErrors)
             FAIL();
         } catch (const DbError &error) {
             EXPECT_TRUE(error.message().startsWith(QString::fromUtf8("Błędny warunek filtru")));
+        }
+    }
+}
+
+// Filters and sorts compare these values with constants read by strtold:
+// the two must agree to the last bit, or "pow = 0.01" misses 0.0100.
+TEST(NumberText, readsEveryServerTextAsStrtoldDoes)
+{
+    for (const char *text : {"0", "-0", "7", "-12", "0.0100", "0.01", "3.1000", "-3.1", "1.", ".5",
+                             "0.1234567890123456", "999999999999999999", "1000000000000000000",
+                             "-123456789012345678", "1234567890.12345678", "12345678901234567890.5",
+                             "1e+30", "2.5E-3", "NaN", "Infinity", "-Infinity", "", "-", ".", "12abc"}) {
+        SCOPED_TRACE(text);
+        const long double ours = numberFromText(text), theirs = std::strtold(text, nullptr);
+        if (std::isnan(theirs)) {
+            EXPECT_TRUE(std::isnan(ours));
+        } else {
+            EXPECT_TRUE(ours == theirs) << double(ours) << " " << double(theirs);
+            EXPECT_EQ(std::signbit(ours), std::signbit(theirs));
         }
     }
 }
