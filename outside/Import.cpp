@@ -76,6 +76,8 @@ struct Obiekt {
     // The attributes by name, a later one of a name replacing the earlier:
     // a few an object, kept in a plain list (a hash table per object took
     // hundreds of megabytes for a large file).
+    // Room for four at the first: the list grown one by one allocated
+    // more often than anything else in the reading.
     std::vector<std::pair<QString, QString>> atrybuty;
 
     void ustaw(const QString &nazwa, QString wartosc)
@@ -85,6 +87,8 @@ struct Obiekt {
                 a.second = std::move(wartosc);
                 return;
             }
+        if (atrybuty.empty())
+            atrybuty.reserve(4);
         atrybuty.emplace_back(nazwa, std::move(wartosc));
     }
     QString wartosc(const QString &nazwa) const
@@ -374,8 +378,11 @@ public:
                 const QString &nazwa = nazwy(pola.at(1), true);
                 if (rodzaj == QLatin1String("D"))
                     biezacy->ustaw(nazwa, Tekst(pola.at(2), false));
-                else
+                else {
+                    if (biezacy->odwolania.empty())
+                        biezacy->odwolania.reserve(2);
                     biezacy->odwolania.push_back(Odwolanie{nazwa, Tekst(pola.at(2), true), nr});
+                }
             } else if (rodzaj == QLatin1String("X")) {
                 koniec = true;
             } else {
@@ -411,6 +418,73 @@ const QRegularExpression &Wyrazenie(const QString &wzor)
     return *it;
 }
 
+// Whole texts that surely match the patterns of the commonest attributes,
+// checked without the regular expression: a file has hundreds of thousands
+// of them. What these do not take, the pattern itself judges.
+using Pewne = bool (*)(QStringView);
+
+// From i on, ASCII digits, at most doo of them and at least od; i moves past.
+bool Cyfry(QStringView v, qsizetype &i, int od, int doo)
+{
+    const qsizetype p = i;
+    while (i < v.size() && i - p < doo && v[i] >= u'0' && v[i] <= u'9')
+        ++i;
+    return i - p >= od;
+}
+
+bool Niezerowa(QStringView v, qsizetype &i)
+{
+    if (i >= v.size() || v[i] < u'1' || v[i] > u'9')
+        return false;
+    ++i;
+    return true;
+}
+
+// -?\d{1,12}
+bool PewnaLiczba(QStringView v)
+{
+    qsizetype i = v.startsWith(u'-') ? 1 : 0;
+    return Cyfry(v, i, 1, 12) && i == v.size();
+}
+
+// [1-9]\d{0,8}(/[1-9]\d{0,8})?
+bool PewnyNumerDzialki(QStringView v)
+{
+    qsizetype i = 0;
+    if (!Niezerowa(v, i) || !Cyfry(v, i, 0, 8))
+        return false;
+    if (i < v.size() && v[i] == u'/') {
+        ++i;
+        if (!Niezerowa(v, i) || !Cyfry(v, i, 0, 8))
+            return false;
+    }
+    return i == v.size();
+}
+
+// \d{1,8}(\.\d{1,4})?
+bool PewnaPowierzchnia(QStringView v)
+{
+    qsizetype i = 0;
+    if (!Cyfry(v, i, 1, 8))
+        return false;
+    if (i < v.size() && v[i] == u'.') {
+        ++i;
+        if (!Cyfry(v, i, 1, 4))
+            return false;
+    }
+    return i == v.size();
+}
+
+// \d{2}-\d{3}
+bool PewnyKodPocztowy(QStringView v)
+{
+    qsizetype i = 0;
+    if (!Cyfry(v, i, 2, 2) || i >= v.size() || v[i] != u'-')
+        return false;
+    ++i;
+    return Cyfry(v, i, 3, 3) && i == v.size();
+}
+
 // Type and range checks of one object; the first fault refuses it.
 class Sprawdzenie {
 public:
@@ -433,10 +507,10 @@ public:
         return v;
     }
     QString wzor(const QString &nazwa, const QString &wyrazenie, const QString &opis,
-                 bool wymagany = false)
+                 bool wymagany = false, Pewne pewne = nullptr)
     {
         const QString v = tekst(nazwa, 200, wymagany);
-        if (!v.isNull() && !Wyrazenie(wyrazenie).match(v).hasMatch())
+        if (!v.isNull() && !(pewne && pewne(v)) && !Wyrazenie(wyrazenie).match(v).hasMatch())
             blad(QStringLiteral("%1 %2 nie jest %3").arg(nazwa, Cudzyslow(v.left(40)), opis));
         return v;
     }
@@ -444,7 +518,7 @@ public:
     QString liczba(const QString &nazwa, qint64 od, qint64 doo, bool wymagany = false)
     {
         const QString v = wzor(nazwa, QStringLiteral("-?\\d{1,12}"), QStringLiteral("liczbą całkowitą"),
-                               wymagany);
+                               wymagany, PewnaLiczba);
         if (!v.isNull() && !zle_) {
             const qint64 n = v.toLongLong();
             if (n < od || n > doo)
@@ -603,8 +677,7 @@ public:
                 }
                 kol(2) = TablicaTekstow(sklad);
             }
-            Tabela *t = tabela(QLatin1Char('_') + k.mid(2).toLower());
-            t->wiersze.push_back(std::move(w));
+            tabelaKlasy(k)->wiersze.push_back(std::move(w));
         }
     }
 
@@ -613,12 +686,20 @@ private:
     {
         tabele.push_back(Tabela{nazwa, QStringList{QStringLiteral("kop"), QStringLiteral("id_ob")} + kolumny, {}});
     }
-    Tabela *tabela(const QString &nazwa)
+    // The table of a class: G5DZE into _dze. Each class the file names is
+    // looked up once.
+    Tabela *tabelaKlasy(const QString &klasa)
     {
-        for (Tabela &t : tabele)
-            if (t.nazwa == nazwa)
-                return &t;
-        return nullptr;
+        for (const auto &[k, t] : klasy_)
+            if (k == klasa)
+                return t;
+        Tabela *tabela = nullptr;
+        if (klasa.startsWith(QLatin1String("G5")))
+            for (Tabela &t : tabele)
+                if (QStringView(t.nazwa).mid(1).compare(QStringView(klasa).mid(2), Qt::CaseInsensitive) == 0)
+                    tabela = &t;
+        klasy_.emplace_back(klasa, tabela);
+        return tabela;
     }
 
     // A PostgreSQL array literal of texts.
@@ -640,14 +721,17 @@ private:
         if (o.id.isEmpty() || o.id.size() > 60)
             s.blad(QStringLiteral("identyfikator obiektu pusty lub dłuższy niż 60 znaków"));
         const QString k = o.klasa;
-        // The row as staged: kop and id_ob, then the class's columns.
+        // The row as staged: kop and id_ob, then the class's columns; sized
+        // once, as a hundred thousand rows are held until the end.
         QStringList w;
-        w.reserve(16);
+        const Tabela *t = tabelaKlasy(k);
+        w.reserve(t ? t->kolumny.size() : 2);
         w << kop_ << o.id;
         auto adres = [&] {
             return QStringList{s.tekst(QStringLiteral("MIASTO"), 40), s.tekst(QStringLiteral("ULICA"), 50),
                                s.tekst(QStringLiteral("NRD"), 50), s.tekst(QStringLiteral("NRM"), 10),
-                               s.wzor(QStringLiteral("KODP"), kKodP, QStringLiteral("kodem pocztowym"))};
+                               s.wzor(QStringLiteral("KODP"), kKodP, QStringLiteral("kodem pocztowym"), false,
+                                      PewnyKodPocztowy)};
         };
         if (k == QLatin1String("G5JEW")) {
             QString teryt = s.wzor(QStringLiteral("TERYT"), QStringLiteral("\\d{6}_?\\d"),
@@ -660,13 +744,15 @@ private:
             w << s.tekst(QStringLiteral("NUMER"), 20, true) << s.liczba(QStringLiteral("TYP"), 1, 3, true);
         } else if (k == QLatin1String("G5DZE")) {
             const QString numer = s.wzor(QStringLiteral("NUMER"), QStringLiteral("[1-9]\\d{0,8}(/[1-9]\\d{0,8})?"),
-                                         QStringLiteral("numerem działki"), true);
+                                         QStringLiteral("numerem działki"), true, PewnyNumerDzialki);
             const QString arkusz = s.tekst(QStringLiteral("ARKUSZ"), 20);
             const QString pow = s.wzor(QStringLiteral("POW"), QStringLiteral("\\d{1,8}(\\.\\d{1,4})?"),
-                                       QStringLiteral("powierzchnią w ha (do 4 miejsc po kropce)"), true);
+                                       QStringLiteral("powierzchnią w ha (do 4 miejsc po kropce)"), true,
+                                       PewnaPowierzchnia);
             const qsizetype kropka = pow.indexOf(u'.');
-            const QString n2 = numer.section(u'/', 1, 1);
-            w << numer.section(u'/', 0, 0) << (n2.isEmpty() ? QString() : n2) << arkusz << pow
+            const qsizetype kreska = numer.indexOf(u'/');
+            const QString n2 = kreska < 0 ? QString() : numer.mid(kreska + 1);
+            w << (kreska < 0 ? numer : numer.left(kreska)) << (n2.isEmpty() ? QString() : n2) << arkusz << pow
               << QString::number(kropka < 0 ? 2 : std::max<qsizetype>(2, pow.size() - kropka - 1))
               << s.odwolanie(QStringLiteral("OBR")) << s.odwolanie(QStringLiteral("JDR"));
         } else if (k == QLatin1String("G5BUD")) {
@@ -720,11 +806,14 @@ private:
     QStringList &bledyTypu_;
     QStringList &bledyOdwolan_;
     QString kop_;
+    std::vector<std::pair<QString, Tabela *>> klasy_;
 };
 
 // A value in COPY's text format.
 // Encoded into UTF-8 in place: converting each of the million values into a
 // byte array of its own took more than the rest of the writing.
+// Written through a pointer into room made once for the value (three bytes
+// a character at most): appending byte by byte took a third of the writing.
 void Pole(QByteArray &out, const QString &v)
 {
     if (v.isNull()) {
@@ -733,29 +822,34 @@ void Pole(QByteArray &out, const QString &v)
     }
     const QChar *z = v.constData();
     const qsizetype n = v.size();
+    const qsizetype poczatek = out.size();
+    out.resize(poczatek + 3 * n);
+    char *d = out.data() + poczatek;
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t u = z[i].unicode();
         if (u < 0x80) {
             switch (u) {
-            case '\\': out += "\\\\"; break;
-            case '\t': out += "\\t"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            default: out += char(u);
+            case '\\': *d++ = '\\', *d++ = '\\'; break;
+            case '\t': *d++ = '\\', *d++ = 't'; break;
+            case '\n': *d++ = '\\', *d++ = 'n'; break;
+            case '\r': *d++ = '\\', *d++ = 'r'; break;
+            default: *d++ = char(u);
             }
         } else if (u < 0x800) {
-            out += char(0xC0 | (u >> 6));
-            out += char(0x80 | (u & 0x3F));
+            *d++ = char(0xC0 | (u >> 6));
+            *d++ = char(0x80 | (u & 0x3F));
         } else if (!z[i].isSurrogate()) {
-            out += char(0xE0 | (u >> 12));
-            out += char(0x80 | ((u >> 6) & 0x3F));
-            out += char(0x80 | (u & 0x3F));
+            *d++ = char(0xE0 | (u >> 12));
+            *d++ = char(0x80 | ((u >> 6) & 0x3F));
+            *d++ = char(0x80 | (u & 0x3F));
         } else {
             const qsizetype dl = z[i].isHighSurrogate() && i + 1 < n && z[i + 1].isLowSurrogate() ? 2 : 1;
-            out += QStringView(z + i, dl).toUtf8();
+            const QByteArray utf8 = QStringView(z + i, dl).toUtf8();
+            d = std::copy(utf8.begin(), utf8.end(), d);
             i += dl - 1;
         }
     }
+    out.resize(d - out.constData());
 }
 
 QString BladPolaczenia(PGconn *c) { return QString::fromUtf8(PQerrorMessage(c)).trimmed(); }
@@ -783,7 +877,9 @@ void Zapisz(PGconn *c, const std::vector<Tabela> &tabele)
         PQclear(r);
         if (!ok)
             throw Przerwanie{QStringLiteral("Błąd serwera: %1").arg(BladPolaczenia(c))};
+        // One buffer for the table, emptied but kept after each send.
         QByteArray bufor;
+        bufor.reserve((1 << 20) + kNajdluzszyWiersz * 8);
         for (const QStringList &w : t.wiersze) {
             for (qsizetype i = 0; i < w.size(); ++i) {
                 if (i)
@@ -794,7 +890,7 @@ void Zapisz(PGconn *c, const std::vector<Tabela> &tabele)
             if (bufor.size() > (1 << 20)) {
                 if (PQputCopyData(c, bufor.constData(), int(bufor.size())) != 1)
                     throw Przerwanie{QStringLiteral("Błąd serwera: %1").arg(BladPolaczenia(c))};
-                bufor.clear();
+                bufor.resize(0);
             }
         }
         if (PQputCopyData(c, bufor.constData(), int(bufor.size())) != 1 || PQputCopyEnd(c, nullptr) != 1)
