@@ -253,6 +253,10 @@ struct Report::Impl {
                 }
         };
         const int base = style(r->fontSize, false, false, Qt::black);
+        size_t cells = band.rules_.size();
+        for (const auto &line : band.lines_)
+            cells += line.size();
+        laid.items.reserve(cells);
         for (size_t li = 0; li < band.lines_.size(); ++li) {
             rulesAt(int(li));
             const auto &cells = band.lines_[li];
@@ -267,7 +271,10 @@ struct Report::Impl {
                 const Style &s = styles[size_t(si)];
                 const QString text = c.text_ ? c.text_(ctx) : QString();
                 const double x = dots(c.x_), w = dots(c.width_);
-                const QStringList parts = c.wrap_ ? wrapText(text, s, w) : text.split(u'\n');
+                // Most cells hold one line of text: no list is made for it.
+                const QStringList parts = c.wrap_                       ? wrapText(text, s, w)
+                                          : text.contains(u'\n') ? text.split(u'\n')
+                                                                  : QStringList(text);
                 double ty = y;
                 for (const QString &part : parts) {
                     if (!part.isEmpty()) {
