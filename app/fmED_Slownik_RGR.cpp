@@ -7,6 +7,7 @@
 #include "platform/db/FieldLink.h"
 #include "platform/db/Query.h"
 #include "platform/db/StoredProc.h"
+#include "platform/ui/DiscardEdit.h"
 #include "platform/ui/Messages.h"
 
 #include <QApplication>
@@ -192,6 +193,9 @@ void TfmED_Slownik_RGR::btZamknijClick() { close(); }
 
 void TfmED_Slownik_RGR::done(int result)
 {
+    // A group being typed is not thrown away unasked, whoever closes the window.
+    if (!platform::ui::confirmDiscard({Q}))
+        return;
     Q->close();
     QDialog::done(result);
 }

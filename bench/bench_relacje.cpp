@@ -73,6 +73,33 @@ int main(int argc, char **argv)
     // list and five holders; removed at the end.
     const QString precinct = one(conn, "select min(kod) from M_OBREBY");
     const QString unit = one(conn, "select kje from M_OBREBY where kod = " + precinct);
+    // What an interrupted run left behind goes first: its parcels are those
+    // of the land-register keys this benchmark gives them.
+    const QString left = one(conn, "select coalesce(string_agg(kod::text, ','), '') from M_DZIALKA "
+                                   "where kodSIT in (99000001, 99000002)");
+    // Removes the parcels of the list `both` with every row this benchmark
+    // gives them, and the rows it marks "BENCH" or "B<parcel>".
+    const auto cleanUpParcels = [&](const QString &both) {
+        PQclear(plainExec(conn, QStringLiteral(R"SQL(
+delete from M_RATY where kodd in (%1); delete from M_PODMIOT where obiekt in (%1) and rodzaj_obiekt = 1;
+delete from M_DOKUMENT_OBIEKT where obiekt in (%1) and obiekt_rodzaj = 1;
+delete from M_DOKUMENT where sygnatura like 'BENCH %';
+delete from M_DZ_RGR where kd in (%1); delete from M_DZ_ADR where kd in (%1);
+delete from M_ADRES where nrd like 'B%'; delete from M_DZ_UZ where kd in (%1);
+delete from M_DZ_PLAN where kd in (%1); delete from M_PLAN where symbol like 'B%';
+delete from M_OPR where obiekt in (%1); delete from M_WYCENA where obiekt in (%1) and rodzaj_obiekt = 1;
+delete from M_DZ_UZB where kd in (%1); delete from M_UWAGI where obiekt in (%1);
+delete from M_DZ_PLAN_WYK where kdSIT in (99000001, 99000002);
+delete from M_SPRAWA_OBIEKT where obiekt in (%1) and obiekt_rodzaj = 1;
+delete from M_SPRAWA where opis like 'BENCH %';
+delete from M_UMOWA_OBIEKT where obiekt in (%1) and obiekt_rodzaj = 1;
+delete from M_UMOWA where sygnatura like 'BENCH %';
+delete from S_DZIALKA where kod in (%1); delete from M_DZIALKA where kod in (%1);
+)SQL").arg(both)));
+    };
+    if (!left.isEmpty())
+        cleanUpParcels(left);
+
     QStringList parcels;
     for (int n2 : {1, 2}) {
         const QString kod = one(conn, "insert into M_DZIALKA (ko, n1, n2, numer, pow, dokl, wartosc, kodSIT) values ("
@@ -114,24 +141,7 @@ insert into M_UMOWA_OBIEKT (kum, obiekt, obiekt_rodzaj, kz1) select kod, %1, 1, 
 )SQL").arg(kod, unit)));
     }
     const QString both = parcels.join(u',');
-    const auto cleanUp = [&] {
-        PQclear(plainExec(conn, QStringLiteral(R"SQL(
-delete from M_RATY where kodd in (%1); delete from M_PODMIOT where obiekt in (%1) and rodzaj_obiekt = 1;
-delete from M_DOKUMENT_OBIEKT where obiekt in (%1) and obiekt_rodzaj = 1;
-delete from M_DOKUMENT where sygnatura like 'BENCH %';
-delete from M_DZ_RGR where kd in (%1); delete from M_DZ_ADR where kd in (%1);
-delete from M_ADRES where nrd like 'B%'; delete from M_DZ_UZ where kd in (%1);
-delete from M_DZ_PLAN where kd in (%1); delete from M_PLAN where symbol like 'B%';
-delete from M_OPR where obiekt in (%1); delete from M_WYCENA where obiekt in (%1) and rodzaj_obiekt = 1;
-delete from M_DZ_UZB where kd in (%1); delete from M_UWAGI where obiekt in (%1);
-delete from M_DZ_PLAN_WYK where kdSIT in (99000001, 99000002);
-delete from M_SPRAWA_OBIEKT where obiekt in (%1) and obiekt_rodzaj = 1;
-delete from M_SPRAWA where opis like 'BENCH %';
-delete from M_UMOWA_OBIEKT where obiekt in (%1) and obiekt_rodzaj = 1;
-delete from M_UMOWA where sygnatura like 'BENCH %';
-delete from S_DZIALKA where kod in (%1); delete from M_DZIALKA where kod in (%1);
-)SQL").arg(both)));
-    };
+    const auto cleanUp = [&] { cleanUpParcels(both); };
 
     auto *f = new TfmED_dzialka;
     f->PokazFiltr = [](TfmFILTR_dzialka &filtr) {

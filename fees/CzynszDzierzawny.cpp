@@ -7,11 +7,6 @@
 
 namespace fees {
 
-Decimal ProcentVAT(const QString &tekst)
-{
-    return Decimal::fromUserText(tekst.trimmed()).value_or(Decimal());
-}
-
 WynikCzynszu PrzeliczCzynsz(const DaneCzynszu &d)
 {
     WynikCzynszu w;

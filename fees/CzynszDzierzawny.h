@@ -4,6 +4,7 @@
 // the whole period, the split over calendar years and the end of the charged
 // period; and the check of a leased area against the parcel's area.
 
+#include "fees/StawkaVAT.h"
 #include "platform/db/Decimal.h"
 
 #include <QDate>
@@ -13,10 +14,6 @@
 namespace fees {
 
 using platform::db::Decimal;
-
-// A VAT dictionary text ("23", "8,5", "zw", empty) as a percent: text that is
-// no number is no VAT.
-Decimal ProcentVAT(const QString &tekst);
 
 struct DaneCzynszu {
     bool wyliczana = true;

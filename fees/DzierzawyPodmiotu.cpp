@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "app/dmRolvana.h"
+#include "fees/StawkaVAT.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Messages.h"
@@ -28,9 +29,7 @@ QList<WierszDzierzawy> WierszeDzierzawy(int kodp)
         w.okres_dzierzawy = q.field(QStringLiteral("okres_dzierzawy")).toInt();
         w.netto = Decimal::fromString(q.field(QStringLiteral("netto")).toDecimalString()).value_or(Decimal());
         w.rodzaj_okresu = q.field(QStringLiteral("rodzaj_okresu")).toInt();
-        // A VAT rate's percent is dictionary text ("23", "8,5", "zw"); text
-        // that is no number is no VAT.
-        w.vat_procent = Decimal::fromUserText(q.field(QStringLiteral("vat_procent")).toString()).value_or(Decimal());
+        w.vat_procent = ProcentVAT(q.field(QStringLiteral("vat_procent")).toString());
         w.wyliczana = q.field(QStringLiteral("wyliczana")).toBool();
         wiersze << w;
     }

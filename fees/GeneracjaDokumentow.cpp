@@ -238,22 +238,38 @@ WynikGeneracji TGeneracjaDokumentow::Wykonaj()
                 poczta = Tekst(*dm.QAdresOsoby, "cPoczta");
             }
 
-            dm.OtworzDzialki(osoba);
             Query &qd = *dm.QDO;
-            const QString dotychczasowa = KwotaTekst(OplataDotychczasowa(osoba));
             Decimal sumaBrutto, bruttoBezRat, sumaPow, sumaWartosc;
             bool saRaty = false;
-            for (qd.first(); !qd.eof(); qd.next()) {
-                const Decimal b = Liczba(qd, "cBrutto");
-                sumaBrutto += b;
-                if (qd.value(QStringLiteral("raty")).toInt() != 0)
-                    saRaty = true;
-                else
-                    bruttoBezRat += b;
-                sumaPow += Decimal::fromString(Tekst(qd, "powD").replace(QLatin1Char(','), QLatin1Char('.')))
-                               .value_or(Decimal());
-                sumaWartosc += Liczba(qd, "wartoscDZ");
+            // Every fee of the person is computed here, before a number is
+            // drawn or a file named: one that cannot be leaves this person
+            // out, and the others get their documents.
+            QString blad = dm.BladOplaty(osoba);
+            if (blad.isEmpty()) {
+                try {
+                    dm.OtworzDzialki(osoba);
+                    for (qd.first(); !qd.eof(); qd.next()) {
+                        const Decimal b = Liczba(qd, "cBrutto");
+                        sumaBrutto += b;
+                        if (qd.value(QStringLiteral("raty")).toInt() != 0)
+                            saRaty = true;
+                        else
+                            bruttoBezRat += b;
+                        sumaPow += Decimal::fromString(Tekst(qd, "powD").replace(QLatin1Char(','), QLatin1Char('.')))
+                                       .value_or(Decimal());
+                        sumaWartosc += Liczba(qd, "wartoscDZ");
+                    }
+                } catch (const EOplataDokumentu &e) {
+                    blad = e.message();
+                }
             }
+            if (!blad.isEmpty()) {
+                wynik.bledyOplat << blad;
+                if (EventsLogger)
+                    EventsLogger->Log(blad);
+                continue;
+            }
+            const QString dotychczasowa = KwotaTekst(OplataDotychczasowa(osoba));
             if (qd.isEmpty()) {
                 // Holdings of another cycle or period: nothing to charge yearly.
                 if (EventsLogger)
@@ -292,7 +308,8 @@ WynikGeneracji TGeneracjaDokumentow::Wykonaj()
             dodaj("bkmk08_znizka", KwotaTekst(Liczba(qd, "znizka")));
             const QString vat = ZPrzecinkiem(Tekst(qd, "procentVat"));
             dodaj("bkmk09_procentVAT", vat.isEmpty() ? QStringLiteral("brak") : vat);
-            dodaj("bkmk10_stawka", ZPrzecinkiem(Tekst(qd, "stawka")));
+            // The rate the fee was computed at: none for a fixed fee.
+            dodaj("bkmk10_stawka", ZPrzecinkiem(Tekst(qd, "cStawka")));
             dodaj("bkmk11_wartosc_dz", KwotaTekst(Liczba(qd, "wartoscDZ")));
             dodaj("bkmk12_netto", KwotaTekst(Liczba(qd, "cNetto")));
             dodaj("bkmk13_brutto", KwotaTekst(Liczba(qd, "cBrutto")));
@@ -369,7 +386,7 @@ WynikGeneracji TGeneracjaDokumentow::Wykonaj()
                 }
                 int k = 12;
                 for (qd.first(); !qd.eof(); qd.next()) {
-                    const QString stawka = ZPrzecinkiem(Tekst(qd, "stawka"));
+                    const QString stawka = ZPrzecinkiem(Tekst(qd, "cStawka"));
                     r.SetCell(k++, QStringLiteral("\\ql "), Tekst(qd, "cIDdz"));
                     r.SetCell(k++, QStringLiteral("\\ql "), Tekst(qd, "nazwa_je"));
                     r.SetCell(k++, QStringLiteral("\\ql "), Tekst(qd, "obreb"));

@@ -65,6 +65,7 @@ struct ParametryGeneracji {
 struct WynikGeneracji {
     QStringList pliki;         // final paths of the documents, in run order
     QStringList bledyNazw;     // renames that failed after the commit
+    QStringList bledyOplat;    // persons whose fee could not be computed: no document
     QString biezacyNumer;      // Current_Doc_No after the run
     bool przerwano = false;    // cancelled or stopped at the "Raty" question
 };
@@ -78,8 +79,10 @@ public:
     // Asked when a document with instalments finds none; false stops the run.
     std::function<bool(const QString &pytanie)> pytanieORaty;
 
-    // Runs the whole generation. Throws EGeneracjaDokumentow with the text
-    // of the error after rolling back and deleting the run's files.
+    // Runs the whole generation. A fee that cannot be computed leaves that
+    // person without a document, noted in bledyOplat, and the run goes on.
+    // Any other error throws EGeneracjaDokumentow with its text after
+    // rolling back and deleting the run's files.
     WynikGeneracji Wykonaj();
 
     // "Nie można zapisywać w katalogu docelowym %s." when the directory

@@ -1,6 +1,7 @@
 #include "fees/OplataDokumentu.h"
 
 #include "app/TextFormatting.h"
+#include "fees/StawkaVAT.h"
 #include "platform/db/DisplayFormat.h"
 
 using platform::db::Decimal;
@@ -31,12 +32,11 @@ WynikOplaty ObliczOplate(const PozycjaOplaty &p)
         p.znizka && p.znizka->sign() > 0 ? *p.znizka : Decimal();
     const Decimal reszta = Decimal(100) - znizka; // what the discount leaves, per cent
 
-    std::optional<Decimal> vat;
-    if (!p.procentVat.trimmed().isEmpty()) {
-        vat = CzytajProcent(p.procentVat);
-        if (!vat)
-            throw EOplataDokumentu(
-                QStringLiteral("Niepoprawna stawka VAT: %1").arg(p.procentVat.trimmed()));
+    Decimal vat;
+    try {
+        vat = fees::ProcentVAT(p.procentVat);
+    } catch (const fees::EStawkaVAT &e) {
+        throw EOplataDokumentu(e.message());
     }
 
     try {
@@ -53,16 +53,10 @@ WynikOplaty ObliczOplate(const PozycjaOplaty &p)
                           .divided(mianownik * Decimal(10000), 2);
         }
         w.wartoscUdzialu = (wartosc * licznik).divided(mianownik, 2);
-        if (vat) {
-            w.maVat = true;
-            // The VAT before rounding, exact to 18 places.
-            const Decimal kwotaVat = (w.netto * *vat).divided(Decimal(100), Decimal::MaxScale);
-            w.kwotaVat = kwotaVat.rounded(2);
-            w.brutto = (w.netto + kwotaVat).rounded(2);
-        } else {
-            w.kwotaVat = Decimal::fromUnits(0, 2);
-            w.brutto = w.netto;
-        }
+        // The VAT before rounding, exact to 18 places; none when exempt.
+        const Decimal kwotaVat = (w.netto * vat).divided(Decimal(100), Decimal::MaxScale);
+        w.kwotaVat = kwotaVat.rounded(2);
+        w.brutto = (w.netto + kwotaVat).rounded(2);
     } catch (const platform::db::DecimalError &e) {
         throw EOplataDokumentu(e.message());
     }

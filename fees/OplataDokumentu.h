@@ -10,8 +10,8 @@
 //  - a value of 0, or a fixed fee, takes the stored fee; a computed fee is
 //    value x share x rate / 100; an empty or unreadable rate counts as 0;
 //  - a discount takes its per cent off; the net is rounded to the grosz;
-//  - with a VAT rate: VAT = net x rate / 100 rounded, gross = net + the
-//    unrounded VAT, rounded.
+//  - VAT = net x rate / 100 rounded, gross = net + the unrounded VAT,
+//    rounded; an exempt ("zw") or missing rate charges none (StawkaVAT.h).
 
 #include "platform/db/Decimal.h"
 
@@ -20,7 +20,7 @@
 #include <optional>
 #include <stdexcept>
 
-// A fee that cannot be computed (unreadable VAT, a number out of range).
+// A fee that cannot be computed (an unreadable VAT rate, a number out of range).
 class EOplataDokumentu : public std::runtime_error {
 public:
     explicit EOplataDokumentu(const QString &message);
@@ -49,7 +49,6 @@ struct WynikOplaty {
     platform::db::Decimal kwotaVat; // 0 without VAT
     platform::db::Decimal brutto;
     platform::db::Decimal wartoscUdzialu;
-    bool maVat = false;
 };
 
 // The fee of one holding. Throws EOplataDokumentu.

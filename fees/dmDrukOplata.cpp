@@ -219,9 +219,15 @@ void TdmDrukOplata::WczytajOsoby()
     zParametrami(*QDOsoba);
     QDOsoba->setParam(QStringLiteral("kop"), Kop);
     QDOsoba->open();
-    for (QDOsoba->first(); !QDOsoba->eof(); QDOsoba->next())
-        osoby_[QDOsoba->value(QStringLiteral("osoba")).toInt()].brutto +=
-            Kwota(*QDOsoba, QStringLiteral("cBrutto"));
+    for (QDOsoba->first(); !QDOsoba->eof(); QDOsoba->next()) {
+        DaneOsoby &d = osoby_[QDOsoba->value(QStringLiteral("osoba")).toInt()];
+        try {
+            d.brutto += Kwota(*QDOsoba, QStringLiteral("cBrutto"));
+        } catch (const EOplataDokumentu &e) {
+            if (d.blad.isEmpty())
+                d.blad = e.message();
+        }
+    }
     QDOsoba->close();
 }
 

@@ -6,8 +6,9 @@
 //
 // The fee arithmetic is that of OplataDokumentu.h. Amounts in calculated
 // fields are exact decimal texts ("2.46"); read them with Kwota(). A fee that
-// cannot be computed throws EOplataDokumentu naming the person, so that no
-// document is written with what was computed before it.
+// cannot be computed throws EOplataDokumentu naming the person when its field
+// is read; one in a person's total is kept for BladOplaty, so that the other
+// persons' totals are read and that person gets no document.
 //
 // Use (on dmRolvana's connection unless another is given):
 //   TdmDrukOplata dm(owner); dm.Kop = kop;
@@ -84,6 +85,8 @@ public:
     static platform::db::Decimal Kwota(platform::db::Query &q, const QString &pole);
     // The fee of QDO's current row.
     WynikOplaty OplataWiersza();
+    // Why the person's total could not be computed; empty when it was.
+    QString BladOplaty(int osoba) const { return osoby_.value(osoba).blad; }
 
     static const QString DomyslneOsoby;
 
@@ -92,6 +95,7 @@ private:
         QString nazwa;
         QString adres;
         platform::db::Decimal brutto;
+        QString blad;
     };
     void WczytajOsoby();
     QString NazwaOsoby(int osoba) const;

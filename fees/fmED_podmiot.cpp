@@ -8,6 +8,7 @@
 #include "fees/MaxRataZaRok.h"
 #include "fees/DzierzawyPodmiotu.h"
 #include "fees/OplataRoczna.h"
+#include "fees/StawkaVAT.h"
 #include "fees/Udzialy.h"
 #include "fees/ZapisPodmiotu.h"
 #include "parcels/changes/RegulyZmian.h"
@@ -506,13 +507,14 @@ void TfmED_podmiot::FormActivate()
         const int biezacy = tenSam && !QP->isEmpty() ? QP->value("kod").toInt() : 0;
         QP->setParam(QStringLiteral("ro"), 1);
         QP->setParam(QStringLiteral("obiekt"), Obiekt);
-        if (biezacy > 0 && KodOsoby <= 0)
+        if (biezacy > 0 && KodOsoby <= 0 && KodPodmiotu <= 0)
             ZnajdzPodmiot(biezacy);
         else
             Odswiez();
-        // The person the owner asked for is found once, at the opening; a
+        // The row the owner asked for is found once, at the opening; a
         // later activation must not take the clerk back to it.
         KodOsoby = 0;
+        KodPodmiotu = 0;
     }
 }
 
@@ -530,6 +532,8 @@ void TfmED_podmiot::done(int result)
 void TfmED_podmiot::Odswiez()
 {
     OtworzQP();
+    if (KodPodmiotu > 0 && QP->locate(QStringLiteral("kod"), {KodPodmiotu}))
+        return;
     if (KodOsoby > 0)
         QP->locate(QStringLiteral("osoba"), {KodOsoby});
 }
@@ -603,7 +607,7 @@ void TfmED_podmiot::QPAfterScroll(Query &q)
 {
     const bool pusty = !q.isActive() || q.isEmpty();
     StaraOplata = pusty ? Decimal() : liczba(q.value("oplata"));
-    VATProcent = pusty ? Decimal() : liczba(q.value("vat_procent"));
+    VATProcent = pusty ? Decimal() : fees::CzytajStawkeVAT(q.value("vat_procent").toString()).value_or(Decimal());
     ZaznaczRaty(!pusty && q.value("raty").toInt() == 1);
     if (!pusty) {
         if (q.value("cSIT").toString() == u"T" && !EdycjaDanychEGB)
@@ -773,7 +777,12 @@ TfmED_podmiot::Decimal TfmED_podmiot::OplataWiersza(Query &q, const Decimal &war
     };
     in.wyliczana = q.value("wyliczana").toInt() == 1;
     in.stawkaProcent = procent(QStawki, q.value("stawka"));
-    in.vatProcent = procent(QVAT, q.value("vat"));
+    // A rate the VAT rule cannot read shows no VAT here; the fee stored is net.
+    in.vatProcent = q.value("vat").toInt() > 0
+                        ? fees::CzytajStawkeVAT(
+                              QVAT->lookup(QStringLiteral("kod"), {q.value("vat")}, QStringLiteral("procent")).toString())
+                              .value_or(Decimal())
+                        : Decimal();
     in.wartosc = liczba(q.value("wartosc"));
     in.WartoscDomyslna = WartoscDomyslna;
     in.wartoscNadpisana = wartosc;
@@ -958,9 +967,11 @@ void TfmED_podmiot::QPBeforePost(Query &q)
         throw platform::Abort();
     }
     // The clerk keeps what was typed and is told what to mend.
-    const QString blad = fees::BladUdzialuLubZnizki(
+    QString blad = fees::BladUdzialuLubZnizki(
         q.value("ul").toLongLong(), q.value("um").toLongLong(),
         q.value("znizka").isNull() ? std::nullopt : std::optional<Decimal>(liczba(q.value("znizka"))));
+    if (blad.isEmpty() && liczba(q.value("oplata")).isNegative())
+        blad = QStringLiteral("Opłata nie może być ujemna.");
     if (!blad.isEmpty()) {
         ui::messageBox(blad, QStringLiteral("Błąd"), ui::Icon::Error);
         throw platform::Abort();
@@ -986,6 +997,7 @@ void TfmED_podmiot::QPBeforePost(Query &q)
     }
     q.cancel();
     KodOsoby = 0;
+    KodPodmiotu = 0;
     ZnajdzPodmiot(kod);
 }
 

@@ -595,8 +595,10 @@ void TfmGener_dokument_oplaty::btnGenerujDokClick()
         const WynikGeneracji w = run.Wykonaj();
         UstawPrzyciski(true);
         PokazNumerDokumentu(w.biezacyNumer);
-        if (!w.bledyNazw.isEmpty())
-            ui::messageBox(w.bledyNazw.join(QLatin1Char('\n')), S("Generator dokumentów"), ui::Icon::Error);
+        // The documents of the others are written; each person left out is named.
+        const QStringList bledy = w.bledyOplat + w.bledyNazw;
+        if (!bledy.isEmpty())
+            ui::messageBox(bledy.join(QStringLiteral("\n\n")), S("Generator dokumentów"), ui::Icon::Error);
     } catch (const EGeneracjaDokumentow &e) {
         UstawPrzyciski(true);
         Panele[3]->setText(S("Błąd generatora dokumentów!"));

@@ -41,6 +41,9 @@ public:
     int RodzajObiektu = 1;    // the list reopens itself only for 1 (parcels)
     bool TylkoOdczyt = false; // read-only mode, decided by the owner
     int KodOsoby = 0;         // the person located at the next opening, then cleared
+    // The holder row located at the next opening, before the person (a
+    // person may hold several rows of one parcel), then cleared.
+    int KodPodmiotu = 0;
     // Value of the parcel or real estate for rows without one of their own.
     Decimal WartoscDomyslna;
     QVariant ZnizkaGeneralna; // general discount in per cent; null or empty: none
@@ -49,7 +52,8 @@ public:
     QString FiltrNazwy;       // the holder-name filter's text
     bool FiltrAktywny = false;
 
-    // Reopens QP with its parameters as set and locates KodOsoby.
+    // Reopens QP with its parameters as set and locates KodPodmiotu, else
+    // KodOsoby.
     virtual void Odswiez() = 0;
     virtual void UstawZnizkeGeneralna(const QVariant &znizka) = 0;
     // The annual net fee of the current row after the discount, the value

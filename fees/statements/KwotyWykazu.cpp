@@ -21,8 +21,12 @@ ParametryRodzaju ParametryRodzajuOplat(int rodzaj)
 Kwoty KwotyOplaty(const Decimal &kwota, const Decimal &vat, const Decimal &vatProcent,
                   const std::optional<Decimal> &rataBrutto)
 {
-    if (!rataBrutto)
-        return {kwota, vat, kwota + vat};
+    if (!rataBrutto) {
+        // The line's fee in grosze, as it prints and as every sum adds it.
+        const Decimal netto = kwota.rounded(MiejscaKwoty);
+        const Decimal podatek = vat.rounded(MiejscaKwoty);
+        return {netto, podatek, netto + podatek};
+    }
     const Decimal brutto = *rataBrutto;
     const Decimal netto = (brutto * Decimal(100)).divided(Decimal(100) + vatProcent, MiejscaKwoty);
     return {netto, brutto - netto, brutto};

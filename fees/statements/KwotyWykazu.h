@@ -32,9 +32,11 @@ struct Kwoty {
     Decimal netto, vat, brutto;
 };
 
-// A holder row's fee for the year: without an instalment the annual net fee
-// and its VAT; with one the instalment's gross, split into net and VAT at
-// the row's VAT rate (the net rounded to grosze, the VAT the rest).
+// A holder row's fee for the year, in grosze: without an instalment the
+// annual net fee and its VAT, each rounded; with one the instalment's gross,
+// split into net and VAT at the row's VAT rate (the net rounded, the VAT the
+// rest). A line, the sums of a holder and of the statement and the "SUMA"
+// of the printout selection all add these rounded amounts.
 Kwoty KwotyOplaty(const Decimal &kwota, const Decimal &vat, const Decimal &vatProcent,
                   const std::optional<Decimal> &rataBrutto);
 

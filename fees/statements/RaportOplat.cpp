@@ -1,6 +1,7 @@
 #include "fees/statements/RaportOplat.h"
 
 #include "fees/OplataDzierzawna.h"
+#include "fees/StawkaVAT.h"
 #include "platform/db/DisplayFormat.h"
 #include "platform/db/Query.h"
 
@@ -46,9 +47,9 @@ const char *kOplaty =
     "                               where z.kodp = t.kodp and z.oplata is not null))\n";
 
 // Lease rents: one row per lease row of a holder row, joined by the holder
-// row; a VAT rate that is no number ("zw") counts as 0 %.
+// row; the VAT rate as the dictionary has it, read by the VAT rule.
 const char *kCzynsze =
-    "       round(dz.oplata, 2) as oplata_dz, procent_liczba(s1.procent) as procent_vat_cdz,\n"
+    "       round(dz.oplata, 2) as oplata_dz, s1.procent as procent_vat_cdz,\n"
     "       dz.oplata_od as oplata_od_czd, dz.okres_dzierzawy as okres_dzierzawy_czd, dz.wyliczana,\n"
     "       dz.uwagi, coalesce(st.rodzaj_okresu, dz.rodzaj_okresu) as rodzaj_okresu_czd,\n"
     "       od.opis as opis_dz, dz.kod as kod_dz\n"
@@ -140,7 +141,7 @@ fees::Kwoty TRaportOplat::KwotyPozycji() const
         w.oplata_od = q->value(QStringLiteral("oplata_od_czd")).toDate();
         const QVariant wyliczana = q->value(QStringLiteral("wyliczana"));
         w.wyliczana = wyliczana.isNull() || wyliczana.toInt() != 0;
-        w.vat_procent = liczba(q->value(QStringLiteral("procent_vat_cdz")));
+        w.vat_procent = fees::ProcentVAT(q->value(QStringLiteral("procent_vat_cdz")).toString());
         return fees::KwotyCzynszu(w, rok_);
     }
     const QVariant rata = q->value(QStringLiteral("kwota_brutto_rata"));

@@ -320,9 +320,21 @@ void TfmED_ZMIANA::dblRZExit()
         ZapiszZmiane();
 }
 
+bool TfmED_ZMIANA::ZamknijEdytory()
+{
+    for (QWidget *w : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (w->isWindow() && w->isVisible() && !w->close())
+            return false;
+    return true;
+}
+
 void TfmED_ZMIANA::mmKONClick()
 {
     if (!mmKON->isEnabled())
+        return;
+    // The editors of the change close first, each as Esc closes it: one
+    // with an edit not saved asks, and keeping the edit keeps the change open.
+    if (!ZamknijEdytory())
         return;
     if (QZ->state() == DatasetState::Browse)
         QZ->edit();

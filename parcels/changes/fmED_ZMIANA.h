@@ -72,6 +72,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Closes every window opened from this form (the parcel editor, the
+    // land-use groups); false when one stays open (its clerk kept an edit).
+    bool ZamknijEdytory();
     // Posts QZ with the document's link in one transaction; on a failure
     // nothing is stored and the form keeps the values typed.
     void ZapiszZmiane();

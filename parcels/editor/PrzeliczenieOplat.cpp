@@ -67,6 +67,8 @@ void PrzeliczenieOplat::PrzeliczDzialke(int kodDzialki, const Decimal &staraWart
     };
     if (TrybPrzeliczenia == Tryb::Pytania)
         Decyzje.clear();
+    if (ZnizkaNowa)
+        lista_.UstawZnizkeGeneralna(*ZnizkaNowa);
     long odpowiedziUzyte = 0;
     for (qp->first(); !qp->eof(); qp->next()) {
         regula_wartosci::WierszPodmiotu w;
@@ -80,10 +82,14 @@ void PrzeliczenieOplat::PrzeliczDzialke(int kodDzialki, const Decimal &staraWart
         // The old fee from the value before the edit, the new one from the
         // list's value; the amounts of VAT and discount of each.
         qp->edit();
+        if (ZnizkaStara)
+            lista_.UstawZnizkeGeneralna(*ZnizkaStara);
         const Decimal stara = lista_.OplataRoczna(staraWartosc);
         PytanieORaty p;
         p.StaryVAT = liczba(qp->value(QStringLiteral("cKwotaVAT")));
         p.StaraBonifikata = liczba(qp->value(QStringLiteral("cKwotaBonifikaty")));
+        if (ZnizkaNowa)
+            lista_.UstawZnizkeGeneralna(*ZnizkaNowa);
         const Decimal nowaOplata = lista_.OplataRoczna(Decimal());
         p.NowyVAT = liczba(qp->value(QStringLiteral("cKwotaVAT")));
         p.NowaBonifikata = liczba(qp->value(QStringLiteral("cKwotaBonifikaty")));

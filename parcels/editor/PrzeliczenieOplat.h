@@ -13,8 +13,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class ListaPodmiotow;
@@ -64,6 +66,10 @@ public:
     // Tells the clerk that the holder's instalments already reach the fee
     // year (before the save is abandoned); the holder row's name.
     std::function<void(const QString &nazwa)> OstrzezenieORatach;
+    // The general discount of the old fee and of the new one, when the save
+    // changes it with the value; unset, the list's own serves both. The
+    // list keeps the new one.
+    std::optional<QVariant> ZnizkaStara, ZnizkaNowa;
     // Progress text for the status bar; pending window messages may run.
     std::function<void(const QString &tekst)> Postep;
 

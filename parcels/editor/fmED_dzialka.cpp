@@ -1034,6 +1034,9 @@ void TfmED_dzialka::PokazWladajacych(bool Modalnie)
         QN->open();
         if (!QN->isEmpty()) {
             Podmioty->WartoscDomyslna = liczba(QN->value(QStringLiteral("wartosc")));
+            // The real estate's holders pay without the parcel's discount,
+            // nor keep the one of the parcel shown before.
+            Podmioty->UstawZnizkeGeneralna(QVariant());
             zNieruchomosci = true;
         }
         QN->close();
@@ -1043,8 +1046,11 @@ void TfmED_dzialka::PokazWladajacych(bool Modalnie)
         Podmioty->UstawZnizkeGeneralna(QD->value(QStringLiteral("znizka_generalna")));
     }
     Podmioty->TylkoOdczyt = TylkoOdczyt;
-    if (Podmioty->QP->isActive() && !Podmioty->QP->isEmpty())
+    // The list opens on the holder row the clerk is on.
+    if (Podmioty->QP->isActive() && !Podmioty->QP->isEmpty()) {
         Podmioty->KodOsoby = Podmioty->QP->value(QStringLiteral("osoba")).toInt();
+        Podmioty->KodPodmiotu = Podmioty->QP->value(QStringLiteral("kod")).toInt();
+    }
     fmED_podmiot = Podmioty;
     if (Modalnie) {
         Podmioty->exec();
@@ -1735,6 +1741,14 @@ void TfmED_dzialka::QDBeforePost(Query &q)
         q.cancel();
         throw platform::Abort();
     }
+    // The clerk keeps what was typed and is told what to mend.
+    const Decimal znizka = liczba(q.value(QStringLiteral("znizka_generalna")));
+    if (znizka < Decimal() || znizka > Decimal(100)) {
+        ui::messageBox(QStringLiteral("Bonifikata generalna musi mieścić się w przedziale od 0 do 100%."),
+                       QStringLiteral("Błąd"), ui::Icon::Error);
+        DBEdit10->setFocus();
+        throw platform::Abort();
+    }
     reguly_zmian::StemplujZapis(q, KodZmiany);
     const int kod = q.value(QStringLiteral("kod")).toInt();
     Query *qp = Podmioty ? Podmioty->QP : nullptr;
@@ -1743,16 +1757,30 @@ void TfmED_dzialka::QDBeforePost(Query &q)
     // The holder list computes from the saved value only once the save has
     // gone through; an abandoned or failed one leaves it as it was.
     const Decimal wartoscListy = Podmioty ? Podmioty->WartoscDomyslna : Decimal();
+    // The general discount the holders' fees were computed with until now.
+    znizkaPrzedZapisem_ = Podmioty ? Podmioty->ZnizkaGeneralna : QVariant();
     bool zapisano = false;
-    const auto przywroc = qScopeGuard([&] {
-        if (!zapisano && Podmioty)
+    const auto przywrocListe = [&] {
+        if (!zapisano && Podmioty) {
             Podmioty->WartoscDomyslna = wartoscListy;
-    });
+            Podmioty->UstawZnizkeGeneralna(znizkaPrzedZapisem_);
+        }
+    };
+    const auto przywroc = qScopeGuard(przywrocListe);
     // The clerk is asked first, with no transaction open; then the holders'
     // fees (from their rows read again, locked), their instalments, the
     // parcel row and the discount pass: all of them or none.
     zapis_dzialki::Decyzje decyzje;
-    const bool regula = RegulaWartosci(q, PrzeliczenieOplat::Tryb::Pytania, decyzje);
+    bool regula = false;
+    try {
+        regula = RegulaWartosci(q, PrzeliczenieOplat::Tryb::Pytania, decyzje);
+    } catch (...) {
+        // Abandoned at a question: the holder grid shows the fees as they
+        // stand, computed again from the value and discount they stand on.
+        przywrocListe();
+        OtworzPodmioty(kodp);
+        throw;
+    }
     TransactionGuard transakcja(q.connection());
     try {
         if (regula)
@@ -1765,6 +1793,7 @@ void TfmED_dzialka::QDBeforePost(Query &q)
         // A row the list shows as posted is read again as the database has it.
         if (wierszZapisany_)
             q.requeryAndLocate(QStringLiteral("kod"), {kod});
+        przywrocListe();
         OtworzPodmioty(kodp);
         throw;
     }
@@ -1828,6 +1857,9 @@ bool TfmED_dzialka::RegulaWartosci(Query &q, PrzeliczenieOplat::Tryb tryb, zapis
             okno->SetTytul(QStringLiteral("Aktualizacja opłat"));
         return okno;
     };
+    // The old fee as it was, the new one with the discount saved with the value.
+    przeliczenie.ZnizkaStara = znizkaPrzedZapisem_;
+    przeliczenie.ZnizkaNowa = q.value(QStringLiteral("znizka_generalna"));
     przeliczenie.RodzajeWieczyste = RodzajeWieczyste;
     przeliczenie.RokOplaty = rokOplaty;
     przeliczenie.KodZmiany = KodZmiany;
@@ -1859,7 +1891,10 @@ void TfmED_dzialka::QDAfterPost(Query &q)
     StaraWartosc = liczba(q.value(QStringLiteral("wartosc")));
     const bool zapisane = OplatyZapisane;
     OplatyZapisane = false;
-    if (liczba(q.value(QStringLiteral("znizka_generalna"))) > Decimal() && !zapisane)
+    // A discount, or one just changed (cleared too), is applied to every
+    // computed fee, unless the value rule has written them with it.
+    const Decimal znizka = liczba(q.value(QStringLiteral("znizka_generalna")));
+    if ((znizka > Decimal() || znizka != liczba(znizkaPrzedZapisem_)) && !zapisane)
         PrzeliczZnizkeGeneralna(q);
 }
 

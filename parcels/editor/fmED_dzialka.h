@@ -304,6 +304,7 @@ private:
     bool zapisWiersza_ = false;   // the inner post that writes the parcel row
     bool wierszZapisany_ = false; // ... has written it
     int rokOplaty_ = 0;           // the fee year of the post in progress
+    QVariant znizkaPrzedZapisem_; // the list's general discount when the post began
     bool tabelaGminy_ = false;  // the land-register parcel table is there
     bool liczniki_ = false;     // a parcel was current: captions carry counts
     bool wZmianie_ = false;     // the change of parcel is reopening the lists

@@ -17,6 +17,8 @@
 #include <QSaveFile>
 #include <QWidget>
 
+#include <malloc.h>
+
 namespace platform::report {
 
 namespace {
@@ -38,6 +40,21 @@ QString writeError(const QString &path, const QString &reason)
     return QStringLiteral("Nie można zapisać pliku %1.\n%2").arg(QDir::toNativeSeparators(path), reason);
 }
 
+// Every page of a PDF (and of a print, made as PDF) is compressed with
+// buffers of some hundred kilobytes, freed again before the next page. By
+// default the heap hands such memory back to the system at once and faults
+// it in again for the next page, which costs more than the compression; it
+// keeps it instead. Set once, for the process.
+void keepHeapBetweenPages()
+{
+    static const bool done = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 256 << 20);
+        return true;
+    }();
+    (void)done;
+}
+
 // Writes a PDF through `paint` into a temporary file that replaces `path`
 // only when everything was written.
 bool writePdf(const QString &path, const QPageLayout &layout, const QString &title,
@@ -49,6 +66,7 @@ bool writePdf(const QString &path, const QPageLayout &layout, const QString &tit
             *error = writeError(path, file.errorString());
         return false;
     }
+    keepHeapBetweenPages();
     try {
         QPdfWriter writer(&file);
         writer.setResolution(600);
@@ -171,6 +189,7 @@ bool savePdfAs(const Report &report, QWidget *parent)
 
 bool printOn(const Report &report, QPrinter &printer, QString *error)
 {
+    keepHeapBetweenPages();
     printer.setFullPage(true);
     printer.setPageLayout(report.pageLayout());
     printer.setDocName(report.title);

@@ -5,11 +5,13 @@
 #include "platform/db/Query.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPen>
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <stdexcept>
 
 namespace platform::report {
@@ -132,6 +134,23 @@ struct Style {
     QColor color;
     double ascent = 0;
     double height = 0;
+    // Advances of the characters met so far: with kerning off a text's width
+    // is the sum of its characters', and a statement measures the same
+    // characters hundreds of thousands of times.
+    std::shared_ptr<QFontMetricsF> metrics;
+    std::shared_ptr<QHash<char16_t, double>> advances;
+
+    double advance(QStringView text) const
+    {
+        double width = 0;
+        for (const QChar c : text) {
+            auto it = advances->constFind(c.unicode());
+            if (it == advances->constEnd())
+                it = advances->insert(c.unicode(), metrics->horizontalAdvance(c));
+            width += *it;
+        }
+        return width;
+    }
 };
 
 struct Item {
@@ -181,15 +200,16 @@ struct Report::Impl {
         s.font.setItalic(italic);
         s.font.setKerning(false);
         s.color = color;
-        const QFontMetricsF fm(s.font);
-        s.ascent = fm.ascent();
-        s.height = fm.height();
+        s.metrics = std::make_shared<QFontMetricsF>(s.font);
+        s.advances = std::make_shared<QHash<char16_t, double>>();
+        s.ascent = s.metrics->ascent();
+        s.height = s.metrics->height();
         styles.push_back(s);
         styleIndex.emplace(key, int(styles.size()) - 1);
         return int(styles.size()) - 1;
     }
 
-    static QStringList wrapText(const QString &text, const QFontMetricsF &fm, double width)
+    static QStringList wrapText(const QString &text, const Style &fm, double width)
     {
         QStringList out;
         for (const QString &paragraph : text.split(u'\n')) {
@@ -197,7 +217,7 @@ struct Report::Impl {
             const QStringList words = paragraph.split(u' ');
             for (const QString &word : words) {
                 const QString candidate = line.isEmpty() ? word : line + u' ' + word;
-                if (line.isEmpty() || fm.horizontalAdvance(candidate) <= width) {
+                if (line.isEmpty() || fm.advance(candidate) <= width) {
                     line = candidate;
                     continue;
                 }
@@ -205,9 +225,9 @@ struct Report::Impl {
                 line = word;
             }
             // A single word wider than the cell is broken by characters.
-            while (fm.horizontalAdvance(line) > width && line.size() > 1) {
+            while (fm.advance(line) > width && line.size() > 1) {
                 qsizetype n = line.size() - 1;
-                while (n > 1 && fm.horizontalAdvance(line.left(n)) > width)
+                while (n > 1 && fm.advance(QStringView(line).left(n)) > width)
                     --n;
                 out << line.left(n);
                 line = line.mid(n);
@@ -233,6 +253,10 @@ struct Report::Impl {
                 }
         };
         const int base = style(r->fontSize, false, false, Qt::black);
+        size_t cells = band.rules_.size();
+        for (const auto &line : band.lines_)
+            cells += line.size();
+        laid.items.reserve(cells);
         for (size_t li = 0; li < band.lines_.size(); ++li) {
             rulesAt(int(li));
             const auto &cells = band.lines_[li];
@@ -247,8 +271,10 @@ struct Report::Impl {
                 const Style &s = styles[size_t(si)];
                 const QString text = c.text_ ? c.text_(ctx) : QString();
                 const double x = dots(c.x_), w = dots(c.width_);
-                const QFontMetricsF fm(s.font);
-                const QStringList parts = c.wrap_ ? wrapText(text, fm, w) : text.split(u'\n');
+                // Most cells hold one line of text: no list is made for it.
+                const QStringList parts = c.wrap_                       ? wrapText(text, s, w)
+                                          : text.contains(u'\n') ? text.split(u'\n')
+                                                                  : QStringList(text);
                 double ty = y;
                 for (const QString &part : parts) {
                     if (!part.isEmpty()) {
@@ -262,7 +288,7 @@ struct Report::Impl {
                         it.text = part;
                         it.textX = x;
                         if (c.align_ & (Qt::AlignRight | Qt::AlignHCenter)) {
-                            const double adv = fm.horizontalAdvance(part);
+                            const double adv = s.advance(part);
                             it.textX = (c.align_ & Qt::AlignRight) ? x + w - adv : x + (w - adv) / 2;
                         }
                         laid.items.push_back(std::move(it));

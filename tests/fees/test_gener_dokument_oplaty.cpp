@@ -7,6 +7,8 @@
 #include "app/Settings.h"
 #include "app/fmMenuG.h"
 #include "fees/ModulOplat.h"
+#include "fees/RtfReport.h"
+#include "platform/ui/DBGrid.h"
 #include "parcels/filter/fmFILTR_dzialka.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Messages.h"
@@ -14,6 +16,9 @@
 #include "tests/support/WhenModal.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -45,6 +50,26 @@ insert into M_PODMIOT (obiekt, rodzaj_obiekt, osoba, rodzaj_osoby, kch, ul, um, 
   (9101, 1, 990001, 0, 9001, 1, 1, 1, 1, 0),
   (9102, 1, 990002, 0, 9002, 1, 1, 0, 1, 0),
   (9103, 1, 990010, 2, 9002, 1, 1, 1, 1, 0);
+-- For the run: an exempt holder, a fixed fee, a person with a fixed and a
+-- computed fee, and a VAT rate that is no rate.
+insert into M_SLOWNIK (kod, typ, opis, procent) values
+  (9021, 21, '1 %', '1'), (9022, 21, '3 %', '3'), (9023, 22, 'VAT 23 %', '23'), (9024, 22, 'zwolnione', 'zw'),
+  (9025, 22, 'zepsuta', 'abc'),
+  (9031, 16, 'Zwolniony', null), (9032, 16, 'Stały', null), (9033, 16, 'Dwudziałkowy', null),
+  (9034, 16, 'Błędny', null);
+insert into M_DZIALKA (kod, ko, n1, numer, kn, pow, dokl, wartosc) values
+  (9111, 901, 11, '11', 0, 0.1, 2, 50000), (9112, 901, 12, '12', 0, 0.1, 2, 500),
+  (9113, 901, 13, '13', 0, 0.1, 2, 500), (9114, 901, 14, '14', 0, 0.1, 2, 900),
+  (9115, 901, 15, '15', 0, 0.1, 2, 1000);
+insert into M_OSF (kod, kn, ki1, ka) values (990021, 9031, 9012, 901), (990022, 9032, 9012, 901),
+  (990023, 9033, 9012, 901), (990024, 9034, 9012, 901);
+insert into M_PODMIOT (obiekt, rodzaj_obiekt, osoba, rodzaj_osoby, kch, ul, um, oplaty, cykl, okres,
+                       stawka, vat, wyliczana, oplata) values
+  (9111, 1, 990021, 0, 9001, 1, 1, 1, 1, 0, 9021, 9024, 1, 1000),
+  (9112, 1, 990022, 0, 9001, 1, 1, 1, 1, 0, 9022, 9023, 0, 120.50),
+  (9113, 1, 990023, 0, 9001, 1, 1, 1, 1, 0, 9022, 9023, 0, 120.50),
+  (9114, 1, 990023, 0, 9001, 1, 1, 1, 1, 0, 9021, 9023, 1, 100),
+  (9115, 1, 990024, 0, 9001, 1, 1, 1, 1, 0, 9021, 9025, 1, 10);
 )SQL"));
     }
 
@@ -138,6 +163,89 @@ TEST_F(GenerDokumentOplatyTest, KindsFilterPassAddressesAndCleanup)
     Uprawnienia = 0;
     ASSERT_GT(kop, 0) << "the menu opened the generator";
     EXPECT_EQ(wiersze(kop, QStringLiteral("true")), 0) << "every row of the key goes on close";
+}
+
+// The text of an RTF document with its control words dropped: what a
+// reader sees, with blanks simplified.
+QString TekstRtf(const QString &sciezka)
+{
+    QFile f(sciezka);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QString t = QString::fromLatin1(f.readAll());
+    t.remove(QRegularExpression(QStringLiteral("\\{\\\\\\*\\\\bkmk(start|end) [^}]*\\}")));
+    t.replace(QRegularExpression(QStringLiteral("\\\\'[0-9a-f]{2}")), QStringLiteral("?"));
+    t.replace(QRegularExpression(QStringLiteral("\\\\(par|cell|row)\\b")), QStringLiteral(" | "));
+    t.remove(QRegularExpression(QStringLiteral("\\\\[a-z]+-?\\d* ?")));
+    t.remove(QLatin1Char('{'));
+    t.remove(QLatin1Char('}'));
+    return t.simplified();
+}
+
+// "Generuj dokumenty" from the menu's generator, for one person of its list
+// at a time (the row the clerk is on): the exempt holder's document charges
+// no VAT, a fixed fee prints no rate (the one-parcel "Stawka procentowa" and
+// the several-parcel "Stawka[%]"), and the person whose VAT rate is no rate
+// gets no document and a message naming the person.
+TEST_F(GenerDokumentOplatyTest, ExemptVatFixedFeesAndAPersonsErrorThroughTheWindow)
+{
+    ZarejestrujModulOplat();
+    Uprawnienia = PRAWO_WYDRUKI;
+    TRtfReport::SetLibraryName(QStringLiteral("libKxRtf.so"));
+    QTemporaryDir cel;
+    const QString szablony = QStringLiteral(ROLVANA_SOURCE_DIR "/fees/szablony");
+    TfmMenuG menu;
+    menu.FormActivate();
+    QStringList bledy;
+    bool uruchomiono = false;
+    testsupport::whenModal<TfmGener_dokument_oplaty>([&](TfmGener_dokument_oplaty *f) {
+        f->btnWieczysteUzClick();
+        f->PokazFiltr = [](TfmFILTR_dzialka &filtr) {
+            filtr.Warunek = QStringLiteral("d.kod in (9111, 9112, 9113, 9114, 9115)");
+            return 1;
+        };
+        f->btnFiltrClick();
+        f->UstawSynchronizacje(0);
+        EXPECT_EQ(f->QP1->recordCount(), 4);
+        f->EDplik->setText(szablony + QStringLiteral("/1nowy.rtf"));
+        f->edtPlikUzasadnienia->setText(szablony + QStringLiteral("/uzasadnienie.rtf"));
+        f->Edit1->setText(cel.path());
+        for (const int osoba : {990021, 990022, 990023, 990024}) {
+            SCOPED_TRACE(osoba);
+            ASSERT_TRUE(f->QP1->locate(QStringLiteral("osoba"), {osoba}));
+            ASSERT_EQ(f->DBGrid3->selectedRows().size(), 1);
+            boxes->clear();
+            f->btnGenerujDok->click();
+            for (const auto &b : boxes->shown())
+                if (b.caption == QStringLiteral("Generator dokumentów"))
+                    bledy << b.text;
+        }
+        uruchomiono = true;
+        f->close();
+    });
+    menu.Akcja(QStringLiteral("Action44"))->trigger();
+    Uprawnienia = 0;
+    ASSERT_TRUE(uruchomiono);
+
+    EXPECT_EQ(QDir(cel.path()).entryList(QDir::Files, QDir::Name),
+              (QStringList{"DwudzialkowyAnna.rtf", "StalyAnna.rtf", "ZwolnionyAnna.rtf"}));
+    ASSERT_EQ(bledy.size(), 1);
+    EXPECT_TRUE(bledy[0].contains(QStringLiteral("Błędny Anna"))) << bledy[0].toStdString();
+    EXPECT_TRUE(bledy[0].contains(QStringLiteral("Niepoprawna stawka VAT: abc"))) << bledy[0].toStdString();
+
+    const QString zwolniony = TekstRtf(cel.filePath(QStringLiteral("ZwolnionyAnna.rtf")));
+    EXPECT_TRUE(zwolniony.contains(QStringLiteral("Stawka procentowa: 1 %"))) << zwolniony.toStdString();
+    EXPECT_TRUE(zwolniony.contains(QStringLiteral("VAT zw %: 0,00"))) << zwolniony.toStdString();
+    EXPECT_TRUE(zwolniony.contains(QStringLiteral("brutto: 500,00"))) << zwolniony.toStdString();
+    const QString staly = TekstRtf(cel.filePath(QStringLiteral("StalyAnna.rtf")));
+    EXPECT_TRUE(staly.contains(QStringLiteral("Stawka procentowa: %"))) << staly.toStdString();
+    EXPECT_TRUE(staly.contains(QStringLiteral("netto: 120,50"))) << staly.toStdString();
+    // The table: the fixed fee's row without a rate, the computed one's at 1.
+    const QString dwa = TekstRtf(cel.filePath(QStringLiteral("DwudzialkowyAnna.rtf")));
+    EXPECT_TRUE(dwa.contains(QRegularExpression(QStringLiteral("\\| 13 \\|[^|]*\\|[^|]*\\|[^|]*\\| \\| 500,00 \\| 120,50 \\|"))))
+        << dwa.toStdString();
+    EXPECT_TRUE(dwa.contains(QRegularExpression(QStringLiteral("\\| 14 \\|[^|]*\\|[^|]*\\|[^|]*\\| 1 \\| 900,00 \\| 9,00 \\|"))))
+        << dwa.toStdString();
 }
 
 } // namespace

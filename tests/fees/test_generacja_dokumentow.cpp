@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -251,6 +252,32 @@ TEST_F(GeneracjaDokumentowTest, AnUnwritableTargetIsRefusedBeforeAnything)
     EXPECT_EQ(testsupport::messageOf([&] { run.Wykonaj(); }),
               QStringLiteral("Nie można zapisywać w katalogu docelowym %1.").arg(p.katalogDocelowy));
     EXPECT_EQ(TSygnaturaDok().GetCurrentNumber(QStringLiteral("Current_Doc_No")), QStringLiteral("40"));
+}
+
+// A fee that cannot be computed leaves that person without a document and
+// named in the result; the run goes on and the others get theirs, numbered
+// without a gap.
+TEST_F(GeneracjaDokumentowTest, APersonsFeeErrorLeavesOnlyThatPersonOut)
+{
+    platform::db::Query q(dmRolvana->ADO);
+    q.setSql(QStringLiteral("insert into M_SLOWNIK (kod, typ, opis, procent) values (9005, 22, 'zepsuta', 'abc');"
+                            "update M_PODMIOT set vat = 9005 where osoba = 990003"));
+    q.execSql();
+    const auto przywroc = qScopeGuard([] {
+        platform::db::Query z(dmRolvana->ADO);
+        z.setSql(QStringLiteral("update M_PODMIOT set vat = null where osoba = 990003;"
+                                "delete from M_SLOWNIK where kod = 9005"));
+        z.execSql();
+    });
+    TGeneracjaDokumentow run(parametry());
+    run.pokazPostep = false;
+    const WynikGeneracji w = run.Wykonaj();
+    EXPECT_EQ(pliki(), (QStringList{"KotBuryAdam.rtf", "NowakAnna.rtf", "ZakLukasz.rtf"}));
+    ASSERT_EQ(w.bledyOplat.size(), 1);
+    EXPECT_TRUE(w.bledyOplat[0].contains(QStringLiteral("Nowak Anna (kod 990003)"))) << w.bledyOplat[0].toStdString();
+    EXPECT_TRUE(w.bledyOplat[0].contains(QStringLiteral("Niepoprawna stawka VAT: abc"))) << w.bledyOplat[0].toStdString();
+    EXPECT_EQ(w.biezacyNumer, QStringLiteral("43"));
+    EXPECT_EQ(wiersze(QStringLiteral("co = 88")), 0);
 }
 
 } // namespace

@@ -40,6 +40,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -445,6 +446,54 @@ TEST_F(WydrukOplatTest, OneKindOfHoldingThroughTheHookOtherFormsUse)
     EXPECT_TRUE(opcje);
     EXPECT_EQ(intOf(c(), QStringLiteral("select count(*) from T_WIECZYSCI where kop = %1").arg(kop)), 0);
     sqltest::exec(c(), QStringLiteral("delete from T_WYBOR where kop = %1").arg(kop));
+}
+
+// Fees of a fraction of a grosz: three holders of one unit each pay a typed
+// 100,005 (no VAT), Kowalski twice. Every line prints 100,01; the holder's
+// "RAZEM:", the statement's "SUMA:" and the window's "SUMA" add the lines as
+// printed (300,03), not the unrounded fees rounded at the end (300,02).
+TEST_F(WydrukOplatTest, TheSumsAddTheLinesAsPrinted)
+{
+    sqltest::exec(c(), QStringLiteral(R"SQL(
+insert into M_JE (kod, teryt, nazwa) values (904, '1412031', 'Grosze');
+insert into M_OBREBY (kod, kje, wyr, numer, nazwa) values (904, 904, 'M', '0001', 'Delta');
+insert into M_DZIALKA (kod, ko, n1, numer, wartosc, pow) values
+  (9206, 904, 6, '6', 1000, 0.1), (9207, 904, 7, '7', 1000, 0.1);
+insert into M_PODMIOT (kod, obiekt, osoba, kch, ul, um, oplaty, wyliczana, oplata) values
+  (99306, 9206, 990101, 9101, 1, 1, 1, 0, 100.005), (99307, 9207, 990101, 9101, 1, 1, 1, 0, 100.005),
+  (99308, 9206, 990102, 9101, 1, 1, 1, 0, 100.005);
+)SQL"));
+    const auto usun = qScopeGuard([this] {
+        sqltest::exec(c(), "delete from M_PODMIOT where kod in (99306, 99307, 99308);"
+                           "delete from M_DZIALKA where kod in (9206, 9207);"
+                           "delete from M_OBREBY where kod = 904; delete from M_JE where kod = 904");
+    });
+    wOknie([&](TfmDruk_oplaty *okno) {
+        wybierz(okno->dblJE, QStringLiteral("Grosze"));
+        okno->rbJednostka->setChecked(true);
+        okno->rbWszystkie->setChecked(true);
+        okno->BitBtn3->click();
+        EXPECT_EQ(okno->Panel4->text(), QStringLiteral("SUMA OPŁAT:300,03"));
+        bool opcje = false;
+        whenModal<TfmOpcjeM_wieczysci>([&](TfmOpcjeM_wieczysci *o) {
+            opcje = true;
+            sprawdz(podglad(o, QStringLiteral("Wszystkie prawa"), true),
+                    {{w({"Kowalski Jan"}), w({"Delta 6", "WU", "100,01", "0,00", "100,01"}),
+                      w({"Delta 7", "WU", "100,01", "0,00", "100,01"}), w({"RAZEM:", "200,02", "0,00", "200,02"}),
+                      w({"Nowak Anna"}), w({"Delta 6", "WU", "100,01", "0,00", "100,01"}),
+                      w({"RAZEM:", "100,01", "0,00", "100,01"}), w({"SUMA:", "300,03", "0,00", "300,03"})},
+                     {QStringLiteral("300,02"), QStringLiteral("200,01")}},
+                    "by persons");
+            sprawdz(podglad(o, QStringLiteral("Wszystkie prawa"), false),
+                    {{w({"Delta 6"}), w({"RAZEM:", "200,02", "0,00", "200,02"}), w({"Delta 7"}),
+                      w({"RAZEM:", "100,01", "0,00", "100,01"}), w({"SUMA:", "300,03", "0,00", "300,03"})},
+                     {QStringLiteral("300,02")}},
+                    "by parcels");
+            o->btZamknij->click();
+        });
+        okno->Button4->click();
+        EXPECT_TRUE(opcje);
+    });
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "app/Globals.h"
 #include "app/Settings.h"
 #include "app/dmRolvana.h"
+#include "app/fmMenuG.h"
 #include "fees/ModulOplat.h"
 #include "fees/fmED_podmiot.h"
 #include "fees/fmGener_dokument_oplaty.h"
@@ -36,6 +37,7 @@
 #include "tests/sql/SqlHelpers.h"
 #include "tests/support/WhenModal.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDate>
@@ -47,6 +49,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QHeaderView>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QTest>
@@ -144,6 +147,8 @@ protected:
     {
         for (const QPointer<TfmED_dzialka> &f : edytory_)
             delete f.data();
+        menu_.reset();
+        Uprawnienia = 0;
         KodZmiany = 0;
         AppDatabaseSuite::TearDown();
     }
@@ -237,6 +242,59 @@ protected:
         return f;
     }
 
+    // The parcel editor as the clerk opens it: "Obiekty → Działki" of the
+    // main menu, its filter answered by the condition.
+    TfmED_dzialka *edytorZMenu(const QString &warunek)
+    {
+        ZarejestrujModulDzialek();
+        Uprawnienia = 0xFF;
+        if (!menu_)
+            menu_ = std::make_unique<TfmMenuG>();
+        menu_->FormActivate();
+        QAction *akcja = menu_->Akcja(QStringLiteral("Action24"));
+        EXPECT_NE(akcja, nullptr);
+        if (!akcja)
+            return nullptr;
+        QTimer filtrCzeka;
+        QObject::connect(&filtrCzeka, &QTimer::timeout, [warunek] {
+            auto *filtr = qobject_cast<TfmFILTR_dzialka *>(QApplication::activeModalWidget());
+            if (!filtr || !filtr->isVisible())
+                return;
+            filtr->Warunek = warunek;
+            filtr->Sortowanie = QStringLiteral("d.ko, d.n1, d.kod");
+            static_cast<QDialog *>(filtr)->done(ui::mrOk);
+        });
+        filtrCzeka.start(5);
+        akcja->trigger();
+        TfmED_dzialka *f = nullptr;
+        for (int i = 0; i < 400 && !f; ++i) {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *e = qobject_cast<TfmED_dzialka *>(w); e && e->isVisible() && !edytory_.contains(e))
+                    f = e;
+            if (!f)
+                QTest::qWait(5);
+        }
+        for (int i = 0; f && i < 400 && !f->QD->isActive(); ++i)
+            QTest::qWait(5);
+        EXPECT_NE(f, nullptr);
+        if (f)
+            edytory_ << f;
+        return f;
+    }
+
+    // A save of the parcel's value and general discount as typed in the
+    // editor's fields ("" clears a field; null leaves it).
+    void zapiszWEdytorze(TfmED_dzialka *f, int kod, const char *wartosc, const char *znizka)
+    {
+        ASSERT_TRUE(f->QD->locate(QStringLiteral("kod"), {kod}));
+        f->DBN->btnClick(ui::DBNavigator::Edit);
+        if (wartosc)
+            f->QD->field(QStringLiteral("wartosc")).setText(QString::fromUtf8(wartosc));
+        if (znizka)
+            f->DBEdit10->setText(QString::fromUtf8(znizka)); // "Bonifikata gen."
+        f->DBN->btnClick(ui::DBNavigator::Post);
+    }
+
     // The first address of the parcel shown, its list opened by a
     // double-click on the empty grid.
     void dodajPierwszyAdres(TfmED_dzialka *f)
@@ -254,6 +312,7 @@ protected:
 
 private:
     QList<QPointer<TfmED_dzialka>> edytory_;
+    std::unique_ptr<TfmMenuG> menu_;
 };
 
 
@@ -496,10 +555,18 @@ TEST_F(EdytorDzialekTest, OdpowiedziNaPytanieORaty)
         EXPECT_EQ(oplata(91003), p.oplata3);
         EXPECT_EQ(raty(91003), p.raty3);
         EXPECT_TRUE(boxes.shown().empty());
-        // The holder grid shows what the database holds.
+        // The holder grid shows what the database holds, its gross too
+        // (after "Anuluj" not the gross of the value abandoned).
         ASSERT_TRUE(f->Podmioty->QP->locate(QStringLiteral("kod"), {91001}));
         EXPECT_EQ(f->Podmioty->QP->value("oplata").toString().left(7).toStdString(),
                   std::string(p.oplata1).substr(0, 7));
+        const auto brutto = (*platform::db::Decimal::fromString(QString::fromLatin1(p.oplata1).section(u'/', 0, 0))
+                             * platform::db::Decimal(123))
+                                .divided(platform::db::Decimal(100), 2);
+        EXPECT_EQ(platform::db::Decimal::fromString(f->Podmioty->QP->value("cOplataBrutto").toString())
+                      .value_or(platform::db::Decimal())
+                      .toString(2),
+                  brutto.toString(2));
         EXPECT_FALSE(dm->ADO->inTransaction());
         delete f;
     }
@@ -1231,6 +1298,128 @@ TEST_F(EdytorDzialekTest, PrzegladarkaEwidencjiHasloTylkoNaWejsciu)
     EXPECT_EQ(QString::fromUtf8(wejscie.readAll()),
               QStringList({BazaSerwer.trimmed(), BazaLogin.trimmed(), BazaHaslo, NazwaBazy.trimmed()}).join(u';')
                   + u'\n');
+}
+
+// The general discount of demo parcel 41 (value 87 520; its usufruct holder
+// 328 pays 1 % of it, VAT 23 %), saved by the clerk in the editor opened from
+// the menu: each save's fee is that of the value and discount it saves, the
+// holder grid shows its gross, and a discount above 100 is refused with the
+// edit kept (nor would the database take it, or a negative fee).
+TEST_F(EdytorDzialekTest, ZnizkaGeneralnaZapisanaZWartoscia)
+{
+    ScriptedResponder boxes;
+    OdpowiedzRat odpowiedz(ui::mrCancel);
+    TfmED_dzialka *f = edytorZMenu(QStringLiteral("d.kod = 41"));
+    ASSERT_NE(f, nullptr);
+    struct Krok {
+        const char *opis;
+        const char *wartosc, *znizka; // typed; null: left as it is
+        const char *oplata, *brutto;
+    };
+    const Krok kroki[] = {
+        {"a discount of 70 %", nullptr, "70", "262.56/0", "322.95"},
+        {"value and discount in one save", "100000", "50", "500.00/0", "615.00"},
+        {"the discount cleared", nullptr, "", "1000.00/0", "1230.00"},
+    };
+    for (const Krok &k : kroki) {
+        SCOPED_TRACE(k.opis);
+        zapiszWEdytorze(f, 41, k.wartosc, k.znizka);
+        EXPECT_EQ(f->QD->state(), platform::db::DatasetState::Browse);
+        EXPECT_EQ(oplata(328), k.oplata);
+        ASSERT_TRUE(f->Podmioty->QP->locate(QStringLiteral("kod"), {328}));
+        EXPECT_EQ(platform::db::Decimal::fromString(f->Podmioty->QP->value("cOplataBrutto").toString())
+                      .value_or(platform::db::Decimal())
+                      .toString(2)
+                      .toStdString(),
+                  k.brutto);
+        EXPECT_TRUE(boxes.shown().empty());
+        EXPECT_EQ(odpowiedz.pokazane, 0);
+        if (std::string(k.opis) == "value and discount in one save") {
+            // 150 % would make the fee -500,00: refused, nothing written,
+            // the clerk's typing kept.
+            zapiszWEdytorze(f, 41, nullptr, "150");
+            ASSERT_EQ(boxes.shown().size(), 1u);
+            EXPECT_EQ(boxes.shown()[0].text,
+                      QStringLiteral("Bonifikata generalna musi mieścić się w przedziale od 0 do 100%."));
+            EXPECT_EQ(f->QD->state(), platform::db::DatasetState::Edit);
+            EXPECT_EQ(f->DBEdit10->text(), QStringLiteral("150"));
+            EXPECT_EQ(tekst("select znizka_generalna::text from M_DZIALKA where kod = 41"), "50.00");
+            EXPECT_EQ(oplata(328), "500.00/0");
+            f->QD->cancel();
+            boxes.clear();
+        }
+    }
+    for (const char *zapis : {"update M_DZIALKA set znizka_generalna = 150 where kod = 41",
+                              "update M_DZIALKA set znizka_generalna = -1 where kod = 41",
+                              "update M_PODMIOT set oplata = -500 where kod = 328"}) {
+        SCOPED_TRACE(zapis);
+        EXPECT_THROW(sqltest::exec(*dm->ADO, QString::fromUtf8(zapis)), DbError);
+    }
+}
+
+// A person holding two rows of one parcel (demo parcel 93: person 96 leases
+// it by row 503, and holds it in usufruct by a row added): a double click on
+// either row of the editor's holder grid opens the holder list on that row,
+// the one its "Czynsze dzierżawne..." then serves.
+TEST_F(EdytorDzialekTest, ListaPodmiotowOtwieraSieNaWierszuZSiatki)
+{
+    const int drugi = wartosc(
+        "insert into M_PODMIOT (obiekt, rodzaj_obiekt, osoba, rodzaj_osoby, kch, ul, um, oplaty, wyliczana) "
+        "select 93, 1, 96, rodzaj_osoby, (select kod from M_SLOWNIK where typ = 6 and opis = 'UŻYTKOWANIE WIECZYSTE'), "
+        "1, 2, 0, 0 from M_PODMIOT where kod = 503 returning kod").toInt();
+    const auto usun = qScopeGuard([&] { sqltest::exec(*dm->ADO, QStringLiteral("delete from M_PODMIOT where kod = %1").arg(drugi)); });
+    TfmED_dzialka *f = edytorZMenu(QStringLiteral("d.kod = 93"));
+    ASSERT_NE(f, nullptr);
+    platform::db::Query *qp = f->Podmioty->QP;
+    for (const int kodp : {503, drugi}) {
+        SCOPED_TRACE(kodp);
+        ASSERT_TRUE(qp->locate(QStringLiteral("kod"), {kodp}));
+        const int wiersz = qp->recNo() - 1;
+        ASSERT_TRUE(qp->locate(QStringLiteral("kod"), {kodp == 503 ? drugi : 503}));
+        int otwarty = 0;
+        whenModal<TfmED_podmiot>([&](TfmED_podmiot *lista) {
+            otwarty = lista->QP->value("kod").toInt();
+            EXPECT_EQ(lista->QP->value("osoba").toInt(), 96);
+            lista->reject();
+        });
+        const QPoint punkt = f->DBGrid6->visualRect(f->DBGrid6->model()->index(wiersz, 3)).center();
+        QTest::mouseClick(f->DBGrid6->viewport(), Qt::LeftButton, {}, punkt);
+        QTest::mouseDClick(f->DBGrid6->viewport(), Qt::LeftButton, {}, punkt);
+        EXPECT_EQ(otwarty, kodp);
+    }
+}
+
+// "Koniec" of the change while the parcel editor opened from it holds an
+// edit not saved ("Nr inwe." typed): asked as Esc asks. "Nie" keeps the edit,
+// the editor and the change open; "Tak" drops the edit and ends the change.
+TEST_F(EdytorDzialekTest, KoniecZmianyPytaONiezapisanaEdycje)
+{
+    ScriptedResponder boxes({ui::mrNo, ui::mrYes});
+    TfmED_ZMIANA *zmiana = nullptr;
+    QPointer<TfmED_dzialka> f = edytorWZmianie(zmiana);
+    ASSERT_FALSE(f.isNull());
+    const int kz = zmiana->KodZmianyFormularza();
+    ASSERT_TRUE(f->QD->locate(QStringLiteral("kod"), {90001}));
+    f->DBN->btnClick(ui::DBNavigator::Edit);
+    f->DBEdit9->setText(QStringLiteral("INW-13"));
+
+    zmiana->mmKON->trigger();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Porzucić niezapisane zmiany?"));
+    ASSERT_FALSE(f.isNull());
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(f->QD->state(), platform::db::DatasetState::Edit);
+    EXPECT_EQ(f->DBEdit9->text(), QStringLiteral("INW-13"));
+    EXPECT_EQ(KodZmiany, kz);
+    EXPECT_EQ(tekst(QStringLiteral("select stan from M_ZMIANA where kod = %1").arg(kz)), "1");
+
+    zmiana->mmKON->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(boxes.shown().size(), 2u);
+    EXPECT_TRUE(f.isNull());
+    EXPECT_EQ(KodZmiany, 0);
+    EXPECT_EQ(tekst(QStringLiteral("select stan from M_ZMIANA where kod = %1").arg(kz)), "2");
+    EXPECT_EQ(tekst("select coalesce(nr_inwentarzowy, '-') from M_DZIALKA where kod = 90001"), "-");
 }
 
 } // namespace
