@@ -129,14 +129,29 @@ begin
   return v_ile;
 end $$;
 
+-- rata_po_zmianie(rok, kwota, stara, nowa) -> the instalment of the year rok
+-- (0, 1 or 2 of its set), now kwota, after the gross fee went from stara to
+-- nowa. A fee more than twice the old one is spread as the instalment dialog
+-- proposes it: twice the old fee, half-way, the new fee. Otherwise nothing
+-- is spread: no year pays more than the new fee, the last year pays the new
+-- fee when it grew, and a smaller fee never raises a year.
+create or replace function rata_po_zmianie(rok integer, kwota numeric, stara numeric, nowa numeric)
+  returns numeric
+  language sql immutable as $$
+    select case when nowa > 2 * stara then
+                  case rok when 0 then 2 * stara
+                           when 1 then round(2 * stara + (nowa - 2 * stara) / 2, 2)
+                           else nowa end
+                when rok = 2 and nowa > stara then nowa
+                else least(kwota, nowa) end
+$$;
+
 -- M_aktualizuj_oplaty_ratalne(kop, rok_oplaty, zmien_raty) -> number of
 -- instalments recomputed. The run's T_RATY rows are deleted, then filled for
 -- the computed instalments (wyliczana 1) of the fee year rok_oplaty of the
 -- run's marked share changes of fee-paying perpetual usufruct with
--- instalments, as fees::InstalmentProposal proposes them from the old
--- (stored) and the new fee: the first year twice the old gross fee, the
--- second half-way to the new one, the third the new gross fee (gross = the
--- fee rounded to cents + its VAT rounded to cents). With zmien_raty the
+-- instalments, by rata_po_zmianie from the old (stored) and the new gross
+-- fee (gross = the fee rounded to cents + its VAT rounded to cents). With zmien_raty the
 -- amounts go into M_RATY and the rows' fees are stored (the rows kept before
 -- for IMP_PORZUC), which needs krok 2 or 4; without, only T_RATY is filled, in
 -- any open run.
@@ -151,15 +166,12 @@ begin
   perform imp_krok_oplat(v_kop, case when zmien_raty then array[2, 4] else array[0, 1, 2, 3, 4] end);
   delete from T_RATY t where t.kop = v_kop;
   insert into T_RATY (kop, kod, kwota_brutto, rata_za_rok, rok_oplaty)
-  select v_kop, r.kod,
-         case r.rata_za_rok - r.rok_oplaty when 0 then b.rata1
-                                           when 1 then round(b.rata1 + (b.nowa - b.rata1) / 2, 2)
-                                           else b.nowa end,
+  select v_kop, r.kod, rata_po_zmianie(r.rata_za_rok - r.rok_oplaty, r.kwota_brutto, b.stara, b.nowa),
          r.rata_za_rok, r.rok_oplaty
     from imp_zmiany_oplat(v_kop) z
     left join M_SLOWNIK v on v.kod = z.vat and z.vat > 0
     cross join lateral (
-      select 2 * (round(z.stara, 2) + round(round(z.stara * procent_liczba(v.procent) / 100, 4), 2)) as rata1,
+      select round(z.stara, 2) + round(round(z.stara * procent_liczba(v.procent) / 100, 4), 2) as stara,
              round(z.nowa, 2) + round(round(z.nowa * procent_liczba(v.procent) / 100, 4), 2) as nowa
     ) b
     join M_RATY r on r.kodp = z.kodp and r.rok_oplaty = v_rok and r.wyliczana = 1

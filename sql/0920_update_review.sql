@@ -19,13 +19,17 @@ begin
                ' or zAdres = 1 or zPesel = 1 or zID = 1)';
   when 'QPZ' then
     tabela := 'IMP_OSOBA'; krok_max := 1;
-    warunek := 'jest = 1 and osoba_rodzajSIT not in (0, 1) and (zNazwisko = 1 or zAdres = 1 or zID = 1)';
+    -- Every change the counts count: the register or court, a group's members too.
+    warunek := 'jest = 1 and osoba_rodzajSIT not in (0, 1) and (zNazwisko = 1 or zAdres = 1 or zID = 1'
+               ' or zSad = 1 or zSklad_spolki = 1)';
   when 'QPN' then
     tabela := 'IMP_PODMIOT'; krok_max := 2;
     warunek := 'rodzaj_obiekt = 1 and obiekt = $2';
   when 'QPZ1' then
     tabela := 'IMP_PODMIOT'; krok_max := 2;
-    warunek := 'rodzaj_obiekt = 1 and obiekt = $2 and (jest is null or zUdzial = 1)';
+    -- New holders, and changed ones: every held row of the buffer is a change
+    -- (of the share, the person or the kind of holding).
+    warunek := 'rodzaj_obiekt = 1 and obiekt = $2';
   when 'QPZ2' then
     -- The two halves of the union: holders of the land-register parcel and
     -- of its register parcel.
@@ -123,7 +127,7 @@ create or replace function IMP_LICZNIKI(kop integer)
     (select count(*) from IMP_DZIALKA d where d.kop = $1 and d.jest is not null and (d.zPow = 1 or d.zNumer = 1)),
     (select count(*) from IMP_DZIALKA_USUN d where d.kop = $1),
     (select count(*) from IMP_PODMIOT p where p.kop = $1 and p.jest is null),
-    (select count(*) from IMP_PODMIOT p where p.kop = $1 and p.jest is not null and p.zUdzial = 1),
+    (select count(*) from IMP_PODMIOT p where p.kop = $1 and p.jest is not null),
     (select count(*) from IMP_PODMIOT_USUN p where p.kop = $1),
     (select count(*) from IMP_DZIALKA d join M_DZIALKA dz on dz.kodSIT = d.kd and dz.kz is not null
       where d.kop = $1)

@@ -284,8 +284,12 @@ begin
     return 1;
   end if;
 
-  -- New keys never meet keys the land register got elsewhere.
+  -- New keys never meet keys the land register got elsewhere, nor the
+  -- land-register keys the register still carries: after the land register
+  -- was emptied, a key given again would match an unrelated register row.
   select greatest(
+           (select max(x.kodSIT) from M_DZIALKA x), (select max(x.kodSIT) from M_PODMIOT x),
+           (select max(x.kodSIT) from M_OSF x), (select max(x.kodSIT) from M_OSP x),
            (select max(k.kod) from gmina.klucz k),
            (select max(x.kod) from gmina.je x), (select max(x.kod) from gmina.obreby x),
            (select max(x.kod) from gmina.jr x), (select max(x.kod) from gmina.dz_arkusz x),

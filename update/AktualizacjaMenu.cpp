@@ -94,13 +94,14 @@ void TAktualizacjaMenu::Status(const QString &text)
 TAktualizacjaMenu::Aktualizacja TAktualizacjaMenu::OtwartaAktualizacja()
 {
     Query QIMP(dmRolvana->ADO);
-    QIMP.setSql(QStringLiteral("select kod,stan, data_start, data_koniec,kto, opis from IMPORT\n"
+    QIMP.setSql(QStringLiteral("select kod,stan, krok, data_start, data_koniec,kto, opis from IMPORT\n"
                                "where stan<>2 order by kod limit 1"));
     QIMP.open();
     Aktualizacja a;
     if (!QIMP.isEmpty()) {
         a.kod = QIMP.field(QStringLiteral("kod")).toInt();
         a.stan = QIMP.field(QStringLiteral("stan")).toInt();
+        a.krok = QIMP.field(QStringLiteral("krok")).toInt();
         a.opis = QIMP.field(QStringLiteral("opis")).toString();
     }
     return a;
@@ -108,15 +109,19 @@ TAktualizacjaMenu::Aktualizacja TAktualizacjaMenu::OtwartaAktualizacja()
 
 // The steps the open run allows: Start without one, then abandon and the
 // review with the persons step (stan 0) or the parcels step (stan 1); any
-// other state leaves them as they are.
+// other state leaves them as they are. A run whose preparation never ended
+// (the program was stopped during Start) has nothing to review or apply:
+// Start prepares it again, or it is abandoned.
 void TAktualizacjaMenu::UstawAkcje(const std::function<QAction *(const QString &)> &akcja)
 {
     const Aktualizacja a = OtwartaAktualizacja();
     if (a.kod != 0 && a.stan != 0 && a.stan != 1)
         return;
+    const bool przerwana = a.kod != 0 && a.krok == 0;
+    const bool gotowa = a.kod != 0 && !przerwana;
     const std::pair<const char *, bool> stany[] = {
-        {"aktStart", a.kod == 0}, {"aktPorzuc", a.kod != 0}, {"aktRaporty", a.kod != 0},
-        {"aktAktOsob", a.kod != 0 && a.stan == 0}, {"aktAktDzialek", a.kod != 0 && a.stan == 1},
+        {"aktStart", a.kod == 0 || przerwana}, {"aktPorzuc", a.kod != 0}, {"aktRaporty", gotowa},
+        {"aktAktOsob", gotowa && a.stan == 0}, {"aktAktDzialek", gotowa && a.stan == 1},
     };
     for (const auto &[nazwa, wlaczona] : stany)
         if (QAction *x = akcja(QString::fromUtf8(nazwa)))
@@ -201,28 +206,49 @@ void TAktualizacjaMenu::ThreadTerminated()
 
 void TAktualizacjaMenu::aktStartExecute()
 {
-    QString opis = OpisAktualizacji;
-    if (!ZapytajOOpis(opis, menu_))
-        return;
-    OpisAktualizacji = opis;
+    // An open run whose preparation was cut off is prepared again under its
+    // own key and description.
+    const Aktualizacja przerwana = OtwartaAktualizacja();
+    const bool ponownie = przerwana.kod != 0 && przerwana.krok == 0;
+    if (ponownie) {
+        if (ui::messageBox(QStringLiteral("Przygotowanie aktualizacji nr %1 zostało przerwane.\n"
+                                          "Przygotować ją ponownie?")
+                               .arg(przerwana.kod),
+                           QStringLiteral("Potwierdzenie"), ui::Icon::Question, ui::btYesNo, 0, menu_)
+            != ui::mrYes)
+            return;
+        OpisAktualizacji = przerwana.opis;
+        KodAktualizacji = przerwana.kod;
+    } else {
+        QString opis = OpisAktualizacji;
+        if (!ZapytajOOpis(opis, menu_))
+            return;
+        OpisAktualizacji = opis;
+    }
     RodzajAktualizacji = 0;
     // The run and its register change are written together by the server,
     // which refuses a second open run, whichever workstation opened it.
-    try {
-        Query otworz(dmRolvana->ADO);
-        otworz.setSql(QStringLiteral("select IMP_OTWORZ(:opis) as kod"));
-        otworz.setParam(QStringLiteral("opis"), opis);
-        otworz.open();
-        KodAktualizacji = otworz.field(QStringLiteral("kod")).toInt();
-    } catch (const std::exception &e) {
-        bladSerwera(e);
-        return;
+    if (!ponownie) {
+        try {
+            Query otworz(dmRolvana->ADO);
+            otworz.setSql(QStringLiteral("select IMP_OTWORZ(:opis) as kod"));
+            otworz.setParam(QStringLiteral("opis"), OpisAktualizacji);
+            otworz.open();
+            KodAktualizacji = otworz.field(QStringLiteral("kod")).toInt();
+        } catch (const std::exception &e) {
+            bladSerwera(e);
+            return;
+        }
     }
     Status(QStringLiteral("Przygotowanie aktualizacji. Proszę czekać..."));
     const bool ok = PrzekazDoWatku(OpisAktualizacji, QStringLiteral("Przygotowanie aktualizacji"),
                                    {{QStringLiteral("IMP_START"),
                                      {{QStringLiteral("@kop"), KodAktualizacji}, {QStringLiteral("@ID_DZ"), true}}}},
                                    true);
+    // A run prepared again may be another workstation's, prepared meanwhile:
+    // it is never abandoned here.
+    if (!ok && ponownie)
+        return;
     if (!ok) {
         // Nothing to review on empty buffers: the run is given up, so that
         // Start is offered again.
@@ -300,9 +326,35 @@ void TAktualizacjaMenu::aktAktDzialekExecute()
                                    {{QStringLiteral("AKTUALIZACJA_DZIALKI"), {{QStringLiteral("@kop"), a->kod}}},
                                     {QStringLiteral("AKTUALIZACJA_PODMIOT_GRUPA"), {{QStringLiteral("kop"), a->kod}}}},
                                    false);
+    if (ok)
+        PokazPominiete(a->kod);
     // Fees follow only shares the register now holds.
     if (ok && SprawdzZmianyUdzialow(a->kod))
         ShowUpdatePaymentDlg(a->kod);
+}
+
+void TAktualizacjaMenu::PokazPominiete(int kop)
+{
+    QStringList linie;
+    try {
+        Query q(dmRolvana->ADO);
+        q.setSql(QStringLiteral("select pominiete_dzialki, pominiete_podmioty from IMPORT where kod = :kop"));
+        q.setParam(QStringLiteral("kop"), kop);
+        q.open();
+        if (q.isEmpty())
+            return;
+        if (const int n = q.field(QStringLiteral("pominiete_dzialki")).toInt(); n > 0)
+            linie << QStringLiteral("Nie dodano nowych działek: %1 - ich obrębu nie ma w rejestrze.").arg(n);
+        if (const int n = q.field(QStringLiteral("pominiete_podmioty")).toInt(); n > 0)
+            linie << QStringLiteral("Pominięto zaznaczone podmioty: %1 - ich działki lub osoby nie ma w rejestrze.")
+                         .arg(n);
+    } catch (const std::exception &e) {
+        bladSerwera(e);
+        return;
+    }
+    if (!linie.isEmpty())
+        ui::messageBox(linie.join('\n'), QStringLiteral("Aktualizacja działek"), ui::Icon::Warning, ui::btOk, 0,
+                       menu_);
 }
 
 bool TAktualizacjaMenu::SprawdzZmianyUdzialow(int kop)

@@ -64,6 +64,7 @@ private:
     struct Aktualizacja {
         int kod = 0;
         int stan = -1;
+        int krok = -1; // 0: opened, its preparation not finished
         QString opis;
     };
     // The open run as the server has it now (kod 0 when none).
@@ -77,6 +78,8 @@ private:
     bool PrzekazDoWatku(const QString &opis, const QString &faza, std::vector<WywolanieProcedury> procedury,
                         bool nowePolaczenie);
     void UstawAkcje(const std::function<QAction *(const QString &)> &akcja);
+    // Tells the clerk what the parcel step of run kop could not write.
+    void PokazPominiete(int kop);
     void Status(const QString &text);
 
     TfmMenuG *menu_;

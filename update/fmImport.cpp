@@ -133,7 +133,7 @@ TfmImport::TfmImport(QWidget *owner) : QDialog(owner)
                "select kod, osoba, osoba_rodzajSIT, zapisac, " + kZaz + ", nazwisko, miasto, teryt, ulica, kod_p,"
                " nrd, nrm, regon, nip, rejestr, nr_rejestr, sad_rejestr, polska"
                " from IMP_OSOBA where kop = :kop and osoba_rodzajSIT not in (0, 1) and jest = 1"
-               " and (zNazwisko = 1 or zAdres = 1 or zID = 1) order by nazwisko",
+               " and (zNazwisko = 1 or zAdres = 1 or zID = 1 or zSad = 1 or zSklad_spolki = 1) order by nazwisko",
                {{"zaz", "Zapisać"}, {"nazwisko", "Nazwa"}}, tsP);
     VF = nowa("select nazwisko, imie1, imie2, imieo, imiem, miasto, ulica, kod_p, nrd, nrm, pesel,"
               " case rodzaj_dok when 1 then 'NIP' when 2 then 'Nr dowodu' when 3 then 'Nr paszportu' end"
@@ -267,8 +267,12 @@ TfmImport::TfmImport(QWidget *owner) : QDialog(owner)
     PagePodmioty->addTab(tsNowe, QStringLiteral("Nowe"));
     PagePodmioty->addTab(tsZmien, QStringLiteral("Zmienione"));
     PagePodmioty->addTab(tsUsun, QStringLiteral("Do usunięcia"));
-    for (auto *w : {tsNowe, tsZmien, tsUsun})
+    for (auto *w : {tsNowe, tsUsun})
         new QHBoxLayout(w);
+    // Changed holders: the parcels across the page, their holders below it,
+    // so that a parcel's text and a holder's name are seen whole.
+    new QVBoxLayout(tsZmien);
+    auto *podmiotyZmienione = new QHBoxLayout;
     const QString podmiot = ", nazwa, adres, rodzaj_opis, kch_opis, ul, um, zapisac, " + kZaz;
     gridQDNP = siatka(QDN, {{"cdz", "JE-OBRĘB-DZIAŁKA"}, {"powD", "Pow.dz.[ha]"}}, tsNowe);
     tsNowe->layout()->addWidget(gridQDNP);
@@ -282,19 +286,20 @@ TfmImport::TfmImport(QWidget *owner) : QDialog(owner)
                 " round(d.pow, coalesce(d.dokl, 4))::text as powD, " + kDzialka + " || '-' || " + kObreb
                 + " || '-' || je.nazwa as cDz"
                   " from IMP_DZIALKA d join gmina.obreby o on o.kod = d.gko join gmina.je je on je.kod = o.kje"
-                  " where d.kop = :kop and d.jest = 1 and (d.kd in (select obiekt from IMP_PODMIOT p where p.kop = :kop"
-                  " and (p.jest is null or p.zUdzial = 1)) or d.kd1 in (select obiekt from IMP_PODMIOT_USUN u"
+                  " where d.kop = :kop and d.jest = 1 and (d.kd in (select obiekt from IMP_PODMIOT p where p.kop = :kop)"
+                  " or d.kd1 in (select obiekt from IMP_PODMIOT_USUN u"
                   " where u.rodzaj_obiekt = -1 and u.kop = :kop) or d.kd in (select obiekt from IMP_PODMIOT_USUN u"
                   " where u.rodzaj_obiekt = 1 and u.kop = :kop)) order by je.nazwa, obreb, d.n1, d.n2");
     gridQDPZ = siatka(QDPZ, {{"cDz", "JE-OBRĘB-DZIAŁKA"}, {"powD", "Pow.dz.[ha]"}}, tsZmien);
-    tsZmien->layout()->addWidget(gridQDPZ);
+    qobject_cast<QBoxLayout *>(tsZmien->layout())->addWidget(gridQDPZ, 1);
+    qobject_cast<QBoxLayout *>(tsZmien->layout())->addLayout(podmiotyZmienione, 2);
     auto *gNZ = new QGroupBox(QStringLiteral("PODMIOTY NOWE I ZMIENIONE"), tsZmien);
     new QVBoxLayout(gNZ);
-    tsZmien->layout()->addWidget(gNZ);
+    podmiotyZmienione->addWidget(gNZ, 3);
     budujListe(QPZ1, QStringLiteral("QPZ1"),
                "select case when jest is null then 'N' else 'Z' end as status, kod" + podmiot
                    + ", kod_podmM from IMP_PODMIOT where kop = :kop and rodzaj_obiekt = 1 and obiekt = :kd"
-                     " and (jest is null or zUdzial = 1) order by kch_opis, nazwa",
+                     " order by kch_opis, nazwa",
                {{"zaz", "Zapisać"}, {"status", "Status"}, {"nazwa", "Osoba"}, {"ul", "udział"}, {"um", "/"}},
                gNZ);
     DBGrid6 = QPZ1.grid;
@@ -303,7 +308,7 @@ TfmImport::TfmImport(QWidget *owner) : QDialog(owner)
               " join M_SLOWNIK sr on sr.kod = p.rodzaj_osoby join M_SLOWNIK sk on sk.kod = p.kch where p.kod = :kod");
     auto *gDU = new QGroupBox(QStringLiteral("PODMIOTY DO USUNIĘCIA"), tsZmien);
     new QVBoxLayout(gDU);
-    tsZmien->layout()->addWidget(gDU);
+    podmiotyZmienione->addWidget(gDU, 2);
     // The union's halves keep their own keys; the marks are written through them.
     budujListe(QPZ2, QStringLiteral("QPZ2"),
                "select kod" + podmiot + ", kod_podmM from IMP_PODMIOT_USUN where kop = :kop and"

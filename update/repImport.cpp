@@ -90,14 +90,13 @@ QString TrepImport::Sql(Sekcja s)
                + BrakWylaczonejGrupy(QStringLiteral("IMP_PODMIOT"), QStringLiteral("d.kop"), QStringLiteral("d.kd"), 1)
                + " as brak_wyl" + dzialkiRejestru
                + " where d.kop = :kop and d.jest = 1 and ("
-                 "d.kd in (select obiekt from IMP_PODMIOT where kop = :kop and (jest is null or zUdzial = 1))"
+                 "d.kd in (select obiekt from IMP_PODMIOT where kop = :kop)"
                  " or d.kd1 in (select obiekt from IMP_PODMIOT_USUN where rodzaj_obiekt = -1 and kop = :kop)"
                  " or d.kd in (select obiekt from IMP_PODMIOT_USUN where rodzaj_obiekt = 1 and kop = :kop))"
                  " order by je.nazwa, obreb, d.n1, d.n2, d.kd";
     case sQPZ1:
         return "select p.obiekt, case when p.jest is null then 'N' else 'Z' end as status, " + kPodmiot
                + ", p.kod_podmM from IMP_PODMIOT p where p.kop = :kop and p.rodzaj_obiekt = 1"
-                 " and (p.jest is null or p.zUdzial = 1)"
                  " order by p.obiekt, p.kch_opis, p.nazwa, p.kod";
     case sQPZ2:
         // The parcel's holders to remove by its land-register key and by its

@@ -6,6 +6,25 @@
 -- the land register still has (to restore). The new and vanished parcels are
 -- those of the merger and the division in gmina.dzialka.
 
+-- A person who holds a land-register holding, alone, in a marriage or in a
+-- group, is a person of the land register, and the register keeps its key:
+-- the register's persons entered by hand hold nothing the land register
+-- records, so that a run names every holder it meets.
+with recursive trzymajacy(osoba) as (
+  select p.osoba from M_PODMIOT p
+   where p.kz is null and p.kodSIT is not null and p.rodzaj_obiekt = 1
+  union
+  select g.osoba from trzymajacy t join M_GRUPA g on g.kgr = t.osoba and g.kz is null
+)
+update M_OSF f
+   set kodSIT = k.nastepny + k.n
+  from (select x.kod, (select max(y.kodSIT) from M_OSF y) as nastepny,
+               row_number() over (order by x.kod) as n
+          from M_OSF x
+         where x.kz is null and x.kodSIT is null
+           and x.kod in (select t.osoba from trzymajacy t)) k
+ where f.kod = k.kod;
+
 \ir gmina_z_rejestru.psql
 
 -- The first natural person took another surname and moved.
@@ -23,8 +42,18 @@ select 900001, d.kod, 900001, 0, 1, 1, 1, 4
  where d.kz is null and not exists (select 1 from M_DZIALKA r where r.kodSIT = d.kod)
  order by d.kod limit 1;
 
--- The fee-paying perpetual usufruct holder with instalments holds a larger
--- share in the land register.
+-- The parts of the divided parcel keep its holders.
+insert into gmina.udzial (kod, dzialka, osoba, rodzaj, kch, ul, um, grupa)
+select 910000 + (n.kod - 300010) * 100 + row_number() over (partition by n.kod order by u.kod),
+       n.kod, u.osoba, u.rodzaj, u.kch, u.ul, u.um, u.grupa
+  from gmina.dzialka n
+  join gmina.geneza g on g.obiektN = n.kod and g.operacja = 2
+  join gmina.dzialka s on s.kod = g.obiektS and s.kz is not null
+  join gmina.udzial u on u.dzialka = s.kod
+ where n.kz is null and not exists (select 1 from M_DZIALKA r where r.kodSIT = n.kod);
+
+-- The fee-paying perpetual usufruct holder with instalments holds two thirds
+-- of its share in the land register.
 update gmina.udzial u
    set ul = coalesce(nullif(u.ul, 0), 1) * 2, um = coalesce(nullif(u.um, 0), 1) * 3
  where u.kod = (select min(p.kodSIT) from M_PODMIOT p

@@ -51,11 +51,18 @@ protected:
     }
 
     int otworz() { return intOf(db, "select IMP_OTWORZ('Aktualizacja testowa')"); }
+    // Marks what the review lets the clerk mark, as its "Zaznacz wszystkie"
+    // does: each list, and the holder lists parcel by parcel.
     void zaznaczWszystko(int kop)
     {
-        for (const char *t : {"IMP_OSOBA", "IMP_DZIALKA", "IMP_DZIALKA_USUN", "IMP_PODMIOT",
-                              "IMP_PODMIOT_USUN"})
-            exec(db, QString("update %1 set zapisac = 1 where kop = %2").arg(t).arg(kop));
+        exec(db, QString("select IMP_ZAZNACZ_WSZYSTKIE(%1, l, true) from unnest(array['QFZ', 'QPZ', 'QDU']) l;"
+                         "select IMP_ZAZNACZ_WSZYSTKIE(%1, 'QPN', true, d.kd) from IMP_DZIALKA d "
+                         " where d.kop = %1 and d.jest is null;"
+                         "select IMP_ZAZNACZ_WSZYSTKIE(%1, 'QPZ1', true, d.kd), "
+                         "       IMP_ZAZNACZ_WSZYSTKIE(%1, 'QPZ2', true, d.kd, d.kd1) from IMP_DZIALKA d "
+                         " where d.kop = %1 and d.jest = 1;"
+                         "select IMP_ZAZNACZ_WSZYSTKIE(%1, 'QPU', true, u.kdM) from IMP_DZIALKA_USUN u "
+                         " where u.kop = %1;").arg(kop));
     }
 
     ConnectionParams admin_;
@@ -224,9 +231,10 @@ insert into gmina.udzial (kod, dzialka, osoba, rodzaj, kch, ul, um, grupa) value
 )SQL");
     const int kop = otworz();
     exec(db, QString("select IMP_START(%1)").arg(kop));
-    EXPECT_EQ(rows(QString("select concat_ws(':', kodSIT, kod_podmM, zUdzial, zOsoba, zKch, kch_opis) "
+    // Only a share change sets zUdzial: the fees follow it alone.
+    EXPECT_EQ(rows(QString("select concat_ws(':', kodSIT, kod_podmM, coalesce(zUdzial, 0), zOsoba, zKch, kch_opis) "
                            "from IMP_PODMIOT where kop = %1 and kodSIT > 1007 order by kodSIT").arg(kop)),
-              "1008:8:1:1:0:WŁASNOŚĆ | 1009:9:1:0:1:UŻYTKOWANIE WIECZYSTE | 1010:10:1:1:0:WŁASNOŚĆ");
+              "1008:8:0:1:0:WŁASNOŚĆ | 1009:9:0:0:1:UŻYTKOWANIE WIECZYSTE | 1010:10:0:1:0:WŁASNOŚĆ");
     // The holders that did not change are not buffered.
     EXPECT_EQ(intOf(db, QString("select count(*) from IMP_PODMIOT where kop = %1 and kodSIT in (1005, 1006) "
                                 "and jest is not null").arg(kop)),
@@ -268,19 +276,124 @@ TEST_F(UpdateRuns, InstalmentsOfANewShareAreProposedIntoTheRunsWorkRows)
     exec(db, QString("select IMP_START(%1)").arg(kop));
     zaznaczWszystko(kop);
     exec(db, QString("select AKTUALIZACJA_OSOB(%1)").arg(kop));
-    // Old fee 500 + 23 % VAT = 615.00; new 1 % x 1/3 x 100 000 = 333.3333,
-    // gross 333.33 + 76.67 = 410.00: 2 x 615, half-way, the new fee. Filled
-    // twice, the run's rows are there once.
+    // Old fee 500 + 23 % VAT = 615.00; the share goes from 1/2 to 1/3: new
+    // 1 % x 1/3 x 100 000 = 333.3333, gross 333.33 + 76.67 = 410.00. A
+    // smaller fee is not spread: no year pays more than it. Filled twice,
+    // the run's rows are there once.
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(intOf(db, QString("select M_aktualizuj_oplaty_ratalne(%1, 2025, false)").arg(kop)), 3);
     EXPECT_EQ(rows(QString("select concat_ws(':', t.rata_za_rok, t.kwota_brutto) from T_RATY t "
                            "where t.kop = %1 order by t.rata_za_rok").arg(kop)),
-              "2025:1230.0000 | 2026:820.0000 | 2027:410.0000");
+              "2025:410.0000 | 2026:410.0000 | 2027:410.0000");
     EXPECT_EQ(rows("select string_agg(kwota_brutto::text, ',') from M_RATY"), "1230.0000,1230.0000,1230.0000");
     EXPECT_EQ(intOf(db, QString("select M_aktualizuj_oplaty_ratalne(%1, 2025, true)").arg(kop)), 3);
     EXPECT_EQ(rows("select string_agg(kwota_brutto::text, ',' order by rata_za_rok) from M_RATY"),
-              "1230.0000,820.0000,410.0000");
+              "410.0000,410.0000,410.0000");
     EXPECT_EQ(rows("select oplata::text from M_PODMIOT where kod = 1"), "333.3333");
+}
+
+// The instalments of a set after its gross fee went from the old to the new
+// one: spread only when the new fee is more than twice the old; otherwise
+// no year above the new fee, the last year the new fee when it grew, and a
+// smaller fee never raises a year.
+TEST_F(UpdateRuns, InstalmentsAfterAShareChangeFollowTheInstalmentRule)
+{
+    const struct {
+        const char *przypadek;
+        int rok;
+        const char *kwota, *stara, *nowa, *rata;
+    } przypadki[] = {
+        {"three times: twice the old", 0, "100", "100", "300", "200"},
+        {"three times: half-way", 1, "100", "100", "300.01", "250.01"},
+        {"three times: the new fee", 2, "100", "100", "300", "300"},
+        {"share 1/1 to 2/3: first year", 0, "30314.88", "37893.60", "25262.40", "25262.40"},
+        {"share 1/1 to 2/3: second year", 1, "34104.24", "37893.60", "25262.40", "25262.40"},
+        {"share 1/1 to 2/3: last year", 2, "37893.60", "37893.60", "25262.40", "25262.40"},
+        {"smaller, a year below it", 0, "200", "300", "270", "200"},
+        {"smaller, the last year", 2, "300", "300", "270", "270"},
+        {"half as much again: first year", 0, "60", "100", "150", "60"},
+        {"half as much again: last year", 2, "100", "100", "150", "150"},
+        {"exactly twice is not spread", 0, "100", "100", "200", "100"},
+    };
+    for (const auto &p : przypadki)
+        EXPECT_EQ(valueOf(db, QString("select rata_po_zmianie(%1, %2, %3, %4)::numeric(12, 2)::text")
+                                  .arg(p.rok)
+                                  .arg(p.kwota, p.stara, p.nowa))
+                      .toString(),
+                  valueOf(db, QString("select %1::numeric(12, 2)::text").arg(p.rata)).toString())
+            << p.przypadek;
+}
+
+// A change of a holder's person alone, no share change: the parcel step
+// writes the person, the fee update leaves its fee and instalments alone.
+TEST_F(UpdateRuns, AChangeOfPersonAloneLeavesFeesAndInstalmentsAlone)
+{
+    exec(db, "update gmina.udzial set osoba = 12, ul = 1, um = 2 where kod = 1001");
+    const int kop = otworz();
+    exec(db, QString("select IMP_START(%1)").arg(kop));
+    EXPECT_EQ(rows(QString("select concat_ws(':', kodSIT, coalesce(zUdzial, 0), zOsoba) from IMP_PODMIOT "
+                           "where kop = %1 and jest = 1 order by kodSIT").arg(kop)),
+              "1001:0:1 | 1002:1:0");
+    zaznaczWszystko(kop);
+    exec(db, QString("select AKTUALIZACJA_OSOB(%1)").arg(kop));
+    const QString przed = rows("select concat_ws(':', kod, kwota_brutto) from M_RATY order by kod");
+    EXPECT_EQ(intOf(db, QString("select M_aktualizuj_oplaty_ratalne(%1, 2025, true)").arg(kop)), 0);
+    EXPECT_EQ(intOf(db, QString("select M_aktualizuj_oplaty(%1, true)").arg(kop)), 0);
+    EXPECT_EQ(rows("select concat_ws(':', kod, kwota_brutto) from M_RATY order by kod"), przed);
+    exec(db, QString("select AKTUALIZACJA_DZIALKI(%1)").arg(kop));
+    EXPECT_EQ(rows("select concat_ws(':', p.ul || '/' || p.um, o.kodSIT, p.oplata) from M_PODMIOT p "
+                   "join M_OSF o on o.kod = p.osoba where p.kodSIT = 1001 and p.kz is null"),
+              "1/2:12:500.0000");
+}
+
+// New parcels are added by the parcel step without marks, as changed ones
+// are; what it cannot write is counted for the clerk: a new parcel whose
+// precinct the register lacks, and a marked new holder of that parcel.
+TEST_F(UpdateRuns, NewParcelsAreAddedAndWhatCannotBeWrittenIsCounted)
+{
+    exec(db, "insert into gmina.obreby (kod, kje, wyr, numer, nazwa) values (71, 7, 'N', '0009', 'Las');"
+             "insert into gmina.dzialka (kod, ko, n1, pow) values (106, 71, 6, 0.1000);"
+             "insert into gmina.udzial (kod, dzialka, osoba, rodzaj, kch, ul, um) values (1008, 106, 12, 0, 1, 1, 1);");
+    const int kop = otworz();
+    exec(db, QString("select IMP_START(%1)").arg(kop));
+    // The clerk marks the holders of the new parcels only (not 104's).
+    exec(db, QString("select IMP_ZAZNACZ_WSZYSTKIE(%1, 'QPN', true, 106)").arg(kop));
+    exec(db, QString("select AKTUALIZACJA_OSOB(%1)").arg(kop));
+    EXPECT_EQ(intOf(db, QString("select AKTUALIZACJA_DZIALKI(%1)").arg(kop)), 2);
+    EXPECT_EQ(rows(QString("select concat_ws(':', pominiete_dzialki, pominiete_podmioty) from IMPORT "
+                           "where kod = %1").arg(kop)),
+              "1:1");
+    EXPECT_EQ(rows(QString("select concat_ws(':', kodSIT, numer, kz1 = %1) from M_DZIALKA "
+                           "where kodSIT in (104, 106) and kz is null").arg(kop)),
+              "104:4:t");
+    // 104's holder was not marked.
+    EXPECT_EQ(intOf(db, "select count(*) from M_PODMIOT where kodSIT in (1005, 1008)"), 0);
+}
+
+// A legal person whose only change is its court and a group whose only
+// change is its members are listed, marked and written.
+TEST_F(UpdateRuns, ACourtOrAGroupsMembersAloneAreListedAndWritten)
+{
+    exec(db, R"SQL(
+insert into M_OSP (kod, kodSIT, rodzaj_osoby, nazwa, sad_rejestr)
+select 21, 21, (select kod from M_SLOWNIK where typ = 12 and kodSIT = 40), 'Spółka Polna', 0 union all
+select 22, 22, (select kod from M_SLOWNIK where typ = 12 and kodSIT = 32), 'Wspólnota Polna', 0;
+insert into M_GRUPA (kgr, osoba, rodzaj_osoby)
+select 22, 11, (select kod from M_SLOWNIK where typ = 12 and kodSIT = 0);
+insert into gmina.osp (kod, rodzaj, nazwa, sad_rejestr) values
+  (21, 40, 'Spółka Polna', 'Sąd Rejonowy w Zielonce'), (22, 32, 'Wspólnota Polna', null);
+insert into gmina.sklad (kgr, osoba, rodzaj) values (22, 12, 0);
+)SQL");
+    const int kop = otworz();
+    exec(db, QString("select IMP_START(%1)").arg(kop));
+    EXPECT_EQ(rows(QString("select concat_ws(':', zmien_p, zmien_g) from IMP_LICZNIKI(%1)").arg(kop)), "1:1");
+    EXPECT_EQ(intOf(db, QString("select IMP_ZAZNACZ_WSZYSTKIE(%1, 'QPZ', true)").arg(kop)), 2);
+    exec(db, QString("select AKTUALIZACJA_OSOB(%1)").arg(kop));
+    EXPECT_EQ(rows("select s.opis from M_OSP p join M_SLOWNIK s on s.kod = p.sad_rejestr where p.kod = 21"),
+              "Sąd Rejonowy w Zielonce");
+    EXPECT_EQ(rows("select f.kodSIT::text from M_GRUPA g join M_OSF f on f.kod = g.osoba "
+                   "where g.kgr = 22 and g.kz is null"),
+              "12");
 }
 
 TEST_F(UpdateRuns, OnlyOneRunIsOpenWhicheverWorkstationOpensIt)

@@ -15,7 +15,9 @@
 #include "tests/app/AppDatabase.h"
 #include "tests/sql/SqlHelpers.h"
 #include "tests/sql/UpdateRunsFixture.h"
+#include "tests/support/TestText.h"
 #include "tests/support/WhenModal.h"
+#include "tests/update/PrzegladZMenu.h"
 #include "update/AktualizacjaMenu.h"
 #include "update/ImportProgressForm.h"
 #include "update/ModulAktualizacji.h"
@@ -24,6 +26,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDate>
 #include <QDir>
 #include <QInputDialog>
 #include <QLabel>
@@ -48,6 +51,7 @@ public:
     QString opis = QStringLiteral("Aktualizacja z menu");
     QStringList okna;
     std::function<void(TUpdatePaymentDlg *)> wOplatach;
+    std::function<void(TfmImport *)> wPrzegladzie;
 
     Klerk()
     {
@@ -68,6 +72,8 @@ private:
             p->Button1->click();
         } else if (auto *f = qobject_cast<TfmImport *>(w)) {
             okna << "Przegląd: " + QString::number(f->Kop);
+            if (wPrzegladzie)
+                wPrzegladzie(f);
             f->reject();
         } else if (auto *o = qobject_cast<TUpdatePaymentDlg *>(w)) {
             okna << "Opłaty: " + o->windowTitle();
@@ -80,26 +86,28 @@ private:
     QTimer timer_;
 };
 
-class AktualizacjaMenuTest : public testsupport::AppDatabaseSuite<AktualizacjaMenuTest> {
+// The main menu of the program on a suite's own database, as the clerk with
+// every right sees it, and the fee year 2025 unless the suite says otherwise.
+template <class Suite>
+class MenuSuite : public testsupport::AppDatabaseSuite<Suite> {
 public:
-    static QString databaseName() { return QStringLiteral("rv_update_menu"); }
-    static void prepareDatabase() { sql(QString::fromUtf8(kUpdateRunsFixture)); }
+    static QString rokOplaty() { return QStringLiteral("2025"); }
 
 protected:
     void SetUp() override
     {
-        AppDatabaseSuite::SetUp();
-        if (IsSkipped())
+        testsupport::AppDatabaseSuite<Suite>::SetUp();
+        if (::testing::Test::IsSkipped())
             return;
         ASSERT_TRUE(katalog.isValid());
         QDir::setCurrent(katalog.path());
         KatalogRoboczy = katalog.path();
         TSettings s;
-        s.setRokOplaty(QStringLiteral("2025"));
+        s.setRokOplaty(Suite::rokOplaty());
         s.SaveSettings();
-        BazaSerwer = server();
-        BazaLogin = admin().user;
-        BazaHaslo = admin().password;
+        BazaSerwer = this->server();
+        BazaLogin = this->admin().user;
+        BazaHaslo = this->admin().password;
         Uprawnienia = PRAWA_WSZYSTKIE;
         ZarejestrujModulAktualizacji();
         menu = new TfmMenuG;
@@ -112,9 +120,9 @@ protected:
         okna.reset();
         fmMenuG = nullptr;
         delete menu;
-        AppDatabaseSuite::TearDown();
+        testsupport::AppDatabaseSuite<Suite>::TearDown();
     }
-    platform::db::Connection &c() { return *dm->ADO; }
+    platform::db::Connection &c() { return *this->dm->ADO; }
 
     QString rows(const QString &select)
     {
@@ -149,6 +157,20 @@ protected:
     std::unique_ptr<ui::ScriptedResponder> okna;
 };
 
+class AktualizacjaMenuTest : public MenuSuite<AktualizacjaMenuTest> {
+public:
+    static QString databaseName() { return QStringLiteral("rv_update_menu"); }
+    static void prepareDatabase() { sql(QString::fromUtf8(kUpdateRunsFixture)); }
+};
+
+// The demo database with its open run, the fee year that of its instalments.
+class AktualizacjaDemoTest : public MenuSuite<AktualizacjaDemoTest> {
+public:
+    static QString databaseName() { return QStringLiteral("rv_update_menu_demo"); }
+    static bool demoData() { return true; }
+    static QString rokOplaty() { return QString::number(QDate::currentDate().year() + 1); }
+};
+
 // The pages of a report preview, joined.
 QString strony(platform::report::ReportPreview *p)
 {
@@ -167,13 +189,17 @@ TEST_F(AktualizacjaMenuTest, OffersTheStepsTheOpenRunWaitsFor)
         int prawa;
         const char *przed; // brings the run to its state
         const char *oferowane;
+        const char *klasyczne; // the hidden classic items, enabled or not
     };
     const Przypadek przypadki[] = {
-        {"no right", PRAWO_PRZEGLADANIE | PRAWO_ZMIANY, "", ""},
-        {"no run", PRAWA_WSZYSTKIE, "", "aktStart"},
-        {"stan 0", PRAWA_WSZYSTKIE, "select IMP_START(IMP_OTWORZ('Testowa'))", "aktPorzuc aktRaporty aktAktOsob"},
+        {"no right", PRAWO_PRZEGLADANIE | PRAWO_ZMIANY, "", "", "10000"},
+        {"no run", PRAWA_WSZYSTKIE, "", "aktStart", "10000"},
+        // The program stopped during Start: nothing to review or apply yet.
+        {"Start interrupted", PRAWA_WSZYSTKIE, "select IMP_OTWORZ('Testowa')", "aktStart aktPorzuc", "11000"},
+        {"stan 0", PRAWA_WSZYSTKIE, "select IMP_START(kod) from IMPORT where stan <> 2",
+         "aktPorzuc aktRaporty aktAktOsob", "01110"},
         {"stan 1", PRAWA_WSZYSTKIE, "select AKTUALIZACJA_OSOB(kod) from IMPORT where stan <> 2",
-         "aktPorzuc aktRaporty aktAktDzialek"},
+         "aktPorzuc aktRaporty aktAktDzialek", "01101"},
     };
     for (const Przypadek &p : przypadki) {
         SCOPED_TRACE(p.nazwa);
@@ -192,8 +218,7 @@ TEST_F(AktualizacjaMenuTest, OffersTheStepsTheOpenRunWaitsFor)
         QStringList klasyczne;
         for (QAction *a : mm->actions())
             klasyczne << QString::number(a->isEnabled());
-        EXPECT_EQ(klasyczne.join(""), *p.przed == 0 ? "10000" : p.oferowane == QString("aktPorzuc aktRaporty aktAktOsob")
-                                                                     ? "01110" : "01101");
+        EXPECT_EQ(klasyczne.join(""), p.klasyczne);
     }
     exec(c(), "select IMP_PORZUC(kod) from IMPORT where stan <> 2");
 }
@@ -209,7 +234,12 @@ TEST_F(AktualizacjaMenuTest, TheHiddenInitialLoadShowsTheServersRefusal)
 
 TEST_F(AktualizacjaMenuTest, AWholeRunFromStartToTheFeeUpdate)
 {
+    // A new parcel in a precinct the register lacks cannot be added.
+    exec(c(), "insert into gmina.obreby (kod, kje, wyr, numer, nazwa) values (71, 7, 'N', '0009', 'Las');"
+              "insert into gmina.dzialka (kod, ko, n1, pow) values (106, 71, 6, 0.1000);");
     Klerk klerk;
+    // In the review shown after Start the clerk marks everything he can.
+    klerk.wPrzegladzie = ZaznaczWszystko;
     EXPECT_EQ(oferowane(), "aktStart");
     wybierz("aktStart");
     const int kop = intOf(c(), "select max(kod) from IMPORT");
@@ -220,9 +250,7 @@ TEST_F(AktualizacjaMenuTest, AWholeRunFromStartToTheFeeUpdate)
     EXPECT_EQ(run(), "0:1:Aktualizacja z menu");
     EXPECT_EQ(intOf(c(), QString("select count(*) from IMP_PODMIOT where kop = %1").arg(kop)), 5);
     EXPECT_EQ(menu->PanelText(4), "");
-    // The review marks everything.
-    for (const char *t : {"IMP_OSOBA", "IMP_DZIALKA", "IMP_DZIALKA_USUN", "IMP_PODMIOT", "IMP_PODMIOT_USUN"})
-        exec(c(), QString("update %1 set zapisac = 1 where kop = %2").arg(t).arg(kop));
+    klerk.wPrzegladzie = nullptr;
 
     klerk.okna.clear();
     EXPECT_EQ(oferowane(), "aktPorzuc aktRaporty aktAktOsob");
@@ -270,6 +298,8 @@ TEST_F(AktualizacjaMenuTest, AWholeRunFromStartToTheFeeUpdate)
                                        "Opłaty: Zmiana udziałów - aktualizacja opłat"}));
     // "Zastosuj" then OK runs the update once.
     EXPECT_EQ(wDialogu, QStringList({"Potwierdzenie: Zaktualizować działki?",
+                                     "Aktualizacja działek: Nie dodano nowych działek: 1 - ich obrębu nie ma "
+                                     "w rejestrze.",
                                      "Aktualizacja opłat: Zaktualizowano poprawnie opłaty!",
                                      "Aktualizacja opłat ratalnych: Zaktualizowano poprawnie opłaty ratalne!",
                                      "Aktualizacja opłat: Brak opłat do zaktualizowania!"}));
@@ -279,7 +309,7 @@ TEST_F(AktualizacjaMenuTest, AWholeRunFromStartToTheFeeUpdate)
         EXPECT_TRUE(oplaty.contains(QString::fromUtf8(t))) << t << " in " << oplaty.toStdString();
     EXPECT_FALSE(oplaty.contains("Kowalski"));
     for (const char *t : {"Aktualizacja opłat ratalnych", "Kowalski-Nowy Jan", "1/3", "Raty stare", "Raty nowe",
-                          "1.", "2.", "3.", "2025", "2027", "230,00", "820,00", "410,00"})
+                          "1.", "2.", "3.", "2025", "2027", "230,00", "410,00"})
         EXPECT_TRUE(raty.contains(QString::fromUtf8(t))) << t << " in " << raty.toStdString();
     EXPECT_EQ(tRatyPo, "0");
 
@@ -287,10 +317,39 @@ TEST_F(AktualizacjaMenuTest, AWholeRunFromStartToTheFeeUpdate)
     EXPECT_EQ(rows("select concat_ws(':', kodSIT, ul || '/' || um, oplata, grupa) from M_PODMIOT "
                    "where kodSIT in (1001, 1002) and kz is null order by kodSIT"),
               "1001:1/3:333.3333:7 | 1002:2/3:666.6667:7");
+    // A smaller share lowers every instalment to the new fee at most.
     EXPECT_EQ(rows("select string_agg(kwota_brutto::text, ',' order by rata_za_rok) from M_RATY"),
-              "1230.0000,820.0000,410.0000");
+              "410.0000,410.0000,410.0000");
     EXPECT_EQ(intOf(c(), "select count(*) from T_RATY"), 0);
+    // Everything marked was written: the new parcel 104 with its holder, the
+    // restored parcel 105 with its holder, the vanished parcel 3 closed.
+    EXPECT_EQ(rows("select concat_ws(':', d.kodSIT, p.kodSIT, o.kodSIT) from M_DZIALKA d "
+                   "join M_PODMIOT p on p.obiekt = d.kod and p.kz is null join M_OSF o on o.kod = p.osoba "
+                   "where d.kz is null and d.kodSIT in (104, 105) order by d.kodSIT"),
+              "104:1005:13 | 105:1007:11");
+    EXPECT_EQ(intOf(c(), "select count(*) from M_DZIALKA where kodSIT in (103, 106) and kz is null"), 0);
     EXPECT_EQ(oferowane(), "aktStart");
+}
+
+// A run whose Start was cut off (the program stopped) is prepared again by
+// Start, under its own key and description.
+TEST_F(AktualizacjaMenuTest, AnInterruptedStartIsPreparedAgain)
+{
+    const int kop = intOf(c(), "select IMP_OTWORZ('Przerwana')");
+    Klerk klerk;
+    EXPECT_EQ(oferowane(), "aktStart aktPorzuc");
+    okna->push(ui::mrNo);
+    wybierz("aktStart");
+    EXPECT_EQ(pokazane(), QStringList{QString("Potwierdzenie: Przygotowanie aktualizacji nr %1 zostało przerwane.\n"
+                                              "Przygotować ją ponownie?").arg(kop)});
+    EXPECT_EQ(run(), "0:0:Przerwana");
+    wybierz("aktStart");
+    EXPECT_EQ(klerk.okna, QStringList({"Postęp: Aktualizacja bazy Rolvany - Przerwana | Przygotowanie aktualizacji | "
+                                       "Wykonano pomyślnie!",
+                                       "Przegląd: " + QString::number(kop)}));
+    EXPECT_EQ(run(), "0:1:Przerwana");
+    EXPECT_EQ(oferowane(), "aktPorzuc aktRaporty aktAktOsob");
+    exec(c(), QString("select IMP_PORZUC(%1)").arg(kop));
 }
 
 TEST_F(AktualizacjaMenuTest, AbandoningAndASecondRunOfAnotherWorkstation)
@@ -301,19 +360,20 @@ TEST_F(AktualizacjaMenuTest, AbandoningAndASecondRunOfAnotherWorkstation)
     druga.setParams(admin());
     druga.open();
     const int kop = intOf(druga, "select IMP_OTWORZ('Inna stacja')");
+    exec(druga, QString("select IMP_START(%1)").arg(kop));
     const int zmiany = intOf(c(), "select count(*) from M_ZMIANA");
     // The menu still showed Start: the server refuses it, nothing else happens.
     wybierz("aktStart");
     EXPECT_EQ(pokazane(), QStringList{QString("Błąd: Aktualizacja nr %1 jest już otwarta.").arg(kop)});
     EXPECT_EQ(klerk.okna, QStringList{"Opis: OPIS AKTUALIZACJI / Wpisz ciąg znaków: / "});
     EXPECT_EQ(intOf(c(), "select count(*) from M_ZMIANA"), zmiany);
-    EXPECT_EQ(run(), "0:0:Inna stacja");
+    EXPECT_EQ(run(), "0:1:Inna stacja");
 
     klerk.okna.clear();
     okna->push(ui::mrNo);
     wybierz("aktPorzuc");
     EXPECT_EQ(pokazane(), QStringList{"POTWIERDŹ: Porzucić IMPORT ?"});
-    EXPECT_EQ(run(), "0:0:Inna stacja");
+    EXPECT_EQ(run(), "0:1:Inna stacja");
     wybierz("aktPorzuc");
     EXPECT_EQ(klerk.okna, QStringList{"Postęp: Aktualizacja bazy Rolvany - Druga | Porzucanie aktualizacji | "
                                       "Wykonano pomyślnie!"});
@@ -341,4 +401,83 @@ TEST(RaportAktualizacjiOplat, PrintsAMissingPartOfAShareAsOne)
         {1, 3, "1/3"}, {0, 0, "1/1"}, {QVariant(), 4, "1/4"}, {2, QVariant(), "2/1"}};
     for (const auto &[ul, um, tekst] : przypadki)
         EXPECT_EQ(TekstUdzialuRaportu(ul, um), tekst);
+}
+
+// The demo's open run through the menu with everything the clerk can mark
+// marked in its review: every new parcel the review and the report show is
+// in the register afterwards with its holders, the report names every
+// holder, and the share changes lower the fees and never raise an
+// instalment.
+TEST_F(AktualizacjaDemoTest, EverythingMarkedAddsEveryNewParcelTheReviewAndTheReportShow)
+{
+    const int kop = intOf(c(), "select kod from IMPORT where stan <> 2");
+    const QString K = QString::number(kop);
+    EXPECT_EQ(oferowane(), "aktPorzuc aktRaporty aktAktOsob");
+    Klerk klerk;
+    QStringList nowe;
+    QString raport;
+    klerk.wPrzegladzie = [&](TfmImport *f) {
+        ZaznaczWszystko(f);
+        auto *m = f->gridQDNP->model();
+        for (int i = 0; i < m->rowCount(); ++i)
+            nowe << m->index(i, 0).data().toString();
+        testsupport::whenModal<platform::report::ReportPreview>([&](platform::report::ReportPreview *p) {
+            raport = strony(p);
+            p->reject();
+        });
+        f->pageImport->setCurrentWidget(f->tsStatystyka);
+        f->btPodglad->click();
+    };
+    wybierz("aktRaporty");
+    klerk.wPrzegladzie = nullptr;
+    nowe.sort();
+    EXPECT_EQ(nowe.size(), 5) << nowe.join(" | ").toStdString();
+    // Every holder the report prints has a name.
+    EXPECT_EQ(intOf(c(), "select count(*) from IMP_PODMIOT where kop = " + K + " and coalesce(nazwa, '') = ''"), 0);
+
+    exec(c(), "create temp table raty_przed as select kod, kwota_brutto from M_RATY");
+    EXPECT_EQ(oferowane(), "aktPorzuc aktRaporty aktAktOsob");
+    wybierz("aktAktOsob");
+    klerk.wOplatach = [&](TUpdatePaymentDlg *d) {
+        d->cbAktualizujOplaty->setChecked(true);
+        d->cbAktualizujRaty->setChecked(true);
+        d->btOK->click();
+    };
+    EXPECT_EQ(oferowane(), "aktPorzuc aktRaporty aktAktDzialek");
+    wybierz("aktAktDzialek");
+    EXPECT_EQ(run(), "2:4:Demonstracyjna aktualizacja z ewidencji gruntów");
+    EXPECT_EQ(klerk.okna.filter("Opłaty:").size(), 1);
+
+    // The parcels the review showed as new are the register's, current, and
+    // the report printed each (its own text of the parcel), with the holders
+    // the land register gives it.
+    const QString obreb = "case o.wyr when 'M' then o.numer else o.nazwa || ' ' || o.numer end";
+    const QString dodane = " from M_DZIALKA d join M_OBREBY o on o.kod = d.ko join M_JE j on j.kod = o.kje "
+                           "where d.kz is null and d.kodSIT in (select kd from IMP_DZIALKA where kop = " + K
+                           + " and (jest is null or Przywrocic = 1))";
+    QStringList wRejestrze = rows("select d.n1::text || coalesce('/' || d.n2::text, '') || '-' || " + obreb
+                                  + " || '-' || j.nazwa" + dodane).split(" | ");
+    wRejestrze.sort();
+    EXPECT_EQ(wRejestrze, nowe);
+    for (const QString &n : rows("select j.nazwa || '-' || " + obreb + " || '-' || case when o.nd_ark = 1 "
+                                 "then 'AR_' || d.arkusz || '.' else '' end || d.numer" + dodane).split(" | "))
+        EXPECT_TRUE(raport.contains(n)) << n.toStdString() << " in " << raport.toStdString();
+    EXPECT_EQ(rows("select i.kodSIT::text from IMP_PODMIOT i where i.kop = " + K + " and i.rodzaj_obiekt = 1 "
+                   "and not exists (select 1 from M_PODMIOT p join M_DZIALKA d on d.kod = p.obiekt and d.kz is null "
+                   "where p.kodSIT = i.kodSIT and p.kz is null and d.kodSIT = i.obiekt)"),
+              "");
+    // Every holder of the added parcels is named in the report as the register names it.
+    for (const QString &n : rows("select o.opis from M_PODMIOT p join V_OPIS_OSOBY o on o.kod = p.osoba "
+                                 "where p.kz1 = " + K).split(" | "))
+        EXPECT_TRUE(raport.contains(n)) << n.toStdString();
+
+    // Holder 295 (Wspólnota Mieszkaniowa Rynek 1), share 1/1 to 2/3: its fee
+    // and its instalments go down to the new fee; no instalment rose.
+    EXPECT_EQ(rows("select concat_ws(':', ul || '/' || um, oplata) from M_PODMIOT where kod = 295"), "2/3:25262.4000");
+    EXPECT_EQ(rows("select string_agg(kwota_brutto::text, ',' order by rata_za_rok) from M_RATY "
+                   "where kodp = 295 and rok_oplaty = " + rokOplaty()),
+              "25262.4000,25262.4000,25262.4000");
+    EXPECT_EQ(intOf(c(), "select count(*) from M_RATY r join raty_przed b on b.kod = r.kod "
+                         "where r.kwota_brutto > b.kwota_brutto"),
+              0);
 }

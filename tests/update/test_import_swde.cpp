@@ -302,6 +302,23 @@ TEST_F(ImportSwdeTest, UpdateRunSeesTheLoadedParcels)
     exec(c(), QStringLiteral("select IMP_PORZUC(%1)").arg(kop));
 }
 
+// A register never loaded through SWDE carries land-register keys of its
+// own; loaded into an emptied land register, the file's objects get keys
+// above all of them, so that a run matches none of them to an unrelated
+// register person.
+TEST_F(ImportSwdeTest, KeysAfterAnEmptiedLandRegisterStayAboveTheRegistersKeys)
+{
+    exec(c(), "select setval('gmina.seq_klucz', 1, false);"
+              "insert into M_OSF (kodSIT, pesel) select g, lpad(g::text, 11, '0') from generate_series(1, 100) g;");
+    przezMenu({kPrzyklad}, true, true);
+    EXPECT_GT(intOf(c(), "select min(kod) from gmina.klucz"), 100);
+    const int kop = intOf(c(), "select IMP_OTWORZ('Po imporcie SWDE')");
+    exec(c(), QStringLiteral("select IMP_START(%1)").arg(kop));
+    EXPECT_EQ(intOf(c(), QStringLiteral("select count(*) from IMP_OSOBA where kop = %1 and jest = 1").arg(kop)), 0);
+    exec(c(), QStringLiteral("select IMP_PORZUC(%1)").arg(kop));
+    exec(c(), "delete from M_OSF where kodSIT between 1 and 100");
+}
+
 // The importer gets the login and password on its standard input: neither
 // is on its command line nor in the settings file it reads.
 TEST_F(ImportSwdeTest, CredentialsStayOffTheCommandLine)
