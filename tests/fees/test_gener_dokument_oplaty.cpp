@@ -1,23 +1,34 @@
 // The selection of the fee-document generator, reached as the clerk reaches
 // it from the main menu: kinds, the filter pass with its holders and
-// addresses, the settings it starts from, and the cleanup.
+// addresses, the settings it starts from, the persons marked for a run, and
+// the cleanup.
 #include "fees/fmGener_dokument_oplaty.h"
 
 #include "app/Globals.h"
 #include "app/Settings.h"
+#include "app/SygnaturaDok.h"
 #include "app/fmMenuG.h"
 #include "fees/ModulOplat.h"
+#include "fees/RtfReport.h"
 #include "parcels/filter/fmFILTR_dzialka.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Messages.h"
 #include "tests/app/AppDatabase.h"
+#include "tests/support/GridMarks.h"
 #include "tests/support/WhenModal.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+
+namespace ui = platform::ui;
 
 namespace {
 
@@ -45,6 +56,16 @@ insert into M_PODMIOT (obiekt, rodzaj_obiekt, osoba, rodzaj_osoby, kch, ul, um, 
   (9101, 1, 990001, 0, 9001, 1, 1, 1, 1, 0),
   (9102, 1, 990002, 0, 9002, 1, 1, 0, 1, 0),
   (9103, 1, 990010, 2, 9002, 1, 1, 1, 1, 0);
+-- Five fee-paying holders of a parcel each, for the runs over marked persons.
+insert into M_SLOWNIK (kod, typ, opis, procent) values
+  (9021, 16, 'Adamski', null), (9022, 16, 'Borek', null), (9023, 16, 'Cichy', null),
+  (9024, 16, 'Dudek', null), (9025, 16, 'Ebert', null), (9027, 21, '1 %', '1');
+insert into M_DZIALKA (kod, ko, n1, numer, kn, pow, dokl, wartosc)
+  select 9200 + i, 901, 20 + i, (20 + i)::text, 0, 0.1, 2, 1000 from generate_series(1, 5) i;
+insert into M_OSF (kod, kn, ki1, ka) select 990100 + i, 9020 + i, 9013, 901 from generate_series(1, 5) i;
+insert into M_PODMIOT (obiekt, rodzaj_obiekt, osoba, rodzaj_osoby, kch, ul, um, oplaty, cykl, okres,
+                       stawka, wyliczana, teczka)
+  select 9200 + i, 1, 990100 + i, 0, 9001, 1, 1, 1, 1, 0, 9027, 1, 'T/' || i from generate_series(1, 5) i;
 )SQL"));
     }
 
@@ -75,6 +96,16 @@ protected:
         q.setParam(QStringLiteral("kop"), kop);
         q.open();
         return q.value(QStringLiteral("n")).toInt();
+    }
+
+    // Opens the generator from the main menu, as the clerk does.
+    static void menuAkcja()
+    {
+        TfmMenuG menu;
+        menu.FormActivate();
+        QAction *akcja = menu.Akcja(QStringLiteral("Action44"));
+        ASSERT_NE(akcja, nullptr);
+        akcja->trigger();
     }
 
     QTemporaryDir robocze;
@@ -138,6 +169,100 @@ TEST_F(GenerDokumentOplatyTest, KindsFilterPassAddressesAndCleanup)
     Uprawnienia = 0;
     ASSERT_GT(kop, 0) << "the menu opened the generator";
     EXPECT_EQ(wiersze(kop, QStringLiteral("true")), 0) << "every row of the key goes on close";
+}
+
+// "Generuj dokumenty" writes a document for exactly the persons marked in
+// "Wybrane osoby", for every person when none is, numbered one after another
+// in the order of the persons' codes; a title click takes the marks away.
+TEST_F(GenerDokumentOplatyTest, DocumentsForTheMarkedPersonsOrAllWhenNone)
+{
+    ZarejestrujModulOplat();
+    Uprawnienia = PRAWO_WYDRUKI;
+    {
+        TSettings s;
+        s.LoadSettings();
+        s.setFormulaDocNo(QStringLiteral("GN.#N.#R"));
+        s.SaveSettings();
+    }
+    TSygnaturaDok().SetCurrentNumber(QStringLiteral("40"));
+    TRtfReport::SetLibraryName(QStringLiteral("libKxRtf.so"));
+    const QString szablony = QStringLiteral(ROLVANA_SOURCE_DIR "/fees/szablony");
+    QTemporaryDir cel;
+    ASSERT_TRUE(cel.isValid());
+    const QStringList osoby{"AdamskiJan", "BorekJan", "CichyJan", "DudekJan", "EbertJan"};
+
+    struct Przypadek {
+        const char *opis;
+        std::function<void(ui::DBGrid *)> zaznacz;
+        QStringList dokumenty;
+    };
+    const Przypadek przypadki[] = {
+        {"nothing marked, the cursor moved: all", [](ui::DBGrid *g) { testsupport::clickGridRow(g, 2); }, osoby},
+        {"one marked with Ctrl+click",
+         [](ui::DBGrid *g) {
+             testsupport::clickGridRow(g, 3, Qt::ControlModifier);
+             testsupport::clickGridRow(g, 0);
+         },
+         {"DudekJan"}},
+        {"a range marked with Shift+click",
+         [](ui::DBGrid *g) {
+             testsupport::clickGridRow(g, 1);
+             testsupport::clickGridRow(g, 3, Qt::ShiftModifier);
+         },
+         {"BorekJan", "CichyJan", "DudekJan"}},
+        {"all marked with Ctrl+A", [](ui::DBGrid *g) { testsupport::markAllGridRows(g); }, osoby},
+    };
+
+    bool byl = false;
+    testsupport::whenModal<TfmGener_dokument_oplaty>([&](TfmGener_dokument_oplaty *okno) {
+        TfmGener_dokument_oplaty &f = *okno;
+        byl = true;
+        f.btnWieczysteUz->click();
+        f.PokazFiltr = [](TfmFILTR_dzialka &filtr) {
+            filtr.Warunek = QStringLiteral("d.kod between 9201 and 9205");
+            return 1;
+        };
+        f.btnFiltr->click();
+        ASSERT_EQ(f.QP1->recordCount(), 5);
+        f.EDplik->setText(szablony + QStringLiteral("/1nowy.rtf"));
+        f.edtPlikUzasadnienia->setText(szablony + QStringLiteral("/uzasadnienie.rtf"));
+        f.Edit1->setText(cel.path());
+        const QRegularExpression znak(QStringLiteral("GN\\.(\\d{4})\\.\\d{4}"));
+        for (const Przypadek &p : przypadki) {
+            SCOPED_TRACE(p.opis);
+            testsupport::clickGridTitle(f.DBGrid3, 0);
+            ASSERT_FALSE(f.DBGrid3->hasMarks());
+            p.zaznacz(f.DBGrid3);
+            const int pierwszy =
+                TSygnaturaDok().GetCurrentNumber(QStringLiteral("Current_Doc_No")).toInt();
+            f.btnGenerujDok->click();
+            QDir katalog(cel.path());
+            QStringList dokumenty, numery;
+            for (const QString &plik : katalog.entryList(QDir::Files, QDir::Name)) {
+                dokumenty << QFileInfo(plik).completeBaseName();
+                QFile rtf(katalog.filePath(plik));
+                EXPECT_TRUE(rtf.open(QIODevice::ReadOnly));
+                const auto m = znak.match(QString::fromLatin1(rtf.readAll()));
+                EXPECT_TRUE(m.hasMatch()) << plik.toStdString();
+                numery << m.captured(1);
+                rtf.close();
+                katalog.remove(plik);
+            }
+            EXPECT_EQ(dokumenty, p.dokumenty);
+            QStringList kolejne;
+            for (int i = 0; i < p.dokumenty.size(); ++i)
+                kolejne << QStringLiteral("%1").arg(pierwszy + i, 4, 10, QLatin1Char('0'));
+            numery.sort();
+            EXPECT_EQ(numery, kolejne);
+            EXPECT_EQ(TSygnaturaDok().GetCurrentNumber(QStringLiteral("Current_Doc_No")).toInt(),
+                      pierwszy + p.dokumenty.size());
+            EXPECT_EQ(wiersze(f.Kop, QStringLiteral("co = 88")), 0);
+        }
+        f.close();
+    });
+    menuAkcja();
+    Uprawnienia = 0;
+    EXPECT_TRUE(byl);
 }
 
 } // namespace
