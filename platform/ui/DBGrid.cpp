@@ -356,11 +356,13 @@ void DBGrid::clearMarks()
 void DBGrid::markAll()
 {
     platform::db::Query *q = query();
-    if (!q || !q->isActive())
+    if (!q || !q->isActive() || !multiSelect_)
         return;
+    marks_.follow(*q);
     bool changed = false;
-    for (int row = 0; row < q->recordCount(); ++row)
-        changed |= setMarked(row, true);
+    const int rows = q->recordCount();
+    for (int row = 0; row < rows; ++row)
+        changed |= marks_.setMarked(q->bookmarkAt(row), true);
     if (changed)
         showMarks();
 }
