@@ -107,6 +107,31 @@ void DodajDoWyboru(int obiekt, int co, int kop, int obiekt1)
     dmRolvana->WYKONAJ->execute();
 }
 
+void DodajDoWyboru(const QVariantList &obiekty, int co, int kop, const QVariantList &obiekty1)
+{
+    QStringList kody, drugie;
+    for (qsizetype i = 0; i < obiekty.size(); ++i) {
+        bool liczba = false;
+        const int kod = obiekty[i].toInt(&liczba);
+        if (!liczba)
+            continue;
+        kody << QString::number(kod);
+        drugie << QString::number(obiekty1.value(i).toInt());
+    }
+    if (kody.isEmpty())
+        return;
+    const auto tablica = [](const QStringList &l) { return QStringLiteral("{%1}").arg(l.join(u',')); };
+    platform::db::Command *c = dmRolvana->WYKONAJ;
+    c->setCommandText(QStringLiteral("insert into T_wybor (obiekt, co, kop, obiekt1)\n"
+                                     "select v.obiekt, :co, :kop, v.obiekt1\n"
+                                     "from unnest(cast(:obiekty as integer[]), cast(:obiekty1 as integer[])) v(obiekt, obiekt1)"));
+    c->setParam(QStringLiteral("co"), co);
+    c->setParam(QStringLiteral("kop"), kop);
+    c->setParam(QStringLiteral("obiekty"), tablica(kody));
+    c->setParam(QStringLiteral("obiekty1"), tablica(drugie));
+    c->execute();
+}
+
 void OpisOsoby(int osoba, int rodzaj, bool id, bool druk, QString &nazwa, QString &adres)
 {
     platform::db::StoredProc *sp = DMsp->sp_opis_osoba;

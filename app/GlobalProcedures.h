@@ -30,6 +30,10 @@ QDateTime DataSerwera();
 int NowyKod(int co);
 // Adds a row to the selection table (obiekt1 0 when the caller has none).
 void DodajDoWyboru(int obiekt, int co, int kop, int obiekt1 = 0);
+// Adds the objects as rows of the selection table in one statement, each with
+// its obiekt1 (0 for all when obiekty1 is empty); a value that is no whole
+// number is left out. Nothing is written for no objects.
+void DodajDoWyboru(const QVariantList &obiekty, int co, int kop, const QVariantList &obiekty1 = {});
 // Name and address of a person through M_opis_osoba (NULL gives "").
 void OpisOsoby(int osoba, int rodzaj, bool id, bool druk, QString &nazwa, QString &adres);
 // Key of the address row of a street, house number and postal code, created

@@ -276,7 +276,7 @@ TfmGener_dokument_oplaty::TfmGener_dokument_oplaty(QWidget *owner, int kodZmiany
         if (!synchronizuje_ && Synchronizacja() == 2 && QP1->isActive() && !QP1->isEmpty())
             OtworzDzialki(QP1->value(QStringLiteral("osoba")).toInt());
     });
-    connect(DBGrid3, &ui::DBGrid::titleClicked, this, [this] { DBGrid3->clearSelection(); });
+    connect(DBGrid3, &ui::DBGrid::titleClicked, this, [this] { DBGrid3->clearMarks(); });
 }
 
 TfmGener_dokument_oplaty::~TfmGener_dokument_oplaty() { UsunWybor(); }
@@ -381,10 +381,9 @@ void TfmGener_dokument_oplaty::showEvent(QShowEvent *event)
 
 void TfmGener_dokument_oplaty::btnDopiszClick()
 {
-    if (!QCH->isActive() || QCH->isEmpty() || DBGrid1->selectedRows().empty())
+    if (!QCH->isActive() || QCH->isEmpty() || !DBGrid1->hasMarks())
         return;
-    for (const QVariant &kod : DBGrid1->selectedValues(QStringLiteral("kod")))
-        DodajDoWyboru(kod.toInt(), 83, Kop, 0);
+    DodajDoWyboru(DBGrid1->markedValues(QStringLiteral("kod")), 83, Kop);
     OtworzRodzaje();
     PrzeliczFiltr();
 }
@@ -580,11 +579,11 @@ void TfmGener_dokument_oplaty::btnGenerujDokClick()
     p.plikWzorcowy = EDplik->text();
     p.plikUzasadnienia = edtPlikUzasadnienia->text();
     p.katalogDocelowy = Edit1->text();
-    for (int wiersz : DBGrid3->selectedRows()) {
-        QP1->setRecNo(wiersz + 1);
-        p.zaznaczone.append({QP1->value(QStringLiteral("osoba")).toInt(),
-                             QP1->value(QStringLiteral("rodzaj_osoby")).toInt()});
-    }
+    // The marked persons, read without moving the list; none marked: all.
+    const QVariantList osoby = DBGrid3->markedValues(QStringLiteral("osoba"));
+    const QVariantList rodzaje = DBGrid3->markedValues(QStringLiteral("rodzaj_osoby"));
+    for (qsizetype i = 0; i < osoby.size(); ++i)
+        p.zaznaczone.append({osoby[i].toInt(), rodzaje[i].toInt()});
     TGeneracjaDokumentow run(p);
     run.pytanieORaty = [](const QString &pytanie) {
         return ui::messageBox(pytanie, S("Raty"), ui::Icon::Warning, ui::btYesNo) == ui::mrYes;

@@ -118,7 +118,7 @@ TfmPrzeglad_RGR::TfmPrzeglad_RGR(QWidget *owner)
     connect(btFiltruj, &QPushButton::clicked, this, &TfmPrzeglad_RGR::btFiltrujClick);
     connect(btWszystkie, &QPushButton::clicked, this, &TfmPrzeglad_RGR::btWszystkieClick);
     connect(btZestawienie, &QPushButton::clicked, this, &TfmPrzeglad_RGR::btZestawienieClick);
-    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { DBGrid1->clearSelection(); });
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { DBGrid1->clearMarks(); });
 
     kop = NowyKod(2);
     Edit1->clear();
@@ -137,7 +137,7 @@ TfmPrzeglad_RGR::~TfmPrzeglad_RGR()
 bool TfmPrzeglad_RGR::eventFilter(QObject *obiekt, QEvent *zdarzenie)
 {
     if (obiekt == gbRodzaje && zdarzenie->type() == QEvent::MouseButtonDblClick)
-        DBGrid1->clearSelection();
+        DBGrid1->clearMarks();
     return QDialog::eventFilter(obiekt, zdarzenie);
 }
 
@@ -187,23 +187,8 @@ void TfmPrzeglad_RGR::btZestawienieClick()
     repaint();
     ui::WaitCursor czekaj;
     UsunWybor();
-    // The groups chosen, every group shown when none is, in one statement.
-    QStringList klucze;
-    if (QS->isActive()) {
-        const int pole = QS->fieldIndex(QStringLiteral("kod"));
-        std::vector<int> wiersze = DBGrid1->selectedRows();
-        if (wiersze.empty())
-            for (int r = 0; r < QS->recordCount(); ++r)
-                wiersze.push_back(r);
-        for (int r : wiersze)
-            klucze << QS->valueAt(r, pole).toString();
-    }
-    platform::db::Command c(dmRolvana->ADO);
-    c.setCommandText(QStringLiteral("insert into T_WYBOR (obiekt, co, kop)\n"
-                                    "select distinct cast(k as integer), 6, cast(:kop as integer) from unnest(string_to_array(:klucze, ',')) k"));
-    c.setParam(QStringLiteral("kop"), kop);
-    c.setParam(QStringLiteral("klucze"), klucze.join(u','));
-    c.execute();
+    // The groups marked, every group shown when none is.
+    DodajDoWyboru(DBGrid1->markedOrAllValues(QStringLiteral("kod")), 6, kop);
 
     spZ->close();
     spZ->clearParameters();

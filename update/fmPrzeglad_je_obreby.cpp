@@ -56,7 +56,7 @@ TfmPrzeglad_je_obreby::TfmPrzeglad_je_obreby(QWidget *owner)
         g->setStriped(true);
         g->setMultiSelect(wiele);
         if (wiele)
-            connect(g, &QAbstractItemView::doubleClicked, g, &QAbstractItemView::clearSelection);
+            connect(g, &QAbstractItemView::doubleClicked, g, &ui::DBGrid::clearMarks);
         return g;
     };
     DBGrid1 = siatka(qje, {{QStringLiteral("nazwa"), QStringLiteral("Nazwa JE")},
@@ -142,26 +142,9 @@ void TfmPrzeglad_je_obreby::Zestawienie(bool je)
         } catch (const platform::db::DbError &) {
         }
     });
-    Query *q = je ? qje : QOB;
     ui::DBGrid *g = je ? DBGrid1 : DBGrid2;
-    QStringList klucze;
-    if (q->isActive()) {
-        const int pole = q->fieldIndex(QStringLiteral("kod"));
-        std::vector<int> wiersze = g->selectedRows();
-        if (wiersze.empty())
-            for (int r = 0; r < q->recordCount(); ++r)
-                wiersze.push_back(r);
-        for (int r : wiersze)
-            klucze << q->valueAt(r, pole).toString();
-    }
-    platform::db::Command c(dmRolvana->ADO);
-    c.setCommandText(QStringLiteral("insert into T_WYBOR (obiekt, co, kop)\n"
-                                    "select distinct cast(k as integer), cast(:co as integer), cast(:kop as integer)\n"
-                                    "  from unnest(string_to_array(:klucze, ',')) k"));
-    c.setParam(QStringLiteral("co"), je ? 6 : 7);
-    c.setParam(QStringLiteral("kop"), kop);
-    c.setParam(QStringLiteral("klucze"), klucze.join(u','));
-    c.execute();
+    // The units or precincts marked, every one shown when none is.
+    DodajDoWyboru(g->markedOrAllValues(QStringLiteral("kod")), je ? 6 : 7, kop);
 
     spZ->close();
     spZ->clearParameters();

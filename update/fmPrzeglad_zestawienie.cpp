@@ -173,7 +173,7 @@ TfmPrzeglad_zestawienie::TfmPrzeglad_zestawienie(QWidget *owner)
         QO->setParam(QStringLiteral("kje"), q.isEmpty() ? 0 : q.value(QStringLiteral("kod")).toInt());
         QO->open();
     };
-    connect(DBGrid2, &QAbstractItemView::doubleClicked, this, [this] { DBGrid2->clearSelection(); });
+    connect(DBGrid2, &QAbstractItemView::doubleClicked, this, [this] { DBGrid2->clearMarks(); });
     connect(RG1, &QButtonGroup::idClicked, this, [this] { UstawWidocznosc(); });
     connect(RG2, &QButtonGroup::idClicked, this, [this] { UstawWidocznosc(); });
     connect(DBLDATA, &QComboBox::activated, this, [this] { PokazOpisStanu(); });
@@ -268,14 +268,17 @@ void TfmPrzeglad_zestawienie::btGenerujClick()
                 w->setParam(QStringLiteral("kje"), jednostka);
             w->execute();
         } else {
-            std::vector<int> wiersze = DBGrid2->selectedRows();
+            // The marked precincts in the list's order; none marked: none.
+            std::vector<int> wiersze = DBGrid2->markedRows();
             std::sort(wiersze.begin(), wiersze.end());
             const int pole = QO->fieldIndex(QStringLiteral("kod"));
             const int numer = QO->fieldIndex(QStringLiteral("numer"));
+            QVariantList obreby;
             for (int r : wiersze) {
-                DodajDoWyboru(QO->valueAt(r, pole).toInt(), 8, kop);
+                obreby << QO->valueAt(r, pole);
                 numery << QO->valueAt(r, numer).toString();
             }
+            DodajDoWyboru(obreby, 8, kop);
         }
 
         spZ->clearParameters();

@@ -18,7 +18,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -128,8 +127,6 @@ TfmDruk_oplaty::TfmDruk_oplaty(QWidget *parent)
         dblJE->addItem(qJE->value(QStringLiteral("nazwa")).toString(), qJE->value(QStringLiteral("kod")));
     QP->open();
     OtworzObreby();
-    // Nothing is marked until the clerk marks it.
-    DBGrid2->clearSelection();
 
     connect(dblJE, &QComboBox::currentIndexChanged, this, [this] { OtworzObreby(); });
     connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
@@ -151,17 +148,16 @@ void TfmDruk_oplaty::OtworzObreby()
     QOB->close();
     QOB->setParam(QStringLiteral("kje"), dblJE->currentData().isValid() ? dblJE->currentData().toInt() : 0);
     QOB->open();
-    DBGrid1->clearSelection();
 }
 
 void TfmDruk_oplaty::OznaczPrawa(const std::function<bool(int wiersz)> &czy)
 {
-    DBGrid2->clearSelection();
-    QItemSelection zaznaczenie;
+    DBGrid2->clearMarks();
+    std::vector<int> wiersze;
     for (int w = 0; w < QP->recordCount(); ++w)
         if (czy(w))
-            zaznaczenie.select(DBGrid2->model()->index(w, 0), DBGrid2->model()->index(w, 0));
-    DBGrid2->selectionModel()->select(zaznaczenie, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            wiersze.push_back(w);
+    DBGrid2->markRows(wiersze);
 }
 
 void TfmDruk_oplaty::PrzygotujWybor()
@@ -176,9 +172,8 @@ void TfmDruk_oplaty::PrzygotujWybor()
         OznaczPrawa([this, opisKolumna](int w) {
             return NaWielkieLitery(QP->valueAt(w, opisKolumna).toString()).contains(QStringLiteral("WIECZYST"));
         });
-    const QVariantList prawa = DBGrid2->selectedValues(QStringLiteral("kod"));
-    for (const QVariant &kod : prawa)
-        DodajDoWyboru(kod.toInt(), 10, Kop);
+    const QVariantList prawa = DBGrid2->markedValues(QStringLiteral("kod"));
+    DodajDoWyboru(prawa, 10, Kop);
     IloscPraw = int(prawa.size());
 
     IloscDzialek = 0;
@@ -192,7 +187,7 @@ void TfmDruk_oplaty::PrzygotujWybor()
             wykonaj(wstaw + QStringLiteral(" and ko in (select kod from M_OBREBY where kje = %1)").arg(je), Kop);
     } else {
         QStringList obreby;
-        for (const QVariant &kod : DBGrid1->selectedValues(QStringLiteral("kod")))
+        for (const QVariant &kod : DBGrid1->markedValues(QStringLiteral("kod")))
             obreby << QString::number(kod.toInt());
         if (!obreby.isEmpty()) {
             wykonaj(wstaw + QStringLiteral(" and ko in (%1)").arg(obreby.join(u',')), Kop);

@@ -45,10 +45,10 @@ QStringList IdentyfikatoryDlaMapy(TfmED_dzialka &ed, bool wszystkie)
             id << q.valueAt(wiersz, kolumna).toString();
         return id;
     }
-    for (int wiersz : ed.DBGrid7->selectedRows()) {
+    for (const QVariant &v : ed.DBGrid7->markedValues(QStringLiteral("cID"))) {
         if (id.size() == kMaksDzialekVL)
             break;
-        id << q.valueAt(wiersz, kolumna).toString();
+        id << v.toString();
     }
     return id;
 }
@@ -58,13 +58,14 @@ void ActionVarsaExecute(TfmED_dzialka &ed)
     Query &q = *ed.QD;
     if (!q.isActive() || q.isEmpty() || !VL_raport)
         return;
-    const bool wszystkie = ed.DBGrid7->selectedRows().empty();
+    const std::size_t zaznaczone = ed.DBGrid7->markedRows().size();
+    const bool wszystkie = zaznaczone == 0;
     if (wszystkie
         && ui::messageBox(QStringLiteral("Wyświetlić wszystkie działki z listy ?"), QStringLiteral("POTWIERDŹ"),
                           ui::Icon::Question, ui::btYesNo, ui::mrNo, &ed)
                != ui::mrYes)
         return;
-    const qsizetype liczba = wszystkie ? q.recordCount() : qsizetype(ed.DBGrid7->selectedRows().size());
+    const qsizetype liczba = wszystkie ? q.recordCount() : qsizetype(zaznaczone);
     if (liczba > kMaksDzialekVL)
         ui::messageBox(QStringLiteral("Na mapie zostanie pokazanych pierwszych 1000 działek."),
                        QStringLiteral("Informacja"), ui::Icon::Information, ui::btOk, ui::mrOk, &ed);

@@ -539,7 +539,7 @@ void TfmED_dzialka::connectHandlers()
         SzukanyNumer = tekst;
         Panel2->setText(tekst);
     });
-    connect(DBGrid7, &ui::DBGrid::titleClicked, this, [this] { DBGrid7->clearSelection(); });
+    connect(DBGrid7, &ui::DBGrid::titleClicked, this, [this] { DBGrid7->clearMarks(); });
 
     DBEdit2->installEventFilter(this);
     DBEdit8->installEventFilter(this);
@@ -1694,15 +1694,15 @@ void TfmED_dzialka::btnGeneratorDokClick()
 {
     if (!QD->isActive() || !GeneratorDokumentow())
         return;
-    const std::size_t wybrane = DBGrid7->selectedRows().size();
-    if (wybrane >= 2) {
+    const QVariantList wybrane = DBGrid7->markedValues(QStringLiteral("kod"));
+    if (wybrane.size() >= 2) {
         ui::messageBox(QStringLiteral("Wybór wielokrotny dla generatora dokumentów nie jest obsługiwany."),
                        QStringLiteral("Generator dokumentów"), ui::Icon::Information, ui::btOk, ui::mrOk, this);
         return;
     }
-    if (wybrane == 1) {
-        // The selected row, which need not be the row under the cursor.
-        const int kod = DBGrid7->selectedValues(QStringLiteral("kod")).value(0).toInt();
+    if (wybrane.size() == 1) {
+        // The marked parcel, which need not be the row under the cursor.
+        const int kod = wybrane[0].toInt();
         GeneratorDokumentow()(QStringLiteral(" d.kz is null and d.rio = 0 and d.kod = %1").arg(kod), KodZmiany,
                               this);
         return;

@@ -30,14 +30,10 @@ bool lista(TfmED_dzialka &ed) { return ed.QD->isActive() && !ed.QD->isEmpty(); }
 
 void WypelnijWybor(TfmED_dzialka &ed, int co, int kop)
 {
-    // The grid always holds its current row selected: a selection is made
-    // of rows picked beyond it.
-    const auto &wybrane = ed.DBGrid7->selectedRows();
-    if (wybrane.size() > 1) {
-        const int kod = ed.QD->fieldIndex(QStringLiteral("kod"));
-        const int kn = ed.QD->fieldIndex(QStringLiteral("kn"));
-        for (int wiersz : wybrane)
-            DodajDoWyboru(ed.QD->valueAt(wiersz, kod).toInt(), co, kop, ed.QD->valueAt(wiersz, kn).toInt());
+    // The marked parcels; none marked: every parcel of the editor's condition.
+    const QVariantList kody = ed.DBGrid7->markedValues(QStringLiteral("kod"));
+    if (!kody.isEmpty()) {
+        DodajDoWyboru(kody, co, kop, ed.DBGrid7->markedValues(QStringLiteral("kn")));
         return;
     }
     parcels::WypelnijWyborListy(dmRolvana->ADO, ed.Warunek, co, kop);

@@ -8,7 +8,6 @@
 #include "parcels/excluded/RejestrRIO.h"
 #include "parcels/filter/fmFILTR_dzialka.h"
 #include "parcels/register/fmOpcjeDrukDzialki.h"
-#include "platform/db/Command.h"
 #include "platform/db/Query.h"
 #include "platform/db/QueryModel.h"
 #include "platform/ui/DBGrid.h"
@@ -141,7 +140,7 @@ TfrmRejestrRIO::TfrmRejestrRIO(QWidget *owner) : QDialog(owner)
         qrRIO->setFiltered(z);
         UstawStan();
     });
-    connect(DBGridRIO->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UstawStan(); });
+    connect(DBGridRIO, &DBGrid::marksChanged, this, [this] { UstawStan(); });
     // Ctrl+F searches wherever the focus is, also inside a grid.
     auto *szukaj = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
     connect(szukaj, &QShortcut::activated, this, [this] { btnFiltrClick(); });
@@ -220,21 +219,21 @@ void TfrmRejestrRIO::UstawStan()
         CheckBox2->setChecked(false);
     if (!prawe)
         CheckBox1->setChecked(false);
-    btnDrukujDzialkiRIO->setEnabled(!DBGridRIO->selectedRows().empty());
+    btnDrukujDzialkiRIO->setEnabled(DBGridRIO->hasMarks());
 }
 
 void TfrmRejestrRIO::ZaznaczWszystkieWiersze(DBGrid *siatka, bool zaznacz)
 {
-    siatka->clearSelection();
+    siatka->clearMarks();
     if (zaznacz)
-        siatka->selectAll();
+        siatka->markAll();
     UstawStan();
 }
 
 QList<int> TfrmRejestrRIO::WybraneKody(DBGrid *siatka) const
 {
     QList<int> kody;
-    for (const QVariant &k : siatka->selectedValues(QStringLiteral("kod")))
+    for (const QVariant &k : siatka->markedValues(QStringLiteral("kod")))
         kody << k.toInt();
     Query *q = siatka->query();
     if (kody.isEmpty() && q->isActive() && !q->isEmpty())
@@ -313,18 +312,12 @@ void TfrmRejestrRIO::btnUwagiClick()
 
 void TfrmRejestrRIO::btnDrukujDzialkiRIOClick()
 {
-    if (DBGridRIO->selectedRows().empty())
+    if (!DBGridRIO->hasMarks())
         return;
-    const QList<int> kody = WybraneKody(DBGridRIO);
     const int kop = NowyKod(2);
     // One statement: a failing insert leaves no rows; the options form
     // deletes the key's work rows on every way out.
-    platform::db::Command c(dmRolvana->ADO);
-    c.setCommandText(QStringLiteral("insert into T_WYBOR (obiekt, co, kop, obiekt1) "
-                                    "select v, 5, :kop, 0 from unnest(cast(:kody as integer[])) v"));
-    c.setParam(QStringLiteral("kop"), kop);
-    c.setParam(QStringLiteral("kody"), tekstListy(kody));
-    c.execute();
+    DodajDoWyboru(DBGridRIO->markedValues(QStringLiteral("kod")), 5, kop);
     PokazOpcjeDrukuDzialek(this, kop, QStringLiteral("DZIAŁKI WYŁĄCZONE Z ZASOBU"));
 }
 

@@ -29,7 +29,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -314,7 +313,7 @@ TfmPrzeglad_osoby::TfmPrzeglad_osoby(QWidget *owner) : QDialog(owner)
         QObreb->open();
         dblObreb->setKeyValue(QObreb->isEmpty() ? QVariant(0) : QObreb->value(QStringLiteral("kod")));
     });
-    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { DBGrid1->clearSelection(); });
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { DBGrid1->clearMarks(); });
     connect(btDzialki, &QPushButton::clicked, this, &TfmPrzeglad_osoby::btDzialkiClick);
     connect(btZestawDzialek, &QPushButton::clicked, this, &TfmPrzeglad_osoby::btZestawDzialekClick);
     connect(btRGR, &QPushButton::clicked, this, &TfmPrzeglad_osoby::btRGRClick);
@@ -396,7 +395,7 @@ bool TfmPrzeglad_osoby::eventFilter(QObject *watched, QEvent *event)
         } else if (watched == lbObreb) {
             dblObreb->setKeyValue(0);
         } else if (watched == gbOsoby) {
-            DBGrid1->clearSelection();
+            DBGrid1->clearMarks();
         } else if (auto *e = qobject_cast<QLineEdit *>(watched);
                    e && (e == edPoczatekOd || e == edPoczatekDo || e == edKoniecOd || e == edKoniecDo)) {
             e->clear();
@@ -418,25 +417,16 @@ void TfmPrzeglad_osoby::FormActivate() { CzytajOsoby(); }
 
 void TfmPrzeglad_osoby::CzytajOsoby()
 {
-    // The clerk's current person and selection survive the reading.
+    // The clerk's current person and marks survive the reading.
     const QVariant biezaca = QOsoby->isActive() && !QOsoby->isEmpty() ? QOsoby->value(QStringLiteral("kod")) : QVariant();
-    const QVariantList zaznaczone = DBGrid1->selectedValues(QStringLiteral("kod"));
+    const QVariantList zaznaczone = DBGrid1->markedValues(QStringLiteral("kod"));
     QOsoby->close();
     QOsoby->setParam(QStringLiteral("kop"), Kop);
     QOsoby->open();
     UstawStatus(0, QStringLiteral("OSÓB:") + QString::number(QOsoby->recordCount()));
     if (biezaca.isValid())
         QOsoby->locate(QStringLiteral("kod"), {biezaca});
-    // Only what the clerk selected is selected again, not the row that
-    // became current.
-    DBGrid1->clearSelection();
-    if (!zaznaczone.isEmpty()) {
-        const int kod = QOsoby->fieldIndex(QStringLiteral("kod"));
-        for (int w = 0; w < QOsoby->recordCount(); ++w)
-            if (zaznaczone.contains(QOsoby->valueAt(w, kod)))
-                DBGrid1->selectionModel()->select(DBGrid1->model()->index(w, 0),
-                                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    }
+    DBGrid1->markValues(QStringLiteral("kod"), zaznaczone);
 }
 
 QString TfmPrzeglad_osoby::OsobyKlucza() { return QString::fromUtf8(kOsobyKlucza); }
@@ -481,14 +471,9 @@ void TfmPrzeglad_osoby::WybierzOsoby()
         DodajDoWyboru(BiezacaOsoba(), 4, Kop, 0);
         return;
     }
-    const QVariantList zaznaczone = DBGrid1->selectedValues(QStringLiteral("kod"));
+    const QVariantList zaznaczone = DBGrid1->markedValues(QStringLiteral("kod"));
     if (!zaznaczone.isEmpty()) {
-        QStringList kody;
-        for (const QVariant &k : zaznaczone)
-            kody << QString::number(k.toInt());
-        wykonaj(QStringLiteral("insert into T_WYBOR (obiekt, co, kop, obiekt1) "
-                               "select distinct unnest(string_to_array(:kody, ',')::integer[]), 4, :kop::integer, 0"),
-                Kop, [&](Command &c) { c.setParam(QStringLiteral("kody"), kody.join(u',')); });
+        DodajDoWyboru(zaznaczone, 4, Kop);
         return;
     }
     // Every person of the list, in one statement.

@@ -920,6 +920,13 @@ Bookmark Query::bookmark() const
     return id < 0 ? Bookmark{} : Bookmark{id, d->generation};
 }
 
+Bookmark Query::bookmarkAt(int row) const
+{
+    if (!d->active || row < 0 || row >= int(d->view.size()))
+        return {};
+    return Bookmark{d->view[size_t(row)], d->generation};
+}
+
 bool Query::bookmarkValid(const Bookmark &bookmark) const
 {
     if (!d->active || bookmark.isNull() || bookmark.generation != d->generation)

@@ -161,6 +161,9 @@ public:
 
     // Bookmarks.
     Bookmark bookmark() const;
+    // The bookmark of any row shown (0-based, in the order shown), without
+    // moving; null when out of range.
+    Bookmark bookmarkAt(int row) const;
     bool bookmarkValid(const Bookmark &bookmark) const;
     // Makes the bookmarked row current; throws DbError when it is gone.
     void gotoBookmark(const Bookmark &bookmark);

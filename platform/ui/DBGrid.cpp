@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QToolTip>
@@ -15,7 +16,9 @@ namespace platform::ui {
 
 namespace {
 
-// Draws each cell with the look the grid's form chose for it.
+// Draws each cell with the look the grid's form chose for it. In a grid that
+// marks rows, the marked rows are drawn selected and the current row gets a
+// frame around the whole row instead of the focus frame of one cell.
 class CellDelegate : public QStyledItemDelegate {
 public:
     explicit CellDelegate(DBGrid *grid) : QStyledItemDelegate(grid), grid_(grid) {}
@@ -25,12 +28,21 @@ public:
         QStyleOptionViewItem look = option;
         initStyleOption(&look, index);
         text_.drawItem(painter, look, grid_);
+        if (grid_->isMultiSelect() && index.row() == grid_->currentIndex().row())
+            drawRowFrame(painter, look, index.column());
     }
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
+        if (grid_->isMultiSelect()) {
+            option->state &= ~QStyle::State_HasFocus;
+            if (grid_->isMarked(index.row()))
+                option->state |= QStyle::State_Selected;
+            else
+                option->state &= ~QStyle::State_Selected;
+        }
         if (!grid_->DrawColumnCell)
             return;
         const CellStyle look = grid_->cellStyle(index.row(), index.column());
@@ -47,6 +59,35 @@ protected:
     }
 
 private:
+    // The cell's part of the frame: its top and bottom edges, and the outer
+    // edge in the row's first and last columns shown.
+    void drawRowFrame(QPainter *painter, const QStyleOptionViewItem &look, int column) const
+    {
+        const QHeaderView *titles = grid_->horizontalHeader();
+        int first = -1, last = -1;
+        for (int v = 0; v < titles->count(); ++v) {
+            const int c = titles->logicalIndex(v);
+            if (titles->isSectionHidden(c) || titles->sectionSize(c) <= 0)
+                continue;
+            if (first < 0)
+                first = c;
+            last = c;
+        }
+        const QRect r = look.rect.adjusted(0, 0, -1, -1);
+        const QPalette::ColorGroup group = grid_->hasFocus() ? QPalette::Active : QPalette::Inactive;
+        const QColor colour = look.palette.color(group, look.state & QStyle::State_Selected ? QPalette::HighlightedText
+                                                                                             : QPalette::Text);
+        painter->save();
+        painter->setPen(QPen(colour, 1, grid_->hasFocus() ? Qt::SolidLine : Qt::DotLine));
+        painter->drawLine(r.topLeft(), r.topRight());
+        painter->drawLine(r.bottomLeft(), r.bottomRight());
+        if (column == first)
+            painter->drawLine(r.topLeft(), r.bottomLeft());
+        if (column == last)
+            painter->drawLine(r.topRight(), r.bottomRight());
+        painter->restore();
+    }
+
     DBGrid *grid_;
     mutable CellText text_;
 };
@@ -155,13 +196,21 @@ void DBGrid::setQueryModel(platform::db::QueryModel *model)
 {
     model_ = model;
     model->bindView(this);
-    setSelectionMode(multiSelect_ ? QAbstractItemView::ExtendedSelection
-                                  : QAbstractItemView::SingleSelection);
-    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &DBGrid::onSelectionChanged);
-    connect(model, &QAbstractItemModel::modelReset, this, &DBGrid::resetSelectionOrder);
+    // Marks are the grid's own: the view's selection shows only the current
+    // row of a grid that does not mark.
+    setSelectionMode(multiSelect_ ? QAbstractItemView::NoSelection : QAbstractItemView::SingleSelection);
+    connect(model, &QAbstractItemModel::modelReset, this, &DBGrid::followDataset);
     connect(model, &QAbstractItemModel::modelReset, this, &DBGrid::showSortIndicator);
-    resetSelectionOrder();
+    // The frame of the current row spans the row: both rows are drawn again.
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current, const QModelIndex &previous) {
+                if (!multiSelect_)
+                    return;
+                for (const QModelIndex &i : {current, previous})
+                    if (i.isValid())
+                        viewport()->update(0, rowViewportPosition(i.row()), viewport()->width(), rowHeight(i.row()));
+            });
+    followDataset();
     // Each column starts at least as wide as its title, so that no title is
     // cut; a form's own widths, set afterwards, still hold.
     if (auto *titles = dynamic_cast<TitleHeader *>(horizontalHeader()))
@@ -215,59 +264,218 @@ void DBGrid::setReadOnly(bool readOnly)
 void DBGrid::setMultiSelect(bool multiSelect)
 {
     multiSelect_ = multiSelect;
-    setSelectionMode(multiSelect ? QAbstractItemView::ExtendedSelection
-                                 : QAbstractItemView::SingleSelection);
+    setSelectionMode(multiSelect ? QAbstractItemView::NoSelection : QAbstractItemView::SingleSelection);
     clearSelection();
-    resetSelectionOrder();
+    if (!multiSelect && selectionModel() && currentIndex().isValid())
+        selectionModel()->select(currentIndex(), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    anchor_ = rangeEnd_ = -1;
+    clearMarks();
 }
 
-void DBGrid::onSelectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
+void DBGrid::followDataset()
 {
-    for (const QItemSelectionRange &range : deselected) {
-        for (int row = range.top(); row <= range.bottom(); ++row) {
-            if (!selectedSet_.contains(row) || selectionModel()->rowIntersectsSelection(row))
-                continue;
-            selectedSet_.remove(row);
-            selectionOrder_.erase(
-                std::find(selectionOrder_.begin(), selectionOrder_.end(), row));
-        }
-    }
-    for (const QItemSelectionRange &range : selected) {
-        for (int row = range.top(); row <= range.bottom(); ++row) {
-            if (selectedSet_.contains(row))
-                continue;
-            selectedSet_.insert(row);
-            selectionOrder_.push_back(row);
-        }
-    }
+    anchor_ = rangeEnd_ = -1;
+    if (query() && marks_.follow(*query()))
+        emit marksChanged();
 }
 
-void DBGrid::resetSelectionOrder()
+void DBGrid::showMarks()
 {
-    selectionOrder_.clear();
-    selectedSet_.clear();
-    if (!selectionModel())
-        return;
-    // Rows still selected (a model reset keeps none) count in their order.
-    for (const QModelIndex &index : selectionModel()->selectedRows())
-        if (!selectedSet_.contains(index.row())) {
-            selectedSet_.insert(index.row());
-            selectionOrder_.push_back(index.row());
-        }
+    viewport()->update();
+    emit marksChanged();
 }
 
-QVariantList DBGrid::selectedValues(const QString &field) const
+bool DBGrid::setMarked(int row, bool marked)
+{
+    platform::db::Query *q = query();
+    if (!q || !multiSelect_)
+        return false;
+    marks_.follow(*q);
+    return marks_.setMarked(q->bookmarkAt(row), marked);
+}
+
+bool DBGrid::isMarked(int row) const
+{
+    const platform::db::Query *q = query();
+    return q && multiSelect_ && marks_.isMarked(q->bookmarkAt(row));
+}
+
+std::vector<int> DBGrid::markedRows() const
+{
+    const platform::db::Query *q = query();
+    return q && multiSelect_ ? marks_.rows(*q) : std::vector<int>{};
+}
+
+std::vector<platform::db::Bookmark> DBGrid::markedBookmarks() const
+{
+    std::vector<platform::db::Bookmark> marked;
+    for (int row : markedRows())
+        marked.push_back(query()->bookmarkAt(row));
+    return marked;
+}
+
+bool DBGrid::hasMarks() const
+{
+    const platform::db::Query *q = query();
+    return q && multiSelect_ && marks_.anyShown(*q);
+}
+
+QVariantList DBGrid::valuesOf(const std::vector<int> &rows, const QString &field) const
 {
     QVariantList values;
     platform::db::Query *q = query();
-    if (!q)
-        return values;
-    const int column = q->fieldIndex(field);
+    const int column = q ? q->fieldIndex(field) : -1;
     if (column < 0)
         return values;
-    for (int row : selectionOrder_)
+    values.reserve(qsizetype(rows.size()));
+    for (int row : rows)
         values << q->valueAt(row, column);
     return values;
+}
+
+QVariantList DBGrid::markedValues(const QString &field) const { return valuesOf(markedRows(), field); }
+
+QVariantList DBGrid::markedOrAllValues(const QString &field) const
+{
+    std::vector<int> rows = markedRows();
+    if (rows.empty() && query() && query()->isActive())
+        for (int row = 0; row < query()->recordCount(); ++row)
+            rows.push_back(row);
+    return valuesOf(rows, field);
+}
+
+void DBGrid::clearMarks()
+{
+    anchor_ = rangeEnd_ = -1;
+    if (marks_.isEmpty())
+        return;
+    marks_.clear();
+    showMarks();
+}
+
+void DBGrid::markAll()
+{
+    platform::db::Query *q = query();
+    if (!q || !q->isActive() || !multiSelect_)
+        return;
+    marks_.follow(*q);
+    bool changed = false;
+    const int rows = q->recordCount();
+    for (int row = 0; row < rows; ++row)
+        changed |= marks_.setMarked(q->bookmarkAt(row), true);
+    if (changed)
+        showMarks();
+}
+
+void DBGrid::markRows(const std::vector<int> &rows)
+{
+    bool changed = false;
+    for (int row : rows)
+        changed |= setMarked(row, true);
+    if (changed)
+        showMarks();
+}
+
+void DBGrid::markValues(const QString &field, const QVariantList &values)
+{
+    platform::db::Query *q = query();
+    const int column = q && q->isActive() ? q->fieldIndex(field) : -1;
+    if (column < 0 || values.isEmpty())
+        return;
+    QSet<QString> wanted;
+    for (const QVariant &v : values)
+        wanted.insert(v.toString());
+    std::vector<int> rows;
+    for (int row = 0; row < q->recordCount(); ++row)
+        if (wanted.contains(q->valueAt(row, column).toString()))
+            rows.push_back(row);
+    markRows(rows);
+}
+
+void DBGrid::markTo(int row)
+{
+    // Rows a marking with Shift reached beyond the new end are marked no more.
+    const int low = std::min(anchor_, row), high = std::max(anchor_, row);
+    if (rangeEnd_ >= 0)
+        for (int r = std::min(anchor_, rangeEnd_); r <= std::max(anchor_, rangeEnd_); ++r)
+            if (r < low || r > high)
+                setMarked(r, false);
+    for (int r = low; r <= high; ++r)
+        setMarked(r, true);
+    rangeEnd_ = row;
+    showMarks();
+}
+
+bool DBGrid::moveCurrent(const QModelIndex &target)
+{
+    if (!target.isValid())
+        return false;
+    selectionModel()->setCurrentIndex(target, QItemSelectionModel::NoUpdate);
+    scrollTo(target);
+    return currentIndex().row() == target.row();
+}
+
+// A move with Shift marks from where the last move without it ended.
+void DBGrid::movedTo(int before, int row, bool shift)
+{
+    if (!shift) {
+        anchor_ = row;
+        rangeEnd_ = -1;
+        return;
+    }
+    if (anchor_ < 0)
+        anchor_ = before >= 0 ? before : row;
+    markTo(row);
+}
+
+bool DBGrid::markingKey(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers keys = event->modifiers();
+    if (event->matches(QKeySequence::SelectAll)) {
+        event->accept();
+        markAll();
+        return true;
+    }
+    const int before = currentIndex().row();
+    if (event->key() == Qt::Key_Space && (keys & Qt::ControlModifier)) {
+        event->accept();
+        if (before >= 0 && setMarked(before, !isMarked(before)))
+            showMarks();
+        anchor_ = before;
+        rangeEnd_ = -1;
+        return true;
+    }
+    CursorAction action;
+    switch (event->key()) {
+    case Qt::Key_Up: action = MoveUp; break;
+    case Qt::Key_Down: action = MoveDown; break;
+    case Qt::Key_PageUp: action = MovePageUp; break;
+    case Qt::Key_PageDown: action = MovePageDown; break;
+    case Qt::Key_Home: action = MoveHome; break;
+    case Qt::Key_End: action = MoveEnd; break;
+    default: return false;
+    }
+    event->accept();
+    if (moveCurrent(moveCursor(action, keys & ~Qt::ShiftModifier)))
+        movedTo(before, currentIndex().row(), keys & Qt::ShiftModifier);
+    return true;
+}
+
+void DBGrid::mousePressEvent(QMouseEvent *event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (!multiSelect_ || event->button() != Qt::LeftButton || !index.isValid()) {
+        QTableView::mousePressEvent(event);
+        return;
+    }
+    const Qt::KeyboardModifiers keys = event->modifiers();
+    const int before = currentIndex().row();
+    QTableView::mousePressEvent(event); // moves the current row, marks nothing
+    if (currentIndex().row() != index.row())
+        return; // the dataset stayed where it was
+    if (keys & Qt::ControlModifier && !(keys & Qt::ShiftModifier) && setMarked(index.row(), !isMarked(index.row())))
+        showMarks();
+    movedTo(before, index.row(), keys & Qt::ShiftModifier);
 }
 
 void DBGrid::setSortField(int column, const QString &field)
@@ -336,6 +544,8 @@ void DBGrid::clearSearch()
 
 void DBGrid::keyPressEvent(QKeyEvent *event)
 {
+    if (multiSelect_ && markingKey(event))
+        return;
     const bool plainKey = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
     if (searchField_.isEmpty() || !plainKey || event->text().size() != 1) {
         QTableView::keyPressEvent(event);

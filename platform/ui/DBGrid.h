@@ -1,9 +1,11 @@
 #pragma once
 // The data grid over a QueryModel: striped rows, a look per cell (colour,
 // background, bold) and a hint per cell chosen by the form, bold titles,
-// whole-row multi-selection that remembers the order in which rows were
-// selected, sorting by a click on a column title, and a quick search that
-// captures typed keys and finds the first row whose field starts with them.
+// rows marked apart from the current row, sorting by a click on a column
+// title, and a quick search that captures typed keys and finds the first row
+// whose field starts with them.
+
+#include "platform/ui/RowMarks.h"
 
 #include <QColor>
 #include <QSet>
@@ -60,14 +62,35 @@ public:
     void setReadOnly(bool readOnly);
     bool isReadOnly() const { return readOnly_; }
 
-    // Multi-selection of whole rows: a click selects one row, Ctrl+click adds
-    // or removes a row, Shift+click a range.
+    // Marking rows, apart from the current row. Moving with the keys or a
+    // plain click moves the current row and marks nothing; Ctrl+click and
+    // Ctrl+Space mark or unmark one row; Shift+click and Shift with the
+    // arrow and page keys mark the rows from the row last reached without
+    // Shift; Ctrl+A marks every row shown. Marked rows are drawn selected,
+    // the current row by a frame. Marks stay while the dataset moves, sorts
+    // or filters, and end when it is read again. Without multi-selection the
+    // current row is drawn selected and nothing is ever marked.
     void setMultiSelect(bool multiSelect);
     bool isMultiSelect() const { return multiSelect_; }
-    // The selected rows in the order in which they were selected.
-    const std::vector<int> &selectedRows() const { return selectionOrder_; }
-    // A field's values of the selected rows, in the same order.
-    QVariantList selectedValues(const QString &field) const;
+
+    // The marked rows shown, in the order in which they were marked: as
+    // bookmarks, which stay valid while the caller moves the dataset, and as
+    // rows (0-based, in the order shown). Reading them moves nothing.
+    std::vector<platform::db::Bookmark> markedBookmarks() const;
+    std::vector<int> markedRows() const;
+    bool hasMarks() const;
+    bool isMarked(int row) const;
+    // A field's values of the marked rows, in the same order; of every row
+    // shown, in its order, when none is marked.
+    QVariantList markedValues(const QString &field) const;
+    QVariantList markedOrAllValues(const QString &field) const;
+
+    // Marks a form sets itself (its "mark all" box, the rows it chooses).
+    void clearMarks();
+    void markAll();
+    void markRows(const std::vector<int> &rows);
+    // Marks the rows whose field holds one of the values.
+    void markValues(const QString &field, const QVariantList &values);
 
     // Sorting by a click on a title: the first click on a column sorts
     // ascending, the next descending, and so on. Only columns given a sort
@@ -94,15 +117,23 @@ public:
 signals:
     void titleClicked(int column);
     void searchTextChanged(const QString &text);
+    void marksChanged();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     bool viewportEvent(QEvent *event) override;
 
 private:
     void onTitleClicked(int column);
-    void onSelectionChanged(const QItemSelection &selected, const QItemSelection &deselected);
-    void resetSelectionOrder();
+    void followDataset();
+    void showMarks();
+    bool markingKey(QKeyEvent *event);
+    bool moveCurrent(const QModelIndex &target);
+    void movedTo(int before, int row, bool shift);
+    void markTo(int row);
+    bool setMarked(int row, bool marked);
+    QVariantList valuesOf(const std::vector<int> &rows, const QString &field) const;
     void sortDataset(const QString &field, Qt::SortOrder order);
     void showSortIndicator();
 
@@ -110,8 +141,9 @@ private:
     bool readOnly_ = true;
     bool multiSelect_ = false;
     QSet<int> boldTitles_;
-    std::vector<int> selectionOrder_;
-    QSet<int> selectedSet_;
+    RowMarks marks_;
+    int anchor_ = -1;   // where marking with Shift starts
+    int rangeEnd_ = -1; // where it reached
     std::map<int, QString> sortFields_;
     bool allColumnsSortable_ = false;
     int sortColumn_ = -1;

@@ -1,10 +1,12 @@
 // The selection of the fee-document generator, reached as the clerk reaches
 // it from the main menu: kinds, the filter pass with its holders and
-// addresses, the settings it starts from, and the cleanup.
+// addresses, the settings it starts from, the persons marked for a run, and
+// the cleanup.
 #include "fees/fmGener_dokument_oplaty.h"
 
 #include "app/Globals.h"
 #include "app/Settings.h"
+#include "app/SygnaturaDok.h"
 #include "app/fmMenuG.h"
 #include "fees/ModulOplat.h"
 #include "fees/RtfReport.h"
@@ -13,16 +15,21 @@
 #include "platform/db/Query.h"
 #include "platform/ui/Messages.h"
 #include "tests/app/AppDatabase.h"
+#include "tests/support/GridMarks.h"
 #include "tests/support/WhenModal.h"
 
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QRegularExpression>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+
+namespace ui = platform::ui;
 
 namespace {
 
@@ -70,6 +77,16 @@ insert into M_PODMIOT (obiekt, rodzaj_obiekt, osoba, rodzaj_osoby, kch, ul, um, 
   (9113, 1, 990023, 0, 9001, 1, 1, 1, 1, 0, 9022, 9023, 0, 120.50),
   (9114, 1, 990023, 0, 9001, 1, 1, 1, 1, 0, 9021, 9023, 1, 100),
   (9115, 1, 990024, 0, 9001, 1, 1, 1, 1, 0, 9021, 9025, 1, 10);
+-- Five fee-paying holders of a parcel each, for the runs over marked persons.
+insert into M_SLOWNIK (kod, typ, opis, procent) values
+  (9041, 16, 'Adamski', null), (9042, 16, 'Borek', null), (9043, 16, 'Cichy', null),
+  (9044, 16, 'Dudek', null), (9045, 16, 'Ebert', null), (9047, 21, '1 %', '1');
+insert into M_DZIALKA (kod, ko, n1, numer, kn, pow, dokl, wartosc)
+  select 9200 + i, 901, 20 + i, (20 + i)::text, 0, 0.1, 2, 1000 from generate_series(1, 5) i;
+insert into M_OSF (kod, kn, ki1, ka) select 990100 + i, 9040 + i, 9013, 901 from generate_series(1, 5) i;
+insert into M_PODMIOT (obiekt, rodzaj_obiekt, osoba, rodzaj_osoby, kch, ul, um, oplaty, cykl, okres,
+                       stawka, wyliczana, teczka)
+  select 9200 + i, 1, 990100 + i, 0, 9001, 1, 1, 1, 1, 0, 9047, 1, 'T/' || i from generate_series(1, 5) i;
 )SQL"));
     }
 
@@ -100,6 +117,16 @@ protected:
         q.setParam(QStringLiteral("kop"), kop);
         q.open();
         return q.value(QStringLiteral("n")).toInt();
+    }
+
+    // Opens the generator from the main menu, as the clerk does.
+    static void menuAkcja()
+    {
+        TfmMenuG menu;
+        menu.FormActivate();
+        QAction *akcja = menu.Akcja(QStringLiteral("Action44"));
+        ASSERT_NE(akcja, nullptr);
+        akcja->trigger();
     }
 
     QTemporaryDir robocze;
@@ -182,11 +209,11 @@ QString TekstRtf(const QString &sciezka)
     return t.simplified();
 }
 
-// "Generuj dokumenty" from the menu's generator, for one person of its list
-// at a time (the row the clerk is on): the exempt holder's document charges
+// "Generuj dokumenty" from the menu's generator over its whole list of
+// persons, nothing marked: the exempt holder's document charges
 // no VAT, a fixed fee prints no rate (the one-parcel "Stawka procentowa" and
 // the several-parcel "Stawka[%]"), and the person whose VAT rate is no rate
-// gets no document and a message naming the person.
+// gets no document and a message naming the person, while the run goes on.
 TEST_F(GenerDokumentOplatyTest, ExemptVatFixedFeesAndAPersonsErrorThroughTheWindow)
 {
     ZarejestrujModulOplat();
@@ -210,16 +237,13 @@ TEST_F(GenerDokumentOplatyTest, ExemptVatFixedFeesAndAPersonsErrorThroughTheWind
         f->EDplik->setText(szablony + QStringLiteral("/1nowy.rtf"));
         f->edtPlikUzasadnienia->setText(szablony + QStringLiteral("/uzasadnienie.rtf"));
         f->Edit1->setText(cel.path());
-        for (const int osoba : {990021, 990022, 990023, 990024}) {
-            SCOPED_TRACE(osoba);
-            ASSERT_TRUE(f->QP1->locate(QStringLiteral("osoba"), {osoba}));
-            ASSERT_EQ(f->DBGrid3->selectedRows().size(), 1);
-            boxes->clear();
-            f->btnGenerujDok->click();
-            for (const auto &b : boxes->shown())
-                if (b.caption == QStringLiteral("Generator dokumentów"))
-                    bledy << b.text;
-        }
+        // Nothing marked: one run over every person of the list.
+        ASSERT_FALSE(f->DBGrid3->hasMarks());
+        boxes->clear();
+        f->btnGenerujDok->click();
+        for (const auto &b : boxes->shown())
+            if (b.caption == QStringLiteral("Generator dokumentów"))
+                bledy << b.text;
         uruchomiono = true;
         f->close();
     });
@@ -246,6 +270,98 @@ TEST_F(GenerDokumentOplatyTest, ExemptVatFixedFeesAndAPersonsErrorThroughTheWind
         << dwa.toStdString();
     EXPECT_TRUE(dwa.contains(QRegularExpression(QStringLiteral("\\| 14 \\|[^|]*\\|[^|]*\\|[^|]*\\| 1 \\| 900,00 \\| 9,00 \\|"))))
         << dwa.toStdString();
+// "Generuj dokumenty" writes a document for exactly the persons marked in
+// "Wybrane osoby", for every person when none is, numbered one after another
+// in the order of the persons' codes; a title click takes the marks away.
+TEST_F(GenerDokumentOplatyTest, DocumentsForTheMarkedPersonsOrAllWhenNone)
+{
+    ZarejestrujModulOplat();
+    Uprawnienia = PRAWO_WYDRUKI;
+    {
+        TSettings s;
+        s.LoadSettings();
+        s.setFormulaDocNo(QStringLiteral("GN.#N.#R"));
+        s.SaveSettings();
+    }
+    TSygnaturaDok().SetCurrentNumber(QStringLiteral("40"));
+    TRtfReport::SetLibraryName(QStringLiteral("libKxRtf.so"));
+    const QString szablony = QStringLiteral(ROLVANA_SOURCE_DIR "/fees/szablony");
+    QTemporaryDir cel;
+    ASSERT_TRUE(cel.isValid());
+    const QStringList osoby{"AdamskiJan", "BorekJan", "CichyJan", "DudekJan", "EbertJan"};
+
+    struct Przypadek {
+        const char *opis;
+        std::function<void(ui::DBGrid *)> zaznacz;
+        QStringList dokumenty;
+    };
+    const Przypadek przypadki[] = {
+        {"nothing marked, the cursor moved: all", [](ui::DBGrid *g) { testsupport::clickGridRow(g, 2); }, osoby},
+        {"one marked with Ctrl+click",
+         [](ui::DBGrid *g) {
+             testsupport::clickGridRow(g, 3, Qt::ControlModifier);
+             testsupport::clickGridRow(g, 0);
+         },
+         {"DudekJan"}},
+        {"a range marked with Shift+click",
+         [](ui::DBGrid *g) {
+             testsupport::clickGridRow(g, 1);
+             testsupport::clickGridRow(g, 3, Qt::ShiftModifier);
+         },
+         {"BorekJan", "CichyJan", "DudekJan"}},
+        {"all marked with Ctrl+A", [](ui::DBGrid *g) { testsupport::markAllGridRows(g); }, osoby},
+    };
+
+    bool byl = false;
+    testsupport::whenModal<TfmGener_dokument_oplaty>([&](TfmGener_dokument_oplaty *okno) {
+        TfmGener_dokument_oplaty &f = *okno;
+        byl = true;
+        f.btnWieczysteUz->click();
+        f.PokazFiltr = [](TfmFILTR_dzialka &filtr) {
+            filtr.Warunek = QStringLiteral("d.kod between 9201 and 9205");
+            return 1;
+        };
+        f.btnFiltr->click();
+        ASSERT_EQ(f.QP1->recordCount(), 5);
+        f.EDplik->setText(szablony + QStringLiteral("/1nowy.rtf"));
+        f.edtPlikUzasadnienia->setText(szablony + QStringLiteral("/uzasadnienie.rtf"));
+        f.Edit1->setText(cel.path());
+        const QRegularExpression znak(QStringLiteral("GN\\.(\\d{4})\\.\\d{4}"));
+        for (const Przypadek &p : przypadki) {
+            SCOPED_TRACE(p.opis);
+            testsupport::clickGridTitle(f.DBGrid3, 0);
+            ASSERT_FALSE(f.DBGrid3->hasMarks());
+            p.zaznacz(f.DBGrid3);
+            const int pierwszy =
+                TSygnaturaDok().GetCurrentNumber(QStringLiteral("Current_Doc_No")).toInt();
+            f.btnGenerujDok->click();
+            QDir katalog(cel.path());
+            QStringList dokumenty, numery;
+            for (const QString &plik : katalog.entryList(QDir::Files, QDir::Name)) {
+                dokumenty << QFileInfo(plik).completeBaseName();
+                QFile rtf(katalog.filePath(plik));
+                EXPECT_TRUE(rtf.open(QIODevice::ReadOnly));
+                const auto m = znak.match(QString::fromLatin1(rtf.readAll()));
+                EXPECT_TRUE(m.hasMatch()) << plik.toStdString();
+                numery << m.captured(1);
+                rtf.close();
+                katalog.remove(plik);
+            }
+            EXPECT_EQ(dokumenty, p.dokumenty);
+            QStringList kolejne;
+            for (int i = 0; i < p.dokumenty.size(); ++i)
+                kolejne << QStringLiteral("%1").arg(pierwszy + i, 4, 10, QLatin1Char('0'));
+            numery.sort();
+            EXPECT_EQ(numery, kolejne);
+            EXPECT_EQ(TSygnaturaDok().GetCurrentNumber(QStringLiteral("Current_Doc_No")).toInt(),
+                      pierwszy + p.dokumenty.size());
+            EXPECT_EQ(wiersze(f.Kop, QStringLiteral("co = 88")), 0);
+        }
+        f.close();
+    });
+    menuAkcja();
+    Uprawnienia = 0;
+    EXPECT_TRUE(byl);
 }
 
 } // namespace

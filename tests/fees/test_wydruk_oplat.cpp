@@ -32,7 +32,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QItemSelectionModel>
+#include "tests/support/GridMarks.h"
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPrinter>
@@ -138,16 +138,14 @@ protected:
         EXPECT_TRUE(byl);
     }
 
-    // Marks grid rows whose field text is among the texts.
+    // Marks grid rows whose field text is among the texts, with Ctrl+click.
     static void zaznacz(ui::DBGrid *siatka, const QString &pole, const QStringList &teksty)
     {
         platform::db::Query *q = siatka->query();
         const int kolumna = q->fieldIndex(pole);
-        siatka->clearSelection();
         for (int w = 0; w < q->recordCount(); ++w)
             if (teksty.contains(q->valueAt(w, kolumna).toString()))
-                siatka->selectionModel()->select(siatka->model()->index(w, 0),
-                                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                testsupport::clickGridRow(siatka, w, Qt::ControlModifier);
     }
 
     // In the options window: the statement of a fee kind (its text), year and
@@ -337,7 +335,6 @@ TEST_F(WydrukOplatTest, TheSelectionChecksItsChoicesAndTotalsTheSameTwice)
         ui::ScriptedResponder odpowiedzi;
         // Nothing marked among "Wybrane prawa": the message, no fee rows.
         okno->rbWybrane->setChecked(true);
-        okno->DBGrid2->clearSelection();
         okno->BitBtn3->click();
         okno->Button4->click();
         ASSERT_EQ(odpowiedzi.shown().size(), 2u);
@@ -355,7 +352,7 @@ TEST_F(WydrukOplatTest, TheSelectionChecksItsChoicesAndTotalsTheSameTwice)
         okno->rbJednostka->setChecked(true);
         okno->BitBtn3->click();
         EXPECT_EQ(okno->IloscPraw, 1);
-        EXPECT_EQ(okno->DBGrid2->selectedValues(QStringLiteral("kod")), QVariantList{9101});
+        EXPECT_EQ(okno->DBGrid2->markedValues(QStringLiteral("kod")), QVariantList{9101});
         EXPECT_EQ(okno->IloscDzialek, 3);
         EXPECT_EQ(okno->SB0->text(), QStringLiteral("DZIAŁEK:3"));
         EXPECT_EQ(okno->SB1->text(), QStringLiteral(" PRAW:1"));

@@ -8,19 +8,24 @@
 // back from its sheet XML, cell by cell with the cells' kinds.
 #include "app/GlobalProcedures.h"
 #include "app/Globals.h"
+#include "app/GeneratorDokumentow.h"
 #include "app/WydrukOplat.h"
 #include "app/dmRolvana.h"
 #include "fees/ModulOplat.h"
 #include "parcels/EksportExcel.h"
 #include "parcels/ListaPodmiotow.h"
 #include "parcels/editor/fmED_dzialka.h"
+#include "parcels/estates/fmHistDzialki.h"
 #include "parcels/filter/fmFILTR_dzialka.h"
+#include "parcels/register/fmOpcjeDrukDzialki.h"
 #include "persons/ModulOsob.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Messages.h"
 #include "tests/app/AppDatabase.h"
 #include "tests/sql/SqlHelpers.h"
+#include "tests/support/GridMarks.h"
+#include "tests/support/WhenModal.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,12 +33,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
+#include <QScopeGuard>
+#include <algorithm>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -131,12 +139,11 @@ protected:
         QApplication::processEvents();
         return ed.data();
     }
+    // Ctrl+click on each row, after a click on a title took earlier marks away.
     void zaznacz(std::initializer_list<int> wiersze)
     {
-        auto *wybor = ed->DBGrid7->selectionModel();
-        wybor->clearSelection();
-        for (int w : wiersze)
-            wybor->select(ed->DBGrid7->model()->index(w, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        testsupport::clickGridTitle(ed->DBGrid7, 1);
+        testsupport::markGridRows(ed->DBGrid7, wiersze);
     }
     int wierszeRobocze(int kop)
     {
@@ -205,9 +212,9 @@ TEST_F(EksportExcelTest, ListaZPodmiotamiIOplatami)
 {
     edytor();
     ASSERT_EQ(ed->QD->recordCount(), 5);
+    zaznacz({1, 2});
     ed->QD->locate(QStringLiteral("kod"), {94002});
     const int kodp = ed->Podmioty->QP->value(QStringLiteral("kod")).toInt();
-    zaznacz({1, 2});
     const QString id = ed->QD->valueAt(0, ed->QD->fieldIndex(QStringLiteral("cID"))).toString();
     const QString jednostka = ed->QD->valueAt(0, ed->QD->fieldIndex(QStringLiteral("nazwa"))).toString();
     const QString obreb = ed->QD->valueAt(0, ed->QD->fieldIndex(QStringLiteral("obreb"))).toString();
@@ -414,6 +421,81 @@ TEST_F(EksportExcelTest, RaportOplatPrzezHak)
     EXPECT_EQ(ed->KopRaportow, kop);
     EXPECT_EQ(wierszeRobocze(kop), 0);
     ZarejestrujModulOplat();
+}
+
+// The editor's actions read one set of marks: one parcel marked and the
+// cursor on another gives that parcel to the register printout, the fee
+// statement, the history and the generator; nothing marked gives them every
+// parcel of the list.
+TEST_F(EksportExcelTest, AkcjeCzytajaTeSameZaznaczenia)
+{
+    const auto kody = [&](const QString &warunek) {
+        QList<int> k;
+        platform::db::Query q(dm->ADO);
+        q.setSql(QStringLiteral("select obiekt from T_WYBOR where ") + warunek + QStringLiteral(" order by obiekt"));
+        q.open();
+        for (q.first(); !q.eof(); q.next())
+            k << q.value(QStringLiteral("obiekt")).toInt();
+        return k;
+    };
+    QList<int> oplaty;
+    UstawWydrukOplat([&](const ZlecenieWydrukuOplat &z) {
+        oplaty = kody(QStringLiteral("co = 9 and kop = %1").arg(z.kop));
+        return 1;
+    });
+    QStringList warunki;
+    UstawGeneratorDokumentow([&](const QString &warunek, int, QWidget *) {
+        warunki << warunek;
+        return 0;
+    });
+    const int prawa = std::exchange(Uprawnienia, 0xFF);
+    const auto przywroc = qScopeGuard([&] {
+        Uprawnienia = prawa;
+        UstawGeneratorDokumentow({});
+        ZarejestrujModulOplat();
+    });
+    edytor();
+    QList<int> lista;
+    for (int w = 0; w < ed->QD->recordCount(); ++w)
+        lista << ed->QD->valueAt(w, ed->QD->fieldIndex(QStringLiteral("kod"))).toInt();
+    std::sort(lista.begin(), lista.end());
+    const int zaznaczona = ed->QD->valueAt(1, ed->QD->fieldIndex(QStringLiteral("kod"))).toInt();
+
+    for (const bool jedna : {true, false}) {
+        SCOPED_TRACE(jedna ? "one marked" : "none marked");
+        testsupport::clickGridTitle(ed->DBGrid7, 1);
+        if (jedna)
+            testsupport::clickGridRow(ed->DBGrid7, 1, Qt::ControlModifier);
+        testsupport::clickGridRow(ed->DBGrid7, 3);
+        const QList<int> oczekiwane = jedna ? QList<int>{zaznaczona} : lista;
+
+        QList<int> druk;
+        testsupport::whenModal<TfmOpcjeDrukDzialki>([&](TfmOpcjeDrukDzialki *o) {
+            druk = kody(QStringLiteral("co = 5 and kop = %1").arg(o->Kop));
+            o->reject();
+        });
+        ed->ActionRapDzialki->trigger();
+        EXPECT_EQ(druk, oczekiwane) << "Raport działki";
+
+        oplaty.clear();
+        {
+            ScriptedResponder odpowiedzi;
+            ed->ActionRapOplat->trigger();
+            EXPECT_TRUE(odpowiedzi.shown().empty());
+        }
+        EXPECT_EQ(oplaty, oczekiwane) << "Raport opłaty";
+
+        ed->btHistoria->click();
+        ASSERT_NE(fmHistDzialki, nullptr);
+        EXPECT_EQ(kody(QStringLiteral("kop = %1").arg(fmHistDzialki->Kop)), oczekiwane) << "Historia";
+        fmHistDzialki->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        ed->btnGeneratorDok->click();
+        ASSERT_FALSE(warunki.isEmpty());
+        EXPECT_EQ(warunki.last(), jedna ? QStringLiteral(" d.kz is null and d.rio = 0 and d.kod = %1").arg(zaznaczona)
+                                        : ed->Warunek);
+    }
 }
 
 } // namespace

@@ -35,6 +35,7 @@
 #include "tests/app/AppDatabase.h"
 #include "tests/parcels/OdpowiedzRat.h"
 #include "tests/sql/SqlHelpers.h"
+#include "tests/support/GridMarks.h"
 #include "tests/support/WhenModal.h"
 
 #include <QAction>
@@ -1067,10 +1068,7 @@ TEST_F(EdytorDzialekTest, KomunikatyNadEdytorem)
         {"Wstaw w nieruchomości", [&] { f->BitBtn1->click(); }},
         {"rok opłat 20x5", [&] { f->btnRokOplaty->click(); }},
         {"generator dla dwóch", [&] {
-             QItemSelectionModel *wybor = f->DBGrid7->selectionModel();
-             for (int row : {pierwszy, drugi})
-                 wybor->select(f->DBGrid7->model()->index(row, 0),
-                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
+             testsupport::markGridRows(f->DBGrid7, {pierwszy, drugi});
              f->btnGeneratorDok->click();
          }},
     };
@@ -1106,27 +1104,25 @@ TEST_F(EdytorDzialekTest, GeneratorDokumentowTrzyPrzypadki)
     const int inny = f->QD->recNo() - 1;
     ASSERT_TRUE(f->QD->locate(QStringLiteral("kod"), {90002}));
     const int wiersz = f->QD->recNo() - 1;
-    QItemSelectionModel *wybor = f->DBGrid7->selectionModel();
-    const auto komorka = [&](int row) { return f->DBGrid7->model()->index(row, 0); };
 
-    // No selection, as after a click on a title.
-    f->DBGrid7->clearSelection();
+    // Nothing marked, the cursor moved by a plain click.
+    testsupport::clickGridRow(f->DBGrid7, inny);
     f->btnGeneratorDok->click();
     ASSERT_EQ(warunki.size(), 1);
     EXPECT_EQ(warunki.last(), f->Warunek);
 
-    // One row selected, the cursor on another (a ctrl-click that selected
-    // and then unselected that other row).
-    wybor->select(komorka(wiersz), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    wybor->setCurrentIndex(komorka(inny), QItemSelectionModel::NoUpdate);
-    ASSERT_EQ(f->DBGrid7->selectedRows().size(), 1u);
+    // One row marked, the cursor on another.
+    testsupport::clickGridRow(f->DBGrid7, wiersz, Qt::ControlModifier);
+    testsupport::clickGridRow(f->DBGrid7, inny);
+    ASSERT_EQ(f->DBGrid7->markedRows(), std::vector<int>{wiersz});
+    ASSERT_EQ(f->QD->value(QStringLiteral("kod")).toInt(), 90001);
     f->btnGeneratorDok->click();
     ASSERT_EQ(warunki.size(), 2);
     EXPECT_EQ(warunki.last(), QStringLiteral(" d.kz is null and d.rio = 0 and d.kod = 90002"));
 
-    // A second row added to the selection, as a ctrl-click does.
-    wybor->select(komorka(inny), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    ASSERT_EQ(f->DBGrid7->selectedRows().size(), 2u);
+    // A second row marked with Ctrl+click.
+    testsupport::clickGridRow(f->DBGrid7, inny, Qt::ControlModifier);
+    ASSERT_EQ(f->DBGrid7->markedRows().size(), 2u);
     ScriptedResponder boxes;
     f->btnGeneratorDok->click();
     EXPECT_EQ(warunki.size(), 2);
@@ -1134,9 +1130,11 @@ TEST_F(EdytorDzialekTest, GeneratorDokumentowTrzyPrzypadki)
     EXPECT_EQ(boxes.shown()[0].caption, QStringLiteral("Generator dokumentów"));
     EXPECT_EQ(wlasciciele, (QList<QWidget *>{f, f}));
 
-    // The real window comes over the editor, not behind it.
+    // The real window comes over the editor, not behind it; a click on a
+    // title took the marks away.
     ZarejestrujModulOplat();
-    f->DBGrid7->clearSelection();
+    testsupport::clickGridTitle(f->DBGrid7, 1);
+    EXPECT_FALSE(f->DBGrid7->hasMarks());
     QWidget *nad = nullptr;
     whenModal<TfmGener_dokument_oplaty>([&](TfmGener_dokument_oplaty *g) {
         nad = g->parentWidget();
@@ -1209,18 +1207,16 @@ TEST_F(EdytorDzialekTest, MapaDostajeWybraneLubCalaListe)
         return QStringLiteral("G5DZE ") + f->cID();
     };
     const QString id1 = id(90001), id2 = id(90002);
-    QItemSelectionModel *wybor = f->DBGrid7->selectionModel();
     const auto wiersz = [&](int kod) {
         EXPECT_TRUE(f->QD->locate(QStringLiteral("kod"), {kod}));
-        return f->DBGrid7->model()->index(f->QD->recNo() - 1, 0);
+        return f->QD->recNo() - 1;
     };
-    const QModelIndex w2 = wiersz(90002), w1 = wiersz(90001);
-    wybor->select(w2, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    wybor->select(w1, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    const int w2 = wiersz(90002), w1 = wiersz(90001);
+    testsupport::markGridRows(f->DBGrid7, {w2, w1});
     f->ActionVarsa->trigger();
     EXPECT_EQ(mapaDostala, (QStringList{QStringLiteral("KXDBVIEW"), id2, id1}));
 
-    f->DBGrid7->clearSelection();
+    testsupport::clickGridTitle(f->DBGrid7, 0);
     mapaDostala.clear();
     {
         ScriptedResponder nie({ui::mrNo});
@@ -1242,7 +1238,6 @@ TEST_F(EdytorDzialekTest, MapaDostajeWybraneLubCalaListe)
                             "select 9102, n, n::text, 0.01, 0 from generate_series(1000, 2000) n");
     f->QD->requery();
     ASSERT_GT(f->QD->recordCount(), 1000);
-    f->DBGrid7->clearSelection();
     {
         ScriptedResponder tak({ui::mrYes, ui::mrOk});
         f->ActionVarsa->trigger();

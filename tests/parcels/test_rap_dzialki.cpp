@@ -32,7 +32,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDate>
-#include <QItemSelectionModel>
+#include "tests/support/GridMarks.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -483,10 +483,9 @@ TEST_F(RapDzialkiTest, DrogaUrzednikaZEdytora)
     ASSERT_EQ(ed->QD->recordCount(), 5);
     ASSERT_TRUE(ed->ActionRapDzialki->isEnabled());
     // Parcels 1, 3 and 4 (rows 0, 1, 2 in the order of the precinct and number).
-    auto *wybor = ed->DBGrid7->selectionModel();
-    for (int wiersz : {0, 1, 2})
-        wybor->select(ed->DBGrid7->model()->index(wiersz, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    ASSERT_EQ(ed->DBGrid7->selectedRows().size(), 3u);
+    testsupport::clickGridRow(ed->DBGrid7, 0);
+    testsupport::clickGridRow(ed->DBGrid7, 2, Qt::ShiftModifier);
+    ASSERT_EQ(ed->DBGrid7->markedRows().size(), 3u);
 
     int podglady = 0, drukarki = 0, kop = 0;
     platform::report::setPrintDialogHook([&](QPrinter &, QWidget *) {

@@ -19,7 +19,7 @@
 #include "tests/support/WhenModal.h"
 
 #include <QCheckBox>
-#include <QItemSelectionModel>
+#include "tests/support/GridMarks.h"
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -77,12 +77,11 @@ protected:
             n << q->valueAt(w, f).toString();
         return n;
     }
+    // Ctrl+click on each row of a list that has no marks yet.
     static void zaznacz(DBGrid *g, std::initializer_list<int> wiersze)
     {
-        g->clearSelection();
-        for (int w : wiersze)
-            g->selectionModel()->select(g->model()->index(w, 0),
-                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        EXPECT_FALSE(g->hasMarks());
+        testsupport::markGridRows(g, wiersze);
     }
     int rio(int kod) { return intOf(*dm->ADO, QStringLiteral("select rio from M_DZIALKA where kod = %1").arg(kod)); }
 };
@@ -108,7 +107,12 @@ TEST_F(RejestrRIOTest, ListyZMenu)
         EXPECT_TRUE(f->CheckBox3->isEnabled());
         EXPECT_TRUE(f->DBGridRIO->cellStyle(0, 0).background.isValid());
         EXPECT_FALSE(f->DBGridRIO->cellStyle(1, 0).background.isValid());
-        f->DBGridRIO->clearSelection();
+        // The current row is no mark: nothing to print until a row is marked.
+        testsupport::clickGridRow(f->DBGridRIO, 1);
+        EXPECT_FALSE(f->btnDrukujDzialkiRIO->isEnabled());
+        testsupport::clickGridRow(f->DBGridRIO, 1, Qt::ControlModifier);
+        EXPECT_TRUE(f->btnDrukujDzialkiRIO->isEnabled());
+        testsupport::clickGridRow(f->DBGridRIO, 1, Qt::ControlModifier);
         EXPECT_FALSE(f->btnDrukujDzialkiRIO->isEnabled());
         f->CheckBox3->setChecked(true);
         EXPECT_EQ(numery(f->qrRIO), (QStringList{"3"}));
@@ -202,7 +206,6 @@ TEST_F(RejestrRIOTest, SzukanieZostajePoPrzeniesieniu)
     f.btnDodajClick();
     EXPECT_EQ(numery(f.qrDzialki), (QStringList{"5"}));
     f.qrRIO->locate(QStringLiteral("kod"), {2});
-    f.DBGridRIO->clearSelection();
     f.btnUsunxClick();
     EXPECT_EQ(numery(f.qrDzialki), (QStringList{"2", "5"}));
     f.btnFiltrClick();

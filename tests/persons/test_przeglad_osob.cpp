@@ -25,7 +25,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QItemSelectionModel>
+#include "tests/support/GridMarks.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -139,8 +139,7 @@ protected:
         for (int w = 0; w < p->QOsoby->recordCount(); ++w)
             for (int kod : kody)
                 if (p->QOsoby->valueAt(w, k).toInt() == kod)
-                    p->DBGrid1->selectionModel()->select(p->DBGrid1->model()->index(w, 0),
-                                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                    testsupport::clickGridRow(p->DBGrid1, w, Qt::ControlModifier);
     }
     // The parcel list's column, row by row.
     static QStringList kolumna(Query *q, const char *pole)
@@ -310,8 +309,9 @@ TEST_F(PrzegladOsob, theChosenPersonsEveryOneTheSelectedOnesAndNoneAfterTheLandU
     TfmPrzeglad_osoby *p = szukaj([](TfmFiltr_osoba *f) { f->cbNazwisko->setEditText("%"); });
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->QOsoby->recordCount(), 4);
-    // Nobody selected, "Dla jednej osoby" clear: everybody listed.
-    p->DBGrid1->clearSelection();
+    // Nobody marked, "Dla jednej osoby" clear: everybody listed, also when
+    // the clerk moved to one of them.
+    testsupport::clickGridRow(p->DBGrid1, 1);
     p->btDzialki->click();
     EXPECT_EQ(p->Panele[1]->text(), QStringLiteral("DZ:3"));
     EXPECT_EQ(kolumna(p->QDzialki, "numer"), (QStringList{"1", "1", "2", "4"}));
@@ -320,8 +320,10 @@ TEST_F(PrzegladOsob, theChosenPersonsEveryOneTheSelectedOnesAndNoneAfterTheLandU
     p->btDzialki->click();
     EXPECT_EQ(kolumna(p->QDzialki, "numer"), (QStringList{"1", "4"}));
 
-    // The land uses of ANNA alone, in a window of their own.
-    p->DBGrid1->clearSelection();
+    // A double click on the list takes the marks away. The land uses of
+    // ANNA alone, in a window of their own.
+    testsupport::doubleClickGridRow(p->DBGrid1, 0);
+    EXPECT_FALSE(p->DBGrid1->hasMarks());
     ustawNa(p, 9201);
     p->cbJednaOsoba->setChecked(true);
     p->btRGR->click();

@@ -1,5 +1,5 @@
-// The data grid over a real query, offscreen: the order in which rows were
-// selected, the quick search, sorting by a title click, the look and hints of
+// The data grid over a real query, offscreen: marks apart from the current
+// row, the quick search, sorting by a title click, the look and hints of
 // cells.
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -13,6 +13,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolTip>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include "tests/support/TestText.h"
 
@@ -73,28 +74,143 @@ protected:
     std::unique_ptr<DBGrid> grid;
 };
 
-TEST_F(GridTest, selectedRowsKeepTheOrderInWhichTheyWereSelected)
+// Moving marks nothing; Ctrl+click marks and unmarks one row, Shift a range
+// from the row last reached without it, Ctrl+A every row; the marked rows
+// come in the order in which they were marked.
+TEST_F(GridTest, marksAreApartFromTheCurrentRow)
 {
     grid->setMultiSelect(true);
-    clickRow(3);
-    clickRow(0, Qt::ControlModifier);
-    clickRow(4, Qt::ControlModifier);
-    EXPECT_EQ(grid->selectedRows(), (std::vector<int>{3, 0, 4}));
-    EXPECT_EQ(grid->selectedValues("kod"), (QVariantList{4, 1, 5}));
+    grid->setFocus();
+    const auto key = [&](Qt::Key k, Qt::KeyboardModifiers m = {}) { QTest::keyClick(grid.get(), k, m); };
+    struct Case {
+        const char *what;
+        std::function<void()> steps;
+        std::vector<int> marked;
+        QString current;
+    };
+    const Case cases[] = {
+        {"plain clicks and keys move only",
+         [&] {
+             clickRow(3);
+             key(Qt::Key_Down);
+             key(Qt::Key_Up);
+             key(Qt::Key_Up);
+         },
+         {}, "120/1"},
+        {"Ctrl+click marks in order and unmarks",
+         [&] {
+             clickRow(3, Qt::ControlModifier);
+             clickRow(0, Qt::ControlModifier);
+             clickRow(4, Qt::ControlModifier);
+             clickRow(0, Qt::ControlModifier);
+             clickRow(1, Qt::ControlModifier);
+             clickRow(5); // a plain click keeps the marks
+         },
+         {3, 4, 1}, "ab/2"},
+        {"Shift+click marks from the row last clicked, shrinking again",
+         [&] {
+             clickRow(1);
+             clickRow(4, Qt::ShiftModifier);
+             clickRow(2, Qt::ShiftModifier);
+         },
+         {1, 2}, "120/1"},
+        {"Shift+arrows mark as they go",
+         [&] {
+             clickRow(1);
+             key(Qt::Key_Down, Qt::ShiftModifier);
+             key(Qt::Key_Down, Qt::ShiftModifier);
+             key(Qt::Key_Down, Qt::ShiftModifier);
+             key(Qt::Key_Up, Qt::ShiftModifier);
+             key(Qt::Key_Down); // moving on keeps them
+         },
+         {1, 2, 3}, "Ab/1"},
+        {"Ctrl+Space marks the current row",
+         [&] {
+             clickRow(2);
+             key(Qt::Key_Space, Qt::ControlModifier);
+             key(Qt::Key_Down);
+         },
+         {2}, "7/1"},
+        {"Ctrl+A marks every row",
+         [&] {
+             clickRow(2, Qt::ControlModifier);
+             key(Qt::Key_A, Qt::ControlModifier);
+         },
+         {2, 0, 1, 3, 4, 5}, "120/1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        grid->clearMarks();
+        query->first();
+        c.steps();
+        EXPECT_EQ(grid->markedRows(), c.marked);
+        EXPECT_EQ(currentNumer(), c.current);
+        EXPECT_EQ(grid->hasMarks(), !c.marked.empty());
+        for (int row = 0; row < query->recordCount(); ++row)
+            EXPECT_EQ(grid->isMarked(row), std::count(c.marked.begin(), c.marked.end(), row) == 1) << row;
+    }
+}
 
-    clickRow(0, Qt::ControlModifier); // taken out
+// The marks a caller reads stay what they were while it moves the dataset,
+// follow their rows through sorting and filtering, and end when the rows are
+// read again.
+TEST_F(GridTest, markedKeysStayWhileTheDatasetMoves)
+{
+    grid->setMultiSelect(true);
+    QSignalSpy changes(grid.get(), &DBGrid::marksChanged);
+    clickRow(3, Qt::ControlModifier);
     clickRow(1, Qt::ControlModifier);
-    EXPECT_EQ(grid->selectedRows(), (std::vector<int>{3, 4, 1}));
-    EXPECT_EQ(currentNumer(), "12/45"); // the last click made its row current
+    EXPECT_EQ(changes.count(), 2);
+    const std::vector<Bookmark> marked = grid->markedBookmarks();
+    ASSERT_EQ(marked.size(), 2u);
+    QVariantList visited;
+    for (const Bookmark &b : marked) {
+        query->gotoBookmark(b);
+        visited << query->value("kod");
+        query->last(); // a caller's own moves change nothing
+    }
+    EXPECT_EQ(visited, (QVariantList{4, 2}));
+    EXPECT_EQ(grid->markedValues("kod"), (QVariantList{4, 2}));
 
-    clickRow(2); // a plain click selects that row alone
-    EXPECT_EQ(grid->selectedRows(), (std::vector<int>{2}));
+    query->setSort("numer", Qt::DescendingOrder);
+    EXPECT_EQ(grid->markedValues("kod"), (QVariantList{4, 2}));
+    query->setFilter("kz = null");
+    query->setFiltered(true); // hides row 2
+    EXPECT_EQ(grid->markedValues("kod"), (QVariantList{4}));
+    query->setFiltered(false);
+    EXPECT_EQ(grid->markedValues("kod"), (QVariantList{4, 2}));
+    EXPECT_EQ(grid->markedOrAllValues("kod"), (QVariantList{4, 2}));
 
-    clickRow(4, Qt::ControlModifier);
-    QTest::keyRelease(grid.get(), Qt::Key_Control);
-    query->requery(); // rows read again: only the current row stays selected
-    EXPECT_EQ(grid->selectedRows(), (std::vector<int>{4}));
-    EXPECT_EQ(grid->selectedValues("kod"), (QVariantList{5}));
+    query->setSort("");
+    query->requery();
+    EXPECT_FALSE(grid->hasMarks());
+    EXPECT_TRUE(grid->markedRows().empty());
+    EXPECT_EQ(grid->markedOrAllValues("kod"), (QVariantList{1, 2, 3, 4, 5, 6}));
+}
+
+// Marked rows are drawn selected; the current row, unmarked, is not, and a
+// grid without multi-selection draws its current row selected.
+TEST_F(GridTest, markedRowsAreDrawnSelected)
+{
+    const auto background = [&](int row) {
+        // Column kz is empty in rows 0, 2, 3 and 4.
+        const QImage image = grid->viewport()->grab().toImage();
+        return image.pixelColor(grid->visualRect(model->index(row, 2)).center());
+    };
+    const QColor highlight = grid->palette().color(QPalette::Inactive, QPalette::Highlight);
+    const QColor highlightActive = grid->palette().color(QPalette::Active, QPalette::Highlight);
+    const auto selected = [&](int row) {
+        const QColor c = background(row);
+        return c == highlight || c == highlightActive;
+    };
+    query->setRecNo(3);
+    EXPECT_TRUE(selected(2)); // single selection: the current row
+    grid->setMultiSelect(true);
+    clickRow(0, Qt::ControlModifier);
+    clickRow(3);
+    EXPECT_TRUE(selected(0));
+    EXPECT_FALSE(selected(3)) << "the current row is not marked";
+    EXPECT_FALSE(selected(2));
 }
 
 TEST_F(GridTest, quickSearchLocatesByTheTypedStartIgnoringCase)

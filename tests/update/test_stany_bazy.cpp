@@ -16,6 +16,7 @@
 #include "platform/ui/Messages.h"
 #include "tests/app/AppDatabase.h"
 #include "tests/sql/SqlHelpers.h"
+#include "tests/support/GridMarks.h"
 #include "tests/support/WhenModal.h"
 #include "update/ModulAktualizacji.h"
 #include "update/fmPrzeglad_RGR.h"
@@ -341,7 +342,8 @@ TEST_F(StanyBazy, LandUseStatisticsByGroup)
 {
     struct Przypadek {
         const char *krst;      // "Filtruj" with this KRŚT pattern; null: "Wszystkie"
-        int zaznaczony;        // the group row selected; -1 none
+        int zaznaczony;        // the group row marked with Ctrl+click; -1 none (the cursor on
+                               // the last row); -2 every row, with Ctrl+A
         const char *zasob;     // cb1's text
         bool bezWieczystych;
         QStringList wiersze;   // nazwa|nazwa_obrebu|pow|wartosc
@@ -364,6 +366,11 @@ TEST_F(StanyBazy, LandUseStatisticsByGroup)
         {nullptr, 1, "", false, {"Jednostka A|Alfa|1.5000|45000.00", "Jednostka B|Gamma|5.0000|150000.00"},
          {a + "  |  1,5000  |  45000,00", b + "  |  5,0000  |  150000,00"},
          " POW.ŁĄCZNA:6,5000   WARTOŚĆ ŁĄCZNA:195000,00"},
+        // Every row marked: as with none.
+        {nullptr, -2, "", false,
+         {"Jednostka A|Alfa|2.0000|50000.00", "Jednostka A|Beta|2.0000|40000.00", "Jednostka B|Gamma|5.0000|150000.00"},
+         {a + "  |  4,0000  |  90000,00", b + "  |  5,0000  |  150000,00"},
+         " POW.ŁĄCZNA:9,0000   WARTOŚĆ ŁĄCZNA:240000,00"},
         // The municipality's shares; without perpetual usufruct parcel 13 goes.
         {nullptr, -1, "zasób GMINY", false,
          {"Jednostka A|Alfa|1.7500|47500.00", "Jednostka B|Gamma|5.0000|150000.00"},
@@ -384,9 +391,14 @@ TEST_F(StanyBazy, LandUseStatisticsByGroup)
             } else {
                 f->btWszystkie->click();
             }
-            f->DBGrid1->clearSelection();
+            // The list was read again: nothing is marked.
+            ASSERT_FALSE(f->DBGrid1->hasMarks()) << nazwa;
             if (p.zaznaczony >= 0)
-                f->DBGrid1->selectRow(p.zaznaczony);
+                testsupport::clickGridRow(f->DBGrid1, p.zaznaczony, Qt::ControlModifier);
+            else if (p.zaznaczony == -1)
+                testsupport::clickGridRow(f->DBGrid1, f->QS->recordCount() - 1);
+            else
+                testsupport::markAllGridRows(f->DBGrid1);
             f->cb1->setCurrentText(QString::fromUtf8(p.zasob));
             f->cbWU->setChecked(p.bezWieczystych);
             f->btZestawienie->click();
@@ -411,21 +423,28 @@ TEST_F(StanyBazy, UnitsAndPrecinctsByGroup)
     EXPECT_EQ(wiersze(*f->qje, {"nazwa", "ilosc", "powd"}),
               QStringList({"Jednostka A|3|6.0000", "Jednostka B|1|5.0000"}));
     const QStringList pola = {"krst", "nadrz", "opis", "pow", "wart"};
-    // No unit chosen (a double click clears the choice): every unit.
-    emit f->DBGrid1->doubleClicked(f->DBGrid1->model()->index(0, 0));
-    ASSERT_TRUE(f->DBGrid1->selectedRows().empty());
+    const QStringList wszystkie{"R||ROLNE|2.0000|40000.00", "R1|ROLNE|Orne|6.5000|195000.00",
+                               "O'R||Ogród|0.5000|5000.00"};
+    // No unit marked, the cursor on the second: every unit.
+    testsupport::clickGridRow(f->DBGrid1, 1);
+    ASSERT_FALSE(f->DBGrid1->hasMarks());
     f->btJE->click();
-    EXPECT_EQ(wiersze(*f->spZ, pola),
-              QStringList({"R||ROLNE|2.0000|40000.00", "R1|ROLNE|Orne|6.5000|195000.00", "O'R||Ogród|0.5000|5000.00"}));
+    EXPECT_EQ(wiersze(*f->spZ, pola), wszystkie);
     // A second statement with fewer units counts only those.
-    f->DBGrid1->selectRow(1);
+    testsupport::clickGridRow(f->DBGrid1, 1, Qt::ControlModifier);
     f->btJE->click();
     EXPECT_EQ(wiersze(*f->spZ, pola), QStringList({"R1|ROLNE|Orne|5.0000|150000.00"}));
+    // Every unit marked with Ctrl+A; a double click takes the marks away.
+    testsupport::markAllGridRows(f->DBGrid1);
+    f->btJE->click();
+    EXPECT_EQ(wiersze(*f->spZ, pola), wszystkie);
+    testsupport::doubleClickGridRow(f->DBGrid1, 0);
+    EXPECT_FALSE(f->DBGrid1->hasMarks());
     // Precincts of the unit shown: Beta only.
-    f->DBGrid1->clearSelection();
-    ASSERT_TRUE(f->qje->locate(QStringLiteral("kod"), {9001}));
+    testsupport::clickGridRow(f->DBGrid1, 0);
+    ASSERT_EQ(f->qje->value(QStringLiteral("kod")).toInt(), 9001);
     EXPECT_EQ(wiersze(*f->QOB, {"numer", "ilosc"}), QStringList({"1|2", "2|1"}));
-    f->DBGrid2->selectRow(1);
+    testsupport::clickGridRow(f->DBGrid2, 1, Qt::ControlModifier);
     f->btObreby->click();
     EXPECT_EQ(wiersze(*f->spZ, pola), QStringList({"R||ROLNE|2.0000|40000.00"}));
     EXPECT_EQ(intOf(c(), QStringLiteral("select count(*) from T_WYBOR where kop = %1").arg(f->kop)), 0);

@@ -13,6 +13,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/ui/DBGrid.h"
+#include "tests/support/GridMarks.h"
 #include "platform/ui/Messages.h"
 #include "tests/app/AppDatabase.h"
 #include "tests/sql/SqlHelpers.h"
@@ -203,9 +204,10 @@ TEST_F(Zestawienia, KindsOfTheCurrentRegisterMatchTheSumsWorkedOutByHand)
         // Results, but no printing without the printing right.
         EXPECT_FALSE(f->btWydruk->isEnabled());
         EXPECT_FALSE(f->btPodglad->isEnabled());
-        // Chosen precincts with none chosen (a double click clears the
-        // choice): no rows, no error.
-        f->DBGrid2->clearSelection();
+        // Chosen precincts with none marked, the cursor on one: no rows,
+        // no error.
+        testsupport::clickGridRow(f->DBGrid2, 0);
+        ASSERT_FALSE(f->DBGrid2->hasMarks());
         EXPECT_TRUE(generuj(f, zsObreby, 0, zkObreby).isEmpty());
     });
     EXPECT_TRUE(komunikaty().isEmpty()) << komunikaty().join('\n').toStdString();
@@ -271,9 +273,8 @@ TEST_F(Zestawienia, ADifferenceStatementShowsTheChangeSinceTheSnapshotAndPrintsI
 
         // A narrower second run covers only its own precincts.
         f->RG3->button(zkObreby)->click();
-        f->DBGrid2->clearSelection();
-        f->DBGrid2->selectRow(1);
-        ASSERT_EQ(f->DBGrid2->selectedRows().size(), 1u);
+        testsupport::clickGridRow(f->DBGrid2, 1, Qt::ControlModifier);
+        ASSERT_EQ(f->DBGrid2->markedRows().size(), 1u);
         EXPECT_EQ(generuj(f, zsObreby, 1, zkObreby),
                   QStringList({"1234011|Jednostka A|Beta|3.0000|20000.00|0.0000|0.00"}));
         EXPECT_EQ(intOf(c(), QStringLiteral("select count(*) from T_WYBOR where kop = %1 and co = 8").arg(f->kop)), 1);
