@@ -1,5 +1,6 @@
 #include "platform/report/PrintOutput.h"
 
+#include "platform/os/FileError.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Messages.h"
 
@@ -46,7 +47,7 @@ bool writePdf(const QString &path, const QPageLayout &layout, const QString &tit
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
-            *error = writeError(path, file.errorString());
+            *error = writeError(path, platform::os::fileErrorReason(file));
         return false;
     }
     try {
@@ -70,7 +71,7 @@ bool writePdf(const QString &path, const QPageLayout &layout, const QString &tit
     }
     if (!file.commit()) {
         if (error)
-            *error = writeError(path, file.errorString());
+            *error = writeError(path, platform::os::fileErrorReason(file));
         return false;
     }
     return true;
