@@ -37,8 +37,6 @@ QString clerkMessage(const QString &sqlState, const QString &serverText, const Q
                    .arg(sqlState == u"42883" ? QStringLiteral("funkcji")
                         : sqlState == u"42P01" ? QStringLiteral("tabeli")
                                                : QStringLiteral("kolumny"));
-    else if (sqlState == u"57014")
-        text = QStringLiteral("Operacja trwała za długo i została przerwana.");
     else if (sqlState == u"40P01" || sqlState == u"55P03")
         text = QStringLiteral("Dane są właśnie zmieniane przez innego użytkownika. Spróbuj ponownie za chwilę.");
     else if (sqlState.startsWith(u"08"))
