@@ -1,5 +1,6 @@
 #include "app/Logger.h"
 
+#include "platform/os/FileError.h"
 #include "platform/os/Process.h"
 #include "platform/ui/Messages.h"
 
@@ -42,7 +43,7 @@ bool appendLine(const QString &fileName, const QString &line, QString *error)
     if (file.open(QIODevice::WriteOnly | QIODevice::Append) && file.write(bytes) == bytes.size()
         && file.flush())
         return true;
-    *error = QStringLiteral("Błąd zapisu do pliku %1: %2").arg(fileName, file.errorString());
+    *error = QStringLiteral("Błąd zapisu do pliku %1: %2").arg(fileName, platform::os::fileErrorReason(file));
     return false;
 }
 

@@ -216,3 +216,27 @@ double IlorazBezZera(int numerator, int denominator)
 {
     return double(numerator == 0 ? 1 : numerator) / double(denominator == 0 ? 1 : denominator);
 }
+
+QString TekstLiczby(const platform::db::Decimal &liczba, int miejsca)
+{
+    return liczba.toPolishString(miejsca);
+}
+
+QString TekstLiczby(const QVariant &liczba, int miejsca)
+{
+    if (liczba.isNull() || !liczba.isValid())
+        return {};
+    const int typ = liczba.metaType().id();
+    // A double is cut to the fifteen decimals it carries reliably, so that
+    // 12.15 (held as 12.1499...) still rounds to 12,15.
+    const QString tekst = typ == QMetaType::Double || typ == QMetaType::Float
+                              ? QString::number(liczba.toDouble(), 'f', 15)
+                              : liczba.toString().trimmed().replace(u',', u'.');
+    const auto d = platform::db::Decimal::fromString(tekst);
+    return d ? TekstLiczby(*d, miejsca) : QString();
+}
+
+QString TekstDaty(const QDate &data)
+{
+    return data.isValid() ? data.toString(FormatDaty) : QString();
+}

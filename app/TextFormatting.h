@@ -4,8 +4,12 @@
 // printed TERYT code, the key tests of incremental grid search and the
 // quotient of a share. Only FormatNazwy reads a global (NazwyWlasne).
 
+#include "platform/db/Decimal.h"
+
 #include <QChar>
+#include <QDate>
 #include <QString>
+#include <QVariant>
 #include <QtGlobal>
 
 #include <type_traits>
@@ -56,3 +60,17 @@ bool CzyCyfra(QChar &znak, bool czysc);
 // The quotient of a share; a zero numerator or denominator counts as 1, so
 // that a share never divides by zero (0/0 gives 1, 0/4 gives 0.25).
 double IlorazBezZera(int licznik, int mianownik);
+
+// A number as a clerk reads it in every window, message and printout: a
+// decimal comma and exactly the given places, rounded half away from zero,
+// no grouping ("0,8135", "66420,00", "1,000000"). The value may be a
+// database number or its text ("0.8135"), an integer or a double; NULL or
+// anything that is no number gives "".
+QString TekstLiczby(const platform::db::Decimal &liczba, int miejsca);
+QString TekstLiczby(const QVariant &liczba, int miejsca);
+
+// The one date format of the program's windows and printouts, its edit mask
+// and the text of a date in it ("2026-12-13"; no date gives "").
+inline const QString FormatDaty = QStringLiteral("yyyy-MM-dd");
+inline const QString MaskaDaty = QStringLiteral("9999-99-99;1;_");
+QString TekstDaty(const QDate &data);

@@ -29,6 +29,9 @@ struct ZlecenieWydrukuOplat {
     // it is counted, not computed a second time.
     bool wykazGotowy = false;
     QWidget *wlasciciel = nullptr;
+    // Called when the fees are ready and the options window is about to
+    // open: the caller's "please wait" ends there.
+    std::function<void()> przedOpcjami;
 };
 
 // Returns the number of fee rows the set gave; 0: nothing was shown, and the

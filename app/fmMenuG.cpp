@@ -300,15 +300,19 @@ void TfmMenuG::UstawKategorie(const QString &kategoria, bool wartosc)
             UstawAkcje(a, wartosc);
 }
 
+namespace {
+// The fee year's panel reads the same at start and after the settings.
+QString TekstRokuOplat(const QString &rok) { return QStringLiteral("Rok opłat: ") + rok; }
+} // namespace
+
 void TfmMenuG::FormCreate()
 {
     Akcja("aktStart")->setEnabled(false);
     Akcja("actionRejestrRIO")->setVisible(RejestrRIOWlaczony);
     Akcja("Action46")->setVisible(false);
     Panele[0]->setAlignment(Qt::AlignCenter);
-    Panele[0]->setText(QStringLiteral("Rok opłat : "));
-    if (const int rok = PobierzRokOplaty())
-        Panele[0]->setText(QStringLiteral("Rok opłat : ") + QString::number(rok));
+    const int rok = PobierzRokOplaty();
+    Panele[0]->setText(TekstRokuOplat(rok ? QString::number(rok) : QString()));
     for (QAction *a : akcje_)
         UstawAkcje(a, kZawszeWlaczone.contains(a->objectName()));
 }
@@ -347,7 +351,7 @@ void TfmMenuG::OdswiezRokOplaty()
     settings.LoadSettings();
     const QString rok = settings.RokOplaty();
     Panele[0]->setAlignment(Qt::AlignCenter);
-    Panele[0]->setText(QStringLiteral("Rok opłat: ") + rok);
+    Panele[0]->setText(TekstRokuOplat(rok));
 }
 
 void TfmMenuG::SetStatusMsg(const QString &text) { Panele[4]->setText(text); }

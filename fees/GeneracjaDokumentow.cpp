@@ -325,7 +325,9 @@ WynikGeneracji TGeneracjaDokumentow::Wykonaj()
             dodaj("bkmk23_suma_wartosc", KwotaTekst(sumaWartosc));
             dodaj("bkmk24_sSumaPow", KwotaTekst(sumaPow, 4));
             dodaj("bkmk30_wartosc_udzialu", KwotaTekst(Liczba(qd, "cWartoscUdzialu")));
-            dodaj("bkmk31_arkusz", Tekst(qd, "arkusz"));
+            // The templates print "arkusz" before the mark: no sheet reads "arkusz –".
+            const QString arkusz = Tekst(qd, "arkusz").trimmed();
+            dodaj("bkmk31_arkusz", arkusz.isEmpty() ? QStringLiteral("–") : arkusz);
             dodaj("bkmk32_miasto", ust.Miasto());
             dodaj("bkmk33_nazwa_urzedu", ust.NazwaUrzedu());
             dodaj("bkmk34_kod_pocztowy", ust.KodP());

@@ -1,5 +1,7 @@
 #include "OplatyRatalne.h"
 
+#include "app/TextFormatting.h"
+
 namespace fees {
 
 namespace {
@@ -33,8 +35,9 @@ void InstalmentProposal::CalcRaty(const Decimal &nowa, const Decimal &stara)
         Rata2 = (Rata1 + (nowaBrutto - Rata1).divided(Decimal(2), 3)).rounded(Grosze);
         Rata3 = nowaBrutto;
     }
-    StaraOplataBrutto_ = staraBrutto.toString(Grosze);
-    NowaOplataBrutto_ = nowaBrutto.toString(Grosze);
+    // The amounts as the question shows them to the clerk.
+    StaraOplataBrutto_ = TekstLiczby(staraBrutto, Grosze);
+    NowaOplataBrutto_ = TekstLiczby(nowaBrutto, Grosze);
 }
 
 std::optional<Decimal> KwotaRaty(const QString &tekst)

@@ -47,8 +47,8 @@ public:
 
 private:
     Decimal StaryVAT_, NowyVAT_, StaraBonifikata_, NowaBonifikata_;
-    QString StaraOplataBrutto_ = QStringLiteral("0.00");
-    QString NowaOplataBrutto_ = QStringLiteral("0.00");
+    QString StaraOplataBrutto_ = QStringLiteral("0,00");
+    QString NowaOplataBrutto_ = QStringLiteral("0,00");
 };
 
 // An instalment amount as the dialog stores it (`kwota_brutto`, four

@@ -836,7 +836,7 @@ void TfmED_podmiot::PrzeliczUdzialy()
 QString TfmED_podmiot::OpisUdzialow(Decimal &UG, Decimal &WU)
 {
     fees::Udzial ug, wu;
-    const QString opis = fees::OpisUdzialow(Sumy_, ug, wu, QLocale().decimalPoint().at(0));
+    const QString opis = fees::OpisUdzialow(Sumy_, ug, wu);
     UG = ug.wartosc(6);
     WU = wu.wartosc(6);
     return opis;

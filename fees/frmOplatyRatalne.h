@@ -51,8 +51,8 @@ public:
 
     // Results.
     Decimal Rata1, Rata2, Rata3;
-    QString StaraOplataBrutto = QStringLiteral("0.00");
-    QString NowaOplataBrutto = QStringLiteral("0.00");
+    QString StaraOplataBrutto = QStringLiteral("0,00");
+    QString NowaOplataBrutto = QStringLiteral("0,00");
     bool NiePytaj = false;
     int MaxRokRaty = 0;
     int LiczbaRat = 0;

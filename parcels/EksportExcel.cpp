@@ -3,6 +3,7 @@
 #include "parcels/details/AdresyDzialki.h"
 #include "platform/db/Decimal.h"
 #include "platform/db/Query.h"
+#include "platform/os/FileError.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QHash>
 #include <QTemporaryFile>
 
+#include <cerrno>
 #include <cstdio>
 #include <xlsxwriter.h>
 
@@ -184,6 +186,21 @@ QList<std::optional<WierszSkoroszytu>> WierszeSkoroszytu(Connection *polaczenie,
 
 namespace {
 
+// Why the workbook library failed, in Polish; a file it could not create
+// tells the system's reason.
+QString PowodBledu(lxw_error blad)
+{
+    switch (blad) {
+    case LXW_ERROR_CREATING_XLSX_FILE:
+    case LXW_ERROR_CREATING_TMPFILE:
+        return platform::os::systemErrorReason(errno);
+    case LXW_ERROR_MEMORY_MALLOC_FAILED:
+        return QStringLiteral("brak pamięci");
+    default:
+        return QStringLiteral("błąd zapisu skoroszytu nr %1").arg(int(blad));
+    }
+}
+
 class Skoroszyt {
 public:
     explicit Skoroszyt(const QString &plik)
@@ -221,7 +238,7 @@ void ZapiszSkoroszyt(const QList<std::optional<WierszSkoroszytu>> &wiersze, cons
     QTemporaryFile tymczasowy(cel.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX.tmp").arg(cel.fileName())));
     if (!tymczasowy.open())
         throw BladZapisuSkoroszytu(
-            QStringLiteral("Nie można zapisać pliku %1:\n%2").arg(QDir::toNativeSeparators(plik), tymczasowy.errorString()));
+            QStringLiteral("Nie można zapisać pliku %1:\n%2").arg(QDir::toNativeSeparators(plik), platform::os::fileErrorReason(tymczasowy)));
     tymczasowy.close();
     const QString nazwaTymczasowa = tymczasowy.fileName();
 
@@ -281,10 +298,11 @@ void ZapiszSkoroszyt(const QList<std::optional<WierszSkoroszytu>> &wiersze, cons
     }
     if (blad != LXW_NO_ERROR)
         throw BladZapisuSkoroszytu(QStringLiteral("Nie udało się zapisać skoroszytu %1:\n%2")
-                                       .arg(QDir::toNativeSeparators(plik), QString::fromUtf8(lxw_strerror(blad))));
+                                       .arg(QDir::toNativeSeparators(plik), PowodBledu(blad)));
     // Only a whole workbook replaces the file of that name.
     if (std::rename(QFile::encodeName(nazwaTymczasowa).constData(), QFile::encodeName(plik).constData()) != 0)
-        throw BladZapisuSkoroszytu(QStringLiteral("Nie można zapisać pliku %1.").arg(QDir::toNativeSeparators(plik)));
+        throw BladZapisuSkoroszytu(QStringLiteral("Nie można zapisać pliku %1:\n%2")
+                                       .arg(QDir::toNativeSeparators(plik), platform::os::systemErrorReason(errno)));
     QFile::setPermissions(plik, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
                                     | QFileDevice::ReadOther);
 }

@@ -48,7 +48,7 @@ ListaLinkow::ListaLinkow(QWidget *parent, odlaczanie_linkow::TabelaLinkow tabela
         Q->setParam(p, 0);
     Q->addCalcField(QStringLiteral("cZ"));
     for (const char *pole : {"data", "data_koniec", "data1", "datax"})
-        Q->setDisplayFormat(QString::fromLatin1(pole), QStringLiteral("yyyy/MM/dd"));
+        Q->setDisplayFormat(QString::fromLatin1(pole), QStringLiteral("yyyy-MM-dd"));
     ds->setColumns(kolumny);
     Q->OnCalcFields = [this](Query &q) {
         const int kz = q.value(kKz).toInt();
@@ -172,7 +172,7 @@ void ListaLinkow::UstawKolumnyHistorii()
     QFont pogrubiona = DBGrid1->font();
     pogrubiona.setBold(true);
     const int szerokosc =
-        std::max(70, QFontMetrics(pogrubiona).horizontalAdvance(QStringLiteral("0000/00/00")) + 20);
+        std::max(70, QFontMetrics(pogrubiona).horizontalAdvance(QStringLiteral("0000-00-00")) + 20);
     for (int k = pierwszaKolumnaHistorii_; k < pierwszaKolumnaHistorii_ + kKolumnyHistorii; ++k) {
         DBGrid1->setColumnHidden(k, !Historia_);
         if (Historia_)

@@ -35,12 +35,12 @@ TfmPrzeglad_Zmiana::TfmPrzeglad_Zmiana(QWidget *parent)
         "order by mo.kz is not null, mo.kod"));
     QZ->setParam(QStringLiteral("kz"), 0);
     for (const char *pole : {"data_start", "data_end", "data_dok", "data_wplywu", "data_upraw", "data"})
-        QZ->setDisplayFormat(QString::fromLatin1(pole), QStringLiteral("yyyy/MM/dd"));
+        QZ->setDisplayFormat(QString::fromLatin1(pole), QStringLiteral("yyyy-MM-dd"));
 
     auto pole = [this](const char *nazwa, QWidget *rodzic) {
         const QString p = QString::fromLatin1(nazwa);
         auto *e = p.startsWith(QLatin1String("data"))
-                      ? new platform::ui::DbDateEdit(QZ, p, QStringLiteral("9999/99/99"), rodzic)
+                      ? new platform::ui::DbDateEdit(QZ, p, QStringLiteral("9999-99-99"), rodzic)
                       : new platform::ui::DbEdit(QZ, p, rodzic);
         e->setDataReadOnly(true);
         e->setReadOnly(true);

@@ -96,7 +96,8 @@ select dz.kod,
        left(concat_ws(', ',
          'strefa: ' || nullif(trim(sz.opis), ''),
          'przedmiot: ' || nullif(trim(sp.opis), ''),
-         'pow.: ' || trim(to_char(dz.powierzchnia, 'FM999999999990.0999'))
+         -- The area with a decimal comma, as every number a clerk reads.
+         'pow.: ' || replace(trim(to_char(dz.powierzchnia, 'FM999999999990.0999')), '.', ',')
                   || coalesce(' ' || nullif(trim(coalesce(sj.skrot, sj.opis)), ''), ''),
          'okres: ' || dz.okres_dzierzawy || ' '
                    || case coalesce(st.rodzaj_okresu, dz.rodzaj_okresu)

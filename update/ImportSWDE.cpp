@@ -7,6 +7,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/StoredProc.h"
+#include "platform/os/FileError.h"
 #include "platform/os/IniFile.h"
 #include "platform/text/Cp1250.h"
 #include "platform/ui/Messages.h"
@@ -33,14 +34,14 @@ void DopiszDoRaportu(const QString &plik, const QStringList &linie)
     QFile f(plik);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
         throw std::runtime_error(QStringLiteral("Nie można dopisać do raportu %1: %2")
-                                     .arg(plik, f.errorString())
+                                     .arg(plik, platform::os::fileErrorReason(f))
                                      .toStdString());
     QByteArray tekst;
     for (const QString &l : linie)
         tekst += l.toUtf8() + '\n';
     if (f.write(tekst) != tekst.size())
         throw std::runtime_error(QStringLiteral("Nie można dopisać do raportu %1: %2")
-                                     .arg(plik, f.errorString())
+                                     .arg(plik, platform::os::fileErrorReason(f))
                                      .toStdString());
 }
 
@@ -53,7 +54,7 @@ bool PrzepiszBledy(const QString &plikBledow, const QString &raport, const QStri
         return false;
     if (!f.open(QIODevice::ReadOnly))
         throw std::runtime_error(QStringLiteral("Nie można odczytać pliku %1: %2")
-                                     .arg(plikBledow, f.errorString())
+                                     .arg(plikBledow, platform::os::fileErrorReason(f))
                                      .toStdString());
     QStringList linie{naglowek};
     const QString tekst = platform::text::decodeLocalFile(f.readAll());

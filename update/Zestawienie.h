@@ -3,6 +3,7 @@
 // result columns of each statement kind, the heading and scope texts, and the
 // exact sums of the result rows.
 
+#include "app/TextFormatting.h"
 #include "platform/db/Decimal.h"
 
 #include <QString>
@@ -37,10 +38,10 @@ QString NaglowekZestawienia(int rodzaj, const QString &tytul);
 // the subtotal rows (those whose opis2 is empty).
 struct SumyZestawienia {
     platform::db::Decimal pow, wart, dpow, dwart;
-    QString tekstPow() const { return pow.toString(4); }
-    QString tekstWart() const { return wart.toString(2); }
-    QString tekstDpow() const { return dpow.toString(4); }
-    QString tekstDwart() const { return dwart.toString(2); }
+    QString tekstPow() const { return TekstLiczby(pow, 4); }
+    QString tekstWart() const { return TekstLiczby(wart, 2); }
+    QString tekstDpow() const { return TekstLiczby(dpow, 4); }
+    QString tekstDwart() const { return TekstLiczby(dwart, 2); }
     // The status bar's line.
     QString tekstStatusu() const;
 };

@@ -7,6 +7,7 @@
 #include "persons/documents/dmUpload.h"
 #include "platform/db/Query.h"
 #include "platform/db/QueryModel.h"
+#include "platform/os/FileError.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WaitCursor.h"
@@ -147,7 +148,7 @@ bool TDokumentyDzierzawy::PobierzPlikDokumentu(int kodDokumentu)
     QSaveFile wyjscie(cel);
     if (!wyjscie.open(QIODevice::WriteOnly) || wyjscie.write(zawartosc) != zawartosc.size() || !wyjscie.commit()) {
         ui::messageBox(QStringLiteral("Nie można zapisać pliku %1:\n%2")
-                           .arg(QDir::toNativeSeparators(cel), wyjscie.errorString()),
+                           .arg(QDir::toNativeSeparators(cel), platform::os::fileErrorReason(wyjscie)),
                        QStringLiteral("Zapis dokumentu do pliku"), ui::Icon::Error, ui::btOk, 0, this);
         return false;
     }

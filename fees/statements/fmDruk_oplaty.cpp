@@ -227,6 +227,7 @@ void TfmDruk_oplaty::Button4Click()
                   fees::RodzajWszystkie}};
     z.ukryjRodzaje = true;
     z.wlasciciel = this;
+    z.przedOpcjami = [this] { SB2->clear(); };
     int ile = 0;
     try {
         ile = PokazWydrukOplat(z);

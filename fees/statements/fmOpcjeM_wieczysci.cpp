@@ -1,6 +1,7 @@
 #include "fees/statements/fmOpcjeM_wieczysci.h"
 
 #include "app/Globals.h"
+#include "app/Settings.h"
 #include "app/dmRolvana.h"
 #include "fees/statements/repOplatyDzialka.h"
 #include "fees/statements/repOplatyOsoba.h"
@@ -24,7 +25,26 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <exception>
 #include <memory>
+
+namespace {
+
+// The fee year of the settings; "" when they have none (the list then
+// offers its first year, without a box over the options).
+QString RokOplatProgramu()
+{
+    try {
+        TSettings ustawienia;
+        ustawienia.LoadSettings();
+        return ustawienia.RokOplaty();
+    } catch (const std::exception &) {
+        return {};
+    }
+}
+
+} // namespace
 
 TfmOpcjeM_wieczysci::TfmOpcjeM_wieczysci(QWidget *parent)
     : QDialog(parent),
@@ -74,7 +94,8 @@ TfmOpcjeM_wieczysci::TfmOpcjeM_wieczysci(QWidget *parent)
     for (qrLataOplat->first(); !qrLataOplat->eof(); qrLataOplat->next())
         cbRokOplat->addItem(qrLataOplat->field(0).toString());
     qrLataOplat->close();
-    cbRokOplat->setCurrentIndex(0);
+    // The program's fee year when the list has it, else the first.
+    cbRokOplat->setCurrentIndex(std::max(0, cbRokOplat->findText(RokOplatProgramu())));
 
     connect(cbRodzajOplat, &QComboBox::currentIndexChanged, this, [this] { OpiszFiltr(); });
     connect(cbRokOplat, &QComboBox::currentIndexChanged, this, [this] { OpiszFiltr(); });
@@ -186,6 +207,8 @@ int PokazWydrukOplat(const ZlecenieWydrukuOplat &zlecenie)
     }
     if (ile < 1)
         return 0;
+    if (zlecenie.przedOpcjami)
+        zlecenie.przedOpcjami();
     TfmOpcjeM_wieczysci f(zlecenie.wlasciciel);
     f.Kop = zlecenie.kop;
     for (const PozycjaListy &p : zlecenie.rodzaje)

@@ -100,8 +100,8 @@ TfmED_dzialka_RGR::TfmED_dzialka_RGR(QWidget *parent)
                        .arg(reguly_zmian::WarunekWidocznosci(QString(), true)));
     for (const char *pole : {"opis", "CALY", "Z"})
         QD_RGR->addCalcField(QString::fromLatin1(pole));
-    QD_RGR->setDisplayFormat(QStringLiteral("datax"), QStringLiteral("yyyy/MM/dd"));
-    QD_RGR->setDisplayFormat(QStringLiteral("data1"), QStringLiteral("yyyy/MM/dd"));
+    QD_RGR->setDisplayFormat(QStringLiteral("datax"), QStringLiteral("yyyy-MM-dd"));
+    QD_RGR->setDisplayFormat(QStringLiteral("data1"), QStringLiteral("yyyy-MM-dd"));
     QS->setSql(QStringLiteral("select kod, krst, opis,wartosc FROM M_SLOWNIK_RGR where kodN is  not NULL\n"
                               "order by opis"));
 

@@ -141,8 +141,8 @@ TfmED_dzialka::TfmED_dzialka(QWidget *parent) : QMainWindow(parent)
     QD->setDisplayFormat(QStringLiteral("wartosc"), QStringLiteral("########0.00"));
     QD->setEditFormat(QStringLiteral("wartosc"), QStringLiteral("########0.00"));
     QD->setDisplayFormat(QStringLiteral("znizka_generalna"), QStringLiteral("0.00"));
-    QD->setDisplayFormat(QStringLiteral("data_in"), QStringLiteral("yyyy/MM/dd"));
-    QD->setDisplayFormat(QStringLiteral("data_akt_oplata"), QStringLiteral("yyyy/MM/dd"));
+    QD->setDisplayFormat(QStringLiteral("data_in"), QStringLiteral("yyyy-MM-dd"));
+    QD->setDisplayFormat(QStringLiteral("data_akt_oplata"), QStringLiteral("yyyy-MM-dd"));
     QD->setDisplayFormat(QStringLiteral("data_wyceny"), QStringLiteral("yyyy-MM-dd"));
     for (const char *pole : {"data_in", "data_akt_oplata", "data_wyceny"})
         QD->setEditFormat(QString::fromLatin1(pole), QStringLiteral("yyyy-MM-dd"));
@@ -161,7 +161,7 @@ TfmED_dzialka::TfmED_dzialka(QWidget *parent) : QMainWindow(parent)
     SP_rodzaj = new platform::db::StoredProc(ado, this);
     SP_rodzaj->setProcName(QStringLiteral("M_rodzaj_wartosc"));
     QDG = new Query(ado, this);
-    QDG->setSql(QStringLiteral("select ltrim(to_char(pow, 'FM999999990.' || repeat('0', dokl))) as pow_eg, kod from\n"
+    QDG->setSql(QStringLiteral("select pow, dokl, kod from\n"
                                "gmina.dzialka where kod=:kd"));
     QDG->setParam(QStringLiteral("kd"), 0);
     QN = new Query(ado, this);
@@ -1439,7 +1439,7 @@ void TfmED_dzialka::ZmianaDzialki(Query &q)
         QDG->setParam(QStringLiteral("kd"), kodSIT.toInt());
         QDG->open();
         if (!QDG->isEmpty())
-            DBText1->setText(QDG->value(QStringLiteral("pow_eg")).toString());
+            DBText1->setText(TekstLiczby(QDG->value(QStringLiteral("pow")), QDG->value(QStringLiteral("dokl")).toInt()));
     }
 
     Pogrub(btNieruchomosc, q.value(QStringLiteral("kn")).toInt() > 0);

@@ -63,11 +63,16 @@ TDataConfigDlg::TDataConfigDlg(QWidget *owner) : QDialog(owner)
     connect(btnAnuluj, &QPushButton::clicked, this, [this] { done(ui::mrCancel); });
     connect(btnZastosuj, &QPushButton::clicked, this, [this] { btnZastosujClick(); });
     connect(btnRaportDzialek, &QPushButton::clicked, this, [this] { btnRaportDzialekClick(); });
-    connect(clbGrupy, &ui::CheckListBox::checkChanged, this, [this] { ZmianaWyboru(); });
-    connect(clbGrupy, &QListWidget::currentRowChanged, this, [this](int wiersz) {
+    // The description follows the item clicked, on its text or on its box.
+    const auto opisz = [this](int wiersz) {
         if (wiersz >= 0 && size_t(wiersz) < grupy_.size())
             pnOpis->setText(QStringLiteral("Opis: ") + grupy_[size_t(wiersz)]->Opis);
+    };
+    connect(clbGrupy, &ui::CheckListBox::checkChanged, this, [this, opisz](int wiersz) {
+        ZmianaWyboru();
+        opisz(wiersz);
     });
+    connect(clbGrupy, &QListWidget::currentRowChanged, this, opisz);
     connect(cbZaznaczWszystko, &QCheckBox::clicked, this, [this](bool zaznacz) {
         clbGrupy->setAllChecked(zaznacz);
         ZmianaWyboru();

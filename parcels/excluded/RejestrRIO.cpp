@@ -13,7 +13,7 @@ QString TekstDzialekWZasobie()
     return QStringLiteral(
         "select\n"
         "d.*,\n"
-        "round(d.pow, coalesce(d.dokl, 4))::text pow_dz,\n"
+        "replace(round(d.pow, coalesce(d.dokl, 4))::text, '.', ',') pow_dz,\n"
         "o.nazwa as obreb,\n"
         "coalesce(u.uwagi, '') uwagi\n"
         "from\n"
@@ -31,7 +31,7 @@ QString TekstDzialekWylaczonych()
     return QStringLiteral(
         "select\n"
         "d.kod,\n"
-        "round(d.pow, coalesce(d.dokl, 4))::text pow_dz,\n"
+        "replace(round(d.pow, coalesce(d.dokl, 4))::text, '.', ',') pow_dz,\n"
         "o.nazwa as obreb,\n"
         "d.numer,\n"
         "g.grupa,\n"

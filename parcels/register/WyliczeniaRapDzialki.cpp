@@ -38,6 +38,9 @@ UdzialyDzialki Udzialy(const Decimal &wl, const Decimal &wu, const Decimal &wl_w
 
 QString TekstUdzialu(const Decimal &udzial)
 {
+    // No share: empty, as the share's area and value columns beside it.
+    if (!(udzial > prog()))
+        return {};
     QString t = udzial.toPolishString();
     if (t.contains(u',')) {
         while (t.endsWith(u'0'))

@@ -32,7 +32,7 @@ struct UdzialyDzialki {
 UdzialyDzialki Udzialy(const Decimal &wl, const Decimal &wu, const Decimal &wl_wu, const Decimal &pow, int dokl,
                        const Decimal &wartosc);
 
-// A share as a short decimal: "0,5", "0,25", "1", "0".
+// A share as a short decimal: "0,5", "0,25", "1"; no share gives "".
 QString TekstUdzialu(const Decimal &udzial);
 // An area with the parcel's decimals: "0,1200"; an empty optional gives "".
 QString TekstPowierzchni(const std::optional<Decimal> &pow, int dokl);

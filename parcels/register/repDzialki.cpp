@@ -26,7 +26,6 @@ constexpr double kSzer = 277;
 constexpr double kWciecie = 8;
 
 const QString kData = QStringLiteral("yyyy-MM-dd");
-const QString kDataDok = QStringLiteral("yyyy/MM/dd");
 const QString kKwota = QStringLiteral("#########0.00");
 
 } // namespace
@@ -186,19 +185,22 @@ TrepDzialki::TrepDzialki(platform::db::Connection *c, const ZapytaniaRapDzialki 
     Sum *sPowWL = czescSuma(&UdzialyDzialki::wl, true), *sWartWL = czescSuma(&UdzialyDzialki::wl, false);
     Sum *sPowWU = czescSuma(&UdzialyDzialki::wu, true), *sWartWU = czescSuma(&UdzialyDzialki::wu, false);
     Sum *sPowWLWU = czescSuma(&UdzialyDzialki::wl_wu, true), *sWartWLWU = czescSuma(&UdzialyDzialki::wl_wu, false);
-    const auto sumy = [=](Band &b, bool grupa) {
+    // Sums outgrow their columns, so the areas take one line and the values
+    // the next, each value free to run left over the area column above it:
+    // no two sums ever touch, however large the register.
+    const auto sumy = [=](Band &b, bool grupa, platform::report::TextFn wartosc) {
         const auto tekst = [grupa](Sum *s, int miejsca) {
             return [s, grupa, miejsca](const Context &) {
                 return (grupa ? s->group() : s->total()).toPolishString(miejsca);
             };
         };
         b.add(kPow.x - 14, kPow.w + 14, tekst(sPow, 4)).bold().align(Qt::AlignRight);
-        b.add(kPowWL.x, kPowWL.w, tekst(sPowWL, 4)).bold().align(Qt::AlignRight);
-        b.add(kWartWL.x, kWartWL.w, tekst(sWartWL, 2)).bold().align(Qt::AlignRight);
-        b.add(kPowWU.x, kPowWU.w, tekst(sPowWU, 4)).bold().align(Qt::AlignRight);
-        b.add(kWartWU.x, kWartWU.w, tekst(sWartWU, 2)).bold().align(Qt::AlignRight);
-        b.add(kPowWLWU.x, kPowWLWU.w, tekst(sPowWLWU, 4)).bold().align(Qt::AlignRight);
-        b.add(kWartWLWU.x, kWartWLWU.w, tekst(sWartWLWU, 2)).bold().align(Qt::AlignRight);
+        for (auto [k, s] : {std::pair{kPowWL, sPowWL}, {kPowWU, sPowWU}, {kPowWLWU, sPowWLWU}})
+            b.add(k.x, k.w, tekst(s, 4)).bold().align(Qt::AlignRight);
+        b.line();
+        b.add(kPow.x, kPow.w + kWart.w, std::move(wartosc)).bold().align(Qt::AlignRight);
+        for (auto [k, s] : {std::pair{kWartWL, sWartWL}, {kWartWU, sWartWU}, {kWartWLWU, sWartWLWU}})
+            b.add(k.x - kPow.w, k.w + kPow.w, tekst(s, 2)).bold().align(Qt::AlignRight);
     };
 
     // ---- Sections of a parcel ------------------------------------------------------------
@@ -233,9 +235,9 @@ TrepDzialki::TrepDzialki(platform::db::Connection *c, const ZapytaniaRapDzialki 
         dok.heading.add(dx[i], (i < 7 ? dx[i + 1] : kSzer) - dx[i] - 1, dn[i]).italic();
     dok.detail.field(dx[0], 41, QStringLiteral("rodzaj"));
     dok.detail.field(dx[1], 41, QStringLiteral("sygnatura"));
-    dok.detail.field(dx[2], 17, QStringLiteral("data_dok"), kDataDok);
-    dok.detail.field(dx[3], 17, QStringLiteral("data_upraw"), kDataDok);
-    dok.detail.field(dx[4], 17, QStringLiteral("data_wplywu"), kDataDok);
+    dok.detail.field(dx[2], 17, QStringLiteral("data_dok"), kData);
+    dok.detail.field(dx[3], 17, QStringLiteral("data_upraw"), kData);
+    dok.detail.field(dx[4], 17, QStringLiteral("data_wplywu"), kData);
     dok.detail.field(dx[5], 41, QStringLiteral("zrodlo"));
     dok.detail.add(dx[6], 13, [this](const Context &) {
         return QDok->value(QStringLiteral("jest_skan")).toInt() ? QStringLiteral("tak") : QStringLiteral("nie");
@@ -351,20 +353,18 @@ TrepDzialki::TrepDzialki(platform::db::Connection *c, const ZapytaniaRapDzialki 
     // ---- Footer of a real estate, summary, page footer --------------------------------------
     n.footer.printIf(nieruchomosc);
     n.footer.add(0, 44, QStringLiteral("SUMA W NIERUCHOMOŚCI:")).bold();
-    sumy(n.footer, true);
     // A real estate without a value of its own is worth its parcels.
-    n.footer.add(kWart.x, kWart.w, [this, sWart](const Context &) {
+    sumy(n.footer, true, [this, sWart](const Context &) {
         const Decimal w = d(QN, "wartosc");
         return (w >= *Decimal::fromString(u"0.004") ? w : sWart->group()).toPolishString(2);
-    }).bold().align(Qt::AlignRight);
+    });
     n.footer.rule(0, kSzer, true);
     n.footer.spaceAfter(2);
 
     Band &s = summary();
     s.rule(0, kSzer);
     s.add(0, 44, QStringLiteral("RAZEM:")).bold();
-    sumy(s, false);
-    s.add(kWart.x, kWart.w, [this](const Context &) { return lblTotalWartosc; }).bold().align(Qt::AlignRight);
+    sumy(s, false, [this](const Context &) { return lblTotalWartosc; });
     s.line();
     s.add(0, 60, QStringLiteral("Wartość księgowa razem:")).bold().printIf([this] { return Drukuje(WartoscKsiegowa); });
     s.add(60, 36, [sKsiegowa](const Context &) { return sKsiegowa->total().toPolishString(2); })

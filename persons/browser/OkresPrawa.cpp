@@ -1,5 +1,6 @@
 #include "persons/browser/OkresPrawa.h"
 
+#include "platform/ui/ColumnFit.h"
 #include "platform/ui/EditMask.h"
 
 #include <QGridLayout>
@@ -24,10 +25,11 @@ OkresPrawa UtworzOkresPrawa(QWidget *rodzic)
 {
     OkresPrawa o;
     o.grupa = new QGroupBox(QStringLiteral("Okres prawa"), rodzic);
-    const QString maska = platform::ui::EditMask(QLatin1String(platform::ui::EditMask::SlashDate)).qtMask();
+    const QString maska = platform::ui::EditMask(QLatin1String(platform::ui::EditMask::OptionalDate)).qtMask();
     auto data = [&] {
         auto *e = new QLineEdit(o.grupa);
         e->setInputMask(maska);
+        platform::ui::widenToMask(e);
         return e;
     };
     o.poczatekOd = data();

@@ -17,7 +17,7 @@ struct KryteriaFiltruDokumentow {
     QString sygnatura; // a pattern of the signature
     QString zrodlo;    // a pattern of the source's description (typ 11)
     QString opis;      // a pattern of the description
-    // The texts of the date edits (mask "9999/99/99"); nothing typed: no bound.
+    // The texts of the date edits (mask "9999-99-99"); nothing typed: no bound.
     QString dataDokOd, dataDokDo;
     QString dataUprawOd, dataUprawDo;
     QString dataWplywuOd, dataWplywuDo;

@@ -3,6 +3,7 @@
 #include "app/Globals.h"
 #include "app/dmRolvana.h"
 #include "platform/db/Query.h"
+#include "platform/ui/ColumnFit.h"
 #include "platform/ui/EditMask.h"
 #include "platform/ui/Messages.h"
 
@@ -25,8 +26,8 @@ platform::db::Connection *polaczenie() { return dmRolvana ? dmRolvana->ADO : nul
 QLineEdit *edycjaDaty(QWidget *rodzic)
 {
     auto *e = new QLineEdit(rodzic);
-    e->setInputMask(platform::ui::EditMask(QLatin1String(platform::ui::EditMask::SlashDate)).qtMask());
-    e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("0000/00/00")) + 24);
+    e->setInputMask(platform::ui::EditMask(QLatin1String(platform::ui::EditMask::OptionalDate)).qtMask());
+    platform::ui::widenToMask(e);
     return e;
 }
 

@@ -47,7 +47,7 @@ TfmPrzeglad_dokumenty::TfmPrzeglad_dokumenty(QWidget *parent)
     setWindowTitle(QStringLiteral("Lista dokumentów dla działki"));
     QDOK->addCalcField(QStringLiteral("cPodstawa"));
     for (const char *pole : {"data_dok", "data_upraw", "data_wplywu"})
-        QDOK->setDisplayFormat(QString::fromLatin1(pole), QStringLiteral("yyyy/MM/dd"));
+        QDOK->setDisplayFormat(QString::fromLatin1(pole), QStringLiteral("yyyy-MM-dd"));
     QDOK->setDisplayFormat(QStringLiteral("kwota"), QStringLiteral("0.00"));
     DBGrid1->setColumnWidth(1, 55);
     DBGrid1->setColumnWidth(2, 170);

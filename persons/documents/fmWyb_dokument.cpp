@@ -26,7 +26,7 @@ platform::db::Connection *polaczenie() { return dmRolvana ? dmRolvana->ADO : nul
 const QString kKod = QStringLiteral("kod");
 const QString kKdok = QStringLiteral("kdok");
 const QString kArch = QStringLiteral("arch");
-const QString kDataFormat = QStringLiteral("yyyy/MM/dd");
+const QString kDataFormat = QStringLiteral("yyyy-MM-dd");
 
 // Reopens a look-up on the object's key; whether the object is there.
 bool otworzWiersz(Query *q, int kod)

@@ -7,6 +7,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/QueryModel.h"
+#include "platform/os/FileError.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WaitCursor.h"
@@ -154,12 +155,12 @@ void TfrmUploadDokumentow::btZapiszClick()
         QFile plik(sciezka);
         if (!plik.open(QIODevice::ReadOnly))
             throw platform::db::DbError(QStringLiteral("Nie można otworzyć pliku %1:\n%2")
-                                            .arg(QDir::toNativeSeparators(sciezka), plik.errorString()));
+                                            .arg(QDir::toNativeSeparators(sciezka), platform::os::fileErrorReason(plik)));
         const QByteArray zawartosc = plik.readAll();
         // A file that changed size while it was read is not stored in part.
         if (plik.error() != QFileDevice::NoError || zawartosc.size() != plik.size())
             throw platform::db::DbError(QStringLiteral("Błąd odczytu pliku %1:\n%2")
-                                            .arg(QDir::toNativeSeparators(sciezka), plik.errorString()));
+                                            .arg(QDir::toNativeSeparators(sciezka), platform::os::fileErrorReason(plik)));
         plik.close();
         TdmUpload dmUpload;
         dmUpload.Wyslij(KodDokumentu, info.fileName(), zawartosc);

@@ -16,7 +16,7 @@ struct KryteriaFiltruUmow {
     QString sygnatura; // a pattern of the signature
     QString sposob;    // a pattern of the way of use's description (typ 27)
     QString opis;      // a pattern of the description
-    // The texts of the date edits (mask "9999/99/99"); nothing typed: no bound.
+    // The texts of the date edits (mask "9999-99-99"); nothing typed: no bound.
     QString dataOd, dataDo;
     QString koniecOd, koniecDo;
 };

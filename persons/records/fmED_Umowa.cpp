@@ -29,7 +29,7 @@ using platform::ui::DBNavigator;
 namespace {
 
 const QString kKod = QStringLiteral("kod");
-const QString kMaskaDaty = QStringLiteral("9999/99/99;1;_");
+const QString kMaskaDaty = QStringLiteral("9999-99-99;1;_");
 
 } // namespace
 
@@ -51,7 +51,7 @@ TfmED_Umowa::TfmED_Umowa(QWidget *parent)
     QUM->setParam(kKod, 0);
     QUM->setUpdateTable(QStringLiteral("M_UMOWA"), {kKod});
     for (const char *pole : {"data", "data_koniec"})
-        QUM->setDisplayFormat(QString::fromLatin1(pole), QStringLiteral("yyyy/MM/dd"));
+        QUM->setDisplayFormat(QString::fromLatin1(pole), QStringLiteral("yyyy-MM-dd"));
     QRodzaj->setSql(QStringLiteral("select kod, opis from M_SLOWNIK where typ=26\norder by opis"));
     QSposob->setSql(QStringLiteral("select kod, opis from M_SLOWNIK where typ=27\norder by opis"));
 

@@ -21,7 +21,7 @@ using platform::db::Query;
 
 namespace {
 
-const QString kMaskaDaty = QStringLiteral("9999/99/99;1;_");
+const QString kMaskaDaty = QStringLiteral("9999-99-99;1;_");
 
 } // namespace
 
@@ -49,7 +49,7 @@ TfmWybUmowa::TfmWybUmowa(QWidget *parent)
                                "left outer join M_SLOWNIK s1 on s1.kod=u.sposob");
     QU->setSql(Zapytanie);
     for (const char *pole : {"data", "data_koniec", "data1"})
-        QU->setDisplayFormat(QString::fromLatin1(pole), QStringLiteral("yyyy/MM/dd"));
+        QU->setDisplayFormat(QString::fromLatin1(pole), QStringLiteral("yyyy-MM-dd"));
     dsU->setColumns({{QStringLiteral("rodzaj"), QStringLiteral("Rodzaj")},
                      {QStringLiteral("sygnatura"), QStringLiteral("Sygnatura")},
                      {QStringLiteral("data"), QStringLiteral("Data")},

@@ -88,7 +88,7 @@ TSlownikUnikForm::TSlownikUnikForm(QWidget *parent)
 
     QS->setSql(QStringLiteral("select * from M_SLOWNIK_UNIK\norder by opis_unikalny, kod"));
     QS->setUpdateTable(QStringLiteral("M_SLOWNIK_UNIK"), {QStringLiteral("kod")});
-    QS->setDisplayFormat(QStringLiteral("data1"), QStringLiteral("yyyy/MM/dd hh:mm"));
+    QS->setDisplayFormat(QStringLiteral("data1"), QStringLiteral("yyyy-MM-dd hh:mm"));
     QSE->setSql(QStringLiteral("select * from M_SLOWNIK_UNIK_ELEM\nwhere kod_slownik_unik = :kod\n"
                                "order by nazwa, kod"));
     QSE->setUpdateTable(QStringLiteral("M_SLOWNIK_UNIK_ELEM"), {QStringLiteral("kod")});

@@ -29,6 +29,20 @@ QString clerkMessage(const QString &sqlState, const QString &serverText, const Q
     else if (sqlState == u"2201B")
         text = QStringLiteral("Niepoprawny wzorzec wyszukiwania: sprawdź nawiasy kwadratowe "
                               "i zakresy znaków (np. [a-z]).");
+    else if (sqlState == u"42501")
+        text = QStringLiteral("Brak uprawnień do tej operacji w bazie danych. Uprawnienia nadaje administrator.");
+    else if (sqlState == u"42883" || sqlState == u"42P01" || sqlState == u"42703")
+        text = QStringLiteral("Baza danych nie ma %1 potrzebnej do tej operacji: baza nie odpowiada wersji "
+                              "programu. Zgłoś to administratorowi.")
+                   .arg(sqlState == u"42883" ? QStringLiteral("funkcji")
+                        : sqlState == u"42P01" ? QStringLiteral("tabeli")
+                                               : QStringLiteral("kolumny"));
+    else if (sqlState == u"40P01" || sqlState == u"55P03")
+        text = QStringLiteral("Dane są właśnie zmieniane przez innego użytkownika. Spróbuj ponownie za chwilę.");
+    else if (sqlState.startsWith(u"08"))
+        text = QStringLiteral("Utracono połączenie z serwerem bazy danych.");
+    else if (sqlState.startsWith(u"53"))
+        text = QStringLiteral("Serwerowi bazy danych zabrakło miejsca lub pamięci. Zgłoś to administratorowi.");
     if (text.isEmpty())
         return serverText;
     qWarning().noquote() << "SQLSTATE" << sqlState << serverText;

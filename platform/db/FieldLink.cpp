@@ -40,14 +40,14 @@ int comboIndexOf(const QComboBox *combo, const QVariant &value)
 }
 
 // A line edit takes no more than its column does, so the server never refuses
-// a typed value as too long. A length the form set itself, or a mask, stays.
+// a typed value as too long: a longer length the form set is cut to the
+// column's, a shorter one stays, and so does a mask.
 void limitLength(QWidget *widget, const Query *query, const QString &fieldName)
 {
-    constexpr int unlimited = 32767; // QLineEdit's own default
     auto *edit = qobject_cast<QLineEdit *>(widget);
-    if (!edit || !query || !edit->inputMask().isEmpty() || edit->maxLength() != unlimited)
+    if (!edit || !query || !edit->inputMask().isEmpty())
         return;
-    if (const int length = fieldMaxLength(*query, fieldName); length > 0)
+    if (const int length = fieldMaxLength(*query, fieldName); length > 0 && edit->maxLength() > length)
         edit->setMaxLength(length);
 }
 

@@ -1199,8 +1199,14 @@ QString Query::fieldText(int index, bool forEdit) const
     const QVariant value = fieldValue(index);
     if (format.isEmpty() && value.metaType().id() == QMetaType::QDateTime)
         return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (format.isEmpty() && !forEdit)
-        return formatValue(value, format);
+    if (format.isEmpty() && !forEdit) {
+        // As in the grids: a number without a format of its own shows the
+        // decimal comma, in labels and printouts alike.
+        QString text = formatValue(value, format);
+        if (isNumberField(index))
+            text.replace(u'.', u',');
+        return text;
+    }
     return format.isEmpty() ? (value.isNull() ? QString() : value.toString()) : formatValue(value, format);
 }
 

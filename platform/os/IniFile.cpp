@@ -1,5 +1,6 @@
 #include "platform/os/IniFile.h"
 
+#include "platform/os/FileError.h"
 #include "platform/text/Cp1250.h"
 
 #include <QFile>
@@ -258,7 +259,7 @@ void IniFile::save()
                        && file.write(bytes) == bytes.size() && file.commit();
     if (!saved)
         throw IniFileError(QStringLiteral("Nie można zapisać pliku %1: %2")
-                               .arg(fileName_, file.errorString()));
+                               .arg(fileName_, fileErrorReason(file)));
 }
 
 } // namespace platform::os

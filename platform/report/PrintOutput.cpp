@@ -1,5 +1,6 @@
 #include "platform/report/PrintOutput.h"
 
+#include "platform/os/FileError.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Messages.h"
 
@@ -63,7 +64,7 @@ bool writePdf(const QString &path, const QPageLayout &layout, const QString &tit
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
-            *error = writeError(path, file.errorString());
+            *error = writeError(path, platform::os::fileErrorReason(file));
         return false;
     }
     keepHeapBetweenPages();
@@ -88,7 +89,7 @@ bool writePdf(const QString &path, const QPageLayout &layout, const QString &tit
     }
     if (!file.commit()) {
         if (error)
-            *error = writeError(path, file.errorString());
+            *error = writeError(path, platform::os::fileErrorReason(file));
         return false;
     }
     return true;

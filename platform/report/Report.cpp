@@ -185,6 +185,19 @@ struct Report::Impl {
     bool contentOnPage = false;
     Laid columnHeader;
     std::vector<Laid> repeating; // group headers to repeat on a continuing page
+    // Bands that must not end a page: a heading, a group header, a master
+    // line before its sub-details. They wait here until the band after them
+    // is placed; when that one needs a new page, they move along with it.
+    struct Kept {
+        bool active = false;
+        size_t page = 0;
+        size_t item = 0;      // first item of the block on the current page
+        double top = 0;       // where the block starts
+        size_t repeating = 0; // group headers repeated before the block began
+    } kept;
+    // Where the last band placed began.
+    size_t placedPage = 0, placedItem = 0;
+    double placedTop = 0;
 
     int style(double points, bool bold, bool italic, const QColor &color)
     {
@@ -346,13 +359,45 @@ struct Report::Impl {
 
     double bottom() const { return bodyHeight - footerHeight; }
 
+    // Moves the waiting block to a new page, so that it starts the page
+    // together with the band that follows it. Nothing moves when the block
+    // already starts the page (moving would not help).
+    bool moveKept()
+    {
+        if (!kept.active || kept.page + 1 != pages.size() || kept.top <= pageTop + 0.5)
+            return false;
+        auto &items = pages.back().items;
+        std::vector<Item> moved(items.begin() + std::ptrdiff_t(kept.item), items.end());
+        items.erase(items.begin() + std::ptrdiff_t(kept.item), items.end());
+        const double height = cursor - kept.top;
+        // Headers that began inside the block move with it, not repeated.
+        std::vector<Laid> inside(repeating.begin() + std::ptrdiff_t(kept.repeating), repeating.end());
+        repeating.resize(kept.repeating);
+        newPage();
+        repeating.insert(repeating.end(), inside.begin(), inside.end());
+        const double shift = cursor - kept.top;
+        kept.page = pages.size() - 1;
+        kept.item = pages.back().items.size();
+        kept.top = cursor;
+        for (Item &it : moved) {
+            it.y += shift;
+            pages.back().items.push_back(std::move(it));
+        }
+        cursor += height;
+        contentOnPage = true;
+        return true;
+    }
+
     // Puts a laid-out band on the page: on the next page when it does not
     // fit, and line by line over several pages when it is taller than a page.
     void place(const Laid &laid)
     {
-        if (cursor + laid.height > bottom() && contentOnPage)
+        if (cursor + laid.height > bottom() && contentOnPage && !moveKept())
             newPage();
         contentOnPage = true;
+        placedPage = pages.size() - 1;
+        placedItem = pages.back().items.size();
+        placedTop = cursor;
         if (cursor + laid.height <= bottom()) {
             placeAt(laid, cursor);
             cursor += laid.height;
@@ -376,16 +421,32 @@ struct Report::Impl {
         cursor = base + laid.height;
     }
 
-    // Prints a band for the current row; returns what it laid out.
-    Laid printBand(const Band &band, const Context &ctx = {})
+    // Prints a band for the current row; returns what it laid out. A band
+    // kept with the next one waits for it (see Kept).
+    Laid printBand(const Band &band, const Context &ctx = {}, bool keepWithNext = false)
     {
         if (band.isEmpty() || (band.condition_ && !band.condition_()))
             return {};
-        if (band.newPage_ && contentOnPage)
+        if (band.newPage_ && contentOnPage) {
+            kept.active = false;
             newPage();
+        }
         Laid laid = measure(band, ctx);
+        const size_t repeatingBefore = repeating.size();
         place(laid);
+        if (!keepWithNext)
+            kept.active = false;
+        else if (!kept.active)
+            kept = Kept{true, placedPage, placedItem, placedTop, repeatingBefore};
         return laid;
+    }
+
+    // Whether a row of the level has sub-detail rows to keep its line with.
+    static bool hasSubRows(Level &level, const QString &key)
+    {
+        return std::any_of(level.children_.begin(), level.children_.end(), [&](const auto &child) {
+            return child->query_->isActive() && child->rowsOf(key).count > 0;
+        });
     }
 
     // The rows of a level under one parent row: heading, then per row its
@@ -410,12 +471,12 @@ struct Report::Impl {
             if (level.printWhenEmpty) {
                 Context empty;
                 empty.emptyRow = true;
-                printBand(level.heading, empty);
+                printBand(level.heading, empty, true);
                 printBand(level.detail, empty);
             }
             return true;
         }
-        printBand(level.heading);
+        printBand(level.heading, {}, true);
         for (int rec : rows) {
             q->setRecNo(rec);
             ++level.number_;
@@ -429,12 +490,12 @@ struct Report::Impl {
                     s->total_ += v;
                 }
             }
-            const Laid header = printBand(level.header);
+            const QString key = level.children_.empty() ? QString() : q->value(level.keyField).toString();
+            const Laid header = printBand(level.header, {}, true);
             if (level.repeatHeader)
                 repeating.push_back(header);
-            printBand(level.detail);
+            printBand(level.detail, {}, hasSubRows(level, key));
             if (!level.children_.empty()) {
-                const QString key = q->value(level.keyField).toString();
                 for (auto &child : level.children_) {
                     if (!child->query_->isActive())
                         continue;
@@ -489,6 +550,7 @@ bool Report::build(const std::function<bool(int, int)> &progress)
     rows_ = 0;
     d->pages.clear();
     d->repeating.clear();
+    d->kept = {};
     for (auto &s : sums_)
         s->group_ = s->total_ = Decimal();
     prepare();

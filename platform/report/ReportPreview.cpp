@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace platform::report {
 
 ReportPreview::ReportPreview(Report &report, QWidget *parent)
@@ -62,12 +64,10 @@ ReportPreview::ReportPreview(Report &report, QWidget *parent)
     connect(btPowieksz, &QPushButton::clicked, preview_, [this] { preview_->zoomIn(); });
     connect(btPomniejsz, &QPushButton::clicked, preview_, [this] { preview_->zoomOut(); });
     connect(btCalaStrona, &QPushButton::clicked, preview_, &QPrintPreviewWidget::fitInView);
-    connect(btPierwsza, &QPushButton::clicked, preview_, [this] { preview_->setCurrentPage(1); });
-    connect(btPoprzednia, &QPushButton::clicked, preview_,
-            [this] { preview_->setCurrentPage(std::max(1, preview_->currentPage() - 1)); });
-    connect(btNastepna, &QPushButton::clicked, preview_,
-            [this] { preview_->setCurrentPage(std::min(preview_->pageCount(), preview_->currentPage() + 1)); });
-    connect(btOstatnia, &QPushButton::clicked, preview_, [this] { preview_->setCurrentPage(preview_->pageCount()); });
+    connect(btPierwsza, &QPushButton::clicked, this, [this] { goTo(1); });
+    connect(btPoprzednia, &QPushButton::clicked, this, [this] { goTo(preview_->currentPage() - 1); });
+    connect(btNastepna, &QPushButton::clicked, this, [this] { goTo(preview_->currentPage() + 1); });
+    connect(btOstatnia, &QPushButton::clicked, this, [this] { goTo(preview_->pageCount()); });
     connect(btZamknij, &QPushButton::clicked, this, &QDialog::accept);
     connect(preview_, &QPrintPreviewWidget::previewChanged, this, &ReportPreview::updatePage);
     preview_->updatePreview();
@@ -88,6 +88,14 @@ int ReportPreview::pageCount() const
 int ReportPreview::currentPage() const
 {
     return preview_->currentPage();
+}
+
+// The widget tells of a page change only when its view scrolls, which a
+// window not yet shown never does: the label follows each move itself.
+void ReportPreview::goTo(int page)
+{
+    preview_->setCurrentPage(std::clamp(page, 1, std::max(1, preview_->pageCount())));
+    updatePage();
 }
 
 void ReportPreview::updatePage()

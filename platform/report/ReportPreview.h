@@ -33,6 +33,7 @@ public:
     static bool showReport(Report &report, QWidget *parent = nullptr);
 
 private:
+    void goTo(int page);
     void updatePage();
 
     Report &report_;

@@ -3,13 +3,53 @@
 #include "platform/db/DbError.h"
 #include "platform/ui/Messages.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
 namespace platform::ui {
 
-Application::Application(int &argc, char **argv) : QApplication(argc, argv) {}
+namespace {
+
+// Qt's own windows (the file dialog's dates among them) take their date
+// names and formats from the system's locale, which Qt reads from the
+// environment when the application starts. Only the dates are made Polish
+// there: numbers in the C library stay with their decimal point, as the
+// workbook and the database libraries expect.
+int &withPolishDates(int &argc)
+{
+    const QByteArray all = qgetenv("LC_ALL");
+    if (!all.isEmpty()) {
+        qunsetenv("LC_ALL");
+        qputenv("LANG", all);
+    }
+    qputenv("LC_TIME", "pl_PL.UTF-8");
+    return argc;
+}
+
+} // namespace
+
+Application::Application(int &argc, char **argv) : QApplication(withPolishDates(argc), argv)
+{
+    usePolishLocale(*this);
+}
 
 bool Application::notify(QObject *receiver, QEvent *event)
 {
     return deliverGuarded([&] { return QApplication::notify(receiver, event); });
+}
+
+void usePolishLocale(QCoreApplication &app)
+{
+    const QLocale polish(QLocale::Polish, QLocale::Poland);
+    QLocale::setDefault(polish);
+    // Qt's own dialogs (print, printer set-up, file) in Polish; the
+    // translator lives as long as the program.
+    static QTranslator qtPolish;
+    if (qtPolish.isEmpty() &&
+        qtPolish.load(polish, QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qtPolish);
 }
 
 void handleException(std::exception_ptr error)

@@ -9,11 +9,17 @@
 
 namespace platform::ui {
 
+// It speaks Polish (see usePolishLocale) from its construction on.
 class Application : public QApplication {
 public:
     Application(int &argc, char **argv);
     bool notify(QObject *receiver, QEvent *event) override;
 };
+
+// The program speaks Polish: the default locale (numbers, dates, the month
+// and day names of Qt's calendars and file dialog) and Qt's own texts. Called
+// by the application object when it is made.
+void usePolishLocale(QCoreApplication &app);
 
 // Shows what an escaped exception says: nothing for platform::Abort, the
 // message for database and standard errors, "Nieznany błąd." for the rest.

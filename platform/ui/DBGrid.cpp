@@ -3,6 +3,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/QueryModel.h"
 #include "platform/ui/CellText.h"
+#include "platform/ui/ColumnFit.h"
 
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -217,6 +218,7 @@ void DBGrid::setQueryModel(platform::db::QueryModel *model)
         for (int c = 0; c < titles->count(); ++c)
             if (titles->sectionSize(c) < titles->titleWidth(c))
                 titles->resizeSection(c, titles->titleWidth(c));
+    fitColumnsAlways(this, [this](int column) { return isTitleBold(column); });
 }
 
 platform::db::Query *DBGrid::query() const { return model_ ? model_->query() : nullptr; }

@@ -3,6 +3,7 @@
 #include "platform/db/Decimal.h"
 #include "platform/db/FieldLink.h"
 #include "platform/db/Query.h"
+#include "platform/ui/ColumnFit.h"
 #include "platform/ui/Messages.h"
 
 #include <QFocusEvent>
@@ -42,6 +43,8 @@ void DbEdit::setEditMask(const QString &mask)
 {
     mask_ = EditMask(mask);
     setInputMask(mask_.qtMask());
+    if (!mask_.isNull())
+        widenToMask(this);
     if (link_)
         link_->refresh();
 }

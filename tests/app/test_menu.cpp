@@ -202,7 +202,7 @@ TEST_F(MenuTest, StatusBarAndFeeYearRefresh)
     NazwaBazy = "ROLVANA";
     NazwaUzytkownika = "kowalski";
     TfmMenuG menu;
-    EXPECT_EQ(menu.PanelText(0), "Rok opłat : 2027");
+    EXPECT_EQ(menu.PanelText(0), "Rok opłat: 2027");
     menu.show();
     EXPECT_EQ(menu.PanelText(1), "Korvex 6 Velta 2013 (13.4.2)");
     EXPECT_EQ(menu.PanelText(2), "Serwer : serwer:5432");
@@ -224,7 +224,7 @@ TEST_F(MenuTest, UnreadableFeeYearWarnsAndLeavesThePanelWithoutAYear)
     writeFeeYear("dwa tysiące");
     ui::ScriptedResponder boxes;
     TfmMenuG menu;
-    EXPECT_EQ(menu.PanelText(0), "Rok opłat : ");
+    EXPECT_EQ(menu.PanelText(0), "Rok opłat: ");
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].caption, "Rok opłaty");
 }

@@ -166,3 +166,32 @@ TEST(IlorazBezZeraTest, ZeroCountsAsOne)
 }
 
 } // namespace
+
+// Every kind of number a window or printout shows reads with a decimal comma
+// and its places; what is no number shows nothing.
+TEST(TekstLiczbyTest, DecimalCommaAndFixedPlaces)
+{
+    const struct {
+        QVariant liczba;
+        int miejsca;
+        const char *tekst;
+    } przypadki[] = {
+        {QStringLiteral("0.8135"), 4, "0,8135"},
+        {QStringLiteral("289659774.08"), 2, "289659774,08"},
+        {QStringLiteral("400"), 1, "400,0"},
+        {QStringLiteral("1"), 6, "1,000000"},
+        {QStringLiteral("0,5"), 2, "0,50"},
+        {QStringLiteral("-0.125"), 2, "-0,13"},
+        {QStringLiteral(" 66420 "), 2, "66420,00"},
+        {12.15, 2, "12,15"},
+        {0.1 + 0.2, 4, "0,3000"},
+        {qint64(66420), 2, "66420,00"},
+        {QVariant(), 2, ""},
+        {QStringLiteral("brak"), 2, ""},
+    };
+    for (const auto &p : przypadki)
+        EXPECT_EQ(TekstLiczby(p.liczba, p.miejsca), QString::fromUtf8(p.tekst)) << p.liczba.toString().toStdString();
+    EXPECT_EQ(TekstLiczby(*platform::db::Decimal::fromString(u"2.5"), 0), "3");
+    EXPECT_EQ(TekstDaty(QDate(2026, 12, 3)), "2026-12-03");
+    EXPECT_EQ(TekstDaty(QDate()), "");
+}

@@ -84,8 +84,8 @@ TEST_F(RatyTest, EachAnswerOfTheQuestionGivesTheCallerItsResult)
         dlg->Pytanie = "Czy rozłożyć?";
         dlg->SetTytul("Aktualizacja opłat");
         dlg->CalcRaty(d("300"), d("100"));
-        EXPECT_EQ(dlg->NowaOplataBrutto, "300.00") << c.name;
-        EXPECT_EQ(dlg->StaraOplataBrutto, "100.00") << c.name;
+        EXPECT_EQ(dlg->NowaOplataBrutto, "300,00") << c.name;
+        EXPECT_EQ(dlg->StaraOplataBrutto, "100,00") << c.name;
         QStringList shown;
         bool twoButtonsHidden = false;
         whenModal<TfrmOplatyRatalne>([&](TfrmOplatyRatalne *okno) {

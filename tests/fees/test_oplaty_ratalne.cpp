@@ -34,8 +34,9 @@ TEST_P(Instalments, twiceTheOldHalfWayThenTheNew)
     EXPECT_EQ(p.Rata1.toString(2).toStdString(), c.rata1) << c.name;
     EXPECT_EQ(p.Rata2.toString().toStdString(), c.rata2) << c.name;
     EXPECT_EQ(p.Rata3.toString(2).toStdString(), c.rata3) << c.name;
-    EXPECT_EQ(p.StaraOplataBrutto().toStdString(), c.staraBrutto) << c.name;
-    EXPECT_EQ(p.NowaOplataBrutto().toStdString(), c.nowaBrutto) << c.name;
+    // Shown to the clerk: with a decimal comma.
+    EXPECT_EQ(p.StaraOplataBrutto(), QString::fromStdString(c.staraBrutto).replace(u'.', u',')) << c.name;
+    EXPECT_EQ(p.NowaOplataBrutto(), QString::fromStdString(c.nowaBrutto).replace(u'.', u',')) << c.name;
     EXPECT_EQ(p.LataRat(), (std::array<int, 3>{2025, 2026, 2027})) << c.name;
 }
 
@@ -78,8 +79,8 @@ TEST(InstalmentsFromTheAnnualFee, grossIsTheFeesGross)
     p.SetStaraBonifikata(stara.kwotaBonifikaty);
     p.SetNowaBonifikata(nowa.kwotaBonifikaty);
     p.CalcRaty(nowa.oplata, stara.oplata);
-    EXPECT_EQ(p.StaraOplataBrutto(), stara.oplataBrutto.toString(2));
-    EXPECT_EQ(p.NowaOplataBrutto(), nowa.oplataBrutto.toString(2));
+    EXPECT_EQ(p.StaraOplataBrutto(), stara.oplataBrutto.toPolishString(2));
+    EXPECT_EQ(p.NowaOplataBrutto(), nowa.oplataBrutto.toPolishString(2));
     EXPECT_EQ(p.Rata3, nowa.oplataBrutto);
 }
 
@@ -94,7 +95,7 @@ TEST(InstalmentsTyped, keepTheirAmountsWhenNotComputed)
     EXPECT_EQ(p.Rata1, d("10"));
     EXPECT_EQ(p.Rata2, d("20"));
     EXPECT_EQ(p.Rata3, d("30"));
-    EXPECT_EQ(p.NowaOplataBrutto(), "300.00");
+    EXPECT_EQ(p.NowaOplataBrutto(), "300,00");
 }
 
 TEST(InstalmentAmountText, isReadWithEitherSeparatorToFourDecimals)

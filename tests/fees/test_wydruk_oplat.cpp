@@ -221,6 +221,14 @@ protected:
 
 TEST_F(WydrukOplatTest, TwoPrecinctsPrintTheFeesAndTheLeaseRentsOnceByPersonsAndByParcels)
 {
+    // The program's fee year, which the options offer first.
+    const QString katalogRoboczy = KatalogRoboczy;
+    KatalogRoboczy = katalog.path();
+    {
+        QFile ini(katalog.filePath(QStringLiteral("KXVVelta.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Konfiguracja_Velta]\r\nRok_oplaty=2031\r\n");
+    }
     int kop = 0;
     wOknie([&](TfmDruk_oplaty *okno) {
         kop = okno->Kop;
@@ -238,7 +246,8 @@ TEST_F(WydrukOplatTest, TwoPrecinctsPrintTheFeesAndTheLeaseRentsOnceByPersonsAnd
             EXPECT_EQ(o->Memo1->toPlainText(),
                       QStringLiteral("Rodzaj opłat : Wszystkie prawa za rok ") + o->cbRokOplat->currentText());
             EXPECT_GE(o->cbRokOplat->findText(QStringLiteral("2029")), 0);
-            EXPECT_GE(o->cbRokOplat->findText(QStringLiteral("2031")), 0);
+            EXPECT_EQ(o->cbRokOplat->currentText(), QStringLiteral("2031"));
+            EXPECT_EQ(okno->SB2->text(), QString()) << "no 'please wait' over the options";
 
             // All holdings by persons: Nowak's 2030 instalment of 500 at 23 % is
             // 406.50 net and 93.50 VAT (never 500 - 230 = 270); the fee of a
@@ -327,6 +336,7 @@ TEST_F(WydrukOplatTest, TwoPrecinctsPrintTheFeesAndTheLeaseRentsOnceByPersonsAnd
     });
     EXPECT_EQ(intOf(c(), QStringLiteral("select count(*) from T_WYBOR where kop = %1").arg(kop)), 0)
         << "the window's sets go with it";
+    KatalogRoboczy = katalogRoboczy;
 }
 
 TEST_F(WydrukOplatTest, TheSelectionChecksItsChoicesAndTotalsTheSameTwice)

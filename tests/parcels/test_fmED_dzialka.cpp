@@ -543,8 +543,8 @@ TEST_F(EdytorDzialekTest, OdpowiedziNaPytanieORaty)
         zapiszWartosc(f, QStringLiteral("300000"));
         EXPECT_EQ(odpowiedz.pokazane, 1);
         ASSERT_EQ(odpowiedz.pytania.size(), 1);
-        EXPECT_TRUE(odpowiedz.pytania[0].startsWith("Nowa wysokość opłaty rocznej 3690.00 przewyższa "
-                                                    "dwukrotność dotychczasowej opłaty rocznej 1230.00."))
+        EXPECT_TRUE(odpowiedz.pytania[0].startsWith("Nowa wysokość opłaty rocznej 3690,00 przewyższa "
+                                                    "dwukrotność dotychczasowej opłaty rocznej 1230,00."))
             << odpowiedz.pytania[0].toStdString();
         EXPECT_EQ(f->QD->state(), platform::db::DatasetState::Browse);
         EXPECT_EQ(tekst("select wartosc::text from M_DZIALKA where kod = 90001"), p.wartoscDzialki);

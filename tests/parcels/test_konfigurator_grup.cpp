@@ -109,6 +109,9 @@ TEST_F(KonfiguratorTest, ListaGrup)
     EXPECT_FALSE(d.Zmienione());
     d.clbGrupy->setCurrentRow(wiersz(d, 3));
     EXPECT_EQ(d.pnOpis->text(), QStringLiteral("Opis: spółki"));
+    // A click on another item's box describes that item.
+    d.clbGrupy->setChecked(wiersz(d, 2), true);
+    EXPECT_EQ(d.pnOpis->text(), QStringLiteral("Opis: gminy"));
 }
 
 // Table of cases through the menu: what the clerk changes, how the dialog is

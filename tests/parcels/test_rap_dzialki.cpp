@@ -144,6 +144,19 @@ int stronyPdf(const QString &pdf)
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
+// The sums of a footer: its areas' line and the values' line below it.
+QString sumy(const QString &tekst, const QString &wzorzec)
+{
+    const QStringList linie = tekst.split(u'\n');
+    const QRegularExpression re(wzorzec);
+    for (qsizetype i = 0; i + 1 < linie.size(); ++i) {
+        const auto m = re.match(linie[i]);
+        if (m.hasMatch())
+            return linie[i].mid(m.capturedStart()).simplified() + QStringLiteral(" / ") + linie[i + 1].simplified();
+    }
+    return {};
+}
+
 // The words of the first line matching the pattern, from the match on.
 QString linia(const QString &tekst, const QString &wzorzec)
 {
@@ -172,7 +185,8 @@ TEST(WyliczeniaRapDzialki, UdzialyTekstyIRok)
     EXPECT_EQ(TekstPowierzchni(Czesc(l("0.333333"), l("1.0000"), 2, Decimal()).pow, 2), "0,33");
     EXPECT_EQ(TekstUdzialu(l("0.50000000")), "0,5");
     EXPECT_EQ(TekstUdzialu(l("1.00000000")), "1");
-    EXPECT_EQ(TekstUdzialu(Decimal()), "0");
+    EXPECT_EQ(TekstUdzialu(Decimal()), "");
+    EXPECT_EQ(TekstUdzialu(l("0.00000001")), "");
     EXPECT_EQ(UdzialPodmiotu(1, 4), "1/4");
     EXPECT_EQ(UdzialPodmiotu(0, 0), "1/1");
     EXPECT_EQ(UdzialPodmiotu(QVariant(), 3), "1/1");
@@ -304,18 +318,18 @@ TEST_F(RapDzialkiTest, WszystkieSekcjeIKwoty)
     EXPECT_EQ(linia(t, "^\\s*3\\. "), "3. 2 brak 1 0,0500 4000,00 0,0500 4000,00 0,0500 4000,00 Rejestrowo Zachód 0032");
     EXPECT_EQ(linia(t, "^\\s*4\\. "), "4. 6 brak 1 0,1000 3000,00 0,1000 3000,00 0,1000 3000,00 Rejestrowo 0031");
     // The loose parcel of the State Treasury: no municipal share, no value.
-    EXPECT_EQ(linia(t, "^\\s*5\\. "), "5. 4 brak 0 0,2000 Rejestrowo 0031");
+    EXPECT_EQ(linia(t, "^\\s*5\\. "), "5. 4 brak 0,2000 Rejestrowo 0031");
     // Without a value of its own NR-1 is worth its parcels; NR-2 has one.
-    EXPECT_EQ(linia(t, "SUMA W NIERUCHOMOŚCI:\\s+0,2000"),
-              "SUMA W NIERUCHOMOŚCI: 0,2000 16000,00 0,1400 11000,00 0,0300 2500,00 0,1100 8500,00");
-    EXPECT_EQ(linia(t, "SUMA W NIERUCHOMOŚCI:\\s+0,1000"),
-              "SUMA W NIERUCHOMOŚCI: 0,1000 50000,00 0,1000 3000,00 0,0000 0,00 0,1000 3000,00");
-    EXPECT_EQ(linia(t, "RAZEM:"), "RAZEM: 0,5000 66000,00 0,2400 14000,00 0,0300 2500,00 0,2100 11500,00");
+    EXPECT_EQ(sumy(t, "SUMA W NIERUCHOMOŚCI:\\s+0,2000"),
+              "SUMA W NIERUCHOMOŚCI: 0,2000 0,1400 0,0300 0,1100 / 16000,00 11000,00 2500,00 8500,00");
+    EXPECT_EQ(sumy(t, "SUMA W NIERUCHOMOŚCI:\\s+0,1000"),
+              "SUMA W NIERUCHOMOŚCI: 0,1000 0,1000 0,0000 0,1000 / 50000,00 3000,00 0,00 3000,00");
+    EXPECT_EQ(sumy(t, "RAZEM:"), "RAZEM: 0,5000 0,2400 0,0300 0,2100 / 66000,00 14000,00 2500,00 11500,00");
 
     // The sections of parcel 1; the municipality left out, the cooperative
     // (a kind without a land-register code) listed.
     for (const char *s : {"WYCENY NIERUCHOMOŚCI", "Wycena nieruchomości F", "Adres(y): Polna 7a", "Dokumenty",
-                          "AN 7/2021", "2021/03/04", "Grupy rodzajowe", "Użytki gruntowe", "Uwagi: Uwaga do działki",
+                          "AN 7/2021", "2021-03-04", "Grupy rodzajowe", "Użytki gruntowe", "Uwagi: Uwaga do działki",
                           "Plan", "1MN", "zabudowa", "Roszczenia", "Roszczenie A", "Post. adm.", "Postępowanie B",
                           "Umowy", "UM 1/2022", "Wycena D", "9999,00", "Plan wykorzystania nieruchomości",
                           "Plan na 2023", "Plan na 2024", "Ograniczone prawa rzeczowe", "Hipoteka E",
@@ -395,12 +409,12 @@ TEST_F(RapDzialkiTest, DrugiWlascicielOdmowyIPustyWybor)
 {
     TfmOpcjeDrukDzialki f;
     f.Kop = kKop;
-    ASSERT_TRUE(linia(drukuj(f), "RAZEM:").startsWith("RAZEM: 0,5000 66000,00 0,2400 14000,00"));
+    ASSERT_EQ(sumy(drukuj(f), "RAZEM:"), "RAZEM: 0,5000 0,2400 0,0300 0,2100 / 66000,00 14000,00 2500,00 11500,00");
     f.rbSkarbPanstwa->setChecked(true);
     const QString t = drukuj(f);
     EXPECT_EQ(linia(t, "^\\s*5\\. "), "5. 4 brak 1 0,2000 0,2000 0,2000 Rejestrowo 0031");
-    EXPECT_EQ(linia(t, "^\\s*1\\. "), "1. 1 INW-1 0 0,1200 10000,00 0,0300 2500,00 Rejestrowo 0031");
-    EXPECT_EQ(linia(t, "RAZEM:"), "RAZEM: 0,5000 66000,00 0,2000 0,00 0,0300 2500,00 0,2000 0,00");
+    EXPECT_EQ(linia(t, "^\\s*1\\. "), "1. 1 INW-1 0,1200 10000,00 0,0300 2500,00 Rejestrowo 0031");
+    EXPECT_EQ(sumy(t, "RAZEM:"), "RAZEM: 0,5000 0,2000 0,0300 0,2000 / 66000,00 0,00 2500,00 0,00");
 
     {
         ScriptedResponder odpowiedzi;
@@ -427,7 +441,7 @@ TEST_F(RapDzialkiTest, DrugiWlascicielOdmowyIPustyWybor)
     f.UstawKryterium(QStringLiteral("PUSTY"));
     const QString pusty = drukuj(f);
     EXPECT_TRUE(pusty.contains("WYDRUK DZIAŁEK Z BAZY ROLVANY"));
-    EXPECT_EQ(linia(pusty, "RAZEM:"), "RAZEM: 0,0000 0,00 0,0000 0,00 0,0000 0,00 0,0000 0,00");
+    EXPECT_EQ(sumy(pusty, "RAZEM:"), "RAZEM: 0,0000 0,0000 0,0000 0,0000 / 0,00 0,00 0,00 0,00");
     EXPECT_TRUE(pusty.simplified().contains("numer strony: 1"));
     EXPECT_FALSE(pusty.contains("SUMA W NIERUCHOMOŚCI"));
     EXPECT_EQ(stronyPdf(dir.filePath(QStringLiteral("raport%1.pdf").arg(zapisy))), 1);
@@ -456,13 +470,24 @@ TEST_F(RapDzialkiTest, CalyRejestrDemo)
     EXPECT_GT(r.pageCount(), 5);
     EXPECT_EQ(stronyPdf(pdf), r.pageCount());
     const QString t = tekstPdf(pdf);
-    const QString razem = linia(t, "RAZEM:");
+    const QString razem = sumy(t, "RAZEM:");
     const QString suma = sqltest::valueOf(*dm->ADO,
                                           "select replace(sum(pow)::numeric(14,4)::text, '.', ',') from M_DZIALKA "
                                           "where kz is null")
                              .toString();
     EXPECT_TRUE(razem.startsWith("RAZEM: " + suma + " ")) << razem.toStdString();
     EXPECT_EQ(t.count("RAZEM:"), 1);
+    // No two sums touch: each reads as a number of its own, four areas
+    // and four values, the register's total value among them.
+    const QStringList slowa = razem.mid(7).split(u' ', Qt::SkipEmptyParts);
+    ASSERT_EQ(slowa.size(), 9) << razem.toStdString();
+    const QRegularExpression pole(QStringLiteral("^\\d+,\\d{4}$")), kwota(QStringLiteral("^\\d+,\\d{2}$"));
+    for (int i = 0; i < 9; ++i) {
+        if (i != 4) {
+            EXPECT_TRUE((i < 4 ? pole : kwota).match(slowa[i]).hasMatch()) << slowa[i].toStdString();
+        }
+    }
+    EXPECT_GT(slowa[5].size(), 10) << "a register whose total value fills its column";
 }
 
 // The clerk's road: the editor, three parcels selected, "Raport działki",
@@ -519,7 +544,7 @@ TEST_F(RapDzialkiTest, DrogaUrzednikaZEdytora)
     // Parcels 1 and 3 bring the whole of NR-1 (parcel 2 too); parcel 4 is loose.
     EXPECT_EQ(t.count("NIERUCHOMOŚĆ: NR-1"), 1);
     EXPECT_FALSE(t.contains("NR-2"));
-    EXPECT_EQ(linia(t, "^\\s*4\\. "), "4. 4 brak 0 0,2000 Rejestrowo 0031");
+    EXPECT_EQ(linia(t, "^\\s*4\\. "), "4. 4 brak 0,2000 Rejestrowo 0031");
     EXPECT_TRUE(t.contains("Hipoteka E"));
     for (const char *tabela : {"T_WYBOR", "T_DZIALKA_UDZIAL"})
         EXPECT_EQ(sqltest::intOf(*dm->ADO, QStringLiteral("select count(*) from %1 where kop = %2").arg(tabela).arg(kop)),

@@ -99,7 +99,7 @@ TEST_F(RejestrRIOTest, ListyZMenu)
         EXPECT_EQ(numery(f->qrDzialki), (QStringList{"1", "2", "5"}));
         EXPECT_EQ(numery(f->qrRIO), (QStringList{"3", "4"}));
         EXPECT_EQ(f->qrDzialki->valueAt(1, f->qrDzialki->fieldIndex(QStringLiteral("pow_dz"))).toString(),
-                  QStringLiteral("0.20"));
+                  QStringLiteral("0,20"));
         EXPECT_EQ(f->qrDzialki->valueAt(1, f->qrDzialki->fieldIndex(QStringLiteral("uwagi"))).toString(),
                   QStringLiteral("ogrodzona\nz EGiB"));
         EXPECT_EQ(f->Panel1->text(), QStringLiteral("Działki w zasobie : 3"));

@@ -200,7 +200,7 @@ TEST_F(ListaDokumentowTest, WidokZmiany)
     EXPECT_EQ(widok->QZ->recordCount(), 2);
     EXPECT_EQ(widok->QZ->value(QStringLiteral("sygnatura")).toString(), sygnatura);
     EXPECT_EQ(widok->QZ->value(QStringLiteral("kod")).toInt(), zmiana);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}/\\d{2}/\\d{2}$"))
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"))
                     .match(widok->QZ->field(QStringLiteral("data_end")).displayText())
                     .hasMatch());
 }

@@ -154,7 +154,7 @@ TEST_F(WyborOsob, aDatabaseErrorIsShownAndTheFormRecovers)
     sql("alter view V_OPIS_OSOBY_X rename to V_OPIS_OSOBY");
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_TRUE(boxes.shown()[0].text.startsWith("Błąd:\n"));
-    EXPECT_TRUE(boxes.shown()[0].text.contains("v_opis_osoby"));
+    EXPECT_TRUE(boxes.shown()[0].text.contains("Baza danych nie ma tabeli"));
     EXPECT_TRUE(boxes.shown()[0].text.contains(".\nKlasa "));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(f.Panel1->text().isEmpty());

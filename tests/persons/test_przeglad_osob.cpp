@@ -218,9 +218,9 @@ TEST_F(PrzegladOsob, wrongDateIsRefusedBeforeAnySearchAndACorrectedSearchStartsA
         [&](TfmFiltr_osoba *f) {
             f->cbNazwisko->setEditText("KOWALSKI");
             f->cbKCH->setEditText(QStringLiteral("WŁASNOŚĆ"));
-            f->edPoczatekOd->setText("2000/01/01");
-            f->edPoczatekDo->setText("2030/12/31");
-            f->edKoniecDo->setText("2020/02/30");
+            f->edPoczatekOd->setText("2000-01-01");
+            f->edPoczatekDo->setText("2030-12-31");
+            f->edKoniecDo->setText("2020-02-30");
             f->btSzukaj->click();
             // Its message, the form open, nothing written, nothing found.
             odrzucone = f->isVisible();
@@ -240,7 +240,7 @@ TEST_F(PrzegladOsob, wrongDateIsRefusedBeforeAnySearchAndACorrectedSearchStartsA
     // only holders with a start of the right in the period.
     EXPECT_EQ(wiersze(3), (std::set<int>{9301}));
     EXPECT_EQ(FiltrPodmiotu.PoczatekOd, przeglad->edPoczatekOd->text());
-    EXPECT_EQ(przeglad->edPoczatekOd->text(), QStringLiteral("2000/01/01"));
+    EXPECT_EQ(przeglad->edPoczatekOd->text(), QStringLiteral("2000-01-01"));
 }
 
 TEST_F(PrzegladOsob, abandonedSearchOpensNothing)

@@ -546,7 +546,7 @@ TEST_F(RekordyTest, EdytorUmowy)
     ed.QUM->edit();
     QApplication::sendEvent(ed.lbSposob, &dwuklik);
     EXPECT_TRUE(ed.QUM->value("sposob").isNull());
-    ed.edData->setText(QStringLiteral("2020/02/30"));
+    ed.edData->setText(QStringLiteral("2020-02-30"));
     {
         ui::ScriptedResponder odpowiedzi;
         ed.DBNavigator1->btnClick(DBNavigator::Post);
@@ -556,7 +556,7 @@ TEST_F(RekordyTest, EdytorUmowy)
     EXPECT_TRUE(ed.QUM->isEditing());
     EXPECT_EQ(liczba("select count(*) from M_UMOWA where kod = 93802 and sposob is not null "
                      "and data = '2020-01-02'"), 1);
-    ed.edData->setText(QStringLiteral("2021/03/04"));
+    ed.edData->setText(QStringLiteral("2021-03-04"));
     ed.DBNavigator1->btnClick(DBNavigator::Post);
     EXPECT_FALSE(ed.QUM->isEditing());
     EXPECT_EQ(liczba("select count(*) from M_UMOWA where kod = 93802 and sposob is null "

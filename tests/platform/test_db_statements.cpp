@@ -110,6 +110,13 @@ TEST(DbError, commonServerErrorsAreTranslatedBySqlState)
         {"23502", "nazwa", "", "Nie wypełniono wymaganego pola (pole nazwa)."},
         {"2201B", "", "", "Niepoprawny wzorzec wyszukiwania: sprawdź nawiasy kwadratowe "
                           "i zakresy znaków (np. [a-z])."},
+        {"42501", "", "", "Brak uprawnień do tej operacji w bazie danych. Uprawnienia nadaje administrator."},
+        {"42883", "", "", "Baza danych nie ma funkcji potrzebnej do tej operacji: baza nie odpowiada wersji "
+                          "programu. Zgłoś to administratorowi."},
+        {"42P01", "", "", "Baza danych nie ma tabeli potrzebnej do tej operacji: baza nie odpowiada wersji "
+                          "programu. Zgłoś to administratorowi."},
+        {"55P03", "", "", "Dane są właśnie zmieniane przez innego użytkownika. Spróbuj ponownie za chwilę."},
+        {"08006", "", "", "Utracono połączenie z serwerem bazy danych."},
         {"P0001", "", "", "server text"},
         {"40001", "", "", "server text"},
     };

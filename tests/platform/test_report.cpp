@@ -148,7 +148,11 @@ public:
                 "insert into grupa values (1, 'A grupa', 'krótki opis', 'TAJNE1'), (2, 'B pusta', 'bez pozycji', "
                 "'TAJNE2'), (3, 'C długa', '%1', 'TAJNE3'), (4, 'D wiele', 'wiele pozycji', 'TAJNE4');"
                 "insert into pozycja values (1, 1, 'poz 1', 0.10), (1, 2, 'poz 2', 0.20), (3, 1, 'jedyna', 1);"
-                "insert into pozycja select 4, n, 'poz ' || n, 0.01 from generate_series(1, 150) n;")
+                "insert into pozycja select 4, n, 'poz ' || n, 0.01 from generate_series(1, 150) n;"
+                // Many small groups: page breaks fall between every kind of line.
+                "insert into grupa select g, 'G' || g, 'opis G' || g, '' from generate_series(100, 199) g;"
+                "insert into pozycja select g, n, 'el G' || g || '/' || n, 1 from generate_series(100, 199) g, "
+                "generate_series(1, 2) n;")
                 .arg(longText()));
     }
 
@@ -262,6 +266,61 @@ TEST_F(ReportTest, BandsContinueOnNextPages)
     EXPECT_FALSE(r.isBuilt());
 }
 
+// A heading stays with its first line, a group header with its line, and a
+// master line with its first sub-detail line, wherever the page breaks: the
+// title's height moves the breaks over every line of the groups.
+TEST_F(ReportTest, PageBreakKeepsLinesWithTheirParent)
+{
+    class KeepReport : public Report {
+    public:
+        Query groups, items;
+        KeepReport(platform::db::Connection *c, double titleMm) : groups(c), items(c)
+        {
+            groups.setSql(QStringLiteral("select id, nazwa, opis from grupa where id >= 100 order by id"));
+            items.setSql(QStringLiteral("select grupa_id, nazwa from pozycja where grupa_id >= 100 "
+                                        "order by grupa_id, nr"));
+            titleBand().minHeight(titleMm);
+            Level &g = master(&groups);
+            g.keyField = QStringLiteral("id");
+            g.heading.add(0, 60, QStringLiteral("GRUPY"));
+            g.header.field(0, 60, QStringLiteral("nazwa"));
+            g.detail.field(10, 60, QStringLiteral("opis"));
+            Level &p = g.sub(&items, QStringLiteral("grupa_id"));
+            p.heading.add(10, 60, [this](const Context &) {
+                return QStringLiteral("Pozycje ") + groups.field(QStringLiteral("nazwa")).displayText();
+            });
+            p.detail.field(20, 60, QStringLiteral("nazwa"));
+            pageFooter().add(100, 90, pageOfPages()).align(Qt::AlignRight);
+        }
+        void prepare() override
+        {
+            groups.open();
+            items.open();
+        }
+    };
+    for (double titleMm = 0; titleMm < 12; titleMm += 0.25) {
+        KeepReport r(&connection, titleMm);
+        ASSERT_TRUE(r.build());
+        ASSERT_GE(r.pageCount(), 2);
+        for (int page = 0; page < r.pageCount(); ++page) {
+            const QStringList texts = r.pageTexts(page);
+            const auto on = [&](const QString &text) { return texts.contains(text); };
+            EXPECT_EQ(on(QStringLiteral("GRUPY")), on(QStringLiteral("G100")));
+            for (int g = 100; g < 200; ++g) {
+                const QString n = QString::number(g);
+                SCOPED_TRACE(QStringLiteral("title %1 mm, page %2, group %3").arg(titleMm).arg(page + 1).arg(g)
+                                 .toStdString());
+                // Every line of the group's head implies its first item on the page.
+                const QString head = QStringLiteral("G") + n, line = QStringLiteral("opis G") + n,
+                              heading = QStringLiteral("Pozycje G") + n, first = QStringLiteral("el G%1/1").arg(n);
+                if (on(head) || on(line) || on(heading)) {
+                    EXPECT_TRUE(on(head) && on(line) && on(heading) && on(first));
+                }
+            }
+        }
+    }
+}
+
 TEST_F(ReportTest, ColouredFieldIsPaintedInItsColour)
 {
     FixtureReport r(&connection, QStringLiteral("g.id = 1"), QPageLayout::Portrait);
@@ -289,14 +348,27 @@ TEST_F(ReportTest, ColouredFieldIsPaintedInItsColour)
 // nothing, an accepted one prints every page.
 TEST_F(ReportTest, PreviewAndPrintDialog)
 {
-    FixtureReport r(&connection, QStringLiteral("g.id in (1, 4)"), QPageLayout::Portrait);
+    FixtureReport r(&connection, QStringLiteral("g.id in (3, 4)"), QPageLayout::Portrait);
     const QStringList pages = pdf(r, QStringLiteral("p.pdf"));
     {
         ReportPreview preview(r);
         EXPECT_EQ(preview.pageCount(), pages.size());
-        EXPECT_EQ(preview.lbStrona->text(), QStringLiteral("Strona 1 z %1").arg(pages.size()));
-        preview.btNastepna->click();
-        EXPECT_EQ(preview.currentPage(), 2);
+        ASSERT_GE(pages.size(), 3);
+        const int n = int(pages.size());
+        auto shows = [&](int page) {
+            EXPECT_EQ(preview.currentPage(), page);
+            EXPECT_EQ(preview.lbStrona->text(), QStringLiteral("Strona %1 z %2").arg(page).arg(n));
+        };
+        shows(1);
+        // Each move, the ends included, is told on the label.
+        const std::pair<QPushButton *, int> moves[] = {{preview.btNastepna, 2}, {preview.btOstatnia, n},
+                                                       {preview.btNastepna, n}, {preview.btPoprzednia, n - 1},
+                                                       {preview.btPierwsza, 1}, {preview.btPoprzednia, 1}};
+        for (const auto &[button, page] : moves) {
+            SCOPED_TRACE(button->text().toStdString());
+            button->click();
+            shows(page);
+        }
     }
     const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
     for (bool accept : {false, true}) {
@@ -326,6 +398,8 @@ TEST_F(ReportTest, PdfThatCannotBeWrittenLeavesNothing)
     QString error;
     EXPECT_FALSE(savePdf(r, blocker + QStringLiteral("/raport.pdf"), &error));
     EXPECT_TRUE(error.startsWith(QStringLiteral("Nie można zapisać pliku"))) << error.toStdString();
+    // The reason too is Polish.
+    EXPECT_TRUE(error.endsWith(QStringLiteral("część ścieżki nie jest katalogiem"))) << error.toStdString();
     // A good save replaces the old file whole; no temporary file stays.
     EXPECT_TRUE(savePdf(r, blocker, &error));
     EXPECT_EQ(pdfPageCount(blocker), 1);

@@ -2,7 +2,11 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Messages.h"
 
+#include <QCalendarWidget>
+#include <QCoreApplication>
+#include <QDate>
 #include <QEvent>
+#include <QLocale>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -75,4 +79,27 @@ TEST(Application, NormalDeliveryPassesThroughAndNoErrorShowsNothing)
     EXPECT_TRUE(deliverGuarded([&] { return QApplication::sendEvent(&widget, &event); }));
     handleException(nullptr);
     EXPECT_TRUE(boxes.shown().empty());
+}
+
+// The program's locale: calendar and file dialog texts, numbers and Qt's own
+// buttons in Polish; the C-locale conversions that parse stored numbers stay
+// as they are.
+TEST(Application, PolishLocaleForQtAndNumbers)
+{
+    const QLocale before;
+    usePolishLocale(*qApp);
+    usePolishLocale(*qApp); // a second call installs nothing twice
+    EXPECT_EQ(QLocale().language(), QLocale::Polish);
+    EXPECT_EQ(QLocale().standaloneMonthName(12), QStringLiteral("grudzień"));
+    EXPECT_EQ(QLocale().dayName(1, QLocale::ShortFormat), QStringLiteral("pon."));
+    EXPECT_EQ(QLocale().toString(0.5, 'f', 2), QStringLiteral("0,50"));
+    QCalendarWidget calendar;
+    calendar.setSelectedDate(QDate(2026, 12, 13));
+    EXPECT_EQ(calendar.locale().monthName(12), QLocale(QLocale::Polish).monthName(12));
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "&Open"), QStringLiteral("&Otwórz"));
+    // Stored numbers and dates are read locale-free.
+    EXPECT_EQ(QString::number(0.5), QStringLiteral("0.5"));
+    EXPECT_DOUBLE_EQ(QStringLiteral("1234.5").toDouble(), 1234.5);
+    EXPECT_EQ(QDate::fromString(QStringLiteral("2026-12-13"), Qt::ISODate), QDate(2026, 12, 13));
+    QLocale::setDefault(before);
 }

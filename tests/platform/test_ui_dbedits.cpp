@@ -308,8 +308,8 @@ TEST_F(EditsTest, postalCodeIsWrittenWholeOrNotAtAll)
 }
 
 // Every edit bound to a text column takes no more than the column holds, so a
-// long text never reaches the server's "value too long"; a length the form
-// chose, a mask or an unlimited column are left as they are.
+// long text never reaches the server's "value too long"; a shorter length the
+// form chose, a mask or an unlimited column are left as they are.
 TEST_F(EditsTest, editsTakeNoMoreThanTheirColumnHolds)
 {
     DbEdit nazwa(q.get(), "nazwa");
@@ -326,6 +326,11 @@ TEST_F(EditsTest, editsTakeNoMoreThanTheirColumnHolds)
     chosen.setMaxLength(4);
     chosen.bind(q.get(), "nazwa");
     EXPECT_EQ(chosen.maxLength(), 4);
+    // A longer length than the column's, set by the form, is cut to it.
+    DbEdit tooLong;
+    tooLong.setMaxLength(255);
+    tooLong.bind(q.get(), "nazwa");
+    EXPECT_EQ(tooLong.maxLength(), 8);
 
     DbEdit uwagi(q.get(), "uwagi");
     EXPECT_EQ(uwagi.maxLength(), QLineEdit().maxLength());

@@ -4,6 +4,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/QueryModel.h"
+#include "platform/ui/ColumnFit.h"
 #include "platform/ui/DBGrid.h"
 #include "tests/support/TestDatabase.h"
 
@@ -330,10 +331,46 @@ TEST_F(GridTest, cellsAreStripedAndDrawnWithTheLookTheFormChose)
 // keeps; what shows must be what the view draws in its own way, numbers to
 // the right, a text too wide cut short with an ellipsis, the current row
 // selected, and the same after the list is reopened.
+// A column too narrow for its values grows to show them whole, a title is
+// never cut, and the room left goes back to a column the form made wide.
+TEST_F(GridTest, columnsFollowTheirContentOrTheSpace)
+{
+    Query names(&connection);
+    names.setSql("select kod, 'Kowalczyk Stanisław ' || numer as nazwa, 'ul. Polna' as adres_osoby_do_korespondencji "
+                 "from dzialka order by kod");
+    QueryModel namesModel(&names);
+    DBGrid list(&namesModel);
+    names.open();
+    list.setColumnWidth(1, 40);
+    list.setColumnWidth(2, 420);
+    list.resize(900, 300);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    names.requery(); // read again: the widths follow the rows
+    QTest::qWait(20);
+    QHeaderView *header = list.horizontalHeader();
+    const QFontMetrics metrics(list.font());
+    EXPECT_GT(header->sectionSize(1), metrics.horizontalAdvance(QStringLiteral("Kowalczyk Stanisław 12/45")));
+    int total = 0;
+    for (int c = 0; c < header->count(); ++c) {
+        EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c)) << "title " << c;
+        total += header->sectionSize(c);
+    }
+    EXPECT_EQ(header->sectionSize(2), 420) << "the room left goes back to the wide column";
+    EXPECT_LE(total, list.viewport()->width());
+    // Narrow, the wide column gives its room up first; nothing is cut.
+    list.resize(420, 300);
+    QTest::qWait(20);
+    EXPECT_GT(header->sectionSize(1), metrics.horizontalAdvance(QStringLiteral("Kowalczyk Stanisław 12/45")));
+    EXPECT_LT(header->sectionSize(2), 420);
+    EXPECT_GE(header->sectionSize(2), header->sectionSizeHint(2));
+}
+
 TEST_F(GridTest, cellsAndTitlesLookAsTheViewDrawsThem)
 {
     QTableView plain;
     plain.setModel(model.get());
+    platform::ui::fitColumnsAlways(&plain); // widths as the grid's
     plain.setWordWrap(false);
     plain.horizontalHeader()->setHighlightSections(false);
     plain.setPalette(grid->palette());

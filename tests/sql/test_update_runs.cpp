@@ -457,7 +457,7 @@ TEST_F(UpdateRuns, AnOperatorWithoutTheAdministratorsRightIsRefused)
     // the call itself.
     for (const QString &wywolanie : {QString("IMP_OTWORZ('x')"), QString("IMP_START(%1)").arg(kop),
                                      QString("IMP_PORZUC(%1)").arg(kop), QString("M_generuj_GMINA()")})
-        EXPECT_TRUE(errorOf(urzednik, "select " + wywolanie).startsWith("permission denied for function"))
+        EXPECT_TRUE(errorOf(urzednik, "select " + wywolanie).startsWith("Brak uprawnień do tej operacji"))
             << wywolanie.toStdString();
     EXPECT_EQ(rows(QString("select concat_ws(':', stan, krok) from IMPORT where kod = %1").arg(kop)), "0:0");
 

@@ -272,15 +272,16 @@ TEST_F(StanyBazy, TheSnapshotPrintoutShowsTheParcelsAsTheSnapshotHeldThem)
     EXPECT_TRUE(linia(pelny, "023401_1.0001.10").startsWith("1. 023401_1.0001.10 1 2,0000 10000,00 2,0000 10000,00 "
                                                             "2,0000 10000,00 Jednostka A Alfa 1"))
         << linia(pelny, "023401_1.0001.10").toStdString();
-    EXPECT_TRUE(linia(pelny, "023401_1.0002.11").startsWith("2. 023401_1.0002.11 0 3,0000 20000,00 Jednostka A Beta 2"))
+    EXPECT_TRUE(linia(pelny, "023401_1.0002.11").startsWith("2. 023401_1.0002.11 3,0000 20000,00 Jednostka A Beta 2"))
         << linia(pelny, "023401_1.0002.11").toStdString();
-    EXPECT_EQ(linia(pelny, "SUMA W NIERUCHOMOŚCI:"), "SUMA W NIERUCHOMOŚCI: 5,0000 30000,00 2,0000 10000,00 0,0000 0,00 "
-                                                     "2,0000 10000,00");
+    EXPECT_EQ(linia(pelny, "SUMA W NIERUCHOMOŚCI:"), "SUMA W NIERUCHOMOŚCI: 5,0000 2,0000 0,0000 2,0000");
+    EXPECT_EQ(linia(pelny, "30000,00"), "30000,00 10000,00 0,00 10000,00");
     // The snapshot's area and its half share, not today's.
     EXPECT_TRUE(linia(pelny, "023401_1.0001.12").startsWith("3. 023401_1.0001.12 0,5 1,0000 5000,00 0,5000 2500,00 "
                                                             "0,5000 2500,00 Jednostka A Alfa 1"))
         << linia(pelny, "023401_1.0001.12").toStdString();
-    EXPECT_EQ(linia(pelny, "RAZEM:"), "RAZEM: 6,0000 35000,00 2,5000 12500,00 0,0000 0,00 2,5000 12500,00");
+    EXPECT_EQ(linia(pelny, "RAZEM:"), "RAZEM: 6,0000 2,5000 0,0000 2,5000");
+    EXPECT_EQ(linia(pelny, "35000,00"), "35000,00 12500,00 0,00 12500,00");
     EXPECT_EQ(pelny.count("udział:"), 4);
 
     // "Bez właściciela" with "Gmina": the municipality's holder lines go.

@@ -174,17 +174,17 @@ TEST_F(Zestawienia, KindsOfTheCurrentRegisterMatchTheSumsWorkedOutByHand)
     const Przypadek przypadki[] = {
         {zsRodzajeOsob,
          {"||GMINA|3.5000|20000.00||", "||OSOBA FIZYCZNA|8.5000|70000.00||"},
-         "SUMA: POW.[ha]:12.0000 ZMIANA POW.[ha]:0.0000  WARTOŚĆ [zł]:90000.00  ZMIANA WART.[zł]:0.00"},
+         "SUMA: POW.[ha]:12,0000 ZMIANA POW.[ha]:0,0000  WARTOŚĆ [zł]:90000,00  ZMIANA WART.[zł]:0,00"},
         {zsWladanie,
          {"||UŻYTKOWANIE WIECZYSTE|2.0000|10000.00||", "||WŁASNOŚĆ|10.0000|80000.00||"},
-         "SUMA: POW.[ha]:12.0000 ZMIANA POW.[ha]:0.0000  WARTOŚĆ [zł]:90000.00  ZMIANA WART.[zł]:0.00"},
+         "SUMA: POW.[ha]:12,0000 ZMIANA POW.[ha]:0,0000  WARTOŚĆ [zł]:90000,00  ZMIANA WART.[zł]:0,00"},
         // The subtotal of the top-level group is left out of the sums.
         {zsUzytkowanie,
          {"R||ROLNE|9.5000|265000.00||", "R|ROLNE|ROLNE|2.0000|40000.00||", "R1|ROLNE|Orne|7.5000|225000.00||"},
-         "SUMA: POW.[ha]:9.5000 ZMIANA POW.[ha]:0.0000  WARTOŚĆ [zł]:265000.00  ZMIANA WART.[zł]:0.00"},
+         "SUMA: POW.[ha]:9,5000 ZMIANA POW.[ha]:0,0000  WARTOŚĆ [zł]:265000,00  ZMIANA WART.[zł]:0,00"},
         {zsPozyskanie,
          {"||DAROWIZNA|3.0000|20000.00||", "||KUPNO|7.0000|60000.00||"},
-         "SUMA: POW.[ha]:10.0000 ZMIANA POW.[ha]:0.0000  WARTOŚĆ [zł]:80000.00  ZMIANA WART.[zł]:0.00"},
+         "SUMA: POW.[ha]:10,0000 ZMIANA POW.[ha]:0,0000  WARTOŚĆ [zł]:80000,00  ZMIANA WART.[zł]:0,00"},
     };
     Uprawnienia = PRAWA_WSZYSTKIE & ~PRAWO_WYDRUKI;
     wOknie<TfmPrzeglad_zestawienie>("Action36", [&](TfmPrzeglad_zestawienie *f) {
@@ -237,8 +237,8 @@ TEST_F(Zestawienia, ADifferenceStatementShowsTheChangeSinceTheSnapshotAndPrintsI
         EXPECT_EQ(generuj(f, zsObreby, 1, zkJednostka),
                   QStringList({"1234011|Jednostka A|Alfa|3.0000|11000.00|1.0000|1000.00",
                                "1234011|Jednostka A|Beta|3.0000|20000.00|0.0000|0.00"}));
-        EXPECT_EQ(f->SBPanel2->text(), "SUMA: POW.[ha]:6.0000 ZMIANA POW.[ha]:1.0000  WARTOŚĆ [zł]:31000.00  "
-                                       "ZMIANA WART.[zł]:1000.00");
+        EXPECT_EQ(f->SBPanel2->text(), "SUMA: POW.[ha]:6,0000 ZMIANA POW.[ha]:1,0000  WARTOŚĆ [zł]:31000,00  "
+                                       "ZMIANA WART.[zł]:1000,00");
         EXPECT_TRUE(f->btPodglad->isEnabled());
         EXPECT_FALSE(f->DBGrid3->isColumnHidden(5));
         EXPECT_TRUE(f->DBGrid3->isColumnHidden(0));
