@@ -80,8 +80,6 @@ ensure_polish_locale() {
 
 # Builds the given targets, everything when none is given.
 build_project() {
-  # Paths relative to the checkout, so that one compiler cache serves every clone.
-  export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$ROOT} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
   local gen=()
   command -v ninja >/dev/null && gen=(-G Ninja)
   if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
