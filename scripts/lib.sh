@@ -78,13 +78,12 @@ ensure_polish_locale() {
   locale-gen >/dev/null
 }
 
+# Builds the given targets, everything when none is given.
 build_project() {
-  # Paths relative to the checkout, so that one compiler cache serves every clone.
-  export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$ROOT} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
   local gen=()
   command -v ninja >/dev/null && gen=(-G Ninja)
   if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
     cmake -S "$ROOT" -B "$BUILD_DIR" "${gen[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   fi
-  cmake --build "$BUILD_DIR" -j "${ROLVANA_JOBS:-$(nproc)}"
+  cmake --build "$BUILD_DIR" -j "${ROLVANA_JOBS:-$(nproc)}" ${1:+--target "$@"}
 }

@@ -1,5 +1,7 @@
 #include "platform/ui/EditMask.h"
 
+#include <QStringList>
+
 namespace platform::ui {
 
 namespace {
