@@ -4,8 +4,11 @@
 // computed from a zone rate or typed, with VAT and the split over calendar
 // years, and records on the holder row which lease row is its own.
 //
-// The pages "Historia" and "Dokumenty" are units of their own (fees/leases/);
-// a stored rent changes only by document, as a register change of its own.
+// Beside it in fees/leases/: the pages "Historia" and "Dokumenty", the
+// controls and their layout (UkladDzierzawy), the amounts shown
+// (KwotyDzierzawy), the row's checks and record (RekordDzierzawy) and the
+// statements. A stored rent changes only by document, as a register change
+// of its own.
 
 #include "fees/CzynszDzierzawny.h"
 #include "fees/OplataDzierzawna.h"
