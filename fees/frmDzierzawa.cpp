@@ -8,6 +8,9 @@
 #include "fees/frmStawki.h"
 #include "fees/leases/DokumentyDzierzawy.h"
 #include "fees/leases/HistoriaDzierzawy.h"
+#include "fees/leases/KwotyDzierzawy.h"
+#include "fees/leases/RekordDzierzawy.h"
+#include "fees/leases/ZapytaniaDzierzawy.h"
 #include "parcels/changes/DokumentyObiektu.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -20,100 +23,22 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
-#include <QFormLayout>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QShowEvent>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
-using platform::db::Decimal;
+using fees::Kwota;
+using fees::Liczba;
+using fees::Powierzchnia;
 using platform::db::Query;
 namespace ui = platform::ui;
 
-namespace {
-
-constexpr int MaksZnakowUwag = 500;
-
-std::optional<Decimal> Liczba(const QVariant &v)
-{
-    return v.isNull() ? std::nullopt : Decimal::fromString(v.toString());
-}
-
-// An amount as an edit shows it: two decimals, more only when it has them.
-QString Kwota(const Decimal &d)
-{
-    const Decimal n = d.normalized();
-    return n.scale() <= 2 ? d.toPolishString(2) : n.toPolishString();
-}
-
-QString Kwota(const QVariant &v)
-{
-    const auto d = Liczba(v);
-    return d ? Kwota(*d) : QString();
-}
-
-QString Powierzchnia(const QVariant &v)
-{
-    const auto d = Liczba(v);
-    return d ? d->normalized().toPolishString() : QString();
-}
-
-QGroupBox *GrupaRadiowa(const QString &tytul, QButtonGroup *&grupa, QWidget *rodzic)
-{
-    auto *box = new QGroupBox(tytul, rodzic);
-    new QHBoxLayout(box);
-    grupa = new QButtonGroup(box);
-    grupa->setExclusive(true);
-    return box;
-}
-
-void DodajPozycje(QGroupBox *box, QButtonGroup *grupa, const QString &tekst, int id)
-{
-    auto *b = new QRadioButton(tekst, box);
-    box->layout()->addWidget(b);
-    grupa->addButton(b, id);
-}
-
-// Only a changed text is set: the same text set again still repaints.
-void Tekst(QLineEdit *e, const QString &tekst)
-{
-    if (e->text() != tekst)
-        e->setText(tekst);
-}
-
-// A label whose text changes while the clerk moves between leases keeps one
-// size, big enough for the longest text: a size that follows the text would
-// lay out and repaint the whole page at each move.
-void StalyRozmiar(QLabel *l, const QStringList &najdluzsze)
-{
-    const QString tekst = l->text();
-    QSize rozmiar;
-    for (const QString &t : najdluzsze) {
-        l->setText(t);
-        rozmiar = rozmiar.expandedTo(l->sizeHint());
-    }
-    l->setText(tekst);
-    l->setFixedSize(rozmiar);
-}
-
-const QStringList OkresyStawki = {QStringLiteral("dzień"), QStringLiteral("miesiąc"), QStringLiteral("rok"),
-                                  QStringLiteral("kwartał")};
-
-} // namespace
-
 TfrmDzierzawa::TfrmDzierzawa(QWidget *owner)
     : QDialog(owner),
-      pgcCzynsze(new QTabWidget(this)),
-      tsCzynsze(new QWidget),
-      tsHistoria(new THistoriaDzierzawy),
-      tsListaDokumentow(new TDokumentyDzierzawy),
       qrDzierzawy(new Query(dmRolvana->ADO, this)),
       qrStrefa(new Query(dmRolvana->ADO, this)),
       qrRodzajDzialalnosci(new Query(dmRolvana->ADO, this)),
@@ -125,194 +50,16 @@ TfrmDzierzawa::TfrmDzierzawa(QWidget *owner)
     setWindowTitle(QStringLiteral("Dzierżawa - naliczanie czynszu dzierżawnego"));
     PrawoZmiany = (Uprawnienia & PRAWO_ZMIANY) != 0;
 
-    qrDzierzawy->setSql(QStringLiteral(
-        "select M_DZIERZAWA.*, md5(M_DZIERZAWA::text) as wersja, M_Slownik.procent,\n"
-        "  coalesce(M_DZIERZAWA.wyliczana, 1) wyliczana_,\n"
-        "  case st.rodzaj_okresu when 1 then 0 when 2 then 1 when 3 then 2 when 4 then 3 end rodzaj_okresu_czd,\n"
-        "  st.kod_strefy, st.kod_przedmiotu, st.rok as rok_stawki\n"
-        "from M_DZIERZAWA\n"
-        "left outer join M_slownik on M_slownik.typ = 22 and M_slownik.kod = M_dzierzawa.kod_stawki_vat\n"
-        "left outer join M_StawkiCD st on st.kod = M_DZIERZAWA.kod_stawki\n"
-        "where kod_dzialka = :dzialka and kod_osoba = :osoba and kodp = :kodp\n"
-        "  and (st.kod_przedmiotu = :dzialalnosc or 0 = :wyliczana)\n"
-        "order by M_DZIERZAWA.kod"));
-    qrStrefa->setSql(QStringLiteral("select distinct st.kod_strefy, sl.opis from M_StawkiCD st\n"
-                                    "inner join M_slownik sl on st.kod_strefy = sl.kod where sl.typ = 29\n"
-                                    "order by sl.opis"));
-    qrRodzajDzialalnosci->setSql(QStringLiteral(
-        "select distinct st.kod_przedmiotu, sl.opis from M_StawkiCD st\n"
-        "inner join M_slownik sl on st.kod_przedmiotu = sl.kod where sl.typ = 30 and st.kod_strefy = :kod_strefy\n"
-        "order by sl.opis"));
-    qrStawka->setSql(QStringLiteral(
-        "select st.kod, st.wartosc, st.rodzaj_okresu okres, st.kod_jednostki,\n"
-        "  (select skrot from M_Slownik where kod = st.kod_jednostki and typ = 31) skrot\n"
-        "from M_StawkiCD st where st.kod_strefy = :strefa and st.kod_przedmiotu = :przedmiot and st.rok = :rok"));
-    qrStawkiVAT->setSql(QStringLiteral("select kod, procent, opis from M_Slownik where typ = 22\n"
-                                       "union all select null, null, '(brak)'\n"
-                                       "order by kod nulls first"));
-    qrJednostki->setSql(QStringLiteral("select kod, opis, skrot from M_slownik where typ = 31 order by kod"));
+    qrDzierzawy->setSql(fees::DzierzawyWierszaSql());
+    qrStrefa->setSql(fees::StrefyStawekSql());
+    qrRodzajDzialalnosci->setSql(fees::DzialalnosciStrefySql());
+    qrStawka->setSql(fees::StawkaSql());
+    qrStawkiVAT->setSql(fees::StawkiVATSql());
+    qrJednostki->setSql(fees::JednostkiStawekSql());
     qrDzierzawy->setDisplayFormat(QStringLiteral("oplata_od"), QStringLiteral("yyyy-MM-dd"));
     qrDzierzawy->setDisplayFormat(QStringLiteral("oplata"), QStringLiteral("##########0.00"));
 
-    pgcCzynsze->addTab(tsCzynsze, QStringLiteral("Czynsze"));
-    pgcCzynsze->addTab(tsHistoria, QStringLiteral("Historia"));
-    pgcCzynsze->addTab(tsListaDokumentow, QStringLiteral("Dokumenty"));
-
-    // The lease rows of the holder row, to move through.
-    gridDzierzawy = new ui::DBGrid(dsDzierzawy, tsCzynsze);
-    dsDzierzawy->setColumns({{QStringLiteral("oplata_od"), QStringLiteral("Czynsz od")},
-                             {QStringLiteral("okres_dzierzawy"), QStringLiteral("Okres")},
-                             {QStringLiteral("oplata"), QStringLiteral("Opłata netto")},
-                             {QStringLiteral("procent"), QStringLiteral("VAT")},
-                             {QStringLiteral("uwagi"), QStringLiteral("Uwagi")}});
-    gridDzierzawy->setReadOnly(true);
-    gridDzierzawy->setSelectionBehavior(QAbstractItemView::SelectRows);
-    gridDzierzawy->setMaximumHeight(120);
-
-    // Rate panel.
-    pnlWyborStawki = new QGroupBox(QStringLiteral("Wybór stawki"), tsCzynsze);
-    lookupcbStrefa = new QComboBox(pnlWyborStawki);
-    cbxRokStawki = new QComboBox(pnlWyborStawki);
-    lookupcbRodzajDzialalnosci = new QComboBox(pnlWyborStawki);
-    edtStawka = new QLineEdit(pnlWyborStawki);
-    edtStawka->setReadOnly(true);
-    DBRadioGroup1 = GrupaRadiowa(QStringLiteral("Stawka na"), grOkresStawki, pnlWyborStawki);
-    for (int i = 0; i < OkresyStawki.size(); ++i)
-        DodajPozycje(DBRadioGroup1, grOkresStawki, OkresyStawki[i], i);
-    DBRadioGroup2 = GrupaRadiowa(QStringLiteral("Stawka od"), grJednostkaStawki, pnlWyborStawki);
-    auto *stawki = new QGridLayout(pnlWyborStawki);
-    stawki->addWidget(new QLabel(QStringLiteral("Strefa"), pnlWyborStawki), 0, 0);
-    stawki->addWidget(lookupcbStrefa, 0, 1);
-    stawki->addWidget(new QLabel(QStringLiteral("Rok stawki"), pnlWyborStawki), 0, 2);
-    stawki->addWidget(cbxRokStawki, 0, 3);
-    stawki->addWidget(new QLabel(QStringLiteral("Rodzaj działalności"), pnlWyborStawki), 1, 0);
-    stawki->addWidget(lookupcbRodzajDzialalnosci, 1, 1);
-    stawki->addWidget(new QLabel(QStringLiteral("Stawka :"), pnlWyborStawki), 1, 2);
-    stawki->addWidget(edtStawka, 1, 3);
-
-    // Data panel.
-    pnlDane = new QWidget(tsCzynsze);
-    DBEdit1 = new QLineEdit(pnlDane);
-    txtJednostka = new QLabel(pnlDane);
-    DBEdit2 = new QLineEdit(pnlDane);
-    lblOkresDzierzawy = new QLabel(pnlDane);
-    DBEdit3 = new QLineEdit(pnlDane);
-    DBEdit7 = new QLineEdit(pnlDane);
-    DBEdit7->setReadOnly(true);
-    dtpOplataOd = new QDateEdit(pnlDane);
-    dtpOplataOd->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    dtpOplataOd->setDateRange(QDate(1990, 1, 1), QDate(2110, 12, 31));
-    dtpOplataOd->setCalendarPopup(true);
-    lookupcbStawkaVAT = new QComboBox(pnlDane);
-    edtKwotaVAT = new QLineEdit(pnlDane);
-    edtOplataBrutto = new QLineEdit(pnlDane);
-    edtKwotaNettoRok = new QLineEdit(pnlDane);
-    edtKwotaVATRok = new QLineEdit(pnlDane);
-    edtKwotaBruttoRok = new QLineEdit(pnlDane);
-    edtObecnyRok = new QLineEdit(pnlDane);
-    for (QLineEdit *e : {edtKwotaVAT, edtOplataBrutto, edtKwotaNettoRok, edtKwotaVATRok, edtKwotaBruttoRok, edtObecnyRok})
-        e->setReadOnly(true);
-    Label27 = new QLabel(QStringLiteral("Opłata do:"), pnlDane);
-    StalyRozmiar(Label27, {QStringLiteral("Opłata do:\n0000-00-00")});
-    StalyRozmiar(txtJednostka, {QStringLiteral("Opłata brutto")});
-    {
-        QStringList okresy;
-        for (int i = 0; i < OkresyStawki.size(); ++i)
-            okresy << fees::OpisOkresu(i);
-        StalyRozmiar(lblOkresDzierzawy, okresy);
-    }
-    auto *dane = new QGridLayout(pnlDane);
-    dane->setContentsMargins(0, 0, 0, 0);
-    dane->addWidget(DBRadioGroup1, 0, 0, 1, 2);
-    dane->addWidget(DBRadioGroup2, 0, 2, 1, 2);
-    dane->addWidget(new QLabel(QStringLiteral("Jednostka dzierżawiona"), pnlDane), 1, 0);
-    dane->addWidget(DBEdit1, 1, 1);
-    dane->addWidget(txtJednostka, 1, 2);
-    dane->addWidget(new QLabel(QStringLiteral("Okres dzierżawy"), pnlDane), 2, 0);
-    dane->addWidget(DBEdit2, 2, 1);
-    dane->addWidget(lblOkresDzierzawy, 2, 2);
-    dane->addWidget(new QLabel(QStringLiteral("Opłata netto za cały okres"), pnlDane), 3, 0);
-    dane->addWidget(DBEdit3, 3, 1);
-    dane->addWidget(new QLabel(QStringLiteral("Opłata wyliczona"), pnlDane), 3, 2);
-    dane->addWidget(DBEdit7, 3, 3);
-    dane->addWidget(new QLabel(QStringLiteral("Naliczać oplatę od"), pnlDane), 4, 0);
-    dane->addWidget(dtpOplataOd, 4, 1);
-    dane->addWidget(Label27, 4, 2, 1, 2);
-    dane->addWidget(new QLabel(QStringLiteral("Stawka VAT:"), pnlDane), 5, 0);
-    dane->addWidget(lookupcbStawkaVAT, 5, 1);
-    dane->addWidget(new QLabel(QStringLiteral("Kwota VAT cał.ok."), pnlDane), 6, 0);
-    dane->addWidget(edtKwotaVAT, 6, 1);
-    dane->addWidget(new QLabel(QStringLiteral("Opłata brutto za cały okres"), pnlDane), 6, 2);
-    dane->addWidget(edtOplataBrutto, 6, 3);
-    dane->addWidget(new QLabel(QStringLiteral("Obecny rok:"), pnlDane), 7, 0);
-    dane->addWidget(edtObecnyRok, 7, 1);
-    dane->addWidget(new QLabel(QStringLiteral("Netto / VAT / brutto za rok"), pnlDane), 8, 0);
-    auto *rok = new QHBoxLayout;
-    rok->addWidget(edtKwotaNettoRok);
-    rok->addWidget(edtKwotaVATRok);
-    rok->addWidget(edtKwotaBruttoRok);
-    dane->addLayout(rok, 8, 1, 1, 3);
-
-    DBCheckBox1 = new QCheckBox(QStringLiteral("Opłata wyliczana"), tsCzynsze);
-    memoUwagi = new QPlainTextEdit(tsCzynsze);
-    memoUwagi->setMaximumHeight(60);
-    lblUwagiZnakow = new QLabel(tsCzynsze);
-    StalyRozmiar(lblUwagiZnakow, {QString::asprintf(" (Znaków %d z %d)", MaksZnakowUwag, MaksZnakowUwag)});
-    edtData1 = new QLineEdit(tsCzynsze);
-    edtKto1 = new QLineEdit(tsCzynsze);
-    edtData1->setReadOnly(true);
-    edtKto1->setReadOnly(true);
-    cbxObecnyRok = new QComboBox(tsCzynsze);
-    cbxObecnyRok->setToolTip(QStringLiteral("Dostępne lata dzierżawy"));
-    cbxRodzajeDzialalnosciFltr = new QComboBox(tsCzynsze);
-    edtTotal = new QLineEdit(tsCzynsze);
-    edtTotal->setReadOnly(true);
-
-    btnDefinicjeStawek = new QPushButton(QStringLiteral("Definicje stawek..."), this);
-    btnListaDokumentow = new QPushButton(QStringLiteral("Lista dokumentów..."), this);
-    btnDodaj = new QPushButton(QStringLiteral("Dodaj"), this);
-    btnUsun = new QPushButton(QStringLiteral("Usuń"), this);
-    btnZmien = new QPushButton(QStringLiteral("Zmień..."), this);
-    btnAnuluj = new QPushButton(QStringLiteral("Anuluj"), this);
-    btnZapisz = new QPushButton(QStringLiteral("Zapisz"), this);
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    for (QPushButton *b : {btnDefinicjeStawek, btnListaDokumentow, btnDodaj, btnUsun, btnZmien, btnAnuluj, btnZapisz})
-        b->setAutoDefault(false);
-    btnOK->setDefault(true);
-
-    auto *filtr = new QHBoxLayout;
-    filtr->addWidget(new QLabel(QStringLiteral("Rodzaj działalności:"), tsCzynsze));
-    filtr->addWidget(cbxRodzajeDzialalnosciFltr, 1);
-    filtr->addWidget(new QLabel(QStringLiteral("Lata dzierżawy:"), tsCzynsze));
-    filtr->addWidget(cbxObecnyRok);
-    filtr->addWidget(new QLabel(QStringLiteral("Razem brutto wg lat:"), tsCzynsze));
-    filtr->addWidget(edtTotal);
-    auto *uwagi = new QHBoxLayout;
-    uwagi->addWidget(new QLabel(QStringLiteral("Uwagi"), tsCzynsze));
-    uwagi->addWidget(lblUwagiZnakow);
-    uwagi->addStretch();
-    uwagi->addWidget(new QLabel(QStringLiteral("Data wprowadzenia"), tsCzynsze));
-    uwagi->addWidget(edtData1);
-    uwagi->addWidget(new QLabel(QStringLiteral("Operator"), tsCzynsze));
-    uwagi->addWidget(edtKto1);
-    auto *strona = new QVBoxLayout(tsCzynsze);
-    strona->addLayout(filtr);
-    strona->addWidget(gridDzierzawy);
-    strona->addWidget(DBCheckBox1);
-    strona->addWidget(pnlWyborStawki);
-    strona->addWidget(pnlDane);
-    strona->addLayout(uwagi);
-    strona->addWidget(memoUwagi);
-
-    auto *przyciski = new QHBoxLayout;
-    for (QPushButton *b : {btnDefinicjeStawek, btnListaDokumentow})
-        przyciski->addWidget(b);
-    przyciski->addStretch();
-    for (QPushButton *b : {btnDodaj, btnUsun, btnZmien, btnAnuluj, btnZapisz, btnOK})
-        przyciski->addWidget(b);
-    auto *uklad = new QVBoxLayout(this);
-    uklad->addWidget(pgcCzynsze, 1);
-    uklad->addLayout(przyciski);
+    ZbudujUklad(this, dsDzierzawy);
 
     // FormCreate: everything that writes starts disabled.
     pgcCzynsze->setCurrentIndex(0);
@@ -346,7 +93,7 @@ TfrmDzierzawa::TfrmDzierzawa(QWidget *owner)
         UstawWyliczana(zaznaczone);
         PrzeliczOplate();
     });
-    connect(memoUwagi, &QPlainTextEdit::textChanged, this, &TfrmDzierzawa::UstawUwagi);
+    connect(memoUwagi, &QPlainTextEdit::textChanged, this, [this] { UstawUwagi(); });
     connect(btnDodaj, &QPushButton::clicked, this, &TfrmDzierzawa::btnDodajClick);
     connect(btnUsun, &QPushButton::clicked, this, &TfrmDzierzawa::btnUsunClick);
     connect(btnAnuluj, &QPushButton::clicked, this, &TfrmDzierzawa::btnAnulujClick);
@@ -391,8 +138,7 @@ void TfrmDzierzawa::WypelnijJednostki()
 void TfrmDzierzawa::WypelnijLataStawek()
 {
     Query lata(dmRolvana->ADO);
-    lata.setSql(QStringLiteral("select distinct st.rok from M_StawkiCD st inner join M_slownik sl on st.kod_strefy = sl.kod\n"
-                               "where sl.typ = 29 order by st.rok"));
+    lata.setSql(fees::LataStawekSql());
     lata.open();
     const QSignalBlocker blokada(cbxRokStawki);
     cbxRokStawki->clear();
@@ -409,11 +155,7 @@ void TfrmDzierzawa::WypelnijLataStawek()
 void TfrmDzierzawa::WypelnijDzialalnosci()
 {
     Query q(dmRolvana->ADO);
-    q.setSql(QStringLiteral("select distinct st.kod_przedmiotu, sl.opis as dzialalnosc from M_DZIERZAWA d\n"
-                            "join M_StawkiCD st on st.kod = d.kod_stawki\n"
-                            "left join M_slownik sl on sl.typ = 30 and sl.kod = st.kod_przedmiotu\n"
-                            "where d.kod_dzialka = :dzialka and d.kod_osoba = :osoba and d.kodp = :kodp\n"
-                            "order by sl.opis"));
+    q.setSql(fees::DzialalnosciDzierzawSql());
     q.setParam(QStringLiteral("dzialka"), DzierzawaKodDzialki);
     q.setParam(QStringLiteral("osoba"), DzierzawaKodOsoby);
     q.setParam(QStringLiteral("kodp"), Kodp);
@@ -484,21 +226,6 @@ void TfrmDzierzawa::OdswiezDzierzawe(const QVariant &kodDoPokazania)
     }
     otwieranie_ = false;
     PokazWiersz();
-}
-
-void TfrmDzierzawa::Zaznacz(QButtonGroup *grupa, int id)
-{
-    if (!grupa)
-        return;
-    if (QAbstractButton *b = grupa->button(id)) {
-        b->setChecked(true);
-        return;
-    }
-    // No item: every button unchecked.
-    grupa->setExclusive(false);
-    for (QAbstractButton *b : grupa->buttons())
-        b->setChecked(false);
-    grupa->setExclusive(true);
 }
 
 // Shows the current lease row (or nothing) in the controls.
@@ -614,23 +341,16 @@ QVariant TfrmDzierzawa::KodStawki() const
 // The typed fee's own period and unit, over the rate's read-only groups.
 void TfrmDzierzawa::PokazOkresIJednostke()
 {
-    auto *dane = static_cast<QGridLayout *>(pnlDane->layout());
     if (!rgbStawkaNa) {
-        rgbStawkaNa = GrupaRadiowa(QStringLiteral("Stawka na."), grStawkaNa, pnlDane);
-        for (int i = 0; i < OkresyStawki.size(); ++i)
-            DodajPozycje(rgbStawkaNa, grStawkaNa, OkresyStawki[i], i);
-        dane->addWidget(rgbStawkaNa, 0, 0, 1, 2);
+        QList<std::pair<QString, int>> jednostki;
+        for (qrJednostki->first(); !qrJednostki->eof(); qrJednostki->next())
+            jednostki.append({qrJednostki->value(QStringLiteral("skrot")).toString(),
+                              qrJednostki->value(QStringLiteral("kod")).toInt()});
+        UtworzGrupyWlasne(jednostki);
         connect(grStawkaNa, &QButtonGroup::idClicked, this, [this](int id) {
             lblOkresDzierzawy->setText(fees::OpisOkresu(id));
             PrzeliczOplate();
         });
-    }
-    if (!rgbStawkaOd) {
-        rgbStawkaOd = GrupaRadiowa(QStringLiteral("Stawka od."), grStawkaOd, pnlDane);
-        for (qrJednostki->first(); !qrJednostki->eof(); qrJednostki->next())
-            DodajPozycje(rgbStawkaOd, grStawkaOd, qrJednostki->value(QStringLiteral("skrot")).toString(),
-                         qrJednostki->value(QStringLiteral("kod")).toInt());
-        dane->addWidget(rgbStawkaOd, 0, 2, 1, 2);
         connect(grStawkaOd, &QButtonGroup::idClicked, this, [this] {
             txtJednostka->setText(grStawkaOd->checkedButton() ? grStawkaOd->checkedButton()->text() : QString());
             PrzeliczOplate();
@@ -672,37 +392,17 @@ void TfrmDzierzawa::UstawWyliczana(bool wyliczana)
 void TfrmDzierzawa::UstawStan(Stan stan)
 {
     stan_ = stan;
-    const bool edycja = stan != Stan::Przegladanie && !TylkoOdczyt;
+    Dostep d;
+    d.tylkoOdczyt = TylkoOdczyt;
+    d.edycja = stan != Stan::Przegladanie && !TylkoOdczyt;
     // The row's own values are typed only into a new row; a change of a
     // stored one goes by document.
-    const bool pola = edycja && (stan == Stan::Wstawianie || DzierzawaZmianaWToku);
-    const bool wiersz = qrDzierzawy->isActive() && !qrDzierzawy->isEmpty();
-    const bool wyliczana = DBCheckBox1->isChecked();
-    pnlWyborStawki->setEnabled(pola && wyliczana);
-    for (QWidget *w : {static_cast<QWidget *>(DBEdit1), static_cast<QWidget *>(DBEdit2)})
-        w->setEnabled(pola);
-    DBEdit3->setEnabled(pola && !wyliczana);
-    if (rgbStawkaNa) {
-        rgbStawkaNa->setEnabled(pola && !wyliczana);
-        rgbStawkaOd->setEnabled(pola && !wyliczana);
-    }
-    DBRadioGroup1->setEnabled(false);
-    DBRadioGroup2->setEnabled(false);
-    DBCheckBox1->setEnabled(pola);
-    memoUwagi->setEnabled(pola);
-    lookupcbStawkaVAT->setEnabled(!TylkoOdczyt && (wiersz || edycja));
-    dtpOplataOd->setEnabled(!TylkoOdczyt && (wiersz || edycja));
-    gridDzierzawy->setEnabled(!edycja);
-    cbxRodzajeDzialalnosciFltr->setEnabled(!edycja);
-    btnDodaj->setEnabled(!TylkoOdczyt && !edycja);
-    btnUsun->setEnabled(!TylkoOdczyt && stan != Stan::Wstawianie && wiersz);
-    btnZapisz->setEnabled(edycja);
-    btnAnuluj->setEnabled(edycja);
-    btnDefinicjeStawek->setEnabled(!edycja);
-    btnZmien->setToolTip(QStringLiteral("Zmiana opłaty na podstawie dokumentu"));
-    btnZmien->setText(DzierzawaZmianaWToku ? QStringLiteral("Porzuć zmianę") : QStringLiteral("Zmień..."));
-    btnZmien->setEnabled(!TylkoOdczyt && PrawoZmiany
-                         && (DzierzawaZmianaWToku || (stan == Stan::Przegladanie && wiersz)));
+    d.pola = d.edycja && (stan == Stan::Wstawianie || DzierzawaZmianaWToku);
+    d.wiersz = qrDzierzawy->isActive() && !qrDzierzawy->isEmpty();
+    d.usuwanie = !TylkoOdczyt && stan != Stan::Wstawianie && d.wiersz;
+    d.zmianaWToku = DzierzawaZmianaWToku;
+    d.zmiana = !TylkoOdczyt && PrawoZmiany && (DzierzawaZmianaWToku || (stan == Stan::Przegladanie && d.wiersz));
+    UstawDostep(d);
 }
 
 void TfrmDzierzawa::WejdzWEdycje()
@@ -712,43 +412,36 @@ void TfrmDzierzawa::WejdzWEdycje()
     UstawStan(Stan::Edycja);
 }
 
-void TfrmDzierzawa::UstawUwagi()
-{
-    if (memoUwagi->toPlainText().size() > MaksZnakowUwag) {
-        const QSignalBlocker blokada(memoUwagi);
-        memoUwagi->setPlainText(memoUwagi->toPlainText().left(MaksZnakowUwag));
-        memoUwagi->moveCursor(QTextCursor::End);
-    }
-    lblUwagiZnakow->setText(QString::asprintf(" (Znaków %d z %d)", int(memoUwagi->toPlainText().size()), MaksZnakowUwag));
-}
-
-void TfrmDzierzawa::WyczyscKwoty()
-{
-    for (QLineEdit *e : {DBEdit7, edtKwotaVAT, edtOplataBrutto, edtKwotaNettoRok, edtKwotaVATRok, edtKwotaBruttoRok,
-                         edtObecnyRok, edtTotal})
-        Tekst(e, QString());
-    if (cbxObecnyRok->count() > 0)
-        cbxObecnyRok->clear();
-    Label27->setText(QStringLiteral("Opłata do:"));
-}
-
 fees::DaneCzynszu TfrmDzierzawa::DaneWiersza() const
 {
-    fees::DaneCzynszu d;
-    d.wyliczana = DBCheckBox1->isChecked();
-    bool ok = false;
-    const int okres = DBEdit2->text().trimmed().toInt(&ok);
-    if (ok)
-        d.okres = okres;
-    d.powierzchnia = Decimal::fromUserText(DBEdit1->text());
-    d.oplata = Decimal::fromUserText(DBEdit3->text());
-    if (qrStawka->isActive() && !qrStawka->isEmpty())
-        d.stawka = Liczba(qrStawka->value(QStringLiteral("wartosc")));
-    d.rodzajOkresu = d.wyliczana ? std::max(grOkresStawki->checkedId(), 0)
-                                 : (grStawkaNa ? std::max(grStawkaNa->checkedId(), 0) : 0);
-    d.procentVAT = lookupcbStawkaVAT->currentData(Qt::UserRole + 1).toString();
-    d.oplataOd = dtpOplataOd->date();
-    return d;
+    return fees::DaneCzynszuWiersza(Wejscie());
+}
+
+fees::WejscieDzierzawy TfrmDzierzawa::Wejscie() const
+{
+    fees::WejscieDzierzawy w;
+    w.powierzchnia = DBEdit1->text();
+    w.okres = DBEdit2->text();
+    w.oplata = DBEdit3->text();
+    w.wyliczana = DBCheckBox1->isChecked();
+    if (qrStawka->isActive() && !qrStawka->isEmpty()) {
+        w.kodStawki = qrStawka->value(QStringLiteral("kod"));
+        w.stawka = Liczba(qrStawka->value(QStringLiteral("wartosc")));
+        w.skrotStawki = qrStawka->value(QStringLiteral("skrot")).toString();
+    }
+    w.okresStawki = grOkresStawki->checkedId();
+    w.grupyWlasne = rgbStawkaOd != nullptr;
+    if (grStawkaNa)
+        w.okresWlasny = grStawkaNa->checkedId();
+    if (grStawkaOd && grStawkaOd->checkedButton()) {
+        w.jednostkaWlasna = grStawkaOd->checkedId();
+        w.skrotWlasny = grStawkaOd->checkedButton()->text();
+    }
+    w.procentVAT = lookupcbStawkaVAT->currentData(Qt::UserRole + 1).toString();
+    w.kodStawkiVAT = lookupcbStawkaVAT->currentData();
+    w.oplataOd = dtpOplataOd->date();
+    w.uwagi = memoUwagi->toPlainText();
+    return w;
 }
 
 const QList<fees::WierszDzierzawy> &TfrmDzierzawa::WierszePodmiotu()
@@ -773,114 +466,42 @@ void TfrmDzierzawa::PrzeliczOplate()
         WyczyscKwoty();
         return;
     }
-    const fees::DaneCzynszu dane = DaneWiersza();
-    const fees::WynikCzynszu w = fees::PrzeliczCzynsz(dane);
-    Tekst(DBEdit7, dane.wyliczana ? Kwota(w.oplataWyliczona) : QString());
-    Decimal razem;
-    if (w.rokOd > 0 && w.bruttoRoku > Decimal()) {
-        Tekst(edtKwotaNettoRok, w.nettoRoku.toPolishString(2));
-        Tekst(edtKwotaVATRok, w.vatRoku.toPolishString(2));
-        Tekst(edtKwotaBruttoRok, w.bruttoRoku.toPolishString(2));
-        Tekst(edtObecnyRok, QString::number(w.rok));
-        const QSignalBlocker blokada(cbxObecnyRok);
-        // The years are listed again only when they are others.
-        if (cbxObecnyRok->count() != w.rokDo - w.rokOd + 1
-            || cbxObecnyRok->itemText(0) != QString::number(w.rokOd)) {
-            cbxObecnyRok->clear();
-            for (int rok = w.rokOd; rok <= w.rokDo; ++rok)
-                cbxObecnyRok->addItem(QString::number(rok));
-        }
-        cbxObecnyRok->setCurrentIndex(cbxObecnyRok->findText(QString::number(w.rok)));
-        razem = w.bruttoRoku;
-    } else {
-        for (QLineEdit *e : {edtKwotaNettoRok, edtKwotaVATRok, edtKwotaBruttoRok, edtObecnyRok})
-            Tekst(e, QString());
-        if (cbxObecnyRok->count() > 0)
-            cbxObecnyRok->clear();
-    }
-    Label27->setText(w.dataDo.isValid() ? QStringLiteral("Opłata do:\n") + w.dataDo.toString(QStringLiteral("yyyy-MM-dd"))
-                                        : QStringLiteral("Opłata do:"));
-    Tekst(edtKwotaVAT, w.kwotaVAT.toPolishString(2));
-    Tekst(edtOplataBrutto, w.brutto.toPolishString(2));
-    // A computed row's total: the holder row's gross rent of the year over
-    // all its stored lease rows.
-    if (dane.wyliczana && w.rok > 0) {
-        Decimal vat;
-        razem = fees::OplataDzierzawnaBrutto(w.rok, WierszePodmiotu(), vat);
-    }
-    Tekst(edtTotal, razem > Decimal() ? razem.toPolishString(2) : QString());
+    const fees::KwotyWiersza k =
+        fees::KwotyDoPokazania(DaneWiersza(), [this]() -> const QList<fees::WierszDzierzawy> & { return WierszePodmiotu(); });
+    PokazKwoty(k);
 }
 
 QString TfrmDzierzawa::SprawdzDane()
 {
-    const auto odmowa = [](QWidget *kontrolka, const QString &komunikat) {
-        kontrolka->setFocus();
-        return komunikat;
-    };
-    // Numbers typed that are none: the field's own message.
-    if (!DBEdit1->text().trimmed().isEmpty() && !Decimal::fromUserText(DBEdit1->text()))
-        return odmowa(DBEdit1, QStringLiteral("Powierzchnia dzierżawiona \"%1\" nie jest poprawną liczbą.").arg(DBEdit1->text()));
-    bool ok = false;
-    if (!DBEdit2->text().trimmed().isEmpty() && (DBEdit2->text().trimmed().toInt(&ok), !ok))
-        return odmowa(DBEdit2, QStringLiteral("Okres dzierżawy \"%1\" nie jest poprawną liczbą całkowitą.").arg(DBEdit2->text()));
-    if (!DBEdit3->text().trimmed().isEmpty() && !Decimal::fromUserText(DBEdit3->text()) && !DBCheckBox1->isChecked())
-        return odmowa(DBEdit3, QStringLiteral("Opłata \"%1\" nie jest poprawną kwotą.").arg(DBEdit3->text()));
-    const fees::DaneCzynszu d = DaneWiersza();
-    QString skrot;
-    if (d.wyliczana) {
-        if (!d.powierzchnia)
-            return odmowa(DBEdit1, QStringLiteral("Podaj powierzchnie dzierżawioną!"));
-        if (!d.okres)
-            return odmowa(DBEdit2, QStringLiteral("Podaj okres dzierżawy!"));
-        if (KodStawki().isNull())
-            return odmowa(lookupcbStrefa, QStringLiteral("Określ rodzaj stawki!"));
-        skrot = qrStawka->value(QStringLiteral("skrot")).toString();
-    } else {
-        if (!d.oplata)
-            return odmowa(DBEdit3, QStringLiteral("Podaj wysokość opłaty!"));
-        if (rgbStawkaOd && !grStawkaOd->checkedButton())
-            return odmowa(rgbStawkaOd, QStringLiteral("Określ stawkę od!"));
-        if (grStawkaOd && grStawkaOd->checkedButton())
-            skrot = grStawkaOd->checkedButton()->text();
+    const fees::OdmowaWiersza o = fees::SprawdzWiersz(Wejscie(), DzierzawaKodDzialki);
+    QWidget *pole = nullptr;
+    switch (o.pole) {
+    case fees::OdmowaWiersza::Brak:
+        return QString();
+    case fees::OdmowaWiersza::Powierzchnia:
+        pole = DBEdit1;
+        break;
+    case fees::OdmowaWiersza::Okres:
+        pole = DBEdit2;
+        break;
+    case fees::OdmowaWiersza::Oplata:
+        pole = DBEdit3;
+        break;
+    case fees::OdmowaWiersza::Stawka:
+        pole = lookupcbStrefa;
+        break;
+    case fees::OdmowaWiersza::JednostkaWlasna:
+        pole = rgbStawkaOd;
+        break;
     }
-    if (d.powierzchnia && !skrot.isEmpty()) {
-        Query q(dmRolvana->ADO);
-        q.setSql(QStringLiteral("select pow, dokl from M_Dzialka where kod = :kod"));
-        q.setParam(QStringLiteral("kod"), DzierzawaKodDzialki);
-        q.open();
-        const QString blad = fees::SprawdzPowierzchnie(*d.powierzchnia, q.isEmpty() ? std::nullopt : Liczba(q.value(QStringLiteral("pow"))),
-                                                       q.isEmpty() ? 0 : q.value(QStringLiteral("dokl")).toInt(), skrot);
-        if (!blad.isEmpty())
-            return odmowa(DBEdit1, blad);
-    }
-    return QString();
+    pole->setFocus();
+    return o.komunikat;
 }
 
 fees::TDzierzawaRec TfrmDzierzawa::RekordWiersza() const
 {
-    fees::TDzierzawaRec r;
-    const fees::DaneCzynszu d = DaneWiersza();
-    r.kod = stan_ == Stan::Wstawianie ? 0 : qrDzierzawy->value(QStringLiteral("kod")).toInt();
-    r.wyliczana = d.wyliczana;
-    r.okres_dzierzawy = d.okres ? QVariant(*d.okres) : QVariant();
-    r.powierzchnia = d.powierzchnia ? QVariant(d.powierzchnia->toString()) : QVariant();
-    if (d.wyliczana) {
-        r.oplata = fees::PrzeliczCzynsz(d).oplataWyliczona.toString();
-        r.kod_stawki = KodStawki();
-    } else {
-        r.oplata = d.oplata ? QVariant(d.oplata->toString()) : QVariant();
-        r.rodzaj_okresu = grStawkaNa ? QVariant(std::max(grStawkaNa->checkedId(), 0) + 1) : QVariant(1);
-        if (grStawkaOd && grStawkaOd->checkedButton())
-            r.kod_jednostki = grStawkaOd->checkedId();
-    }
-    const QString uwagi = memoUwagi->toPlainText();
-    r.uwagi = uwagi.isEmpty() ? QVariant() : QVariant(uwagi);
-    r.oplata_od = QDateTime(dtpOplataOd->date(), QTime(0, 0));
-    r.kod_dzialka = DzierzawaKodDzialki;
-    r.kod_osoba = DzierzawaKodOsoby;
-    r.status = false;
-    r.kod_stawki_vat = lookupcbStawkaVAT->currentData();
-    return r;
+    const int kod = stan_ == Stan::Wstawianie ? 0 : qrDzierzawy->value(QStringLiteral("kod")).toInt();
+    return fees::RekordWiersza(Wejscie(), kod, DzierzawaKodDzialki, DzierzawaKodOsoby);
 }
 
 void TfrmDzierzawa::btnDodajClick()

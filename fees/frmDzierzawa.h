@@ -4,12 +4,18 @@
 // computed from a zone rate or typed, with VAT and the split over calendar
 // years, and records on the holder row which lease row is its own.
 //
-// The pages "Historia" and "Dokumenty" are units of their own (fees/leases/);
-// a stored rent changes only by document, as a register change of its own.
+// Beside it in fees/leases/: the pages "Historia" and "Dokumenty", the
+// controls and their layout (UkladDzierzawy), the amounts shown
+// (KwotyDzierzawy), the row's checks and record (RekordDzierzawy) and the
+// statements. A stored rent changes only by document, as a register change
+// of its own.
 
 #include "fees/CzynszDzierzawny.h"
 #include "fees/OplataDzierzawna.h"
 #include "fees/ZapisDzierzawy.h"
+#include "fees/leases/KwotyDzierzawy.h"
+#include "fees/leases/RekordDzierzawy.h"
+#include "fees/leases/UkladDzierzawy.h"
 
 #include <QDialog>
 #include <QList>
@@ -17,28 +23,11 @@
 #include <optional>
 
 class QButtonGroup;
-class QCheckBox;
-class QComboBox;
-class QDateEdit;
-class QGroupBox;
-class QGridLayout;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QTabWidget;
-class QWidget;
-class THistoriaDzierzawy;
-class TDokumentyDzierzawy;
 
 namespace platform::db {
 class Query;
 class QueryModel;
 } // namespace platform::db
-
-namespace platform::ui {
-class DBGrid;
-}
 
 // The dialog's unit state, alive between two openings.
 inline int DzierzawaKodDzialki = 0;
@@ -47,7 +36,7 @@ inline bool DzierzawaOplataWUNaliczona = false;
 inline bool DzierzawaZmianaWToku = false;
 inline int DzierzawaKodDokumentu = 0;
 
-class TfrmDzierzawa : public QDialog {
+class TfrmDzierzawa : public QDialog, public UkladDzierzawy {
     Q_OBJECT
 public:
     explicit TfrmDzierzawa(QWidget *owner = nullptr);
@@ -66,12 +55,6 @@ public:
 
     Stan stan() const { return stan_; }
 
-    // Pages.
-    QTabWidget *pgcCzynsze;
-    QWidget *tsCzynsze;
-    THistoriaDzierzawy *tsHistoria;
-    TDokumentyDzierzawy *tsListaDokumentow;
-
     // The lease rows of the holder row and the lists of the first page.
     platform::db::Query *qrDzierzawy;
     platform::db::Query *qrStrefa;
@@ -80,59 +63,6 @@ public:
     platform::db::Query *qrStawkiVAT;
     platform::db::Query *qrJednostki;
     platform::db::QueryModel *dsDzierzawy;
-    platform::ui::DBGrid *gridDzierzawy;
-
-    // Rate panel.
-    QGroupBox *pnlWyborStawki;
-    QComboBox *lookupcbStrefa;
-    QComboBox *cbxRokStawki;
-    QComboBox *lookupcbRodzajDzialalnosci;
-    QLineEdit *edtStawka;
-    QGroupBox *DBRadioGroup1;
-    QButtonGroup *grOkresStawki;
-    QGroupBox *DBRadioGroup2;
-    QButtonGroup *grJednostkaStawki;
-    // The typed fee's own period and unit, made when first needed.
-    QGroupBox *rgbStawkaNa = nullptr;
-    QButtonGroup *grStawkaNa = nullptr;
-    QGroupBox *rgbStawkaOd = nullptr;
-    QButtonGroup *grStawkaOd = nullptr;
-
-    // Data panel.
-    QWidget *pnlDane;
-    QLineEdit *DBEdit1; // powierzchnia
-    QLabel *txtJednostka;
-    QLineEdit *DBEdit2; // okres_dzierzawy
-    QLabel *lblOkresDzierzawy;
-    QLineEdit *DBEdit3; // oplata (typed)
-    QLineEdit *DBEdit7; // computed fee
-    QDateEdit *dtpOplataOd;
-    QComboBox *lookupcbStawkaVAT;
-    QLineEdit *edtKwotaVAT;
-    QLineEdit *edtOplataBrutto;
-    QLineEdit *edtKwotaNettoRok;
-    QLineEdit *edtKwotaVATRok;
-    QLineEdit *edtKwotaBruttoRok;
-    QLineEdit *edtObecnyRok;
-    QLabel *Label27;
-
-    QCheckBox *DBCheckBox1;
-    QPlainTextEdit *memoUwagi;
-    QLabel *lblUwagiZnakow;
-    QLineEdit *edtData1;
-    QLineEdit *edtKto1;
-    QComboBox *cbxObecnyRok;
-    QComboBox *cbxRodzajeDzialalnosciFltr;
-    QLineEdit *edtTotal;
-
-    QPushButton *btnDefinicjeStawek;
-    QPushButton *btnListaDokumentow;
-    QPushButton *btnDodaj;
-    QPushButton *btnUsun;
-    QPushButton *btnZmien;
-    QPushButton *btnAnuluj;
-    QPushButton *btnZapisz;
-    QPushButton *btnOK;
 
     void PrzygotujFormularz();
     void OdswiezDzierzawe(const QVariant &kodDoPokazania = QVariant());
@@ -159,6 +89,8 @@ public:
     fees::DaneCzynszu DaneWiersza() const;
     // The values a save writes; the area, periods and fee as checked numbers.
     fees::TDzierzawaRec RekordWiersza() const;
+    // What the clerk typed and chose for the shown row.
+    fees::WejscieDzierzawy Wejscie() const;
     // The rate found for the chosen zone, activity and year (null when none).
     QVariant KodStawki() const;
 
@@ -176,11 +108,8 @@ private:
     void PokazOkresIJednostke();
     void UstawWyliczana(bool wyliczana);
     void UstawStan(Stan stan);
-    void WyczyscKwoty();
     void WejdzWEdycje();
     void ZakonczZmiane();
-    void UstawUwagi();
-    static void Zaznacz(QButtonGroup *grupa, int id);
     // The holder row's stored lease rows as the year's total sums them, read
     // once after the rows are read.
     const QList<fees::WierszDzierzawy> &WierszePodmiotu();

@@ -13,17 +13,7 @@
 #include <dlfcn.h>
 #include <exception>
 
-bool TrybCichy = false;
-bool Zainicjowano = false;
-QString OpisModulu;
-QString KatalogModulu;
-QString Dostawca;
-QString KatalogUserMgrIni;
-QString OstatniBlad;
-
 namespace {
-
-constexpr int kDlugoscOstatniegoBledu = 1027;
 
 // A host without an application object gets one of the library's, kept for
 // the life of the process (the library stays mapped).
@@ -48,8 +38,6 @@ bool PrzygotujAplikacje()
 }
 
 } // namespace
-
-void UstawOstatniBlad(const QString &text) { OstatniBlad = text.left(kDlugoscOstatniegoBledu); }
 
 void ZaladujBiblioteke(const QString &sciezkaModulu)
 {

@@ -1,14 +1,12 @@
 #include "operators/DM.h"
 
-#include "operators/Biblioteka.h"
-#include "operators/Komunikaty.h"
+#include "operators/StanBiblioteki.h"
 #include "operators/v_templog.h"
 #include "platform/db/Command.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 
-QString OstatniKomunikat;
 QString OstatniOpisBleduSQL;
 bool PokazujBledySQL = true;
 TDM *DM = nullptr;

@@ -4,6 +4,8 @@
 // caller's connection, and the handlers that report failed connections and
 // statements.
 
+#include "operators/Komunikaty.h"
+
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -25,8 +27,6 @@ constexpr int kLimitCzasuPolecenia = 300;
 
 using TParametrySQL = std::initializer_list<std::pair<QString, QVariant>>;
 
-// The last message the handlers built.
-extern QString OstatniKomunikat;
 // The server's description of the last failed statement.
 extern QString OstatniOpisBleduSQL;
 // Show the next failure in a message box; cleared by routines that handle the

@@ -1,12 +1,12 @@
 #include "operators/DaneOperatora.h"
 
-#include "operators/Biblioteka.h"
 #include "operators/FR_SelDB.h"
 #include "operators/Komunikaty.h"
 #include "operators/Loginy.h"
 #include "operators/MenedzerUzytkownikow.h"
 #include "operators/Polaczenia.h"
 #include "operators/RoleBD.h"
+#include "operators/StanBiblioteki.h"
 #include "operators/StanOperatora.h"
 #include "operators/Uzytkownicy.h"
 #include "operators/v_templog.h"

@@ -5,6 +5,7 @@
 #include "operators/Biblioteka.h"
 #include "operators/Komunikaty.h"
 #include "operators/Loginy.h"
+#include "operators/NewConDlg.h"
 #include "operators/OperacjeOperatorow.h"
 #include "operators/Polaczenia.h"
 #include "operators/ProcOperator.h"

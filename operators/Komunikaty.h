@@ -8,6 +8,9 @@ namespace platform::db {
 class Connection;
 }
 
+// The last message the library reported.
+extern QString OstatniKomunikat;
+
 // The caption of the library's plain message boxes.
 inline const QString TytulBiblioteki = QStringLiteral("Operatorzy Korvex Velta");
 
@@ -18,11 +21,6 @@ void PokazKomunikat(const QString &tekst);
 void ZglosKomunikat(const QString &tekst);
 // A Yes/No box; true for Yes.
 bool PytanieTakNie(const QString &tekst, const QString &tytul);
-
-// 0 when the connection's own login is a server administrator; otherwise asks
-// whether to log in as another user: 1 Yes, -1 No.
-int PytanieBrakUprawnien(platform::db::Connection *polaczenie, const QString &serwer,
-                         const QString &login);
 
 // "Potwierdzenie": whether to link the operator and the database user of
 // that name. 1 Yes, -1 No.

@@ -3,7 +3,6 @@
 #include "operators/DaneOperatora.h"
 #include "operators/Polaczenia.h"
 #include "operators/User.h"
-#include "operators/UserBDDlg.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -20,9 +19,9 @@ constexpr int kZaznaczona = Qt::UserRole + 1;
 
 } // namespace
 
-TListyUzyt::TListyUzyt(TUserBDDlg *okno, QWidget *parent)
+TListyUzyt::TListyUzyt(std::function<void(const TDBUserParam &)> naWybor, QWidget *parent)
     : QWidget(parent), Panel1(new QFrame), Label1(new QLabel(QStringLiteral("Użytkownicy bazy danych:"))),
-      Label2(new QLabel(QStringLiteral("(sysusers)"))), CLB_DBUsers(new QListWidget), Okno(okno)
+      Label2(new QLabel(QStringLiteral("(sysusers)"))), CLB_DBUsers(new QListWidget), NaWybor(std::move(naWybor))
 {
     setObjectName(QStringLiteral("ListyUzyt"));
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -136,17 +135,7 @@ void TListyUzyt::CLB_DBUsersClick()
     Nazwa = p->name;
     Imie = p->imie;
     Nazwisko = p->nazwisko;
-    const bool polaczony = p->Polaczony == 1;
-    Okno->Zamknij_okno_uzytkownika();
-    Okno->Uaktualnij_dane_uzytkownika(Login, Login, p->name, true, Uid, QString(), Nazwisko, Imie);
-    Okno->UzytkownikLewy->Przelacz_komponenty_uzyt_polaczony(polaczony);
-    Okno->OKBtn->setEnabled(polaczony);
-    Okno->BT_Zastosuj->show();
-    Okno->BT_Zastosuj->setEnabled(polaczony);
-    Okno->BT_Polacz->show();
-    Okno->BT_Polacz->setEnabled(p->Polaczony == -1);
-    Okno->BT_TworzPolacz->show();
-    Okno->BT_TworzPolacz->setEnabled(true);
+    NaWybor(*p);
 }
 
 void TListyUzyt::CLB_DBUsersClickCheck(int wiersz)

@@ -8,11 +8,11 @@
 #include "operators/Loginy.h"
 
 #include <QWidget>
+#include <functional>
 
 class QFrame;
 class QLabel;
 class QListWidget;
-class TUserBDDlg;
 
 namespace platform::db {
 class Connection;
@@ -20,7 +20,8 @@ class Connection;
 
 class TListyUzyt : public QWidget {
 public:
-    explicit TListyUzyt(TUserBDDlg *okno, QWidget *parent = nullptr);
+    // naWybor: a user of the list picked, after the fields below are its own.
+    explicit TListyUzyt(std::function<void(const TDBUserParam &)> naWybor, QWidget *parent = nullptr);
     ~TListyUzyt() override;
 
     void Wypelnij_okno(platform::db::Connection *polaczenie);
@@ -46,5 +47,5 @@ public:
     int64_t Uid = -1;
 
 private:
-    TUserBDDlg *Okno;
+    std::function<void(const TDBUserParam &)> NaWybor;
 };

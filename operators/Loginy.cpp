@@ -2,10 +2,11 @@
 
 #include "operators/DM.h"
 #include "operators/Komunikaty.h"
+#include "operators/ObiektPolaczenia.h"
 #include "operators/Pattern.h"
-#include "operators/Polaczenia.h"
 #include "operators/RoleBD.h"
 #include "operators/Scram.h"
+#include "operators/StanBiblioteki.h"
 #include "operators/Uzytkownicy.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -120,6 +121,21 @@ int CzyJestemAdminem(Connection *polaczenie)
     return Administrator(polaczenie,
                          QStringLiteral("select 1 where ") + WarunekAdministratora(QStringLiteral("session_user")),
                          QString());
+}
+
+int PytanieBrakUprawnien(platform::db::Connection *polaczenie, const QString &serwer,
+                         const QString &login)
+{
+    if (CzyJestemAdminem(polaczenie) == 1)
+        return 0;
+    const QString tekst =
+        QStringLiteral("Zalogowany użytkownik: [") + login + QStringLiteral("]\r") +
+        QStringLiteral("nie posiada odpowiednich uprawnien na serwerze [") + serwer +
+        QStringLiteral("]\r") + QStringLiteral("do zarządzania użytkownikami programu ") +
+        NazwaProduktu + QStringLiteral(".\r") +
+        QStringLiteral("Wymagana jest rola serwerowa [sysadmin].\r\r") +
+        QStringLiteral("Czy chcesz zalogować się na innego użytkownika ?");
+    return PytanieTakNie(tekst, QStringLiteral("Brak uprawnień")) ? 1 : -1;
 }
 
 int CzyLoginJestAdminem(Connection *polaczenie, const QString &login)

@@ -34,6 +34,11 @@ int CzytajNumerWersji(platform::db::Connection *polaczenie);
 
 // 1 the connection's own login is a server administrator, -1 not, 0 error.
 int CzyJestemAdminem(platform::db::Connection *polaczenie);
+// 0 when the connection's own login is a server administrator; otherwise asks
+// whether to log in as another user: 1 Yes, -1 No.
+int PytanieBrakUprawnien(platform::db::Connection *polaczenie, const QString &serwer,
+                         const QString &login);
+
 // 1 the login is a server administrator, -1 not (or no such login), 0 error.
 int CzyLoginJestAdminem(platform::db::Connection *polaczenie, const QString &login);
 

@@ -1,7 +1,7 @@
 #include "operators/MenedzerUzytkownikow.h"
 
-#include "operators/Biblioteka.h"
 #include "operators/Komunikaty.h"
+#include "operators/StanBiblioteki.h"
 #include "operators/v_templog.h"
 #include "platform/os/IniFile.h"
 #include "platform/os/Library.h"

@@ -1,12 +1,13 @@
 #include "operators/NewConDlg.h"
 
-#include "operators/Biblioteka.h"
 #include "operators/DM.h"
 #include "operators/Komunikaty.h"
 #include "operators/Loginy.h"
 #include "operators/Polaczenia.h"
+#include "operators/StanBiblioteki.h"
 #include "operators/StanOperatora.h"
 #include "operators/Uzytkownicy.h"
+#include "operators/v_templog.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/ui/WaitCursor.h"
@@ -228,4 +229,21 @@ void TNewConDlg::OKBtnClick()
     CB_BazaDanych->hide();
     if (zamknij)
         accept();
+}
+
+platform::db::Connection *NowePolaczenie(const TUserRec &operator_, TLinkRec &lacze, char **komunikat)
+{
+    WybranaBaza.clear();
+    if (komunikat)
+        *komunikat = nullptr;
+    UstawOstatniBlad(QStringLiteral("Baza danych nie została wskazana!"));
+    if (!NewConDlg)
+        NewConDlg = new TNewConDlg;
+    TNewConDlg &okno = *NewConDlg;
+    okno.Przygotuj(operator_, lacze);
+    okno.exec();
+    okno.Zakoncz();
+    if (!OstatniBlad.isEmpty() && komunikat)
+        *komunikat = KopiaPChar(OstatniBlad);
+    return okno.Polaczenie;
 }

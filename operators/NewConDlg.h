@@ -61,3 +61,6 @@ private:
 };
 
 extern TNewConDlg *NewConDlg;
+
+// The new-connection dialog; fills the link record with the link defined.
+platform::db::Connection *NowePolaczenie(const TUserRec &operator_, TLinkRec &lacze, char **komunikat);

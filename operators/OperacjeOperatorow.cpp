@@ -1,10 +1,10 @@
 #include "operators/OperacjeOperatorow.h"
 
-#include "operators/Biblioteka.h"
 #include "operators/DM.h"
 #include "operators/Komunikaty.h"
 #include "operators/Loginy.h"
 #include "operators/RoleBD.h"
+#include "operators/StanBiblioteki.h"
 #include "operators/Uzytkownicy.h"
 #include "platform/db/Connection.h"
 #include "platform/db/TransactionGuard.h"

@@ -8,6 +8,7 @@
 // password go to the driver as separate parameters.
 
 #include "operators/KXVeltaUserRec.h"
+#include "operators/ObiektPolaczenia.h"
 
 #include <QString>
 #include <memory>
@@ -16,10 +17,6 @@
 namespace platform::db {
 class Connection;
 }
-
-// The database the library connects to for work on the server as a whole
-// (the list of databases, the check of a login).
-inline const QString BazaSerwera = QStringLiteral("postgres");
 
 // One open connection.
 struct TDanePolaczenia {
@@ -48,14 +45,6 @@ int RozbierzLacze(const QString &lacze, TRozbiorLacza &czesci);
 // The link with the server's own database in place of the catalog.
 QString LaczeMasterZ(const TRozbiorLacza &czesci);
 
-// A connection object with the library's settings: kept open, statements
-// limited to 300 s.
-std::unique_ptr<platform::db::Connection> NowyObiektPolaczenia();
-// Opens the connection with the parameters given separately; false and the
-// reason when the server refuses. The connection is closed first.
-bool OtworzObiekt(platform::db::Connection &polaczenie, const QString &serwer, const QString &login,
-                  const QString &haslo, const QString &baza, QString *blad = nullptr);
-
 // Modes of OtworzPolaczenie.
 enum TTrybPolaczenia { tpInteraktywny = 0, tpLancuchLogowania = 1 };
 
@@ -66,8 +55,6 @@ enum TTrybPolaczenia { tpInteraktywny = 0, tpLancuchLogowania = 1 };
 platform::db::Connection *OtworzPolaczenie(const QString &login, const QString &haslo,
                                            const TLinkRec &lacze, int wymagajAdmina,
                                            char **komunikat, int tryb);
-// The new-connection dialog; fills the link record with the link defined.
-platform::db::Connection *NowePolaczenie(const TUserRec &operator_, TLinkRec &lacze, char **komunikat);
 // Closes and frees a connection of the list; always 0. A handle the library
 // does not know is left alone and said to be unknown.
 int ZamknijPolaczenie(platform::db::Connection *polaczenie, char **komunikat);

@@ -1,6 +1,6 @@
 #include "operators/User.h"
 
-#include "operators/Biblioteka.h"
+#include "operators/StanBiblioteki.h"
 #include "operators/Uzytkownicy.h"
 
 #include <QCheckBox>

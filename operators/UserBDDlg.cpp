@@ -1,12 +1,12 @@
 #include "operators/UserBDDlg.h"
 
-#include "operators/Biblioteka.h"
 #include "operators/DaneOperatora.h"
 #include "operators/Komunikaty.h"
 #include "operators/ListyUzyt.h"
 #include "operators/MenedzerUzytkownikow.h"
 #include "operators/OperacjeOperatorow.h"
 #include "operators/Polaczenia.h"
+#include "operators/StanBiblioteki.h"
 #include "operators/User.h"
 #include "operators/Uzytkownicy.h"
 #include "operators/v_templog.h"
@@ -236,7 +236,7 @@ void TUserBDDlg::Zamknij_okno_uzytkownika()
 void TUserBDDlg::NowaListaUzytkownikow(bool pokaz)
 {
     ZwolnijListeUzytkownikow();
-    ListyUzyt = new TListyUzyt(this);
+    ListyUzyt = new TListyUzyt([this](const TDBUserParam &p) { WybranoUzytkownikaBazy(p); });
     PN_ListyUzyt->layout()->addWidget(ListyUzyt);
     ListyUzyt->setVisible(pokaz);
     WlasciwosciRozszerzone = false;
@@ -719,3 +719,20 @@ int UsunLubDezaktywujOperatora(Connection *polaczenie, const QString &login)
 }
 
 void ZarzadzajOperatorami(Connection *polaczenie) { UserBDDlg->ZarzadzajOperatorami(polaczenie); }
+
+// A database user picked in the list: its panels, and what may be done.
+void TUserBDDlg::WybranoUzytkownikaBazy(const TDBUserParam &p)
+{
+    const bool polaczony = p.Polaczony == 1;
+    const TListyUzyt &l = *ListyUzyt;
+    Zamknij_okno_uzytkownika();
+    Uaktualnij_dane_uzytkownika(l.Login, l.Login, p.name, true, l.Uid, QString(), l.Nazwisko, l.Imie);
+    UzytkownikLewy->Przelacz_komponenty_uzyt_polaczony(polaczony);
+    OKBtn->setEnabled(polaczony);
+    BT_Zastosuj->show();
+    BT_Zastosuj->setEnabled(polaczony);
+    BT_Polacz->show();
+    BT_Polacz->setEnabled(p.Polaczony == -1);
+    BT_TworzPolacz->show();
+    BT_TworzPolacz->setEnabled(true);
+}

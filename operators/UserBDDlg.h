@@ -45,6 +45,7 @@ public:
                                      bool lewy, int64_t uid, const QString &haslo, const QString &nazwisko,
                                      const QString &imie);
     void Zamknij_okno_uzytkownika();
+    void WybranoUzytkownikaBazy(const TDBUserParam &p);
     void Panel1Resize();
 
     int UtworzLubAktualizujOperatora(platform::db::Connection *polaczenie, const QString &stary,

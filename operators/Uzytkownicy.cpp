@@ -1,10 +1,10 @@
 #include "operators/Uzytkownicy.h"
 
-#include "operators/Biblioteka.h"
 #include "operators/DM.h"
 #include "operators/DefinicjaTabeli.h"
 #include "operators/Komunikaty.h"
 #include "operators/Pieczec.h"
+#include "operators/StanBiblioteki.h"
 #include "operators/dodstrumien.h"
 #include "operators/v_templog.h"
 #include "platform/db/Connection.h"

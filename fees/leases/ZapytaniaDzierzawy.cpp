@@ -130,4 +130,73 @@ QString BezpiecznaNazwaPliku(const QString &nazwa)
     return czysta.isEmpty() ? QStringLiteral("dokument") : czysta;
 }
 
+QString DzierzawyWierszaSql()
+{
+    return QStringLiteral(
+        "select M_DZIERZAWA.*, md5(M_DZIERZAWA::text) as wersja, M_Slownik.procent,\n"
+        "  coalesce(M_DZIERZAWA.wyliczana, 1) wyliczana_,\n"
+        "  case st.rodzaj_okresu when 1 then 0 when 2 then 1 when 3 then 2 when 4 then 3 end rodzaj_okresu_czd,\n"
+        "  st.kod_strefy, st.kod_przedmiotu, st.rok as rok_stawki\n"
+        "from M_DZIERZAWA\n"
+        "left outer join M_slownik on M_slownik.typ = 22 and M_slownik.kod = M_dzierzawa.kod_stawki_vat\n"
+        "left outer join M_StawkiCD st on st.kod = M_DZIERZAWA.kod_stawki\n"
+        "where kod_dzialka = :dzialka and kod_osoba = :osoba and kodp = :kodp\n"
+        "  and (st.kod_przedmiotu = :dzialalnosc or 0 = :wyliczana)\n"
+        "order by M_DZIERZAWA.kod");
+}
+
+QString StrefyStawekSql()
+{
+    return QStringLiteral(
+        "select distinct st.kod_strefy, sl.opis from M_StawkiCD st\n"
+        "inner join M_slownik sl on st.kod_strefy = sl.kod where sl.typ = 29\n"
+        "order by sl.opis");
+}
+
+QString DzialalnosciStrefySql()
+{
+    return QStringLiteral(
+        "select distinct st.kod_przedmiotu, sl.opis from M_StawkiCD st\n"
+        "inner join M_slownik sl on st.kod_przedmiotu = sl.kod where sl.typ = 30 and st.kod_strefy = :kod_strefy\n"
+        "order by sl.opis");
+}
+
+QString StawkaSql()
+{
+    return QStringLiteral(
+        "select st.kod, st.wartosc, st.rodzaj_okresu okres, st.kod_jednostki,\n"
+        "  (select skrot from M_Slownik where kod = st.kod_jednostki and typ = 31) skrot\n"
+        "from M_StawkiCD st where st.kod_strefy = :strefa and st.kod_przedmiotu = :przedmiot and st.rok = :rok");
+}
+
+QString StawkiVATSql()
+{
+    return QStringLiteral(
+        "select kod, procent, opis from M_Slownik where typ = 22\n"
+        "union all select null, null, '(brak)'\n"
+        "order by kod nulls first");
+}
+
+QString JednostkiStawekSql()
+{
+    return QStringLiteral("select kod, opis, skrot from M_slownik where typ = 31 order by kod");
+}
+
+QString LataStawekSql()
+{
+    return QStringLiteral(
+        "select distinct st.rok from M_StawkiCD st inner join M_slownik sl on st.kod_strefy = sl.kod\n"
+        "where sl.typ = 29 order by st.rok");
+}
+
+QString DzialalnosciDzierzawSql()
+{
+    return QStringLiteral(
+        "select distinct st.kod_przedmiotu, sl.opis as dzialalnosc from M_DZIERZAWA d\n"
+        "join M_StawkiCD st on st.kod = d.kod_stawki\n"
+        "left join M_slownik sl on sl.typ = 30 and sl.kod = st.kod_przedmiotu\n"
+        "where d.kod_dzialka = :dzialka and d.kod_osoba = :osoba and d.kodp = :kodp\n"
+        "order by sl.opis");
+}
+
 } // namespace fees

@@ -1,6 +1,6 @@
 #pragma once
-// The statements of the lease dialog's pages "Historia" and "Dokumenty" and of
-// the archive printout. Each reads the leases of one holder row in one go.
+// The statements of the lease dialog's pages and of the archive printout.
+// Each reads the leases of one holder row in one go.
 
 #include <QString>
 
@@ -30,5 +30,32 @@ QString OkresDzierzawyTekst(const QString &liczba, int rodzajOkresu);
 // A file name as received from the server made safe to save: any directory
 // part and every character not allowed in a file name removed.
 QString BezpiecznaNazwaPliku(const QString &nazwa);
+
+// The lease rows of the holder row :kodp of person :osoba on parcel :dzialka, with
+// their version, VAT percent and rate; only those of activity :dzialalnosc
+// unless :wyliczana is 0.
+QString DzierzawyWierszaSql();
+
+// The zones that have rates.
+QString StrefyStawekSql();
+
+// The activities that have rates in zone :kod_strefy.
+QString DzialalnosciStrefySql();
+
+// The rate of zone :strefa, activity :przedmiot and year :rok, with its unit.
+QString StawkaSql();
+
+// The VAT rates, "(brak)" first.
+QString StawkiVATSql();
+
+// The units of rates.
+QString JednostkiStawekSql();
+
+// The years that have rates.
+QString LataStawekSql();
+
+// The activities of the computed leases of holder row :kodp of person :osoba on
+// parcel :dzialka.
+QString DzialalnosciDzierzawSql();
 
 } // namespace fees

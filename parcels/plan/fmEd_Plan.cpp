@@ -6,7 +6,6 @@
 #include "parcels/changes/ZapisWTransakcji.h"
 #include "parcels/plan/ZapisyPlanu.h"
 #include "parcels/plan/fmFiltr_plan.h"
-#include "parcels/plan/fmWyb_plan.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/QueryModel.h"
@@ -422,14 +421,7 @@ void TfmEd_Plan::BitBtn3Click()
 
 void TfmEd_Plan::WybierzKonturPlanu(const WarunekPlanu &warunek)
 {
-    {
-        TfmWyb_plan wybor(this);
-        wybor.Warunek = warunek;
-        wybor.TrybWyboru = 1;
-        WybranyKod = 0;
-        wybor.exec();
-    }
-    const int kod = WybranyKod;
+    const int kod = WybierzWpisPlanu(warunek, this);
     if (kod <= 0)
         return;
     if (KodDzialki > 0) {

@@ -5,6 +5,7 @@
 // one picked through the plan filter; the parcel the editor was opened for
 // is then assigned to it.
 
+#include "parcels/plan/OknaPlanu.h"
 #include "parcels/plan/WarunekPlanu.h"
 
 #include <QDialog>
@@ -107,8 +108,3 @@ private:
     bool wstawiany_ = false; // the last post was an insert
     QString tytul_;
 };
-
-// Opens the plan editor modally for an entry (0 = a new one), the parcel
-// that a new or taken-over entry is assigned to (0 = none) and the unit
-// fixed by the caller (0 = the clerk chooses).
-void PokazEdytorPlanu(int kod, int kodDzialki, int kje, QWidget *wlasciciel);

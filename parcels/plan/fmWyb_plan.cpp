@@ -3,8 +3,8 @@
 #include "app/GlobalProcedures.h"
 #include "app/Globals.h"
 #include "app/dmRolvana.h"
+#include "parcels/plan/OknaPlanu.h"
 #include "parcels/plan/TekstyPlanu.h"
-#include "parcels/plan/fmEd_Plan.h"
 #include "parcels/plan/fmFiltr_plan.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -309,4 +309,16 @@ void TfmWyb_plan::done(int result)
 {
     FormClose();
     QDialog::done(result);
+}
+
+int WybierzWpisPlanu(const WarunekPlanu &warunek, QWidget *wlasciciel)
+{
+    {
+        TfmWyb_plan wybor(wlasciciel);
+        wybor.Warunek = warunek;
+        wybor.TrybWyboru = 1;
+        WybranyKod = 0;
+        wybor.exec();
+    }
+    return WybranyKod;
 }

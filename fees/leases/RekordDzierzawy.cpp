@@ -1,0 +1,121 @@
+#include "fees/leases/RekordDzierzawy.h"
+
+#include "app/Globals.h"
+#include "app/dmRolvana.h"
+#include "fees/leases/KwotyDzierzawy.h"
+#include "platform/db/Query.h"
+
+#include <algorithm>
+
+namespace fees {
+
+namespace {
+
+std::optional<int> Calkowita(const QString &tekst)
+{
+    bool ok = false;
+    const int n = tekst.trimmed().toInt(&ok);
+    return ok ? std::optional<int>(n) : std::nullopt;
+}
+
+bool Pusty(const QString &tekst) { return tekst.trimmed().isEmpty(); }
+
+// Numbers typed that are none: the field's own message.
+OdmowaWiersza SprawdzLiczby(const WejscieDzierzawy &w)
+{
+    if (!Pusty(w.powierzchnia) && !Decimal::fromUserText(w.powierzchnia))
+        return {OdmowaWiersza::Powierzchnia,
+                QStringLiteral("Powierzchnia dzierżawiona \"%1\" nie jest poprawną liczbą.").arg(w.powierzchnia)};
+    if (!Pusty(w.okres) && !Calkowita(w.okres))
+        return {OdmowaWiersza::Okres,
+                QStringLiteral("Okres dzierżawy \"%1\" nie jest poprawną liczbą całkowitą.").arg(w.okres)};
+    if (!Pusty(w.oplata) && !Decimal::fromUserText(w.oplata) && !w.wyliczana)
+        return {OdmowaWiersza::Oplata, QStringLiteral("Opłata \"%1\" nie jest poprawną kwotą.").arg(w.oplata)};
+    return {};
+}
+
+// The leased area against the parcel's, in the unit of abbreviation skrot.
+OdmowaWiersza SprawdzPowierzchnieDzialki(const Decimal &powierzchnia, const QString &skrot, int kodDzialki)
+{
+    platform::db::Query q(dmRolvana->ADO);
+    q.setSql(QStringLiteral("select pow, dokl from M_Dzialka where kod = :kod"));
+    q.setParam(QStringLiteral("kod"), kodDzialki);
+    q.open();
+    const QString blad =
+        SprawdzPowierzchnie(powierzchnia, q.isEmpty() ? std::nullopt : Liczba(q.value(QStringLiteral("pow"))),
+                            q.isEmpty() ? 0 : q.value(QStringLiteral("dokl")).toInt(), skrot);
+    if (blad.isEmpty())
+        return {};
+    return {OdmowaWiersza::Powierzchnia, blad};
+}
+
+} // namespace
+
+DaneCzynszu DaneCzynszuWiersza(const WejscieDzierzawy &w)
+{
+    DaneCzynszu d;
+    d.wyliczana = w.wyliczana;
+    d.okres = Calkowita(w.okres);
+    d.powierzchnia = Decimal::fromUserText(w.powierzchnia);
+    d.oplata = Decimal::fromUserText(w.oplata);
+    d.stawka = w.stawka;
+    d.rodzajOkresu = std::max(w.wyliczana ? w.okresStawki : w.okresWlasny, 0);
+    d.procentVAT = w.procentVAT;
+    d.oplataOd = w.oplataOd;
+    return d;
+}
+
+OdmowaWiersza SprawdzWiersz(const WejscieDzierzawy &w, int kodDzialki)
+{
+    if (OdmowaWiersza o = SprawdzLiczby(w); o.pole != OdmowaWiersza::Brak)
+        return o;
+    const DaneCzynszu d = DaneCzynszuWiersza(w);
+    QString skrot;
+    if (d.wyliczana) {
+        if (!d.powierzchnia)
+            return {OdmowaWiersza::Powierzchnia, QStringLiteral("Podaj powierzchnie dzierżawioną!")};
+        if (!d.okres)
+            return {OdmowaWiersza::Okres, QStringLiteral("Podaj okres dzierżawy!")};
+        if (w.kodStawki.isNull())
+            return {OdmowaWiersza::Stawka, QStringLiteral("Określ rodzaj stawki!")};
+        skrot = w.skrotStawki;
+    } else {
+        if (!d.oplata)
+            return {OdmowaWiersza::Oplata, QStringLiteral("Podaj wysokość opłaty!")};
+        if (w.grupyWlasne && !w.jednostkaWlasna)
+            return {OdmowaWiersza::JednostkaWlasna, QStringLiteral("Określ stawkę od!")};
+        if (w.jednostkaWlasna)
+            skrot = w.skrotWlasny;
+    }
+    if (d.powierzchnia && !skrot.isEmpty())
+        return SprawdzPowierzchnieDzialki(*d.powierzchnia, skrot, kodDzialki);
+    return {};
+}
+
+TDzierzawaRec RekordWiersza(const WejscieDzierzawy &w, int kod, int kodDzialki, int kodOsoby)
+{
+    TDzierzawaRec r;
+    const DaneCzynszu d = DaneCzynszuWiersza(w);
+    r.kod = kod;
+    r.wyliczana = d.wyliczana;
+    r.okres_dzierzawy = d.okres ? QVariant(*d.okres) : QVariant();
+    r.powierzchnia = d.powierzchnia ? QVariant(d.powierzchnia->toString()) : QVariant();
+    if (d.wyliczana) {
+        r.oplata = PrzeliczCzynsz(d).oplataWyliczona.toString();
+        r.kod_stawki = w.kodStawki;
+    } else {
+        r.oplata = d.oplata ? QVariant(d.oplata->toString()) : QVariant();
+        r.rodzaj_okresu = std::max(w.okresWlasny, 0) + 1;
+        if (w.jednostkaWlasna)
+            r.kod_jednostki = *w.jednostkaWlasna;
+    }
+    r.uwagi = w.uwagi.isEmpty() ? QVariant() : QVariant(w.uwagi);
+    r.oplata_od = QDateTime(w.oplataOd, QTime(0, 0));
+    r.kod_dzialka = kodDzialki;
+    r.kod_osoba = kodOsoby;
+    r.status = false;
+    r.kod_stawki_vat = w.kodStawkiVAT;
+    return r;
+}
+
+} // namespace fees
