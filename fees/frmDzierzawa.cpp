@@ -670,6 +670,8 @@ void TfrmDzierzawa::btnZmienClick()
     KodZmiany = fees::OtworzZmianeDzierzawy();
     DzierzawaZmianaWToku = true;
     DzierzawaKodDokumentu = 0;
+    // The button reads "Porzuć zmianę" while the document is being entered.
+    UstawStan(stan_);
     try {
         if (edytor) {
             edytor->TylkoOdczyt = false;

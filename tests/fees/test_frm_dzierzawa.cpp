@@ -462,6 +462,7 @@ TEST_F(DzierzawaTest, aChangeByDocumentKeepsTheOldRowAndClosesItsChange)
             EXPECT_EQ(e->RodzajObiektu, 100);
             EXPECT_EQ(e->Obiekt, kod);
             zmiana = KodZmiany;
+            EXPECT_EQ(d->btnZmien->text(), QStringLiteral("Porzuć zmianę")) << "while the document is entered";
             dokument = nowyDokument(e, QStringLiteral("GN.6845.1.2026"));
         });
         d->btnZmienClick();
