@@ -378,11 +378,9 @@ TEST_F(Zestawienia, SavingNeedsTheChangesRightAndDeletingTheAdministrators)
 // missing while its holder (copied after) is there.
 TEST_F(Zestawienia, ASnapshotSavedWhileAClerkSavesAParcelHoldsEveryHoldersParcel)
 {
-    Connection urzednik;
-    urzednik.setParams(testsupport::createOperator(databaseName(), QStringLiteral("rv_zs_urzednik"),
-                                                   QStringLiteral("Haslo-rv_zs_urzednik"),
-                                                   {QStringLiteral("m_przeglad"), QStringLiteral("m_zmiana")}));
-    urzednik.open();
+    const platform::db::ConnectionParams urzednikA = testsupport::createOperator(
+        databaseName(), QStringLiteral("rv_zs_urzednik"), QStringLiteral("Haslo-rv_zs_urzednik"),
+        {QStringLiteral("m_przeglad"), QStringLiteral("m_zmiana")});
     std::promise<void> zablokowana;
     bool dano = false;
     std::string blad;
@@ -405,6 +403,9 @@ TEST_F(Zestawienia, ASnapshotSavedWhileAClerkSavesAParcelHoldsEveryHoldersParcel
                                            == 0;
                  ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            Connection urzednik;
+            urzednik.setParams(urzednikA);
+            urzednik.open();
             sqltest::exec(urzednik, QStringLiteral(
                                         "insert into M_DZIALKA (kod, ko, n1, numer, pow) values (9304, 9021, 4, '4', 1); "
                                         "insert into M_PODMIOT (obiekt, osoba, ul, um) values (9304, 6, 1, 1)"));
@@ -416,9 +417,10 @@ TEST_F(Zestawienia, ASnapshotSavedWhileAClerkSavesAParcelHoldsEveryHoldersParcel
         }
     });
     zablokowana.get_future().wait();
-    const int kod = zapisz(QStringLiteral("2026-06-01 10:00"), QStringLiteral("w trakcie zapisu działki"));
+    const int kod = zapisz(QStringLiteral("2026-06-01 10:00:00"), QStringLiteral("w trakcie zapisu działki"));
     wstrzymanie.join();
     ASSERT_EQ(blad, "");
+    EXPECT_EQ(komunikaty(), QStringList());
     EXPECT_EQ(valueOf(c(), QStringLiteral("select string_agg(p.obiekt::text, ', ') from A_PODMIOT p "
                                           "where p.kop = %1 and p.rodzaj_obiekt = 1 and not exists "
                                           "(select 1 from A_DZIALKA d where d.kop = p.kop and d.kod = p.obiekt)")
