@@ -7,17 +7,23 @@
 -- group: connect and read) and <database>_m_adm, _m_przeglad, _m_slowniki,
 -- _m_wydruk, _m_zmiana, and grants every object of the schemas public and
 -- gmina by its family:
---   M_... register tables and gmina.*      read by all, written by m_zmiana
+--   M_... register tables                 read by all, written by m_zmiana
 --   dictionaries (M_SLOWNIK*, SL_*, M_miasto, M_ULICA, M_OBREBY,
 --     M_OBREBY_MIASTO, M_JE, M_UZYTKI, M_StawkiCD, M_ZASOB)   written by m_slowniki
 --   M_PARAMETRY, M_Uzytkownicy            written by m_adm
---   T_... work tables, IMP... buffers     read and written by all
+--   T_... work tables (public)            read and written by all, each row
+--                                         the login's own (8000_work_rows.sql)
 --   S_... history                         read by all, written only by the
 --                                         SECURITY DEFINER history trigger
---   anything else                         read only
+--   IMPORT, IMP_... run buffers, gmina.* (the land register, its keys, the
+--     rejected objects T_BLEDY), A_... snapshots, M_ZESTAW, M_SUMY, and
+--   anything else                         read only: written by the functions
+--                                         that own them (owner's rights)
 --   sequences                             USAGE only (nextval, never setval)
---   functions                             STABLE/IMMUTABLE: EXECUTE for all;
---                                         VOLATILE: m_zmiana; triggers: none
+--   functions                             triggers: none; SECURITY DEFINER:
+--                                         nobody unless registered;
+--                                         STABLE/IMMUTABLE: EXECUTE for all;
+--                                         VOLATILE: m_zmiana
 -- An object that needs another right is registered once, in its own file,
 -- beside its definition (by name, without schema, every overload alike):
 --   select db_function_right('m_nowy_numer_dok', 'm_wydruk');
@@ -129,26 +135,30 @@ create or replace function db_prawo_tabeli(schemat text, tabela text) returns te
     select nullif(coalesce(
       (select p.prawo from db_prawa_obiektow p where p.rodzaj = 't' and p.nazwa = lower(tabela)),
       case
+        when schemat <> 'public' then 'brak'
         when lower(tabela) like 's\_%' then 'brak'
-        when lower(tabela) like 't\_%' or lower(tabela) like 'imp%' then 'dostep'
+        when lower(tabela) like 't\_%' then 'dostep'
         when lower(tabela) like 'm\_slownik%' or lower(tabela) like 'sl\_%'
           or lower(tabela) in ('m_miasto', 'm_ulica', 'm_obreby', 'm_obreby_miasto', 'm_je',
                                'm_uzytki', 'm_stawkicd', 'm_zasob') then 'm_slowniki'
         when lower(tabela) in ('m_parametry', 'm_uzytkownicy') then 'm_adm'
-        when lower(tabela) like 'm\_%' or lower(tabela) like 'a\_%' or schemat = 'gmina' then 'm_zmiana'
+        when lower(tabela) like 'm\_%' then 'm_zmiana'
         else 'brak'
       end), 'brak')
 $$;
 
 -- The right that may run a function: its registered right, else by what it
--- can do; null: nobody but the owner.
+-- can do; null: nobody but the owner. A function with the owner's rights
+-- does what its caller may not, so it runs for nobody until registered.
 create or replace function db_prawo_funkcji(funkcja oid) returns text
   language sql stable as $$
     select case
       when f.prorettype = 'trigger'::regtype then null
       else coalesce((select p.prawo from db_prawa_obiektow p
                      where p.rodzaj = 'f' and p.nazwa = lower(f.proname)),
-                    case when f.provolatile in ('s', 'i') then 'dostep' else 'm_zmiana' end)
+                    case when f.prosecdef then 'brak'
+                         when f.provolatile in ('s', 'i') then 'dostep'
+                         else 'm_zmiana' end)
     end
     from pg_proc f where f.oid = funkcja
 $$;

@@ -28,12 +28,6 @@ begin
   if current_setting('rolvana.przenoszenie_kto', true) = 'on' and db_jest_wlascicielem(current_user) then
     return new;
   end if;
-  -- A row a register change closes: its stamps as they were, so that the
-  -- change's abandonment gives the row back as it found it.
-  if old.kz is null and new.kz > 1 then
-    perform zmiana_zachowaj_stemple(new.kz, tg_table_name, (to_jsonb(old) ->> 'kod')::integer,
-                                    old.kz2, old.datax, old.ktox);
-  end if;
   new.data1 := old.data1;
   new.kto1 := old.kto1;
   new.datax := localtimestamp(3);

@@ -92,6 +92,9 @@ create table A_DZIERZAWA (
 );
 create index a_dzierzawa_dzialka on A_DZIERZAWA (kod_dzialka, kod_osoba, kodp, data_modyfikacji);
 create index a_dzierzawa_kod_dzierzawy on A_DZIERZAWA (kod_dzierzawy);
+-- Written by the lease editor with the changes right, as the register is
+-- (the other A_ tables are snapshots, which no clerk writes).
+select db_table_right('a_dzierzawa', 'm_zmiana');
 
 -- Work rows of a fee update run: the recomputed instalments replacing the
 -- M_RATY row kod.

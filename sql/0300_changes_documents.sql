@@ -28,7 +28,7 @@
 -- functions that abandon a change on the operator's behalf (an update run),
 -- which check their callers' rights themselves, may call it.
 -- The stamps (kz2, datax, ktox) a row had before an open register change
--- closed it, kept by audit_update while the change is open: abandoning the
+-- closed it, kept by its trigger while the change is open: abandoning the
 -- change gives a row it closed, or closed and reopened, back with them.
 create table if not exists zmiana_stemple (
   zmiana integer not null,
@@ -39,20 +39,45 @@ create table if not exists zmiana_stemple (
   ktox   varchar(100),
   primary key (zmiana, tabela, kod)
 );
-select db_table_right('zmiana_stemple', 'm_zmiana');
+-- Written only by the triggers below and by abandoning or ending a change:
+-- a row typed in by hand would give any register row forged stamps.
+select db_table_right('zmiana_stemple', 'brak');
 
--- The first closing in a change counts: a row closed again after its
--- reopening in the same change keeps the stamps from before the change.
-create or replace function zmiana_zachowaj_stemple(zmiana integer, tabela text, kod integer,
-                                                   kz2 integer, datax timestamp, ktox varchar)
-  returns void
-  language sql security definer set search_path = public, pg_temp as $$
-  insert into zmiana_stemple
-  select $1, $2, $3, $4, $5, $6
-   where $3 is not null
-     and exists (select 1 from M_ZMIANA z where z.kod = $1 and z.stan in (0, 1))
-  on conflict do nothing
-$$;
+-- A row a register change closes: its stamps as they were, so that the
+-- change's abandonment gives the row back as it found it. The first closing
+-- in a change counts: a row closed again after its reopening in the same
+-- change keeps the stamps from before the change. A trigger function, so
+-- that nobody can call it with stamps of his own choosing.
+create or replace function zmiana_stemple_zachowaj() returns trigger
+  language plpgsql security definer set search_path = public, pg_temp as $$
+begin
+  if exists (select 1 from M_ZMIANA z where z.kod = new.kz and z.stan in (0, 1)) then
+    insert into zmiana_stemple
+    select new.kz, tg_table_name, (to_jsonb(old) ->> 'kod')::integer, old.kz2, old.datax, old.ktox
+     where to_jsonb(old) ->> 'kod' is not null
+    on conflict do nothing;
+  end if;
+  return new;
+end $$;
+
+-- Beside the audit trigger of every register table that has one.
+create or replace function zmiana_stemple_wyzwalacze() returns void
+  language plpgsql as $$
+declare
+  t record;
+begin
+  for t in
+    select distinct c.relname::text as tabela
+      from pg_trigger g join pg_class c on c.oid = g.tgrelid
+     where g.tgfoid = 'audit_update'::regproc and c.relnamespace = 'public'::regnamespace
+  loop
+    execute format('create or replace trigger %I before update on %I for each row '
+                   'when (old.kz is null and new.kz > 1) execute function zmiana_stemple_zachowaj()',
+                   t.tabela || '_stemple', t.tabela);
+  end loop;
+end $$;
+select zmiana_stemple_wyzwalacze();
+select db_function_right('zmiana_stemple_wyzwalacze', 'brak');
 
 -- An ended change is never abandoned: its kept stamps go.
 create or replace function zmiana_stemple_koniec() returns trigger
@@ -283,6 +308,8 @@ begin
   end if;
   return zmiana_porzuc(zmiana);
 end $$;
+-- The changes right is checked inside, with the reason in Polish.
+select db_function_right('m_porzuc_zmiane', 'dostep');
 
 -- The file of a document (returns 0). One document, one file: a file stored again
 -- replaces the earlier one. The length must be that of the content, so that

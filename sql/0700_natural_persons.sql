@@ -11,6 +11,20 @@
 -- owner's rights, for callers holding the changes right, and only names.
 create or replace function slownik_nazwy(typ integer, nazwa varchar) returns integer
   language plpgsql security definer set search_path = public, pg_temp as $$
+begin
+  if not (db_ma_prawo('m_zmiana') or db_ma_prawo('m_slowniki')) then
+    raise exception 'Brak uprawnień do zmian w rejestrze.';
+  end if;
+  return slownik_nazwy_wpis(typ, nazwa);
+end $$;
+-- The right is checked inside, with the reason in Polish.
+select db_function_right('slownik_nazwy', 'dostep');
+
+-- The same without the caller's right: for functions with the owner's
+-- rights that check their callers themselves (an update run adds the names
+-- of the land register for the administrator).
+create or replace function slownik_nazwy_wpis(typ integer, nazwa varchar) returns integer
+  language plpgsql as $$
 #variable_conflict use_variable
 declare
   v_typ alias for typ;
@@ -19,9 +33,6 @@ declare
 begin
   if v_typ not in (16, 17, 18, 19) then
     raise exception 'Słownik % nie jest słownikiem nazwisk, imion, rejestrów ani sądów.', v_typ;
-  end if;
-  if not (db_ma_prawo('m_zmiana') or db_ma_prawo('m_slowniki')) then
-    raise exception 'Brak uprawnień do zmian w rejestrze.';
   end if;
   if v_nazwa is null then
     return null;
@@ -38,6 +49,7 @@ begin
   end if;
   return v_kod;
 end $$;
+select db_function_right('slownik_nazwy_wpis', 'brak');
 
 -- The text of a refused save of a row that another clerk changed or removed
 -- since it was read, the same as the program's own.

@@ -774,7 +774,7 @@ begin
     on commit drop;
   truncate imp_nazwy;
   insert into imp_nazwy
-  select imp_klucz_nazwy(t.typ, t.nazwa), slownik_nazwy(t.typ, t.nazwa),
+  select imp_klucz_nazwy(t.typ, t.nazwa), slownik_nazwy_wpis(t.typ, t.nazwa),
          not exists (select 1 from M_SLOWNIK s
                       where s.typ = t.typ and upper(s.opis) = upper(t.nazwa collate pl))
     from (select distinct on (imp_klucz_nazwy(x.typ, x.nazwa)) x.typ, btrim(x.nazwa) as nazwa
@@ -1123,8 +1123,11 @@ begin
                    except select u.km from M_ULICA u
                    except select k.km from M_ADRES_KORESP k
                    except select o.km from M_OBREBY_MIASTO o);
+  -- A run adds names, registers and courts only: an entry of another kind
+  -- is never its own.
   delete from M_SLOWNIK s
-   where s.kod in (select n.kod from IMP_NOWE n where n.kop = v_kop and n.tabela = 'm_slownik'
+   where s.typ in (16, 17, 18, 19)
+     and s.kod in (select n.kod from IMP_NOWE n where n.kop = v_kop and n.tabela = 'm_slownik'
                    except select x.k from M_OSF f
                           cross join lateral (values (f.kn), (f.ki1), (f.ki2), (f.kio), (f.kim)) x(k)
                    except select x.k from M_OSP p
@@ -1153,7 +1156,11 @@ begin
   update M_DZIALKA d set kz = null where d.kz = v_kop;
   update M_PODMIOT p set kz = null where p.kz = v_kop;
   update M_GRUPA g set kz = null where g.kz = v_kop;
-  for t in select distinct w.tabela from IMP_WERSJA w where w.kop = v_kop order by 1 loop
+  -- Only the tables whose rows the run's own functions keep, whatever else
+  -- the versions name.
+  for t in select distinct w.tabela from IMP_WERSJA w
+            where w.kop = v_kop and w.tabela in ('m_dzialka', 'm_osf', 'm_osp', 'm_raty')
+            order by 1 loop
     select string_agg(format('%I', c.column_name), ', ' order by c.ordinal_position)
       into kolumny
       from information_schema.columns c
@@ -1215,16 +1222,16 @@ alter function AKTUALIZACJA_DZIALKI(integer) set jit = off;
 alter function AKTUALIZACJA_PODMIOT_GRUPA(integer) set jit = off;
 
 -- An update run writes the register for the land register, so the steps
--- run with the owner's rights for this database's administrators, who alone
--- may run them (checked inside each).
-select db_function_right('imp_otworz', 'm_adm');
-select db_function_right('imp_start', 'm_adm');
-select db_function_right('aktualizacja_podmiot_grupa_buf', 'm_adm');
-select db_function_right('imp_przywroc_dzialki', 'm_adm');
-select db_function_right('aktualizacja_osob', 'm_adm');
-select db_function_right('aktualizacja_dzialki', 'm_adm');
-select db_function_right('aktualizacja_podmiot_grupa', 'm_adm');
-select db_function_right('imp_porzuc', 'm_adm');
+-- run with the owner's rights; each checks that the caller is one of this
+-- database's administrators and refuses anyone else in Polish.
+select db_function_right('imp_otworz', 'dostep');
+select db_function_right('imp_start', 'dostep');
+select db_function_right('aktualizacja_podmiot_grupa_buf', 'dostep');
+select db_function_right('imp_przywroc_dzialki', 'dostep');
+select db_function_right('aktualizacja_osob', 'dostep');
+select db_function_right('aktualizacja_dzialki', 'dostep');
+select db_function_right('aktualizacja_podmiot_grupa', 'dostep');
+select db_function_right('imp_porzuc', 'dostep');
 -- Internal to IMP_PORZUC, which runs it with the owner's rights.
 select db_function_right('imp_usun_nowe_slowniki', 'brak');
-select db_function_right('m_generuj_gmina', 'm_adm');
+select db_function_right('m_generuj_gmina', 'dostep');

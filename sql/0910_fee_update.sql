@@ -164,6 +164,9 @@ declare
   v_ile integer;
 begin
   perform imp_krok_oplat(v_kop, case when zmien_raty then array[2, 4] else array[0, 1, 2, 3, 4] end);
+  -- Filled here and read back below: nobody writes the table in between
+  -- (and row security shows only the caller's rows).
+  lock table T_RATY in exclusive mode;
   delete from T_RATY t where t.kop = v_kop;
   insert into T_RATY (kop, kod, kwota_brutto, rata_za_rok, rok_oplaty)
   select v_kop, r.kod, rata_po_zmianie(r.rata_za_rok - r.rok_oplaty, r.kwota_brutto, b.stara, b.nowa),
@@ -199,7 +202,7 @@ alter function M_aktualizuj_oplaty(integer, boolean) set jit = off;
 alter function M_aktualizuj_oplaty_ratalne(integer, integer, boolean) set jit = off;
 
 -- An update run writes the register for the land register, so the steps
--- run with the owner's rights for this database's administrators, who alone
--- may run them (checked inside each).
-select db_function_right('m_aktualizuj_oplaty', 'm_adm');
-select db_function_right('m_aktualizuj_oplaty_ratalne', 'm_adm');
+-- run with the owner's rights; each checks that the caller is one of this
+-- database's administrators and refuses anyone else in Polish.
+select db_function_right('m_aktualizuj_oplaty', 'dostep');
+select db_function_right('m_aktualizuj_oplaty_ratalne', 'dostep');

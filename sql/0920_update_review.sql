@@ -133,6 +133,13 @@ create or replace function IMP_LICZNIKI(kop integer)
       where d.kop = $1)
 $$;
 
-select db_function_right('imp_zaznacz', 'm_adm');
-select db_function_right('imp_zaznacz_wszystkie', 'm_adm');
-select db_function_right('imp_zaznaczenia_wolne', 'm_adm');
+-- The buffers are written only by the run's functions: the marks change
+-- through these two alone, with the owner's rights, for the administrators
+-- (checked inside, refused in Polish).
+alter function IMP_ZAZNACZ(integer, text, integer, boolean)
+  security definer set search_path = public, pg_temp;
+alter function IMP_ZAZNACZ_WSZYSTKIE(integer, text, boolean, integer, integer)
+  security definer set search_path = public, pg_temp;
+select db_function_right('imp_zaznacz', 'dostep');
+select db_function_right('imp_zaznacz_wszystkie', 'dostep');
+select db_function_right('imp_zaznaczenia_wolne', 'brak');

@@ -130,8 +130,10 @@ create index gmina__osz_kop on gmina._osz (kop);
 create index gmina__mlz_kop on gmina._mlz (kop);
 create index gmina__udz_kop on gmina._udz (kop);
 
--- The importer writes the staging tables with the operator's own login.
-select db_table_right(t, 'dostep')
+-- The importer writes the staging tables with the login of the
+-- administrator who loads the file; each login's staged rows are its own
+-- (8000_work_rows.sql). The rest of gmina is written by the functions below.
+select db_table_right(t, 'm_adm')
   from unnest(array['_jew', '_obr', '_jdr', '_dze', '_bud', '_lkl', '_osf', '_ins', '_osz',
                     '_mlz', '_udz']) t;
 
@@ -590,3 +592,33 @@ select db_function_right('swdei_odblokuj', 'm_adm');
 select db_function_right('swdei_porzuc_wszystkie', 'm_adm');
 select db_function_right('gmina_usun', 'm_adm');
 select db_function_right('swdei_dopisz_obreb_nowy', 'm_adm');
+
+-- The objects a load rejected, listed for its report: emptied before a series
+-- of files, filled from the staged objects of each file that stayed out
+-- (status 0), in the load's transaction.
+create or replace function SWDEI_usun_odrzucone() returns integer
+  language plpgsql security definer set search_path = public, pg_temp as $$
+begin
+  perform swdei_sprawdz();
+  delete from gmina.t_bledy b where b.kod in (1, 2, 3, 4);
+  return 0;
+end $$;
+
+create or replace function SWDEI_zapisz_odrzucone(kop integer) returns integer
+  language plpgsql security definer set search_path = public, pg_temp as $$
+declare
+  v_kop constant integer := kop;
+begin
+  perform swdei_sprawdz();
+  insert into gmina.t_bledy (linia, kop, kod)
+  select s.id_ob, 0, 1 from gmina._dze s where s.kop = v_kop and s.status = 0
+  union all
+  select s.id_ob, 0, 2 from gmina._bud s where s.kop = v_kop and s.status = 0
+  union all
+  select s.id_ob, 0, 3 from gmina._lkl s where s.kop = v_kop and s.status = 0
+  union all
+  select s.id_ob, 0, 4 from gmina._bud s where s.kop = v_kop and s.status = 0;
+  return 0;
+end $$;
+select db_function_right('swdei_usun_odrzucone', 'm_adm');
+select db_function_right('swdei_zapisz_odrzucone', 'm_adm');

@@ -218,15 +218,9 @@ int ImportSWDE(const QString &NazwaZbioru, const QString &PlikRaportu, bool Usun
     // The rejected objects belong to this file's load: in its transaction.
     platform::db::Command wykonaj(dm->ADOG);
     wykonaj.setTimeout(300);
-    const QString koniec = QString::number(kop) + QStringLiteral(" and status=0 ");
-    for (const QString &wstaw :
-         {QStringLiteral("insert into gmina.T_BLEDY (linia,kop,kod) select id_ob,0,1 from gmina._DZE where kop="),
-          QStringLiteral("insert into gmina.T_BLEDY (linia,kop,kod) select id_ob,0,2 from gmina._BUD where kop="),
-          QStringLiteral("insert into gmina.T_BLEDY (linia,kop,kod) select id_ob,0,3 from gmina._LKL where kop="),
-          QStringLiteral("insert into gmina.T_BLEDY (linia,kop,kod) select id_ob,0,4 from gmina._BUD where kop=")}) {
-        wykonaj.setCommandText(wstaw + koniec);
-        wykonaj.execute();
-    }
+    wykonaj.setCommandText(QStringLiteral("select SWDEI_zapisz_odrzucone(:kop)"));
+    wykonaj.setParam(QStringLiteral("kop"), kop);
+    wykonaj.execute();
     dm->ADOG->commitTrans();
 
     QStringList statystyka;

@@ -120,7 +120,7 @@ void TfmM_import_SWDE::Button3Click()
         ui::error(e.message());
         return;
     }
-    Wykonaj(QStringLiteral("delete from gmina.T_BLEDY where kod in (1,2,3,4)"));
+    Wykonaj(QStringLiteral("select SWDEI_usun_odrzucone()"));
     const QStringList pliki = Pliki();
     if (pliki.isEmpty()) {
         ui::showMessage(QStringLiteral("Import zakończony pomyślnie!"));

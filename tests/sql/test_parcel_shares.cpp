@@ -49,7 +49,6 @@ select 2, 3, f, uw, 3, 4, null from s union all
 select 3, 4, sp, w, 1, 1, null from s union all
 select 3, 5, 900, w, 1, 2, null from s union all
 select 4, 1, gm, w, 1, 1, null from s;
-insert into T_WYBOR (kop, co, obiekt) values (77, 5, 1), (77, 5, 3), (77, 4, 2), (78, 5, 2);
 )SQL";
 
 class ParcelShares : public testsupport::DatabaseSuite<ParcelShares> {
@@ -66,6 +65,9 @@ protected:
         // The printout runs it as an operator with no right beyond access.
         db.setParams(testsupport::createOperator(databaseName(), "szcz_udzialy", "Haslo-U1", {}));
         db.open();
+        // Its selections are its own work rows.
+        exec(db, "delete from T_WYBOR; "
+                 "insert into T_WYBOR (kop, co, obiekt) values (77, 5, 1), (77, 5, 3), (77, 4, 2), (78, 5, 2)");
     }
 
     int kindOf(int kodSIT)

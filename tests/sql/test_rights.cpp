@@ -89,7 +89,41 @@ TEST_F(Rights, eachRightAllowsExactlyItsStatements)
         {"insert into M_ZMIANA (opis) values ('nowa')", "01001"},
         {"delete from M_PODMIOT where kod = -1", "01001"},
         {"delete from M_GRUPA where kod = -1", "01001"},
-        {"update gmina.dzialka set pow = pow", "01001"},
+        {"insert into A_DZIERZAWA (kod_dzierzawy, rodzaj_operacji) values (1, 'D')", "01001"},
+        // the land register, its keys and rejected objects: the load's functions only
+        {"update gmina.dzialka set pow = pow", "00000"},
+        {"delete from gmina.udzial", "00000"},
+        {"insert into gmina.klucz values ('DZE', 'obcy', 1)", "00000"},
+        {"delete from gmina.t_bledy", "00000"},
+        {"insert into gmina.t_bledy (linia, kop, kod) values ('x', 0, 1)", "00000"},
+        // staging: the SWDE importer, under the loading administrator's login
+        {"insert into gmina._dze (kop, id_ob) values (1, 'x')", "00011"},
+        {"update gmina._osf set nazwisko = 'X'", "00011"},
+        // an update run's table and buffers: the run's functions only
+        {"update IMPORT set stan = 0", "00000"},
+        {"insert into IMPORT (kod, stan) values (424242, 2)", "00000"},
+        {"insert into IMP_WERSJA select 8, 'm_dzialka', d.kod, jsonb_set(to_jsonb(d), '{numer}', '\"X\"') "
+         "from M_DZIALKA d limit 1",
+         "00000"},
+        {"insert into IMP_NOWE values (8, 'm_slownik', 3)", "00000"},
+        {"update IMP_OSOBA set nazwisko = 'X', zapisac = 1", "00000"},
+        {"update IMP_PODMIOT set zapisac = 1", "00000"},
+        {"delete from IMP_PODMIOT_USUN", "00000"},
+        {"update IMP_DZIALKA set Przywrocic = 1", "00000"},
+        {"delete from IMP_DZIALKA_USUN", "00000"},
+        // snapshots: M_ZESTAW_generuj and M_ZESTAW_usun only
+        {"delete from A_DZIALKA", "00000"},
+        {"insert into A_PODMIOT select * from A_PODMIOT limit 1", "00000"},
+        {"delete from M_ZESTAW", "00000"},
+        {"update M_SUMY set pow = 0", "00000"},
+        {"insert into M_ZESTAW (data) values (localtimestamp)", "00000"},
+        // the stamps a change keeps for its abandonment: its trigger only
+        {QString("insert into zmiana_stemple values (%1, 'm_dzialka', 1, null, '2001-01-01', 'obcy')").arg(ownChange),
+         "00000"},
+        {"delete from zmiana_stemple", "00000"},
+        {"select slownik_nazwy_wpis(16, 'Podrobiony')", "00000"},
+        {"select imp_usun_nowe_slowniki(8)", "00000"},
+        {"select A_analizuj()", "00000"},
         // dictionaries
         {"update M_SLOWNIK set opis = opis where kod = (select min(kod) from M_SLOWNIK)", "00100"},
         {"insert into M_miasto (nazwa) values ('Nowe Miasto')", "00100"},
@@ -100,9 +134,11 @@ TEST_F(Rights, eachRightAllowsExactlyItsStatements)
         {"delete from S_DZIALKA", "00000"},
         {"update S_PODMIOT set usun = 0", "00000"},
         {"insert into S_DZIALKA select * from S_DZIALKA limit 1", "00000"},
-        // work tables: everyone
+        // work tables: everyone, each his own rows
         {"insert into T_WYBOR (obiekt, co, kop) values (1, 1, 1)", "11111"},
         {"delete from T_WYBOR", "11111"},
+        {"insert into T_WYBOR (obiekt, co, kop, kto) values (1, 1, 1, 'rv_pr_kierownik')", "00001"},
+        {"insert into T_RATY (kop, kod, kto) values (1, 1, 'rv_pr_przeglad')", "10000"},
         // sequences: drawn, never set
         {"select nextval('seq_osoba')", "11111"},
         {"select setval('seq_osoba', 1)", "00000"},
@@ -244,9 +280,11 @@ TEST_F(Rights, administratorOfOneDatabaseHasNoRightInAnother)
     testsupport::execAsAdmin(kDbB, "revoke t_sql_rights_b_dostep from rv_pr_kierownik");
 }
 
-// Every table and view is read by the access group; only the work tables are
-// written by it, and every SECURITY DEFINER function fixes its search_path.
-TEST_F(Rights, familiesOfTheSchema)
+// Every table and view is read by the access group; each table is written
+// by the right of its family alone, read from this table of families (first
+// match): a new table of no family here, or one written by another right,
+// fails until it is placed on purpose.
+TEST_F(Rights, eachTableIsWrittenByItsFamilysRight)
 {
     Connection &c = as("rv_pr_przeglad");
     EXPECT_EQ(valueOf(c, "select string_agg(n.nspname || '.' || c.relname, ', ') from pg_class c "
@@ -255,24 +293,162 @@ TEST_F(Rights, familiesOfTheSchema)
                          "and not has_table_privilege(db_access_role(), c.oid, 'select')")
                   .toString(),
               QString());
+    const std::pair<const char *, const char *> rodziny[] = {
+        // the importer's staging rows, by the loading administrator
+        {"gmina.\\_%", "m_adm"},
+        // the land register, its keys, the rejected objects: the load's functions
+        {"gmina.%", ""},
+        // history: its trigger
+        {"public.s\\_%", ""},
+        // work rows: everyone, each his own
+        {"public.t\\_%", "dostep"},
+        // lease history, written by the lease editor as the register is
+        {"public.a\\_dzierzawa", "m_zmiana"},
+        // snapshots: M_ZESTAW_generuj and M_ZESTAW_usun
+        {"public.a\\_%", ""},
+        {"public.m\\_zestaw", ""},
+        {"public.m\\_sumy", ""},
+        // an update run: its functions
+        {"public.import", ""},
+        {"public.imp\\_%", ""},
+        // the stamps of abandoned changes: their trigger
+        {"public.zmiana\\_stemple", ""},
+        {"public.db\\_prawa\\_obiektow", ""},
+        {"public.dbopropertiestbl", "m_wydruk"},
+        {"public.m\\_parametry", "m_adm"},
+        {"public.m\\_uzytkownicy", "m_adm"},
+        {"public.m\\_slownik%", "m_slowniki"},
+        {"public.m\\_miasto", "m_slowniki"},
+        {"public.m\\_ulica", "m_slowniki"},
+        {"public.m\\_obreby", "m_slowniki"},
+        {"public.m\\_obreby\\_miasto", "m_slowniki"},
+        {"public.m\\_je", "m_slowniki"},
+        {"public.m\\_uzytki", "m_slowniki"},
+        {"public.m\\_stawkicd", "m_slowniki"},
+        {"public.m\\_zasob", "m_slowniki"},
+        // the register
+        {"public.m\\_%", "m_zmiana"},
+    };
+    QStringList wartosci;
+    for (std::size_t k = 0; k < std::size(rodziny); ++k)
+        wartosci << QString("(%1, %2, %3)")
+                        .arg(k)
+                        .arg(platform::db::quote(QString::fromLatin1(rodziny[k].first)),
+                             platform::db::quote(QString::fromLatin1(rodziny[k].second)));
+    const QString roznice =
+        "with rodzina(nr, wzor, prawo) as (values " + wartosci.join(", ") + "), "
+        "tabela as (select n.nspname || '.' || c.relname as nazwa, c.oid from pg_class c "
+        "  join pg_namespace n on n.oid = c.relnamespace "
+        "  where n.nspname in ('public', 'gmina') and c.relkind in ('r', 'p')), "
+        "pisze as (select t.nazwa, coalesce(string_agg(r, ',' order by r) filter (where "
+        "  has_table_privilege(db_role(r), t.oid, 'insert') or has_table_privilege(db_role(r), t.oid, 'update') "
+        "  or has_table_privilege(db_role(r), t.oid, 'delete') or has_table_privilege(db_role(r), t.oid, 'truncate')), "
+        "  '') as prawa from tabela t "
+        "  cross join unnest(array['dostep', 'm_adm', 'm_przeglad', 'm_slowniki', 'm_wydruk', 'm_zmiana']) r "
+        "  group by t.nazwa) "
+        "select string_agg(p.nazwa || ' ' || p.prawa || ' <> ' || coalesce(o.prawo, '(bez rodziny)'), ', ' "
+        "  order by p.nazwa) "
+        "from pisze p cross join lateral (select min(r.prawo) filter (where r.nr = (select min(x.nr) from rodzina x "
+        "  where p.nazwa like x.wzor)) as prawo from rodzina r) o "
+        "where p.prawa is distinct from o.prawo";
+    EXPECT_EQ(valueOf(c, roznice).toString(), QString());
+
+    // Work tables keep each login's rows to itself, beside their key indexes.
     EXPECT_EQ(valueOf(c, "select string_agg(c.relname, ', ' order by c.relname) from pg_class c "
                          "where c.relnamespace = 'public'::regnamespace and c.relkind = 'r' "
-                         "and c.relname not like 'imp%' "
-                         "and has_table_privilege(db_access_role(), c.oid, 'insert')")
+                         "and c.relname like 't\\_%' and c.relrowsecurity and c.relforcerowsecurity "
+                         "and exists (select 1 from pg_policy p where p.polrelid = c.oid)")
                   .toString(),
               "t_dzialka_udzial, t_raty, t_wieczysci, t_wybor");
-    // The buffers of an update run are work tables too.
-    EXPECT_EQ(valueOf(c, "select count(*) from pg_class c "
-                         "where c.relnamespace = 'public'::regnamespace and c.relkind = 'r' "
-                         "and c.relname like 'imp%' "
-                         "and not has_table_privilege(db_access_role(), c.oid, 'insert')")
-                  .toInt(),
-              0);
-    EXPECT_EQ(valueOf(c, "select string_agg(p.oid::regprocedure::text, ', ') from pg_proc p "
-                         "where p.pronamespace = 'public'::regnamespace and p.prosecdef "
-                         "and not exists (select 1 from unnest(p.proconfig) s where s like 'search_path=%')")
+    // The stamps of a closed row are kept beside every audit trigger.
+    EXPECT_EQ(valueOf(c, "select string_agg(c.relname, ', ') from pg_trigger g join pg_class c on c.oid = g.tgrelid "
+                         "where g.tgfoid = 'audit_update'::regproc and not exists (select 1 from pg_trigger s "
+                         "where s.tgrelid = g.tgrelid and s.tgfoid = 'zmiana_stemple_zachowaj'::regproc)")
                   .toString(),
               QString());
+}
+
+// Functions with the owner's rights do what their callers may not: each is
+// listed here with the right that may call it (every one checks its caller
+// inside), so that a new one is placed on purpose. The others run with the
+// caller's rights: stable ones for every operator, the rest for the changes
+// right, both no more than the tables allow the caller; triggers for nobody.
+TEST_F(Rights, eachFunctionRunsForItsRight)
+{
+    Connection &c = as("rv_pr_przeglad");
+    const QString wlasciciela =
+        "aktualizacja_dzialki:dostep aktualizacja_osob:dostep aktualizacja_podmiot_grupa:dostep "
+        "aktualizacja_podmiot_grupa_buf:dostep gmina_usun:m_adm imp_otworz:dostep imp_porzuc:dostep "
+        "imp_przywroc_dzialki:dostep imp_start:dostep imp_zaznacz:dostep imp_zaznacz_wszystkie:dostep "
+        "kxu_czlonkostwo:m_adm kxu_przenies_kto: kxu_scal_loginy:m_adm kxu_ustaw_administratora:m_adm "
+        "kxu_usun_login:m_adm kxu_utworz_login:m_adm kxu_zmien_haslo:dostep "
+        "kxu_zmien_nazwe_loginu:m_adm m_aktualizuj_oplaty:dostep m_aktualizuj_oplaty_ratalne:dostep "
+        "m_generuj_gmina:dostep m_grupy_przelacz:m_adm m_porzuc_zmiane:dostep m_zestaw_generuj:m_zmiana "
+        "m_zestaw_usun:m_adm slownik_nazwy:dostep swdei_dopisz_obreb_nowy:m_adm swdei_odblokuj:m_adm "
+        "swdei_porzuc_wszystkie:m_adm swdei_usun_odrzucone:m_adm swdei_zablokuj:m_adm "
+        "swdei_zapisz_odrzucone:m_adm zmiana_porzuc:";
+    // Who may run a function: the rights whose group role may, by the server.
+    const QString kto = "coalesce((select string_agg(r, ',' order by r) from unnest(array['dostep', 'm_adm', "
+                        "'m_przeglad', 'm_slowniki', 'm_wydruk', 'm_zmiana']) r "
+                        "where has_function_privilege(db_role(r), p.oid, 'execute')), '')";
+    EXPECT_EQ(valueOf(c, "select string_agg(distinct p.proname || ':' || " + kto + ", ' ' order by p.proname || ':' || "
+                             + kto + ") from pg_proc p where p.pronamespace in ('public'::regnamespace, "
+                             "'gmina'::regnamespace) and p.prosecdef and p.prorettype <> 'trigger'::regtype")
+                  .toString(),
+              wlasciciela);
+    EXPECT_EQ(valueOf(c, "select string_agg(p.oid::regprocedure::text || ':' || " + kto + ", ', ') from pg_proc p "
+                         "where p.pronamespace in ('public'::regnamespace, 'gmina'::regnamespace) "
+                         "and p.prokind in ('f', 'p') and not p.prosecdef "
+                         "and not exists (select 1 from pg_depend d where d.objid = p.oid and d.deptype = 'e') "
+                         "and " + kto + " <> case when p.prorettype = 'trigger'::regtype then '' "
+                         "  else coalesce((select case o.prawo when 'brak' then '' else o.prawo end "
+                         "    from db_prawa_obiektow o where o.rodzaj = 'f' and o.nazwa = p.proname), "
+                         "    case when p.provolatile in ('s', 'i') then 'dostep' else 'm_zmiana' end) end")
+                  .toString(),
+              QString());
+    // Nobody runs anything through PUBLIC, and every function with the
+    // owner's rights fixes its search_path.
+    EXPECT_EQ(valueOf(c, "select string_agg(p.oid::regprocedure::text, ', ') from pg_proc p "
+                         "where p.pronamespace in ('public'::regnamespace, 'gmina'::regnamespace) "
+                         "and (has_function_privilege('public', p.oid, 'execute') "
+                         "  or p.prosecdef and not exists (select 1 from unnest(p.proconfig) s "
+                         "    where s like 'search_path=%'))")
+                  .toString(),
+              QString());
+}
+
+// A clerk's work rows are his: another operator neither sees nor changes
+// them, nor writes rows in his name.
+TEST_F(Rights, workRowsAreTheClerksOwn)
+{
+    Connection &wlasny = as("rv_pr_zmiana");
+    Connection &obcy = as("rv_pr_kierownik");
+    exec(wlasny, "insert into T_WYBOR (kop, co, obiekt) values (515151, 8, 1), (515151, 8, 2)");
+    exec(wlasny, "insert into T_DZIALKA_UDZIAL (kop, kd, rodzaj) values (515151, 1, 1)");
+    const QString liczba = "select (select count(*) from T_WYBOR where kop = 515151) "
+                           "+ (select count(*) from T_DZIALKA_UDZIAL where kop = 515151)";
+    EXPECT_EQ(intOf(obcy, liczba), 0);
+    for (const char *sql : {"delete from T_WYBOR where kop = 515151", "update T_WYBOR set obiekt = 9 where kop = 515151",
+                            "delete from T_DZIALKA_UDZIAL", "update T_WYBOR set kto = 'rv_pr_kierownik'"})
+        exec(obcy, sql);
+    EXPECT_EQ(intOf(wlasny, liczba), 3);
+    EXPECT_EQ(intOf(wlasny, "select sum(obiekt) from T_WYBOR where kop = 515151"), 3);
+    // Rows in another's name, or handed over to him, are refused.
+    EXPECT_NE(outcome(obcy, "insert into T_WYBOR (kop, co, obiekt, kto) values (515151, 8, 3, 'rv_pr_zmiana')"),
+              QString());
+    EXPECT_NE(outcome(wlasny, "update T_WYBOR set kto = 'rv_pr_kierownik' where kop = 515151"), QString());
+    exec(obcy, "insert into T_WYBOR (kop, co, obiekt) values (515151, 8, 7)");
+    EXPECT_EQ(intOf(wlasny, liczba), 3);
+    EXPECT_EQ(intOf(obcy, "select count(*) from T_WYBOR where kop = 515151"), 1);
+    // Each row carries its clerk's login; only the server's administrator
+    // sees them all.
+    Connection owner;
+    owner.setParams(admin());
+    owner.open();
+    EXPECT_EQ(valueOf(owner, "select string_agg(kto || ':' || obiekt, ' ' order by obiekt) from T_WYBOR "
+                             "where kop = 515151")
+                  .toString(),
+              "rv_pr_zmiana:1 rv_pr_zmiana:2 rv_pr_kierownik:7");
 }
 
 } // namespace

@@ -447,24 +447,89 @@ TEST_F(UpdateRuns, AStepTheRunIsNotWaitingForChangesNothing)
     EXPECT_EQ(errorOf(db, "select IMP_START(424242)"), "Brak aktualizacji nr 424242.");
 }
 
-TEST_F(UpdateRuns, AnOperatorWithoutTheAdministratorsRightIsRefused)
+// Only an administrator runs an update, and the administrator's right is
+// all it takes: the run adds the land register's names to the dictionaries
+// itself. Anyone else is refused in Polish with nothing changed.
+TEST_F(UpdateRuns, AnAdministratorAloneRunsAnUpdateAndNoOneElse)
 {
-    const int kop = otworz();
     Connection urzednik;
     urzednik.setParams(testsupport::createOperator(kBaza, "aktual_urzednik", "Haslo-U1", {"m_zmiana", "m_wydruk"}));
     urzednik.open();
-    // The steps are granted to the administrators only; the server refuses
-    // the call itself.
-    for (const QString &wywolanie : {QString("IMP_OTWORZ('x')"), QString("IMP_START(%1)").arg(kop),
-                                     QString("IMP_PORZUC(%1)").arg(kop), QString("M_generuj_GMINA()")})
-        EXPECT_TRUE(errorOf(urzednik, "select " + wywolanie).startsWith("Brak uprawnień do tej operacji"))
-            << wywolanie.toStdString();
-    EXPECT_EQ(rows(QString("select concat_ws(':', stan, krok) from IMPORT where kod = %1").arg(kop)), "0:0");
+    const QString odmowa = "Brak uprawnień do aktualizacji danych z ewidencji gruntów.";
+    EXPECT_EQ(errorOf(urzednik, "select IMP_OTWORZ('x')"), odmowa);
+    EXPECT_EQ(intOf(db, "select count(*) from IMPORT"), 0);
 
     Connection adm;
     adm.setParams(testsupport::createOperator(kBaza, "aktual_adm", "Haslo-A1", {"m_adm"}));
     adm.open();
+    const int kop = intOf(adm, "select IMP_OTWORZ('Administrator')");
+    const QString wywolania[] = {"IMP_START(%1)", "IMP_ZAZNACZ_WSZYSTKIE(%1, 'QFZ', true)",
+                                 "IMP_ZAZNACZ(%1, 'QFZ', 1, true)", "IMP_PRZYWROC_DZIALKI(%1)",
+                                 "AKTUALIZACJA_OSOB(%1)", "AKTUALIZACJA_DZIALKI(%1)",
+                                 "AKTUALIZACJA_PODMIOT_GRUPA(%1)", "M_aktualizuj_oplaty(%1, false)",
+                                 "M_aktualizuj_oplaty_ratalne(%1, 2025, false)", "IMP_PORZUC(%1)",
+                                 "M_generuj_GMINA()"};
+    for (const QString &w : wywolania)
+        EXPECT_EQ(errorOf(urzednik, "select " + (w.contains("%1") ? w.arg(kop) : w)), odmowa) << w.toStdString();
+    EXPECT_EQ(rows(QString("select concat_ws(':', stan, krok) from IMPORT where kod = %1").arg(kop)), "0:0");
+
     EXPECT_EQ(intOf(adm, QString("select IMP_START(%1)").arg(kop)), 0);
+    EXPECT_EQ(intOf(adm, QString("select IMP_ZAZNACZ_WSZYSTKIE(%1, 'QFZ', true)").arg(kop)), 1);
+    EXPECT_EQ(intOf(adm, QString("select IMP_ZAZNACZ_WSZYSTKIE(%1, 'QPZ1', true, 101)").arg(kop)), 2);
+    // The marks change through the review's functions only.
+    EXPECT_FALSE(errorOf(adm, QString("update IMP_OSOBA set zapisac = 1 where kop = %1").arg(kop)).isEmpty());
+    EXPECT_EQ(intOf(adm, QString("select AKTUALIZACJA_OSOB(%1)").arg(kop)), 2);
+    EXPECT_EQ(intOf(adm, QString("select M_aktualizuj_oplaty_ratalne(%1, 2025, false)").arg(kop)), 3);
+    // The run's work rows are the administrator's.
+    EXPECT_EQ(rows(QString("select distinct kto from T_RATY where kop = %1").arg(kop)), "aktual_adm");
+    EXPECT_EQ(intOf(adm, QString("select AKTUALIZACJA_DZIALKI(%1)").arg(kop)), 0);
+    exec(adm, QString("select AKTUALIZACJA_PODMIOT_GRUPA(%1)").arg(kop));
+    EXPECT_EQ(rows("select concat_ws(':', f.kodSIT, n.opis) from M_OSF f join M_SLOWNIK n on n.kod = f.kn "
+                   "order by f.kodSIT"),
+              "11:Kowalski-Nowy | 12:Nowak | 13:Wiśniewska");
+    EXPECT_EQ(rows(QString("select concat_ws(':', stan, krok) from IMPORT where kod = %1").arg(kop)), "2:4");
+}
+
+// Rows typed into the run's tables past its functions: a browse-only
+// operator's are refused by the server; and what the functions read back
+// when abandoning a run is only theirs, so that even rows the owner slipped
+// in change nothing.
+TEST_F(UpdateRuns, RowsPlantedInTheRunsTablesChangeNothing)
+{
+    Connection przeglad;
+    przeglad.setParams(testsupport::createOperator(kBaza, "aktual_przeglad", "Haslo-P1", {"m_przeglad"}));
+    przeglad.open();
+    const int kop = otworz();
+    exec(db, QString("select IMP_START(%1)").arg(kop));
+    const QString k = QString::number(kop);
+    const QString wladanie = "(select kod from M_SLOWNIK where typ = 6 and kodSIT = 1)";
+    const QString zasadzki[] = {
+        "insert into IMP_WERSJA select " + k + ", 'm_dzialka', d.kod, "
+        "jsonb_set(jsonb_set(to_jsonb(d), '{numer}', '\"HACKED\"'), '{pow}', '999') from M_DZIALKA d where d.kod = 1",
+        "insert into IMP_NOWE values (" + k + ", 'm_slownik', " + wladanie + ")",
+        "update IMP_OSOBA set nazwisko = 'HACKED', zapisac = 1",
+        "update IMPORT set stan = 0",
+        "update IMPORT set stan = 2",
+        "insert into gmina.osf (kod, nazwisko) values (77, 'HACKED')",
+        "insert into gmina._osf (kop, id_ob, nazwisko) values (1, 'x', 'HACKED')",
+        "insert into gmina.t_bledy (linia, kop, kod) values ('HACKED', 0, 1)",
+    };
+    for (const QString &z : zasadzki)
+        EXPECT_FALSE(errorOf(przeglad, z).isEmpty()) << z.toStdString();
+
+    // The owner's own rows: a version of a table no run restores, a "new"
+    // kind of holding that holders use, a "new" name of another dictionary.
+    const QString rejestr = "select string_agg(t || ':' || (w - 'datax' - 'ktox')::text, ' | ' order by t, w->>'kod') "
+                            "from (select 'dz' t, to_jsonb(x) w from M_DZIALKA x union all "
+                            "select 'p', to_jsonb(x) from M_PODMIOT x union all "
+                            "select 'slownik', to_jsonb(x) from M_SLOWNIK x) r";
+    const QString przed = valueOf(db, rejestr).toString();
+    exec(db, "insert into IMP_WERSJA select " + k + ", 'm_podmiot', p.kod, jsonb_set(to_jsonb(p), '{ul}', '999') "
+             "from M_PODMIOT p where p.kod = 1");
+    exec(db, "insert into IMP_NOWE values (" + k + ", 'm_slownik', " + wladanie + "), (" + k +
+             ", 'm_slownik', (select kod from M_SLOWNIK where typ = 21))");
+    EXPECT_EQ(intOf(db, QString("select IMP_PORZUC(%1)").arg(kop)), 0);
+    EXPECT_EQ(valueOf(db, rejestr).toString(), przed);
 }
 
 TEST_F(UpdateRuns, TheInitialLoadFillsOnlyAnEmptyRegister)

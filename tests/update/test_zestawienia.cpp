@@ -33,7 +33,9 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <future>
 #include <memory>
+#include <thread>
 
 using platform::db::Connection;
 using platform::db::DbError;
@@ -368,6 +370,66 @@ TEST_F(Zestawienia, SavingNeedsTheChangesRightAndDeletingTheAdministrators)
     EXPECT_EQ(stan(*zmiana, QStringLiteral("select M_ZESTAW_usun(%1)").arg(kod)), "42501");
     EXPECT_EQ(stan(*adm, QStringLiteral("select M_ZESTAW_usun(%1)").arg(kod)), "ok");
     EXPECT_EQ(intOf(c(), QStringLiteral("select count(*) from A_DZIALKA where kop = %1").arg(kod)), 0);
+}
+
+// A snapshot is one view of the register: a clerk who saves a parcel with
+// its holder while the snapshot is being copied finds both in it or neither.
+// The copy is held up at the holders' table until the clerk's parcel is
+// committed: copied table after table, the parcel (copied earlier) would be
+// missing while its holder (copied after) is there.
+TEST_F(Zestawienia, ASnapshotSavedWhileAClerkSavesAParcelHoldsEveryHoldersParcel)
+{
+    const platform::db::ConnectionParams urzednikA = testsupport::createOperator(
+        databaseName(), QStringLiteral("rv_zs_urzednik"), QStringLiteral("Haslo-rv_zs_urzednik"),
+        {QStringLiteral("m_przeglad"), QStringLiteral("m_zmiana")});
+    std::promise<void> zablokowana;
+    bool dano = false;
+    std::string blad;
+    std::thread wstrzymanie([&] {
+        try {
+            Connection blokada;
+            blokada.setParams(admin());
+            blokada.open();
+            blokada.beginTrans();
+            sqltest::exec(blokada, QStringLiteral("lock table A_PODMIOT in exclusive mode"));
+            dano = true;
+            zablokowana.set_value();
+            // Until the save waits for the holders' table.
+            Connection obserwator;
+            obserwator.setParams(admin());
+            obserwator.open();
+            for (int i = 0; i < 600 && intOf(obserwator, QStringLiteral(
+                                                             "select count(*) from pg_locks l join pg_class c on c.oid = "
+                                                             "l.relation where c.relname = 'a_podmiot' and not l.granted"))
+                                           == 0;
+                 ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            Connection urzednik;
+            urzednik.setParams(urzednikA);
+            urzednik.open();
+            sqltest::exec(urzednik, QStringLiteral(
+                                        "insert into M_DZIALKA (kod, ko, n1, numer, pow) values (9304, 9021, 4, '4', 1); "
+                                        "insert into M_PODMIOT (obiekt, osoba, ul, um) values (9304, 6, 1, 1)"));
+            blokada.commitTrans();
+        } catch (const std::exception &e) {
+            blad = e.what();
+            if (!dano)
+                zablokowana.set_value();
+        }
+    });
+    zablokowana.get_future().wait();
+    const int kod = zapisz(QStringLiteral("2026-06-01 10:00:00"), QStringLiteral("w trakcie zapisu działki"));
+    wstrzymanie.join();
+    ASSERT_EQ(blad, "");
+    EXPECT_EQ(komunikaty(), QStringList());
+    EXPECT_EQ(valueOf(c(), QStringLiteral("select string_agg(p.obiekt::text, ', ') from A_PODMIOT p "
+                                          "where p.kop = %1 and p.rodzaj_obiekt = 1 and not exists "
+                                          "(select 1 from A_DZIALKA d where d.kop = p.kop and d.kod = p.obiekt)")
+                                 .arg(kod))
+                  .toString(),
+              QString());
+    EXPECT_EQ(intOf(c(), QStringLiteral("select count(*) from A_PODMIOT where kop = %1").arg(kod)),
+              intOf(c(), QStringLiteral("select count(*) from M_PODMIOT where kz is null")));
 }
 
 } // namespace
