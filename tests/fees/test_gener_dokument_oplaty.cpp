@@ -270,6 +270,8 @@ TEST_F(GenerDokumentOplatyTest, ExemptVatFixedFeesAndAPersonsErrorThroughTheWind
         << dwa.toStdString();
     EXPECT_TRUE(dwa.contains(QRegularExpression(QStringLiteral("\\| 14 \\|[^|]*\\|[^|]*\\|[^|]*\\| 1 \\| 900,00 \\| 9,00 \\|"))))
         << dwa.toStdString();
+}
+
 // "Generuj dokumenty" writes a document for exactly the persons marked in
 // "Wybrane osoby", for every person when none is, numbered one after another
 // in the order of the persons' codes; a title click takes the marks away.
