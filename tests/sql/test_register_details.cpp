@@ -316,7 +316,9 @@ TEST_F(RegisterDetails, refusesRowsTheFormsMustNotWrite)
 }
 
 // Every table is written by some right of the database (the history tables
-// by their trigger only), and every view is read by every operator.
+// by their trigger only; the update run's buffers, the snapshots and the
+// tables registered as nobody's by their own functions only), and every view
+// is read by every operator.
 TEST_F(RegisterDetails, everyTableIsWrittenBySomeRight)
 {
     // (A list of privileges would ask for any one of them: each is asked alone.)
@@ -325,6 +327,9 @@ TEST_F(RegisterDetails, everyTableIsWrittenBySomeRight)
                               "where c.relnamespace = 'public'::regnamespace and c.relkind in ('r', 'v') "
                               "and (c.relkind = 'r' or p.priv = 'select') "
                               "and c.relname not like 's\\_%' and c.relname <> 'db_prawa_obiektow' "
+                              "and c.relname !~ '^(a_|imp_|import$)' "
+                              "and not exists (select 1 from db_prawa_obiektow o where o.rodzaj = 't' "
+                              "and o.nazwa = c.relname and o.prawo = 'brak') "
                               "and not exists (select 1 from unnest(array['dostep', 'm_zmiana', 'm_slowniki', "
                               "'m_wydruk', 'm_adm']) r where has_table_privilege(db_role(r), c.oid, p.priv))")
                   .toString(),
