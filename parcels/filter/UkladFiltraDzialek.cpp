@@ -156,17 +156,6 @@ CheckListBox *checkList(const char *name, QWidget *parent)
     return l;
 }
 
-// The trimmed texts of the column field of the query's rows.
-void fillFromQuery(Query *q, QComboBox *box, const QString &field)
-{
-    box->clear();
-    q->close();
-    q->open();
-    for (q->first(); !q->eof(); q->next())
-        box->addItem(q->field(field).toString().trimmed());
-    q->close();
-}
-
 QGroupBox *groupIn(QWidget *page, const QString &caption)
 {
     auto *layout = new QVBoxLayout(page);
@@ -647,4 +636,24 @@ void UkladFiltraDzialek::stronaUnikalnych(QWidget *strona, QGridLayout *)
     siatka->addWidget(btnSlownikUnik, 1, 0, 1, 2);
     siatka->setColumnStretch(1, 1);
     siatka->setRowStretch(2, 1);
+}
+
+void UkladFiltraDzialek::fillFromQuery(Query *q, QComboBox *box, const QString &field)
+{
+    box->clear();
+    q->close();
+    q->open();
+    for (q->first(); !q->eof(); q->next())
+        box->addItem(q->field(field).toString().trimmed());
+    q->close();
+}
+
+void UkladFiltraDzialek::fillFromQuery(Query *q, CheckListBox *list, const QString &field)
+{
+    list->clearItems();
+    q->close();
+    q->open();
+    for (q->first(); !q->eof(); q->next())
+        list->addItem(q->field(field).toString());
+    q->close();
 }

@@ -163,6 +163,11 @@ public:
     struct StronaKryteriow;
 
 protected:
+    // The trimmed texts of the column field of the query's rows, as the
+    // box's items; the texts as they are, as the list's items.
+    static void fillFromQuery(platform::db::Query *q, QComboBox *box, const QString &field);
+    static void fillFromQuery(platform::db::Query *q, platform::ui::CheckListBox *list, const QString &field);
+
     // Builds every control into the dialog; the lists above must exist.
     void zbudujUklad(QDialog *okno);
 

@@ -29,28 +29,6 @@ using platform::ui::CheckListBox;
 
 namespace {
 
-// The trimmed texts of the column field of the query's rows.
-void fillFromQuery(Query *q, QComboBox *box, const QString &field)
-{
-    box->clear();
-    q->close();
-    q->open();
-    for (q->first(); !q->eof(); q->next())
-        box->addItem(q->field(field).toString().trimmed());
-    q->close();
-}
-
-// The texts of the column field of the query's rows as items of the list.
-void fillFromQuery(Query *q, CheckListBox *list, const QString &field)
-{
-    list->clearItems();
-    q->close();
-    q->open();
-    for (q->first(); !q->eof(); q->next())
-        list->addItem(q->field(field).toString());
-    q->close();
-}
-
 QStringList checkedTexts(const CheckListBox *list)
 {
     QStringList texts;
