@@ -1,7 +1,6 @@
 #include "platform/db/TextChecks.h"
 
 #include "platform/db/DbError.h"
-#include "platform/db/Query.h"
 
 namespace platform::db {
 
@@ -9,9 +8,9 @@ namespace {
 const char *const kName = "platform_db_TextChecks";
 }
 
-TextChecks::TextChecks(Query *query) : QObject(query) { setObjectName(QString::fromLatin1(kName)); }
+TextChecks::TextChecks(QObject *query) : QObject(query) { setObjectName(QString::fromLatin1(kName)); }
 
-void TextChecks::add(Query *query, QObject *owner, std::function<QString()> check)
+void TextChecks::add(QObject *query, QObject *owner, std::function<QString()> check)
 {
     auto *checks = query->findChild<TextChecks *>(QString::fromLatin1(kName), Qt::FindDirectChildrenOnly);
     if (!checks)
@@ -19,7 +18,7 @@ void TextChecks::add(Query *query, QObject *owner, std::function<QString()> chec
     checks->checks_.emplace_back(owner, std::move(check));
 }
 
-void TextChecks::require(const Query *query)
+void TextChecks::require(const QObject *query)
 {
     auto *checks = query->findChild<TextChecks *>(QString::fromLatin1(kName), Qt::FindDirectChildrenOnly);
     if (!checks)

@@ -12,19 +12,17 @@
 
 namespace platform::db {
 
-class Query;
-
 class TextChecks : public QObject {
     Q_OBJECT
 public:
     // The check (a Polish message; empty when the text can be written) goes
     // with its owner.
-    static void add(Query *query, QObject *owner, std::function<QString()> check);
+    static void add(QObject *query, QObject *owner, std::function<QString()> check);
     // Throws DbError with the first message of the query's checks.
-    static void require(const Query *query);
+    static void require(const QObject *query);
 
 private:
-    explicit TextChecks(Query *query);
+    explicit TextChecks(QObject *query);
     std::vector<std::pair<QPointer<QObject>, std::function<QString()>>> checks_;
 };
 
