@@ -145,48 +145,24 @@ QString DzierzawyWierszaSql()
         "order by M_DZIERZAWA.kod");
 }
 
-QString StrefyStawekSql()
+QString StawkiStrefSql()
 {
     return QStringLiteral(
-        "select distinct st.kod_strefy, sl.opis from M_StawkiCD st\n"
-        "inner join M_slownik sl on st.kod_strefy = sl.kod where sl.typ = 29\n"
-        "order by sl.opis");
+        "select st.kod, st.kod_strefy, st.kod_przedmiotu, st.rok, st.wartosc, st.rodzaj_okresu okres,\n"
+        "  st.kod_jednostki, (select skrot from M_Slownik where kod = st.kod_jednostki and typ = 31) skrot,\n"
+        "  sf.opis as strefa, dz.opis as dzialalnosc\n"
+        "from M_StawkiCD st\n"
+        "left join M_slownik sf on sf.kod = st.kod_strefy and sf.typ = 29\n"
+        "left join M_slownik dz on dz.kod = st.kod_przedmiotu and dz.typ = 30\n"
+        "order by sf.opis, dz.opis, st.rok, st.kod");
 }
 
-QString DzialalnosciStrefySql()
+QString JednostkiIStawkiVATSql()
 {
     return QStringLiteral(
-        "select distinct st.kod_przedmiotu, sl.opis from M_StawkiCD st\n"
-        "inner join M_slownik sl on st.kod_przedmiotu = sl.kod where sl.typ = 30 and st.kod_strefy = :kod_strefy\n"
-        "order by sl.opis");
-}
-
-QString StawkaSql()
-{
-    return QStringLiteral(
-        "select st.kod, st.wartosc, st.rodzaj_okresu okres, st.kod_jednostki,\n"
-        "  (select skrot from M_Slownik where kod = st.kod_jednostki and typ = 31) skrot\n"
-        "from M_StawkiCD st where st.kod_strefy = :strefa and st.kod_przedmiotu = :przedmiot and st.rok = :rok");
-}
-
-QString StawkiVATSql()
-{
-    return QStringLiteral(
-        "select kod, procent, opis from M_Slownik where typ = 22\n"
-        "union all select null, null, '(brak)'\n"
-        "order by kod nulls first");
-}
-
-QString JednostkiStawekSql()
-{
-    return QStringLiteral("select kod, opis, skrot from M_slownik where typ = 31 order by kod");
-}
-
-QString LataStawekSql()
-{
-    return QStringLiteral(
-        "select distinct st.rok from M_StawkiCD st inner join M_slownik sl on st.kod_strefy = sl.kod\n"
-        "where sl.typ = 29 order by st.rok");
+        "select typ, kod, procent, opis, skrot from M_Slownik where typ in (22, 31)\n"
+        "union all select 22, null, null, '(brak)', null\n"
+        "order by typ desc, kod nulls first");
 }
 
 QString DzialalnosciDzierzawSql()

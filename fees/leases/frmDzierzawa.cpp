@@ -40,22 +40,12 @@ namespace ui = platform::ui;
 TfrmDzierzawa::TfrmDzierzawa(QWidget *owner)
     : QDialog(owner),
       qrDzierzawy(new Query(dmRolvana->ADO, this)),
-      qrStrefa(new Query(dmRolvana->ADO, this)),
-      qrRodzajDzialalnosci(new Query(dmRolvana->ADO, this)),
-      qrStawka(new Query(dmRolvana->ADO, this)),
-      qrStawkiVAT(new Query(dmRolvana->ADO, this)),
-      qrJednostki(new Query(dmRolvana->ADO, this)),
       dsDzierzawy(new platform::db::QueryModel(qrDzierzawy, this))
 {
     setWindowTitle(QStringLiteral("Dzierżawa - naliczanie czynszu dzierżawnego"));
     PrawoZmiany = (Uprawnienia & PRAWO_ZMIANY) != 0;
 
     qrDzierzawy->setSql(fees::DzierzawyWierszaSql());
-    qrStrefa->setSql(fees::StrefyStawekSql());
-    qrRodzajDzialalnosci->setSql(fees::DzialalnosciStrefySql());
-    qrStawka->setSql(fees::StawkaSql());
-    qrStawkiVAT->setSql(fees::StawkiVATSql());
-    qrJednostki->setSql(fees::JednostkiStawekSql());
     qrDzierzawy->setDisplayFormat(QStringLiteral("oplata_od"), QStringLiteral("yyyy-MM-dd"));
     qrDzierzawy->setDisplayFormat(QStringLiteral("oplata"), QStringLiteral("##########0.00"));
 
@@ -65,7 +55,10 @@ TfrmDzierzawa::TfrmDzierzawa(QWidget *owner)
     pgcCzynsze->setCurrentIndex(0);
     dtpOplataOd->setDate(QDate::currentDate());
     btnZmien->setEnabled(false);
-    WypelnijJednostki();
+    WczytajJednostkiIVAT();
+    for (const auto &[skrot, kod] : jednostki_)
+        DodajPozycje(DBRadioGroup2, grJednostkaStawki, skrot, kod);
+    stawkiVATSwieze_ = true;
     UstawStan(Stan::Przegladanie);
 
     connect(qrDzierzawy, &Query::scrolled, this, [this] {
@@ -126,24 +119,44 @@ void TfrmDzierzawa::showEvent(QShowEvent *event)
     }
 }
 
-// The unit dictionary: the rate's unit group shows its abbreviations.
-void TfrmDzierzawa::WypelnijJednostki()
+// The unit dictionary (the rate's unit group shows its abbreviations) and
+// the VAT rates, in one statement.
+void TfrmDzierzawa::WczytajJednostkiIVAT()
 {
-    qrJednostki->open();
-    for (qrJednostki->first(); !qrJednostki->eof(); qrJednostki->next())
-        DodajPozycje(DBRadioGroup2, grJednostkaStawki, qrJednostki->value(QStringLiteral("skrot")).toString(),
-                     qrJednostki->value(QStringLiteral("kod")).toInt());
+    Query q(dmRolvana->ADO);
+    q.setSql(fees::JednostkiIStawkiVATSql());
+    q.open();
+    const bool jednostki = jednostki_.isEmpty();
+    stawkiVAT_.clear();
+    for (q.first(); !q.eof(); q.next()) {
+        if (q.value(QStringLiteral("typ")).toInt() == 22)
+            stawkiVAT_.append({q.value(QStringLiteral("kod")), q.value(QStringLiteral("procent")).toString(),
+                               q.value(QStringLiteral("opis")).toString()});
+        else if (jednostki)
+            jednostki_.append({q.value(QStringLiteral("skrot")).toString(), q.value(QStringLiteral("kod")).toInt()});
+    }
+}
+
+void TfrmDzierzawa::WypelnijStawkiVAT()
+{
+    // What the constructor read is shown at the first opening; a later one
+    // (after the rate editor) reads again.
+    if (!std::exchange(stawkiVATSwieze_, false))
+        WczytajJednostkiIVAT();
+    const QSignalBlocker blokada(lookupcbStawkaVAT);
+    lookupcbStawkaVAT->clear();
+    for (const StawkaVAT &v : stawkiVAT_) {
+        lookupcbStawkaVAT->addItem(v.procent.isEmpty() ? v.opis : v.procent + QStringLiteral("  ") + v.opis, v.kod);
+        lookupcbStawkaVAT->setItemData(lookupcbStawkaVAT->count() - 1, v.procent, Qt::UserRole + 1);
+    }
 }
 
 void TfrmDzierzawa::WypelnijLataStawek()
 {
-    Query lata(dmRolvana->ADO);
-    lata.setSql(fees::LataStawekSql());
-    lata.open();
     const QSignalBlocker blokada(cbxRokStawki);
     cbxRokStawki->clear();
-    for (lata.first(); !lata.eof(); lata.next())
-        cbxRokStawki->addItem(QString::number(lata.value(QStringLiteral("rok")).toInt()));
+    for (const int rok : stawki_.Lata())
+        cbxRokStawki->addItem(QString::number(rok));
     const QString biezacy = QString::number(QDate::currentDate().year());
     if (cbxRokStawki->count() == 0)
         cbxRokStawki->addItem(biezacy);
@@ -174,20 +187,12 @@ void TfrmDzierzawa::WypelnijDzialalnosci()
 void TfrmDzierzawa::PrzygotujFormularz()
 {
     pgcCzynsze->setCurrentIndex(0);
+    // The zones, years, activities and rates in one statement; the rows
+    // read next keep them.
+    stawki_.Wczytaj(dmRolvana->ADO);
+    stawkiSwieze_ = true;
     WypelnijLataStawek();
-    qrStawkiVAT->close();
-    qrStawkiVAT->open();
-    {
-        const QSignalBlocker blokada(lookupcbStawkaVAT);
-        lookupcbStawkaVAT->clear();
-        for (qrStawkiVAT->first(); !qrStawkiVAT->eof(); qrStawkiVAT->next()) {
-            const QString procent = qrStawkiVAT->value(QStringLiteral("procent")).toString();
-            const QString opis = qrStawkiVAT->value(QStringLiteral("opis")).toString();
-            lookupcbStawkaVAT->addItem(procent.isEmpty() ? opis : procent + QStringLiteral("  ") + opis,
-                                       qrStawkiVAT->value(QStringLiteral("kod")));
-            lookupcbStawkaVAT->setItemData(lookupcbStawkaVAT->count() - 1, procent, Qt::UserRole + 1);
-        }
-    }
+    WypelnijStawkiVAT();
     WypelnijDzialalnosci();
     OdswiezDzierzawe(fees::DzierzawaPodmiotu(Kodp));
 }
@@ -195,17 +200,16 @@ void TfrmDzierzawa::PrzygotujFormularz()
 void TfrmDzierzawa::OdswiezDzierzawe(const QVariant &kodDoPokazania)
 {
     // Everything read for the shown rows is read anew.
-    qrRodzajDzialalnosci->close();
-    qrStawka->close();
+    strefaDzialalnosci_ = 0;
+    stawka_.reset();
     wierszePodmiotu_.reset();
-    qrStrefa->close();
-    qrStrefa->open();
+    if (!std::exchange(stawkiSwieze_, false))
+        stawki_.Wczytaj(dmRolvana->ADO);
     {
         const QSignalBlocker blokada(lookupcbStrefa);
         lookupcbStrefa->clear();
-        for (qrStrefa->first(); !qrStrefa->eof(); qrStrefa->next())
-            lookupcbStrefa->addItem(qrStrefa->value(QStringLiteral("opis")).toString(),
-                                    qrStrefa->value(QStringLiteral("kod_strefy")));
+        for (const auto &[kod, opis] : stawki_.Strefy())
+            lookupcbStrefa->addItem(opis, kod);
         lookupcbStrefa->setCurrentIndex(-1);
     }
     const int dzialalnosc = cbxRodzajeDzialalnosciFltr->currentData().toInt();
@@ -263,7 +267,7 @@ void TfrmDzierzawa::PokazWiersz()
         lookupcbRodzajDzialalnosci->setCurrentIndex(lookupcbRodzajDzialalnosci->findData(v("kod_przedmiotu").toInt()));
     } else {
         lookupcbStrefa->setCurrentIndex(-1);
-        qrRodzajDzialalnosci->close();
+        strefaDzialalnosci_ = 0;
         if (lookupcbRodzajDzialalnosci->count() > 0)
             lookupcbRodzajDzialalnosci->clear();
     }
@@ -284,21 +288,18 @@ void TfrmDzierzawa::WybranoStrefe()
         return;
     // The activities of the zone listed already stay (they are read again
     // with the zones); so does its rate, unless the year is another.
-    if (qrRodzajDzialalnosci->isActive() && qrRodzajDzialalnosci->param(QStringLiteral("kod_strefy")) == strefa.toInt()) {
+    if (strefaDzialalnosci_ == strefa.toInt()) {
         if (!wczytywanie_)
             WybranoDzialalnosc();
         return;
     }
-    qrStawka->close();
-    qrRodzajDzialalnosci->close();
-    qrRodzajDzialalnosci->setParam(QStringLiteral("kod_strefy"), strefa.toInt());
-    qrRodzajDzialalnosci->open();
+    stawka_.reset();
+    strefaDzialalnosci_ = strefa.toInt();
     const QVariant wybrana = lookupcbRodzajDzialalnosci->currentData();
     const QSignalBlocker blokada(lookupcbRodzajDzialalnosci);
     lookupcbRodzajDzialalnosci->clear();
-    for (qrRodzajDzialalnosci->first(); !qrRodzajDzialalnosci->eof(); qrRodzajDzialalnosci->next())
-        lookupcbRodzajDzialalnosci->addItem(qrRodzajDzialalnosci->value(QStringLiteral("opis")).toString(),
-                                            qrRodzajDzialalnosci->value(QStringLiteral("kod_przedmiotu")));
+    for (const auto &[kod, opis] : stawki_.Dzialalnosci(strefaDzialalnosci_))
+        lookupcbRodzajDzialalnosci->addItem(opis, kod);
     lookupcbRodzajDzialalnosci->setCurrentIndex(wybrana.isNull() ? -1 : lookupcbRodzajDzialalnosci->findData(wybrana));
     if (!wczytywanie_)
         WybranoDzialalnosc();
@@ -309,24 +310,17 @@ void TfrmDzierzawa::WybranoDzialalnosc()
     const QVariant strefa = lookupcbStrefa->currentData();
     const QVariant przedmiot = lookupcbRodzajDzialalnosci->currentData();
     const int rok = cbxRokStawki->currentIndex() < 0 ? 0 : cbxRokStawki->currentText().toInt();
-    if (strefa.isNull() || przedmiot.isNull()) {
-        qrStawka->close();
-    } else if (!qrStawka->isActive() || qrStawka->param(QStringLiteral("strefa")) != strefa.toInt()
-               || qrStawka->param(QStringLiteral("przedmiot")) != przedmiot.toInt()
-               || qrStawka->param(QStringLiteral("rok")) != rok) {
-        // The rate is read again only for another zone, activity or year.
-        qrStawka->close();
-        qrStawka->setParam(QStringLiteral("strefa"), strefa.toInt());
-        qrStawka->setParam(QStringLiteral("przedmiot"), przedmiot.toInt());
-        qrStawka->setParam(QStringLiteral("rok"), rok);
-        qrStawka->open();
+    stawka_.reset();
+    if (!strefa.isNull() && !przedmiot.isNull()) {
+        if (const fees::StawkaCzynszu *s = stawki_.Stawka(strefa.toInt(), przedmiot.toInt(), rok))
+            stawka_ = *s;
     }
-    const bool jest = qrStawka->isActive() && !qrStawka->isEmpty();
-    Tekst(edtStawka, jest ? Kwota(qrStawka->value(QStringLiteral("wartosc"))) : QString());
-    Zaznacz(grOkresStawki, jest ? fees::RodzajOkresuOplaty(qrStawka->value(QStringLiteral("okres")).toInt()) : -1);
-    Zaznacz(grJednostkaStawki, jest ? qrStawka->value(QStringLiteral("kod_jednostki")).toInt() : -1);
+    const bool jest = stawka_.has_value();
+    Tekst(edtStawka, jest ? Kwota(stawka_->wartosc) : QString());
+    Zaznacz(grOkresStawki, jest ? fees::RodzajOkresuOplaty(stawka_->okres) : -1);
+    Zaznacz(grJednostkaStawki, jest ? stawka_->kodJednostki.toInt() : -1);
     if (DBCheckBox1->isChecked()) {
-        txtJednostka->setText(jest ? qrStawka->value(QStringLiteral("skrot")).toString() : QString());
+        txtJednostka->setText(jest ? stawka_->skrot : QString());
         lblOkresDzierzawy->setText(jest ? fees::OpisOkresu(grOkresStawki->checkedId()) : QString());
     }
     if (!wczytywanie_)
@@ -335,18 +329,14 @@ void TfrmDzierzawa::WybranoDzialalnosc()
 
 QVariant TfrmDzierzawa::KodStawki() const
 {
-    return qrStawka->isActive() && !qrStawka->isEmpty() ? qrStawka->value(QStringLiteral("kod")) : QVariant();
+    return stawka_ ? stawka_->kod : QVariant();
 }
 
 // The typed fee's own period and unit, over the rate's read-only groups.
 void TfrmDzierzawa::PokazOkresIJednostke()
 {
     if (!rgbStawkaNa) {
-        QList<std::pair<QString, int>> jednostki;
-        for (qrJednostki->first(); !qrJednostki->eof(); qrJednostki->next())
-            jednostki.append({qrJednostki->value(QStringLiteral("skrot")).toString(),
-                              qrJednostki->value(QStringLiteral("kod")).toInt()});
-        UtworzGrupyWlasne(jednostki);
+        UtworzGrupyWlasne(jednostki_);
         connect(grStawkaNa, &QButtonGroup::idClicked, this, [this](int id) {
             lblOkresDzierzawy->setText(fees::OpisOkresu(id));
             PrzeliczOplate();
@@ -382,8 +372,8 @@ void TfrmDzierzawa::UstawWyliczana(bool wyliczana)
         rgbStawkaOd->setVisible(!wyliczana);
     }
     if (wyliczana) {
-        const bool jest = qrStawka->isActive() && !qrStawka->isEmpty();
-        txtJednostka->setText(jest ? qrStawka->value(QStringLiteral("skrot")).toString() : QString());
+        const bool jest = stawka_.has_value();
+        txtJednostka->setText(jest ? stawka_->skrot : QString());
         lblOkresDzierzawy->setText(jest ? fees::OpisOkresu(grOkresStawki->checkedId()) : QString());
     }
     UstawStan(stan_);
@@ -424,10 +414,10 @@ fees::WejscieDzierzawy TfrmDzierzawa::Wejscie() const
     w.okres = DBEdit2->text();
     w.oplata = DBEdit3->text();
     w.wyliczana = DBCheckBox1->isChecked();
-    if (qrStawka->isActive() && !qrStawka->isEmpty()) {
-        w.kodStawki = qrStawka->value(QStringLiteral("kod"));
-        w.stawka = Liczba(qrStawka->value(QStringLiteral("wartosc")));
-        w.skrotStawki = qrStawka->value(QStringLiteral("skrot")).toString();
+    if (stawka_) {
+        w.kodStawki = stawka_->kod;
+        w.stawka = Liczba(stawka_->wartosc);
+        w.skrotStawki = stawka_->skrot;
     }
     w.okresStawki = grOkresStawki->checkedId();
     w.grupyWlasne = rgbStawkaOd != nullptr;

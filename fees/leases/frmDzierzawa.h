@@ -13,6 +13,7 @@
 #include "fees/leases/CzynszDzierzawny.h"
 #include "fees/leases/KwotyDzierzawy.h"
 #include "fees/leases/RekordDzierzawy.h"
+#include "fees/leases/StawkiDzierzawy.h"
 #include "fees/leases/UkladDzierzawy.h"
 #include "fees/leases/ZapisDzierzawy.h"
 #include "fees/rules/OplataDzierzawna.h"
@@ -21,6 +22,7 @@
 #include <QList>
 #include <QVariant>
 #include <optional>
+#include <utility>
 
 class QButtonGroup;
 
@@ -55,13 +57,8 @@ public:
 
     Stan stan() const { return stan_; }
 
-    // The lease rows of the holder row and the lists of the first page.
+    // The lease rows of the holder row.
     platform::db::Query *qrDzierzawy;
-    platform::db::Query *qrStrefa;
-    platform::db::Query *qrRodzajDzialalnosci;
-    platform::db::Query *qrStawka;
-    platform::db::Query *qrStawkiVAT;
-    platform::db::Query *qrJednostki;
     platform::db::QueryModel *dsDzierzawy;
 
     void PrzygotujFormularz();
@@ -99,7 +96,8 @@ protected:
     void done(int result) override;
 
 private:
-    void WypelnijJednostki();
+    void WczytajJednostkiIVAT();
+    void WypelnijStawkiVAT();
     void WypelnijLataStawek();
     void WypelnijDzialalnosci();
     void PokazWiersz();
@@ -120,6 +118,22 @@ private:
     bool otwieranie_ = false;  // the lease rows are being reread
     int ostatniDokument_ = 0;  // the newest document when the change opened
     std::optional<QList<fees::WierszDzierzawy>> wierszePodmiotu_;
+    // The rates of every zone, read with the zones; the lists of the rate
+    // panel and the rate shown come from them.
+    fees::StawkiDzierzawy stawki_;
+    bool stawkiSwieze_ = false;  // read just now: the next rereading of the rows keeps them
+    int strefaDzialalnosci_ = 0; // the zone whose activities are listed (0: none)
+    std::optional<fees::StawkaCzynszu> stawka_;
+    // The units of rates (abbreviation, key) and the VAT rates (key,
+    // percent, description), "(brak)" first.
+    QList<std::pair<QString, int>> jednostki_;
+    struct StawkaVAT {
+        QVariant kod;
+        QString procent;
+        QString opis;
+    };
+    QList<StawkaVAT> stawkiVAT_;
+    bool stawkiVATSwieze_ = false; // read by the constructor, not yet shown
 };
 
 // PokazDzierzawe: the lease dialog of the holder row kodp (parcel obiekt,
