@@ -14,6 +14,43 @@ using platform::db::Command;
 using platform::db::DbError;
 using platform::db::Query;
 
+QString SqlRodzajowWladania()
+{
+    return QStringLiteral("select kod, opis, kodSIT, odliczac from M_SLOWNIK where typ = 6 order by kod");
+}
+
+QString SqlRodzajowOsob()
+{
+    return QStringLiteral("select kod, kodSIT, opis from M_SLOWNIK where typ = 12 order by kod");
+}
+
+QString SqlStawekOplaty()
+{
+    return QStringLiteral("select * from (select kod, procent, opis from M_SLOWNIK where typ = 21"
+                          " union all select null, '(brak)', '(brak)') s order by opis");
+}
+
+QString SqlStawekVATListy()
+{
+    return QStringLiteral("select * from (select kod, procent from M_SLOWNIK where typ = 22"
+                          " union all select null, '(brak)') s order by kod");
+}
+
+QString SqlUwagOsoby()
+{
+    return QStringLiteral("select left(string_agg(tresc, E'\\r\\n' order by kod), 8000) as tresc from M_uwagi"
+                          " where rodzaj = 236 and (obiekt = :osoba"
+                          " or obiekt in (select g.osoba from M_GRUPA g where g.kgr = :osoba))");
+}
+
+QString SqlDokumentowObiektu()
+{
+    return QStringLiteral("select o.kod, o.kz, o.ewid, d.kod as kdok, r.opis as rodzaj, d.sygnatura, d.data_dok,"
+                          " d.opis from M_DOKUMENT_OBIEKT o join M_DOKUMENT d on d.kod = o.kdok"
+                          " left join M_SLOWNIK r on r.kod = d.rodzaj"
+                          " where o.obiekt = :obiekt and o.obiekt_rodzaj = :rodzaj order by d.data_dok, o.kod");
+}
+
 QString SqlListyPodmiotow()
 {
     // The lease rent columns come from the holder's lease row; the history

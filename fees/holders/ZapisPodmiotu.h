@@ -29,6 +29,17 @@ using platform::db::Decimal;
 // holder's description and its lease rent.
 QString SqlListyPodmiotow();
 
+// The list's dictionaries: kinds of holding (typ 6), person kinds (typ 12),
+// fee rates (typ 21) and VAT rates (typ 22), the last two with "(brak)".
+QString SqlRodzajowWladania();
+QString SqlRodzajowOsob();
+QString SqlStawekOplaty();
+QString SqlStawekVATListy();
+// The remarks of a person (:osoba) and of the groups it belongs to, as one text.
+QString SqlUwagOsoby();
+// The documents linked to an object (:obiekt of kind :rodzaj).
+QString SqlDokumentowObiektu();
+
 // The columns the holder list writes of a row.
 QStringList KolumnyZapisuPodmiotu();  // the update (ZapiszPodmiot)
 QStringList KolumnyWstawieniaPodmiotu(); // the insert

@@ -3,8 +3,13 @@
 // with which share and period, and the annual perpetual-usufruct fee. The
 // parcel editor and the real-estate editor own it as a sub-form (see
 // parcels/ListaPodmiotow.h); it writes its rows through its own statements
-// (fees/holders/ZapisPodmiotu.h), then reopens its query and finds the row again.
+// (fees/holders/ZapisPodmiotu.h), then reopens its query and finds the row
+// again. Beside it: the controls and their layout (UkladListyPodmiotow), the
+// fee calls (OplatyListyPodmiotow) and the saving decisions
+// (ZapisListyPodmiotow).
 
+#include "fees/holders/OplatyListyPodmiotow.h"
+#include "fees/holders/UkladListyPodmiotow.h"
 #include "fees/holders/Udzialy.h"
 #include "parcels/ListaPodmiotow.h"
 #include "platform/ui/DBGrid.h"
@@ -13,17 +18,9 @@
 #include <QPoint>
 #include <functional>
 #include <map>
-#include <memory>
 
 class QAction;
-class QCheckBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
 class QMenu;
-class QPlainTextEdit;
-class QPushButton;
-class QStatusBar;
 class QWidget;
 
 namespace platform::db {
@@ -31,16 +28,7 @@ class Query;
 class QueryModel;
 } // namespace platform::db
 
-namespace platform::ui {
-class DbCheckBox;
-class DbDateEdit;
-class DbEdit;
-class DbLookupCombo;
-} // namespace platform::ui
-
-class OknoRatDzialki;
-
-class TfmED_podmiot : public ListaPodmiotow {
+class TfmED_podmiot : public ListaPodmiotow, public UkladListyPodmiotow {
     Q_OBJECT
 public:
     explicit TfmED_podmiot(QWidget *parent = nullptr);
@@ -58,13 +46,7 @@ public:
     // The instalment viewer of a holder row.
     void PokazRaty(const QString &tytul);
 
-    // ---- Components --------------------------------------------------------
-    platform::ui::DBGrid *DBGrid1;
-    platform::ui::DBNavigator *DBNavigator1;
-    QStatusBar *StatusBar1;
-    QLabel *StatusPanel0; // "OSÓB:" and the number of rows
-    QLabel *StatusPanel1; // the share summary
-
+    // ---- Data -------------------------------------------------------------
     // Dictionaries: kinds of holding (lookups and the combo's list), person
     // kinds, fee rates and VAT rates; remarks of the holder; the holder's
     // documents.
@@ -76,57 +58,6 @@ public:
     platform::db::Query *QM;
     platform::db::Query *QDOK;
     platform::db::QueryModel *dsDOK;
-
-    QGroupBox *gbDaneOsobowe;
-    QLineEdit *edNAZWA;
-    QLineEdit *edADRES;
-    QLineEdit *edRodzajOpis;
-    QPushButton *SpeedButton1; // "Filtr"
-    QPushButton *btSKLAD;
-    QPushButton *btHistoria;
-    QPushButton *btDaneOsobowe;
-
-    platform::ui::DbLookupCombo *cbKCH;
-    platform::ui::DbEdit *edUL;
-    platform::ui::DbEdit *edUM;
-    platform::ui::DbEdit *edNumer;
-    platform::ui::DbEdit *edTeczka;
-    QGroupBox *gbOkresPrawa;
-    platform::ui::DbDateEdit *edDataOd;
-    platform::ui::DbDateEdit *edDataDo;
-    QPushButton *Button1; // "KASUJ" beside "Od daty"
-    QPushButton *Button2; // "KASUJ" beside "Do daty"
-
-    QGroupBox *gbDokumenty;
-    platform::ui::DBGrid *DBGridDok;
-    QPlainTextEdit *memUwagi;
-
-    platform::ui::DbCheckBox *cbOplaty;
-    QPushButton *btnCzynszeDzierzawne;
-    QGroupBox *gbOplaty;
-    platform::ui::DbCheckBox *cbCykl;
-    platform::ui::DbCheckBox *cbWyliczana;
-    QCheckBox *cbxNaliczRaty;
-    platform::ui::DbDateEdit *edOdData;
-    QLabel *lbWartosc;
-    platform::ui::DbEdit *edWartosc;
-    QWidget *pnOplatySzczegoly;
-    platform::ui::DbLookupCombo *cbStawka;
-    platform::ui::DbLookupCombo *cbStawkaOpis;
-    platform::ui::DbLookupCombo *cbVAT;
-    platform::ui::DbEdit *edZnizka;
-    platform::ui::DbEdit *edOplata;
-    QLineEdit *edcOplata;
-    QLabel *lbZnacznikOplata;
-    QLineEdit *edcOplataBrutto;
-    QLineEdit *edcKwotaVAT;
-    QLineEdit *edcKwotaBonifikaty;
-
-    QMenu *PopupMenu1;
-    QAction *OSOBAFIZYCZNA1;
-    QAction *MALZENSTWO1;
-    QAction *INSTYTUCJA1;
-    QAction *PODMIOTGRUPOWY1;
 
     // Shows the menu of person kinds for a new holder at the given point
     // (MiejsceMenuOsob) and returns the chosen item (null: none). A test
@@ -165,20 +96,16 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
     void changeEvent(QEvent *event) override;
     void done(int result) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void buildLayout();
     void connectHandlers();
     void openLookups();
     void applyReadOnly();
     void OtworzQP();
     void ZnajdzPodmiot(int kod);
-    void ZapiszPodmiot(bool raty, const Decimal &oplataNadpisana);
-    void ZapiszZmianePodmiotu(platform::db::Query &q);
     void DodajOsobe(int rodzaj);
     void UstawPolaEGB(bool tylkoOdczyt);
     void UstawKontrolkiZamkniete(bool zamkniety);
@@ -186,18 +113,15 @@ private:
     void PokazBiezacy();
     void OdswiezUwagi();
     void OdswiezDokumenty();
-    Decimal OplataWiersza(platform::db::Query &q, const Decimal &wartosc, bool zapisz,
-                          bool liczone);
-    QString KodSITRodzajuOsoby(const QVariant &rodzaj) const;
-    // `odliczac` of a kind of holding (fees::KchWlasnosc, KchWieczyste; 0 others).
-    int OdliczacWladania(const QVariant &kch) const;
+    // The dictionaries and the parcel's value and discount, as the fee
+    // calls take them.
+    fees::SlownikiPodmiotow Slowniki() const;
+    fees::OtoczenieOplaty Otoczenie() const;
     void ZaznaczRaty(bool zaznacz);
     void UstawStatus();
 
     bool Historia_ = false;
     fees::SumyUdzialow Sumy_;
-    // The instalment dialog of the post in progress.
-    std::unique_ptr<OknoRatDzialki> Raty_;
     int RokSerwera_ = 0;
     // Last instalment years of the rows drawn, per opening.
     std::map<int, int> raty_;
