@@ -194,13 +194,4 @@ bool UsunDzierzawe(int kod, int kodp, const QString &wersja)
     return true;
 }
 
-QVariant DzierzawaPodmiotu(int kodp)
-{
-    Query q(dmRolvana->ADO);
-    q.setSql(QStringLiteral("select oplata_dzierzawna from M_PODMIOT where kod = :kodp"));
-    q.setParam(kodpParam, kodp);
-    q.open();
-    return q.isEmpty() ? QVariant() : q.value(QStringLiteral("oplata_dzierzawna"));
-}
-
 } // namespace fees

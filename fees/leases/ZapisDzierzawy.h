@@ -64,7 +64,4 @@ int OstatniDokument();
 // written) when the row was changed or deleted since it was read.
 bool UsunDzierzawe(int kod, int kodp, const QString &wersja);
 
-// The lease row that the holder row kodp records (null when none).
-QVariant DzierzawaPodmiotu(int kodp);
-
 } // namespace fees

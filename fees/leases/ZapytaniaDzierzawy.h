@@ -32,8 +32,8 @@ QString OkresDzierzawyTekst(const QString &liczba, int rodzajOkresu);
 QString BezpiecznaNazwaPliku(const QString &nazwa);
 
 // The lease rows of the holder row :kodp of person :osoba on parcel :dzialka, with
-// their version, VAT percent and rate; only those of activity :dzialalnosc
-// unless :wyliczana is 0.
+// their version, VAT percent and rate, and the lease row that the holder row
+// records; only those of activity :dzialalnosc unless :wyliczana is 0.
 QString DzierzawyWierszaSql();
 
 // Every rate with its zone (typ 29), activity (typ 30) and unit (typ 31),

@@ -194,10 +194,15 @@ void TfrmDzierzawa::PrzygotujFormularz()
     WypelnijLataStawek();
     WypelnijStawkiVAT();
     WypelnijDzialalnosci();
-    OdswiezDzierzawe(fees::DzierzawaPodmiotu(Kodp));
+    OdswiezDzierzawe(QVariant(), true);
 }
 
 void TfrmDzierzawa::OdswiezDzierzawe(const QVariant &kodDoPokazania)
+{
+    OdswiezDzierzawe(kodDoPokazania, false);
+}
+
+void TfrmDzierzawa::OdswiezDzierzawe(const QVariant &kodDoPokazania, bool wlasna)
 {
     // Everything read for the shown rows is read anew.
     strefaDzialalnosci_ = 0;
@@ -222,8 +227,12 @@ void TfrmDzierzawa::OdswiezDzierzawe(const QVariant &kodDoPokazania)
     otwieranie_ = true;
     try {
         qrDzierzawy->open();
-        if (!kodDoPokazania.isNull())
-            qrDzierzawy->locate(QStringLiteral("kod"), {kodDoPokazania.toInt()});
+        // The lease row the holder row records comes with the rows.
+        const QVariant kod = !wlasna ? kodDoPokazania
+                             : qrDzierzawy->isEmpty() ? QVariant()
+                                                      : qrDzierzawy->value(QStringLiteral("dzierzawa_podmiotu"));
+        if (!kod.isNull())
+            qrDzierzawy->locate(QStringLiteral("kod"), {kod.toInt()});
     } catch (...) {
         otwieranie_ = false;
         throw;
@@ -582,7 +591,7 @@ void TfrmDzierzawa::btnUsunClick()
     UstawStan(Stan::Przegladanie);
     WyczyscKwoty();
     WypelnijDzialalnosci();
-    OdswiezDzierzawe(fees::DzierzawaPodmiotu(Kodp));
+    OdswiezDzierzawe(QVariant(), true);
 }
 
 void TfrmDzierzawa::pgcCzynszeChange(int strona)

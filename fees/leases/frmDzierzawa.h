@@ -96,6 +96,9 @@ protected:
     void done(int result) override;
 
 private:
+    // The rows read anew, kodDoPokazania shown, or with wlasna the lease row
+    // that the holder row records.
+    void OdswiezDzierzawe(const QVariant &kodDoPokazania, bool wlasna);
     void WczytajJednostkiIVAT();
     void WypelnijStawkiVAT();
     void WypelnijLataStawek();
