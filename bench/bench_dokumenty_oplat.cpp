@@ -11,8 +11,8 @@
 #include "app/Settings.h"
 #include "app/SygnaturaDok.h"
 #include "bench/BenchProgram.h"
-#include "fees/GeneracjaDokumentow.h"
-#include "fees/dmDrukOplata.h"
+#include "fees/documents/dmDrukOplata.h"
+#include "fees/documents/GeneracjaDokumentow.h"
 #include "rtf/RtfDataRec.h"
 
 #include <QApplication>
@@ -33,7 +33,7 @@ namespace {
 
 const int runs = 2;
 const int persons = 5000;
-const QString kSzablony = QStringLiteral(ROLVANA_SOURCE_DIR "/fees/szablony");
+const QString kSzablony = QStringLiteral(ROLVANA_SOURCE_DIR "/fees/documents/szablony");
 
 double ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
 

@@ -6,7 +6,7 @@
 //                      through libpq.
 //   rolvana_bench_dzierzawa    (PG* of the environment: the volume database)
 #include "bench/BenchProgram.h"
-#include "fees/frmDzierzawa.h"
+#include "fees/leases/frmDzierzawa.h"
 #include "platform/db/Query.h"
 
 #include <QApplication>

@@ -7,7 +7,7 @@
 //                   hand through libpq.
 //   rolvana_bench_oplaty   (PG* of the environment: the volume database)
 #include "bench/BenchProgram.h"
-#include "fees/dmDrukOplata.h"
+#include "fees/documents/dmDrukOplata.h"
 #include "platform/db/Query.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 // editors ask the four-button question when a saved value raises a
 // perpetual-usufruct fee above twice the old one (UtworzOknoRatDzialki); the
 // holder list asks its yes/no question and edits the stored instalments
-// (fees/FormularzePodmiotu.h). The dialog of the holdings part of the program
+// (fees/holders/FormularzePodmiotu.h). The dialog of the holdings part of the program
 // installs itself in both when it is linked in. Every call works on the
 // shared connection, inside the caller's transaction.
 

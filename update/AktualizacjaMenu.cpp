@@ -1,17 +1,17 @@
 #include "update/AktualizacjaMenu.h"
 
-#include "app/Globals.h"
-#include "app/StopWatch.h"
 #include "app/dmRolvana.h"
 #include "app/fmMenuG.h"
-#include "fees/UpdatePaymentDlg.h"
+#include "app/Globals.h"
+#include "app/StopWatch.h"
+#include "fees/update/UpdatePaymentDlg.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/StoredProc.h"
 #include "platform/ui/Messages.h"
 #include "update/CallbackThread.h"
-#include "update/ImportProgressForm.h"
 #include "update/fmImport.h"
+#include "update/ImportProgressForm.h"
 
 #include <QAction>
 #include <QApplication>

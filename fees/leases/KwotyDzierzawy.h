@@ -3,8 +3,8 @@
 // computed fee, the VAT and gross of the whole period, the year's split, the
 // end of the charged period and the holder row's gross total of the year.
 
-#include "fees/CzynszDzierzawny.h"
-#include "fees/OplataDzierzawna.h"
+#include "fees/leases/CzynszDzierzawny.h"
+#include "fees/rules/OplataDzierzawna.h"
 
 #include <QList>
 #include <QString>

@@ -3,8 +3,8 @@
 // page: the inputs the rent is computed from, the checks before a save, and
 // the values the save writes.
 
-#include "fees/CzynszDzierzawny.h"
-#include "fees/ZapisDzierzawy.h"
+#include "fees/leases/CzynszDzierzawny.h"
+#include "fees/leases/ZapisDzierzawy.h"
 
 #include <QDate>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "fees/leases/UkladDzierzawy.h"
 
-#include "fees/CzynszDzierzawny.h"
+#include "fees/leases/CzynszDzierzawny.h"
 #include "fees/leases/DokumentyDzierzawy.h"
 #include "fees/leases/HistoriaDzierzawy.h"
 #include "platform/db/QueryModel.h"

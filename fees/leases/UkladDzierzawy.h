@@ -1,7 +1,7 @@
 #pragma once
 // The controls of the lease dialog and their layout: the pages "Czynsze",
 // "Historia" and "Dokumenty", the rate panel, the data panel with the
-// amounts, the remarks and the buttons. The dialog (fees/frmDzierzawa.h)
+// amounts, the remarks and the buttons. The dialog (fees/leases/frmDzierzawa.h)
 // fills and wires them.
 
 #include "fees/leases/KwotyDzierzawy.h"

@@ -136,7 +136,8 @@ QString DzierzawyWierszaSql()
         "select M_DZIERZAWA.*, md5(M_DZIERZAWA::text) as wersja, M_Slownik.procent,\n"
         "  coalesce(M_DZIERZAWA.wyliczana, 1) wyliczana_,\n"
         "  case st.rodzaj_okresu when 1 then 0 when 2 then 1 when 3 then 2 when 4 then 3 end rodzaj_okresu_czd,\n"
-        "  st.kod_strefy, st.kod_przedmiotu, st.rok as rok_stawki\n"
+        "  st.kod_strefy, st.kod_przedmiotu, st.rok as rok_stawki,\n"
+        "  (select h.oplata_dzierzawna from M_PODMIOT h where h.kod = :kodp) as dzierzawa_podmiotu\n"
         "from M_DZIERZAWA\n"
         "left outer join M_slownik on M_slownik.typ = 22 and M_slownik.kod = M_dzierzawa.kod_stawki_vat\n"
         "left outer join M_StawkiCD st on st.kod = M_DZIERZAWA.kod_stawki\n"
@@ -145,48 +146,24 @@ QString DzierzawyWierszaSql()
         "order by M_DZIERZAWA.kod");
 }
 
-QString StrefyStawekSql()
+QString StawkiStrefSql()
 {
     return QStringLiteral(
-        "select distinct st.kod_strefy, sl.opis from M_StawkiCD st\n"
-        "inner join M_slownik sl on st.kod_strefy = sl.kod where sl.typ = 29\n"
-        "order by sl.opis");
+        "select st.kod, st.kod_strefy, st.kod_przedmiotu, st.rok, st.wartosc, st.rodzaj_okresu okres,\n"
+        "  st.kod_jednostki, (select skrot from M_Slownik where kod = st.kod_jednostki and typ = 31) skrot,\n"
+        "  sf.opis as strefa, dz.opis as dzialalnosc\n"
+        "from M_StawkiCD st\n"
+        "left join M_slownik sf on sf.kod = st.kod_strefy and sf.typ = 29\n"
+        "left join M_slownik dz on dz.kod = st.kod_przedmiotu and dz.typ = 30\n"
+        "order by sf.opis, dz.opis, st.rok, st.kod");
 }
 
-QString DzialalnosciStrefySql()
+QString JednostkiIStawkiVATSql()
 {
     return QStringLiteral(
-        "select distinct st.kod_przedmiotu, sl.opis from M_StawkiCD st\n"
-        "inner join M_slownik sl on st.kod_przedmiotu = sl.kod where sl.typ = 30 and st.kod_strefy = :kod_strefy\n"
-        "order by sl.opis");
-}
-
-QString StawkaSql()
-{
-    return QStringLiteral(
-        "select st.kod, st.wartosc, st.rodzaj_okresu okres, st.kod_jednostki,\n"
-        "  (select skrot from M_Slownik where kod = st.kod_jednostki and typ = 31) skrot\n"
-        "from M_StawkiCD st where st.kod_strefy = :strefa and st.kod_przedmiotu = :przedmiot and st.rok = :rok");
-}
-
-QString StawkiVATSql()
-{
-    return QStringLiteral(
-        "select kod, procent, opis from M_Slownik where typ = 22\n"
-        "union all select null, null, '(brak)'\n"
-        "order by kod nulls first");
-}
-
-QString JednostkiStawekSql()
-{
-    return QStringLiteral("select kod, opis, skrot from M_slownik where typ = 31 order by kod");
-}
-
-QString LataStawekSql()
-{
-    return QStringLiteral(
-        "select distinct st.rok from M_StawkiCD st inner join M_slownik sl on st.kod_strefy = sl.kod\n"
-        "where sl.typ = 29 order by st.rok");
+        "select typ, kod, procent, opis, skrot from M_Slownik where typ in (22, 31)\n"
+        "union all select 22, null, null, '(brak)', null\n"
+        "order by typ desc, kod nulls first");
 }
 
 QString DzialalnosciDzierzawSql()

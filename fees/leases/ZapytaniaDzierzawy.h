@@ -32,27 +32,18 @@ QString OkresDzierzawyTekst(const QString &liczba, int rodzajOkresu);
 QString BezpiecznaNazwaPliku(const QString &nazwa);
 
 // The lease rows of the holder row :kodp of person :osoba on parcel :dzialka, with
-// their version, VAT percent and rate; only those of activity :dzialalnosc
-// unless :wyliczana is 0.
+// their version, VAT percent and rate, and the lease row that the holder row
+// records; only those of activity :dzialalnosc unless :wyliczana is 0.
 QString DzierzawyWierszaSql();
 
-// The zones that have rates.
-QString StrefyStawekSql();
+// Every rate with its zone (typ 29), activity (typ 30) and unit (typ 31),
+// ordered by the zone's and the activity's description, then the year: the
+// zones, years, activities and rates the lease dialog lists, in one go.
+QString StawkiStrefSql();
 
-// The activities that have rates in zone :kod_strefy.
-QString DzialalnosciStrefySql();
-
-// The rate of zone :strefa, activity :przedmiot and year :rok, with its unit.
-QString StawkaSql();
-
-// The VAT rates, "(brak)" first.
-QString StawkiVATSql();
-
-// The units of rates.
-QString JednostkiStawekSql();
-
-// The years that have rates.
-QString LataStawekSql();
+// The units of rates (typ 31) by their key, then the VAT rates (typ 22)
+// with "(brak)" first.
+QString JednostkiIStawkiVATSql();
 
 // The activities of the computed leases of holder row :kodp of person :osoba on
 // parcel :dzialka.

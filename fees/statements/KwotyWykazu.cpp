@@ -1,6 +1,6 @@
 #include "fees/statements/KwotyWykazu.h"
 
-#include "fees/OplataZapisywana.h"
+#include "fees/rules/OplataZapisywana.h"
 
 namespace fees {
 

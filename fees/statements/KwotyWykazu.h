@@ -4,7 +4,7 @@
 // fee, or the year's instalment split at the row's VAT rate), the year's part
 // of a lease rent, and the texts of discounts and sums.
 
-#include "fees/OplataDzierzawna.h"
+#include "fees/rules/OplataDzierzawna.h"
 #include "platform/db/Decimal.h"
 
 #include <QString>

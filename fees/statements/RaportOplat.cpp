@@ -1,7 +1,7 @@
 #include "fees/statements/RaportOplat.h"
 
-#include "fees/OplataDzierzawna.h"
-#include "fees/StawkaVAT.h"
+#include "fees/rules/OplataDzierzawna.h"
+#include "fees/rules/StawkaVAT.h"
 #include "platform/db/DisplayFormat.h"
 #include "platform/db/Query.h"
 

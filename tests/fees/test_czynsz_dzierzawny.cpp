@@ -1,7 +1,7 @@
 // The amounts of one lease row as the lease dialog computes them, and the
 // leased area against the parcel's area.
-#include "fees/CzynszDzierzawny.h"
-#include "fees/OplataDzierzawna.h"
+#include "fees/leases/CzynszDzierzawny.h"
+#include "fees/rules/OplataDzierzawna.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>

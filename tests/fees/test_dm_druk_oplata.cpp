@@ -2,7 +2,7 @@
 // person holding two selected parcels of one real estate (one of them with
 // two addresses), a third parcel of that real estate outside the selection,
 // and a parcel elsewhere that only counts in the person's total.
-#include "fees/dmDrukOplata.h"
+#include "fees/documents/dmDrukOplata.h"
 
 #include "platform/db/Query.h"
 #include "tests/app/AppDatabase.h"

@@ -2,9 +2,9 @@
 // holder row on a real database: each answer of the question reaches the
 // caller, instalments are proposed, stored, edited and deleted.
 #include "app/Globals.h"
-#include "fees/DzierzawyPodmiotu.h"
-#include "fees/SelectYearDlg.h"
-#include "fees/frmOplatyRatalne.h"
+#include "fees/instalments/frmOplatyRatalne.h"
+#include "fees/instalments/SelectYearDlg.h"
+#include "fees/leases/DzierzawyPodmiotu.h"
 #include "platform/ui/Messages.h"
 #include "tests/app/AppDatabase.h"
 #include "tests/fees/DecimalText.h"

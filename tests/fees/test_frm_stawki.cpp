@@ -1,11 +1,11 @@
 // The lease-rent rate editor opened from the main menu's action on the demo
 // register, offscreen: rights, the checks of a rate, a duplicate, a rate in
 // use, and the year shown after a save.
-#include "app/Globals.h"
 #include "app/fmMenuG.h"
-#include "fees/FormularzePodmiotu.h"
+#include "app/Globals.h"
+#include "fees/holders/FormularzePodmiotu.h"
+#include "fees/leases/frmStawki.h"
 #include "fees/ModulOplat.h"
-#include "fees/frmStawki.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DbEdit.h"
 #include "platform/ui/DbLookupCombo.h"

@@ -2,17 +2,17 @@
 // it from the main menu: kinds, the filter pass with its holders and
 // addresses, the settings it starts from, the persons marked for a run, and
 // the cleanup.
-#include "fees/fmGener_dokument_oplaty.h"
+#include "fees/documents/fmGener_dokument_oplaty.h"
 
+#include "app/fmMenuG.h"
 #include "app/Globals.h"
 #include "app/Settings.h"
 #include "app/SygnaturaDok.h"
-#include "app/fmMenuG.h"
+#include "fees/documents/RtfReport.h"
 #include "fees/ModulOplat.h"
-#include "fees/RtfReport.h"
-#include "platform/ui/DBGrid.h"
 #include "parcels/filter/fmFILTR_dzialka.h"
 #include "platform/db/Query.h"
+#include "platform/ui/DBGrid.h"
 #include "platform/ui/Messages.h"
 #include "tests/app/AppDatabase.h"
 #include "tests/support/GridMarks.h"
@@ -220,7 +220,7 @@ TEST_F(GenerDokumentOplatyTest, ExemptVatFixedFeesAndAPersonsErrorThroughTheWind
     Uprawnienia = PRAWO_WYDRUKI;
     TRtfReport::SetLibraryName(QStringLiteral("libKxRtf.so"));
     QTemporaryDir cel;
-    const QString szablony = QStringLiteral(ROLVANA_SOURCE_DIR "/fees/szablony");
+    const QString szablony = QStringLiteral(ROLVANA_SOURCE_DIR "/fees/documents/szablony");
     TfmMenuG menu;
     menu.FormActivate();
     QStringList bledy;
@@ -287,7 +287,7 @@ TEST_F(GenerDokumentOplatyTest, DocumentsForTheMarkedPersonsOrAllWhenNone)
     }
     TSygnaturaDok().SetCurrentNumber(QStringLiteral("40"));
     TRtfReport::SetLibraryName(QStringLiteral("libKxRtf.so"));
-    const QString szablony = QStringLiteral(ROLVANA_SOURCE_DIR "/fees/szablony");
+    const QString szablony = QStringLiteral(ROLVANA_SOURCE_DIR "/fees/documents/szablony");
     QTemporaryDir cel;
     ASSERT_TRUE(cel.isValid());
     const QStringList osoby{"AdamskiJan", "BorekJan", "CichyJan", "DudekJan", "EbertJan"};

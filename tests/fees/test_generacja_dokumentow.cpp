@@ -1,13 +1,13 @@
 // The fee-document run on a small register, with the real RTF library and
 // the shipped templates: the documents, their names and numbers, their text
 // read back through LibreOffice, and a failed run that leaves nothing behind.
-#include "fees/GeneracjaDokumentow.h"
+#include "fees/documents/GeneracjaDokumentow.h"
 
 #include "app/Globals.h"
 #include "app/Settings.h"
 #include "app/SygnaturaDok.h"
-#include "fees/OplataDokumentu.h"
-#include "fees/RtfReport.h"
+#include "fees/documents/OplataDokumentu.h"
+#include "fees/documents/RtfReport.h"
 #include "platform/db/Query.h"
 #include "platform/os/Process.h"
 #include "platform/ui/Messages.h"
@@ -29,7 +29,7 @@ using platform::db::Decimal;
 namespace {
 
 constexpr int kKop = 7101;
-const QString kSzablony = QStringLiteral(ROLVANA_SOURCE_DIR "/fees/szablony");
+const QString kSzablony = QStringLiteral(ROLVANA_SOURCE_DIR "/fees/documents/szablony");
 
 class GeneracjaDokumentowTest : public testsupport::AppDatabaseSuite<GeneracjaDokumentowTest> {
 public:

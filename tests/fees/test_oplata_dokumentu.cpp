@@ -1,6 +1,6 @@
 // The fee of a holding as fee documents print it, and the person's name
 // without its identifiers.
-#include "fees/OplataDokumentu.h"
+#include "fees/documents/OplataDokumentu.h"
 
 #include "app/TextFormatting.h"
 

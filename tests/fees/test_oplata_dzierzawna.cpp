@@ -1,6 +1,6 @@
 // The split of a lease's rent over calendar years, its VAT, and the gross
 // rent of a holder row for a year.
-#include "fees/OplataDzierzawna.h"
+#include "fees/rules/OplataDzierzawna.h"
 
 #include <gtest/gtest.h>
 #include "tests/fees/DecimalText.h"

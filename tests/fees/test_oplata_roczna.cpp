@@ -1,6 +1,6 @@
 // The annual perpetual-usufruct fee of a holder row and the fee-doubling rule.
-#include "fees/OplataRoczna.h"
-#include "fees/OplataZapisywana.h"
+#include "fees/rules/OplataRoczna.h"
+#include "fees/rules/OplataZapisywana.h"
 
 #include <gtest/gtest.h>
 #include "tests/fees/DecimalText.h"

@@ -3,7 +3,7 @@
 // table of holder rows: rates and VAT as dictionary texts, own and default
 // values, parcels in and out of a real estate, general and own discounts,
 // typed fees, shares with zero and odd parts, and an override of the value.
-#include "fees/OplataRoczna.h"
+#include "fees/rules/OplataRoczna.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "tests/sql/SqlHelpers.h"

@@ -1,6 +1,6 @@
 // The three instalments proposed when an annual fee more than doubles.
-#include "fees/OplataRoczna.h"
-#include "fees/OplatyRatalne.h"
+#include "fees/instalments/OplatyRatalne.h"
+#include "fees/rules/OplataRoczna.h"
 
 #include <gtest/gtest.h>
 #include "tests/fees/DecimalText.h"

@@ -1,7 +1,7 @@
 // The program's side of the RTF library, with the real libKxRtf.so beside the
 // test program: the description it builds, the checks of its calls, the
 // escaping of texts, and documents read back through LibreOffice.
-#include "fees/RtfReport.h"
+#include "fees/documents/RtfReport.h"
 
 #include "platform/os/Process.h"
 #include "platform/text/Cp1250.h"
@@ -260,7 +260,7 @@ TEST_F(RtfReportTest, ShippedTemplatesCarryTheGeneratorsBookmarks)
         "bkmk23_suma_wartosc", "bkmk24_sSumaPow", "bkmk30_wartosc_udzialu", "bkmk31_arkusz"};
     const QStringList raty = {"bkmk43_stara_oplata", "bkmk44_rok1", "bkmk45_rok2", "bkmk46_rok3",
                               "bkmk47_rata1", "bkmk48_rata2", "bkmk49_rata3"};
-    const QString szablony = QStringLiteral(ROLVANA_SOURCE_DIR "/fees/szablony");
+    const QString szablony = QStringLiteral(ROLVANA_SOURCE_DIR "/fees/documents/szablony");
     QFile::copy(szablony + QStringLiteral("/uzasadnienie.rtf"), dir() + QStringLiteral("/17.rtf"));
     struct Case {
         const char *plik;

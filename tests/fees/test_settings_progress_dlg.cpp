@@ -7,7 +7,7 @@
 #include "app/IRokOplaty.h"
 #include "app/Settings.h"
 #include "app/SygnaturaDok.h"
-#include "fees/ProgressDlg.h"
+#include "fees/documents/ProgressDlg.h"
 #include "fees/SettingsDlg.h"
 #include "platform/ui/Messages.h"
 #include "tests/app/AppDatabase.h"

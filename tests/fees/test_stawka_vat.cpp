@@ -3,10 +3,10 @@
 // the holder's annual fee and the server's fee list (which the fee
 // statement prints) charge the same VAT on a net 1 000,00; exempt charges
 // none. Text that is no rate is an error, never a silent 0.
-#include "fees/CzynszDzierzawny.h"
-#include "fees/OplataDokumentu.h"
-#include "fees/OplataRoczna.h"
-#include "fees/StawkaVAT.h"
+#include "fees/documents/OplataDokumentu.h"
+#include "fees/leases/CzynszDzierzawny.h"
+#include "fees/rules/OplataRoczna.h"
+#include "fees/rules/StawkaVAT.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "tests/support/TestDatabase.h"

@@ -1,7 +1,7 @@
 // Share sums of the holder list, their status-bar summary, and the last
 // instalment year that colours a row.
-#include "fees/MaxRataZaRok.h"
-#include "fees/Udzialy.h"
+#include "fees/holders/MaxRataZaRok.h"
+#include "fees/holders/Udzialy.h"
 
 #include <gtest/gtest.h>
 

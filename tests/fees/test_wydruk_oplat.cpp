@@ -13,11 +13,11 @@
 // 500 gross. Zieliński Piotr leases A for a year from 2030-07-01, 3650 net,
 // VAT "zw", and pays a typed fee of 100 without VAT. D (Beta, closed) and E
 // (another unit) are never chosen.
+#include "app/fmMenuG.h"
 #include "app/GlobalProcedures.h"
 #include "app/Globals.h"
 #include "app/WydrukOplat.h"
-#include "app/fmMenuG.h"
-#include "fees/FormularzePodmiotu.h"
+#include "fees/holders/FormularzePodmiotu.h"
 #include "fees/ModulOplat.h"
 #include "fees/statements/fmDruk_oplaty.h"
 #include "fees/statements/fmOpcjeM_wieczysci.h"

@@ -3,7 +3,7 @@
 // with the holder list's fee and VAT (fees::OplataRoczna) for a table of
 // holder rows; a person's own rows and its marriages'; asking twice gives the
 // same list; and the years a statement can be printed for.
-#include "fees/OplataRoczna.h"
+#include "fees/rules/OplataRoczna.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "tests/sql/SqlHelpers.h"

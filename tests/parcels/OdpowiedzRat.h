@@ -2,7 +2,7 @@
 // Answers the instalment dialog of the fee recomputation from a test, each
 // time it shows, with one of its buttons, and keeps the questions asked.
 
-#include "fees/frmOplatyRatalne.h"
+#include "fees/instalments/frmOplatyRatalne.h"
 #include "platform/ui/ModalResult.h"
 
 #include <QApplication>

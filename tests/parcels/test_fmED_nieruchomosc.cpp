@@ -3,13 +3,13 @@
 // change recomputes the fees of the holders of all its parcels in one
 // transaction with every answer of the instalment question, and deleting
 // the real estate frees its parcels.
+#include "app/dmRolvana.h"
 #include "app/GlobalProcedures.h"
 #include "app/Globals.h"
-#include "app/dmRolvana.h"
+#include "fees/instalments/frmOplatyRatalne.h"
 #include "fees/ModulOplat.h"
-#include "fees/frmOplatyRatalne.h"
-#include "parcels/ListaPodmiotow.h"
 #include "parcels/estates/fmED_nieruchomosc.h"
+#include "parcels/ListaPodmiotow.h"
 #include "persons/ModulOsob.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DBNavigator.h"

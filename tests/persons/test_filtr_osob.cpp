@@ -2,9 +2,9 @@
 // narrowing and clearing, the one window per list, and the window going
 // with the list it serves.
 #include "app/Globals.h"
-#include "fees/FormularzePodmiotu.h"
+#include "fees/holders/fmED_podmiot.h"
+#include "fees/holders/FormularzePodmiotu.h"
 #include "fees/ModulOplat.h"
-#include "fees/fmED_podmiot.h"
 #include "persons/editors/frmFiltrOsob.h"
 #include "platform/db/Query.h"
 #include "tests/app/AppDatabase.h"

@@ -4,11 +4,11 @@
 // with the register checked after each step, abandoning a run, a Start
 // refused while another workstation has a run open, and a Start whose
 // preparation fails.
+#include "app/fmMenuG.h"
 #include "app/Globals.h"
 #include "app/Settings.h"
-#include "app/fmMenuG.h"
-#include "fees/UpdatePaymentDlg.h"
-#include "fees/rapUpdatePaymentForm.h"
+#include "fees/update/rapUpdatePaymentForm.h"
+#include "fees/update/UpdatePaymentDlg.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/ui/Messages.h"
@@ -19,9 +19,9 @@
 #include "tests/support/WhenModal.h"
 #include "tests/update/PrzegladZMenu.h"
 #include "update/AktualizacjaMenu.h"
+#include "update/fmImport.h"
 #include "update/ImportProgressForm.h"
 #include "update/ModulAktualizacji.h"
-#include "update/fmImport.h"
 
 #include <QAction>
 #include <QApplication>

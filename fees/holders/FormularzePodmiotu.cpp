@@ -1,0 +1,11 @@
+#include "fees/holders/FormularzePodmiotu.h"
+
+namespace fees {
+
+FormularzePodmiotu &formularzePodmiotu()
+{
+    static FormularzePodmiotu formularze;
+    return formularze;
+}
+
+} // namespace fees
