@@ -2,7 +2,7 @@
 // value the holders pay from, which holder rows read again inside the save
 // still fit what the clerk was asked, and when the holder list may stand for
 // the rows read again.
-#include "parcels/editor/ZapisDzialki.h"
+#include "parcels/ZapisDzialki.h"
 #include "platform/ui/ModalResult.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "parcels/editor/ZapisDzialki.h"
+#include "parcels/ZapisDzialki.h"
 
 namespace zapis_dzialki {
 
