@@ -6,9 +6,10 @@
 // here; parcels are neither inserted nor deleted.
 //
 // The form builds the list and wires its controls; beside it stand its
-// layout and controls (UkladEdytoraDzialek), its related lists
-// (RelacjeDzialki), its saving (ZapisEdytoraDzialek) and its commands
-// (WydrukiListyDzialek, AkcjeNieruchomosci, AkcjeEwidencji).
+// layout and controls (UkladEdytoraDzialek) and its related lists
+// (RelacjeDzialki), whose members are the form's own through its base, its
+// saving (ZapisEdytoraDzialek) and its commands (WydrukiListyDzialek,
+// AkcjeNieruchomosci, AkcjeEwidencji), which take the controls' part only.
 
 #include "app/IRokOplaty.h"
 #include "parcels/editor/RelacjeDzialki.h"
