@@ -12,6 +12,7 @@
 #include "persons/documents/fmED_dokument.h"
 #include "persons/fmPrzeglad_Zmiana.h"
 #include "persons/documents/fmPrzeglad_dokumenty.h"
+#include "persons/editors/OtwarcieOsobyPrawnej.h"
 #include "persons/editors/fmSklad_grupy.h"
 #include "persons/records/ListaRekordowObiektu.h"
 #include "persons/documents/fmWyb_dokument.h"
@@ -24,6 +25,9 @@ void ZarejestrujModulOsob()
 {
     ZarejestrujEdytorDokumentu([](QWidget *wlasciciel) { return new TfmED_dokument(wlasciciel); });
     edytoryOsob().osobaFizyczna = [](int kod) { EdytujOsobeFizyczna(kod); };
+    UstawOtwarcieOsobyPrawnej([](int kod, bool podmiotGrupowy, const QString &tytul, QWidget *wlasciciel) {
+        return EdytujOsobePrawna(kod, podmiotGrupowy, tytul, wlasciciel);
+    });
     formularzePodgladu().malzenstwo
         = [](int kod, QWidget *wlasciciel) { PokazMalzenstwoWidok(kod, wlasciciel); };
     formularzePodgladu().skladGrupy = [](int kod) { PokazSkladGrupyWidok(kod); };

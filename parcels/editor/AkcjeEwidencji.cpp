@@ -2,13 +2,13 @@
 
 #include "app/BibliotekaIntegracji.h"
 #include "app/Globals.h"
-#include "parcels/editor/fmED_dzialka.h"
 #include "platform/db/Query.h"
 #include "platform/os/Process.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Messages.h"
 
 #include <QAction>
+#include <QMainWindow>
 #include <QLabel>
 
 #include <algorithm>
@@ -16,7 +16,7 @@
 using platform::db::Query;
 namespace ui = platform::ui;
 
-void ActionEGExecute(TfmED_dzialka &ed)
+void ActionEGExecute(UkladEdytoraDzialek &ed)
 {
     Query &q = *ed.QD;
     if (!q.isActive() || q.isEmpty() || ed.DBText1->text().trimmed().isEmpty())
@@ -30,7 +30,7 @@ void ActionEGExecute(TfmED_dzialka &ed)
     platform::os::runAndWait(ed.ProgramPrzegladarki, {kodSIT}, polaczenie, -1, KatalogRoboczy);
 }
 
-QStringList IdentyfikatoryDlaMapy(TfmED_dzialka &ed, bool wszystkie)
+QStringList IdentyfikatoryDlaMapy(UkladEdytoraDzialek &ed, bool wszystkie)
 {
     Query &q = *ed.QD;
     QStringList id;
@@ -53,7 +53,7 @@ QStringList IdentyfikatoryDlaMapy(TfmED_dzialka &ed, bool wszystkie)
     return id;
 }
 
-void ActionVarsaExecute(TfmED_dzialka &ed)
+void ActionVarsaExecute(UkladEdytoraDzialek &ed)
 {
     Query &q = *ed.QD;
     if (!q.isActive() || q.isEmpty() || !VL_raport)
@@ -62,19 +62,19 @@ void ActionVarsaExecute(TfmED_dzialka &ed)
     const bool wszystkie = zaznaczone == 0;
     if (wszystkie
         && ui::messageBox(QStringLiteral("Wyświetlić wszystkie działki z listy ?"), QStringLiteral("POTWIERDŹ"),
-                          ui::Icon::Question, ui::btYesNo, ui::mrNo, &ed)
+                          ui::Icon::Question, ui::btYesNo, ui::mrNo, ed.Okno)
                != ui::mrYes)
         return;
     const qsizetype liczba = wszystkie ? q.recordCount() : qsizetype(zaznaczone);
     if (liczba > kMaksDzialekVL)
         ui::messageBox(QStringLiteral("Na mapie zostanie pokazanych pierwszych 1000 działek."),
-                       QStringLiteral("Informacja"), ui::Icon::Information, ui::btOk, ui::mrOk, &ed);
-    PokazDzialkiVL(IdentyfikatoryDlaMapy(ed, wszystkie), uintptr_t(ed.winId()));
+                       QStringLiteral("Informacja"), ui::Icon::Information, ui::btOk, ui::mrOk, ed.Okno);
+    PokazDzialkiVL(IdentyfikatoryDlaMapy(ed, wszystkie), uintptr_t(ed.Okno->winId()));
 }
 
-void PodlaczAkcjeEwidencji(TfmED_dzialka &ed)
+void PodlaczAkcjeEwidencji(UkladEdytoraDzialek &ed)
 {
-    QObject::connect(ed.ActionEG, &QAction::triggered, &ed, [&ed] { ActionEGExecute(ed); });
-    QObject::connect(ed.ActionVarsa, &QAction::triggered, &ed, [&ed] { ActionVarsaExecute(ed); });
+    QObject::connect(ed.ActionEG, &QAction::triggered, ed.Okno, [&ed] { ActionEGExecute(ed); });
+    QObject::connect(ed.ActionVarsa, &QAction::triggered, ed.Okno, [&ed] { ActionVarsaExecute(ed); });
     ed.ActionEG->setEnabled(true);
 }

@@ -4,22 +4,22 @@
 // parcels to the land-register system's map. The editor connects them
 // through PodlaczAkcjeEwidencji when it is built.
 
+#include "parcels/editor/UkladEdytoraDzialek.h"
+
 #include <QStringList>
 
-class TfmED_dzialka;
-
-// "EG": the viewer (TfmED_dzialka::ProgramPrzegladarki) on the current
+// "EG": the viewer (UkladEdytoraDzialek::ProgramPrzegladarki) on the current
 // parcel's land-register key, waited for. Nothing for a parcel the land
 // register lacks (an empty "POW.EG:"). The connection goes to the viewer's
 // standard input, so that the password never shows in the process list.
-void ActionEGExecute(TfmED_dzialka &ed);
+void ActionEGExecute(UkladEdytoraDzialek &ed);
 
 // "Varsa": the selected parcels in the order they were picked, or, after the
 // clerk agrees, the whole list; at most the first 1000 (the clerk is told).
-void ActionVarsaExecute(TfmED_dzialka &ed);
+void ActionVarsaExecute(UkladEdytoraDzialek &ed);
 
 // The identifiers "Varsa" hands over: the selected rows, or all rows with
 // wszystkie; an empty list when there is nothing to show.
-QStringList IdentyfikatoryDlaMapy(TfmED_dzialka &ed, bool wszystkie);
+QStringList IdentyfikatoryDlaMapy(UkladEdytoraDzialek &ed, bool wszystkie);
 
-void PodlaczAkcjeEwidencji(TfmED_dzialka &ed);
+void PodlaczAkcjeEwidencji(UkladEdytoraDzialek &ed);

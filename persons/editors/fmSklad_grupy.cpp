@@ -5,7 +5,7 @@
 #include "app/dmRolvana.h"
 #include "persons/KlasyOsob.h"
 #include "persons/editors/fmED_MALZ.h"
-#include "persons/editors/fmED_OSOBAP.h"
+#include "persons/editors/OtwarcieOsobyPrawnej.h"
 #include "persons/editors/PolaOsoby.h"
 #include "platform/db/Query.h"
 #include "platform/db/QueryModel.h"
@@ -163,7 +163,7 @@ void TfmSklad_grupy::miMalzenstwoClick()
 
 void TfmSklad_grupy::miInstytucjaClick()
 {
-    const int rodzaj = EdytujOsobePrawna(0, false, QStringLiteral("Nowa Instytucja"), this);
+    const int rodzaj = OtworzOsobePrawna(0, false, QStringLiteral("Nowa Instytucja"), this);
     if (WybranyKod >= 1)
         dodajSkladnik(WybranyKod, rodzaj);
     WybranyKod = 0;

@@ -1,7 +1,8 @@
 // The saving rule of the parcel editor without forms or database: which
-// value the holders pay from, and which holder rows read again inside the
-// save still fit what the clerk was asked.
-#include "parcels/editor/ZapisDzialki.h"
+// value the holders pay from, which holder rows read again inside the save
+// still fit what the clerk was asked, and when the holder list may stand for
+// the rows read again.
+#include "parcels/ZapisDzialki.h"
 #include "platform/ui/ModalResult.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +59,34 @@ TEST(ZapisDzialki, SprawdzPonownie)
     for (const Przypadek &p : przypadki) {
         SCOPED_TRACE(p.nazwa);
         EXPECT_EQ(SprawdzPonownie(p.decyzja, p.oplata, p.pytac), p.oczekiwane);
+    }
+}
+
+TEST(ZapisDzialki, ListaAktualna)
+{
+    using W = WersjaWiersza;
+    const std::vector<W> lista{{1, "700"}, {2, "701"}};
+    struct Przypadek {
+        const char *nazwa;
+        std::vector<W> lista, zablokowane;
+        bool aktualna;
+    };
+    const Przypadek przypadki[] = {
+        {"the same rows and versions", lista, {{1, "700"}, {2, "701"}}, true},
+        {"no holders at all", {}, {}, true},
+        {"a row written since", lista, {{1, "700"}, {2, "705"}}, false},
+        {"a holder added since", lista, {{1, "700"}, {2, "701"}, {3, "706"}}, false},
+        {"a holder deleted since", lista, {{1, "700"}}, false},
+        // Closed by another change meanwhile: the list's condition drops it.
+        {"a holder closed since", lista, {{1, "700"}, {2, "707", false, false}}, false},
+        // Closed before the list was read: never in it.
+        {"a holder closed before", lista, {{1, "700"}, {2, "701"}, {3, "690", false, false}}, true},
+        {"history mode", {{1, "700"}, {1, "", true}}, {{1, "700"}}, false},
+        {"a version unknown", {{1, ""}}, {{1, ""}}, false},
+    };
+    for (const Przypadek &p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
+        EXPECT_EQ(ListaAktualna(p.lista, p.zablokowane), p.aktualna);
     }
 }
 

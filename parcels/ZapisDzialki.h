@@ -7,9 +7,12 @@
 
 #include "platform/db/Decimal.h"
 
+#include <QString>
+
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class OknoRatDzialki;
 
@@ -41,5 +44,22 @@ enum class Ponownie {
 // decyzja: the question phase's for the row (null: it was not computed
 // then); oplata and pytac: what the row read again comes to now.
 Ponownie SprawdzPonownie(const Decyzja *decyzja, const Decimal &oplata, bool pytac);
+
+// A holder row with its row version (the server's xmin as text): as the
+// holder list holds it (historia: a superseded version the history mode
+// shows) and as the save's lock reads it (wLiscie: the list's condition
+// takes it).
+struct WersjaWiersza {
+    int kod = 0;
+    QString wersja;
+    bool historia = false;
+    bool wLiscie = true;
+};
+
+// The list may stand for the rows read again when it holds exactly the rows
+// of the parcel the lock took, each in the version locked: nothing another
+// clerk wrote since the list was read can then be missed. A list in history
+// mode, or a version unknown, asks for the rows to be read again.
+bool ListaAktualna(const std::vector<WersjaWiersza> &lista, const std::vector<WersjaWiersza> &zablokowane);
 
 } // namespace zapis_dzialki

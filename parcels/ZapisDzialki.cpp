@@ -1,4 +1,4 @@
-#include "parcels/editor/ZapisDzialki.h"
+#include "parcels/ZapisDzialki.h"
 
 namespace zapis_dzialki {
 
@@ -17,6 +17,20 @@ Ponownie SprawdzPonownie(const Decyzja *decyzja, const Decimal &oplata, bool pyt
     if (!decyzja || !decyzja->pytany || decyzja->oplata != oplata)
         return Ponownie::Odmow;
     return Ponownie::Zapisz;
+}
+
+bool ListaAktualna(const std::vector<WersjaWiersza> &lista, const std::vector<WersjaWiersza> &zablokowane)
+{
+    std::map<int, QString> wLiscie;
+    for (const WersjaWiersza &w : lista) {
+        if (w.historia || w.wersja.isEmpty() || !wLiscie.emplace(w.kod, w.wersja).second)
+            return false;
+    }
+    std::map<int, QString> wBazie;
+    for (const WersjaWiersza &w : zablokowane)
+        if (w.wLiscie)
+            wBazie.emplace(w.kod, w.wersja);
+    return wLiscie == wBazie;
 }
 
 } // namespace zapis_dzialki

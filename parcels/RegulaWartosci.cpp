@@ -1,4 +1,4 @@
-#include "parcels/editor/RegulaWartosci.h"
+#include "parcels/RegulaWartosci.h"
 
 namespace regula_wartosci {
 

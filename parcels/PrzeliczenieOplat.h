@@ -8,7 +8,7 @@
 // instalments. Every statement goes to the shared connection inside the
 // caller's transaction: the caller commits the whole save or rolls it back.
 
-#include "parcels/editor/ZapisDzialki.h"
+#include "parcels/ZapisDzialki.h"
 #include "platform/db/Decimal.h"
 
 #include <QString>

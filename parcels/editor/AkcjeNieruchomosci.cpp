@@ -1,13 +1,11 @@
-#include "parcels/estates/AkcjeNieruchomosci.h"
+#include "parcels/editor/AkcjeNieruchomosci.h"
 
 #include "app/GlobalProcedures.h"
 #include "app/Globals.h"
 #include "app/dmRolvana.h"
 #include "parcels/ListaPodmiotow.h"
-#include "parcels/OplatyListy.h"
-#include "parcels/filter/ParcelFilterWork.h"
 #include "parcels/estates/PodzialyScaleniaForm.h"
-#include "parcels/editor/fmED_dzialka.h"
+#include "parcels/editor/WydrukiListyDzialek.h"
 #include "parcels/estates/fmED_nieruchomosc.h"
 #include "parcels/estates/fmHistDzialki.h"
 #include "platform/db/Command.h"
@@ -16,6 +14,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Messages.h"
 
+#include <QMainWindow>
 #include <QPushButton>
 #include <exception>
 
@@ -24,45 +23,34 @@ namespace ui = platform::ui;
 
 namespace {
 
-bool lista(TfmED_dzialka &ed) { return ed.QD->isActive() && !ed.QD->isEmpty(); }
+bool lista(UkladEdytoraDzialek &ed) { return ed.QD->isActive() && !ed.QD->isEmpty(); }
 
 } // namespace
 
-void WypelnijWybor(TfmED_dzialka &ed, int co, int kop)
-{
-    // The marked parcels; none marked: every parcel of the editor's condition.
-    const QVariantList kody = ed.DBGrid7->markedValues(QStringLiteral("kod"));
-    if (!kody.isEmpty()) {
-        DodajDoWyboru(kody, co, kop, ed.DBGrid7->markedValues(QStringLiteral("kn")));
-        return;
-    }
-    parcels::WypelnijWyborListy(dmRolvana->ADO, ed.Warunek, co, kop);
-}
-
-void btHistoriaClick(TfmED_dzialka &ed)
+void btHistoriaClick(UkladEdytoraDzialek &ed)
 {
     if (!ed.QD->isActive())
         return;
     // An open window keeps the set of its first showing: only brought to the front.
     if (fmHistDzialki) {
-        PokazHistorieDzialek(fmHistDzialki->Kop, &ed);
+        PokazHistorieDzialek(fmHistDzialki->Kop, ed.Okno);
         return;
     }
     const int kop = NowyKod(2);
     WypelnijWybor(ed, 5, kop);
     // The clerk reads why the history cannot show; an abandonment is silent.
     try {
-        PokazHistorieDzialek(kop, &ed);
+        PokazHistorieDzialek(kop, ed.Okno);
     } catch (const platform::Abort &) {
     } catch (const platform::db::DbError &e) {
-        ui::messageBox(e.message(), QStringLiteral("Historia"), ui::Icon::Error, ui::btOk, ui::mrOk, &ed);
+        ui::messageBox(e.message(), QStringLiteral("Historia"), ui::Icon::Error, ui::btOk, ui::mrOk, ed.Okno);
     } catch (const std::exception &e) {
         ui::messageBox(QString::fromLocal8Bit(e.what()), QStringLiteral("Historia"), ui::Icon::Error,
-                       ui::btOk, ui::mrOk, &ed);
+                       ui::btOk, ui::mrOk, ed.Okno);
     }
 }
 
-void btNieruchomoscClick(TfmED_dzialka &ed)
+void btNieruchomoscClick(UkladEdytoraDzialek &ed)
 {
     if (!lista(ed))
         return;
@@ -70,7 +58,7 @@ void btNieruchomoscClick(TfmED_dzialka &ed)
     if (!q.value(QStringLiteral("wartosc")).isNull()) {
         ui::messageBox(QStringLiteral("Nie można utworzyć nowej nieruchomości, ponieważ istnieje\nwycena dla "
                                       "działki. Aby dodać nieruchomość należy usunąć wycenę dla wybranej działki."),
-                       QStringLiteral("Dodawanie nieruchomości"), ui::Icon::Error, ui::btOk, ui::mrOk, &ed);
+                       QStringLiteral("Dodawanie nieruchomości"), ui::Icon::Error, ui::btOk, ui::mrOk, ed.Okno);
         return;
     }
     const int kn = q.value(QStringLiteral("kn")).toInt();
@@ -78,7 +66,7 @@ void btNieruchomoscClick(TfmED_dzialka &ed)
         if (ed.TylkoOdczyt)
             return;
         if (ui::messageBox(QStringLiteral("Utworzyć nową nieruchomość?"), QStringLiteral("Pytanie"),
-                           ui::Icon::Question, ui::btYesNo, ui::mrNo, &ed)
+                           ui::Icon::Question, ui::btYesNo, ui::mrNo, ed.Okno)
             != ui::mrYes)
             return;
     }
@@ -90,25 +78,25 @@ void btNieruchomoscClick(TfmED_dzialka &ed)
     if (kn <= 0)
         DodajDoWyboru(kod, 55, kop, 0);
     EdytujNieruchomosc(q.value(QStringLiteral("ko")).toInt(), kn > 0 ? kn : 0, kop,
-                       kn > 0 ? ed.TylkoOdczyt : false, &ed);
+                       kn > 0 ? ed.TylkoOdczyt : false, ed.Okno);
     // The list as the real estate left it, on the same parcel and holder.
     q.requeryAndLocate(QStringLiteral("kod"), {kod});
     if (ed.Podmioty && kodp > 0)
         ed.Podmioty->QP->locate(QStringLiteral("kod"), {kodp});
 }
 
-void btnPodzialyScaleniaClick(TfmED_dzialka &ed)
+void btnPodzialyScaleniaClick(UkladEdytoraDzialek &ed)
 {
     if (!lista(ed))
         return;
-    PokazPodzialyScalenia(ed.QD->value(QStringLiteral("kodSIT")).toInt(), &ed);
+    PokazPodzialyScalenia(ed.QD->value(QStringLiteral("kodSIT")).toInt(), ed.Okno);
 }
 
-void PodlaczAkcjeNieruchomosci(TfmED_dzialka &ed)
+void PodlaczAkcjeNieruchomosci(UkladEdytoraDzialek &ed)
 {
-    QObject::connect(ed.btHistoria, &QPushButton::clicked, &ed, [&ed] { btHistoriaClick(ed); });
-    QObject::connect(ed.btNieruchomosc, &QPushButton::clicked, &ed, [&ed] { btNieruchomoscClick(ed); });
-    QObject::connect(ed.btnPodzialyScalenia, &QPushButton::clicked, &ed, [&ed] { btnPodzialyScaleniaClick(ed); });
+    QObject::connect(ed.btHistoria, &QPushButton::clicked, ed.Okno, [&ed] { btHistoriaClick(ed); });
+    QObject::connect(ed.btNieruchomosc, &QPushButton::clicked, ed.Okno, [&ed] { btNieruchomoscClick(ed); });
+    QObject::connect(ed.btnPodzialyScalenia, &QPushButton::clicked, ed.Okno, [&ed] { btnPodzialyScaleniaClick(ed); });
     for (QPushButton *b : {ed.btHistoria, ed.btNieruchomosc, ed.btnPodzialyScalenia})
         b->setEnabled(true);
 }

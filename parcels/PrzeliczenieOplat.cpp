@@ -1,8 +1,8 @@
-#include "parcels/editor/PrzeliczenieOplat.h"
+#include "parcels/PrzeliczenieOplat.h"
 
 #include "parcels/ListaPodmiotow.h"
 #include "parcels/OknoRatDzialki.h"
-#include "parcels/editor/RegulaWartosci.h"
+#include "parcels/RegulaWartosci.h"
 #include "parcels/PomocZapytan.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
