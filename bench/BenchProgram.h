@@ -1,12 +1,13 @@
 #pragma once
-// What the benchmarks of the program's forms share: the program's modules
-// on the volume database, a settings file with the fee year in a directory of
-// their own, no message box expected, and one value through libpq.
+// What the benchmarks of the program's forms share beside the kit: the
+// program's modules on the volume database, a settings file with the fee year
+// in a directory of their own, no message box expected, a query's statement
+// as literal text for the floor.
 
 #include "app/DMsp.h"
 #include "app/Globals.h"
 #include "app/dmRolvana.h"
-#include "bench/BenchSupport.h"
+#include "bench/BenchKit.h"
 #include "fees/ModulOplat.h"
 #include "persons/ModulOsob.h"
 #include "platform/db/Connection.h"
@@ -21,34 +22,20 @@
 
 namespace bench {
 
-// The first value of a statement's first row ("" without rows).
-inline QString one(PGconn *conn, const QString &sql)
-{
-    PGresult *r = plainExec(conn, sql);
-    const QString v = PQntuples(r) > 0 ? QString::fromUtf8(PQgetvalue(r, 0, 0)) : QString();
-    PQclear(r);
-    return v;
-}
-
 // Works in `work` with the fee year given, connects the program's modules
-// and a plain libpq connection (PG* of the environment); null on failure,
-// said on stderr. A message box ends the run.
+// and a plain libpq connection (PG* of the environment). A failure, or a
+// message box, ends the run.
 inline PGconn *startProgram(const QTemporaryDir &work, int rokOplaty)
 {
     QDir::setCurrent(work.path());
     QFile ini(QStringLiteral("KXVVelta.ini"));
     if (!ini.open(QIODevice::WriteOnly))
-        return nullptr;
+        fail("start", QStringLiteral("no settings file in %1").arg(work.path()));
     ini.write(QStringLiteral("[Konfiguracja_Velta]\nRok_oplaty=%1\n").arg(rokOplaty).toUtf8());
     ini.close();
-    PGconn *conn = PQconnectdb("");
-    if (PQstatus(conn) != CONNECTION_OK) {
-        std::fprintf(stderr, "%s", PQerrorMessage(conn));
-        return nullptr;
-    }
+    PGconn *conn = plainConnection();
     dmRolvana = new TdmRolvana;
-    dmRolvana->ADO->setParams(platform::db::ConnectionParams::fromEnvironment());
-    dmRolvana->ADO->open();
+    openConnection(*dmRolvana->ADO);
     DMsp = new TDMsp;
     ZarejestrujModulOsob();
     ZarejestrujModulOplat();
@@ -76,21 +63,6 @@ inline QString literal(const platform::db::Query *q)
     return out + s.mid(from);
 }
 
-// Rows of a statement through libpq, each value read as a client would.
-inline int plainRows(PGconn *conn, const QString &sql, const std::function<void(PGresult *, int)> &row = {})
-{
-    PGresult *r = plainExec(conn, sql);
-    const int n = PQntuples(r);
-    for (int i = 0; i < n; ++i) {
-        for (int c = 0; c < PQnfields(r); ++c)
-            (void)PQgetvalue(r, i, c);
-        if (row)
-            row(r, i);
-    }
-    PQclear(r);
-    return n;
-}
-
 // The fee-document generator's selection under a new key, as its window
 // leaves it: every kind of holding (co 83), the first n persons with
 // fee-paying holdings (84), their parcels (85) and their addresses (86).
@@ -98,7 +70,7 @@ inline int plainRows(PGconn *conn, const QString &sql, const std::function<void(
 inline QString feeDocumentSelection(PGconn *conn, int n)
 {
     const QString kop = one(conn, "select coalesce(max(kop), 0) + 1 from T_WYBOR");
-    PQclear(plainExec(conn, QStringLiteral(R"SQL(
+    exec(conn, QStringLiteral(R"SQL(
 insert into T_WYBOR (kop, co, obiekt, obiekt1) select %1, 83, kod, 0 from M_SLOWNIK where typ = 6;
 insert into T_WYBOR (kop, co, obiekt, obiekt1)
 select %1, 84, osoba, min(rodzaj_osoby) from M_PODMIOT
@@ -112,7 +84,7 @@ insert into T_WYBOR (kop, co, obiekt, obiekt1)
 select %1, 86, t.obiekt, coalesce(f.ka, p.ka) from T_WYBOR t
   left join M_OSF f on f.kod = t.obiekt left join M_OSP p on p.kod = t.obiekt
  where t.kop = %1 and t.co = 84 and coalesce(f.ka, p.ka, 0) > 0;
-)SQL").arg(kop).arg(n)));
+)SQL").arg(kop).arg(n));
     return kop;
 }
 

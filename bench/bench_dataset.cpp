@@ -3,6 +3,7 @@
 // libpq holds. Prints "name ours floor ratio"; mem_ lines hold megabytes.
 //   rolvana_bench              every measurement (PG* of the environment)
 //   rolvana_bench --mem WHICH  one memory measurement in a fresh process
+#include "bench/BenchKit.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/QueryModel.h"
@@ -36,33 +37,6 @@ const char *const parcelList =
 
 const int runs = 5;
 
-double msSince(const QElapsedTimer &timer) { return double(timer.nsecsElapsed()) / 1e6; }
-
-// The best of several runs: the machine is shared.
-double best(const std::function<double()> &run)
-{
-    double result = 1e300;
-    for (int i = 0; i < runs; ++i)
-        result = std::min(result, run());
-    return result;
-}
-
-void report(const char *name, double ours, double floor)
-{
-    std::printf("%-18s %10.1f %10.1f %6.2f\n", name, ours, floor, floor > 0 ? ours / floor : 0.0);
-    std::fflush(stdout);
-}
-
-PGconn *plainConnection()
-{
-    PGconn *conn = PQconnectdb(""); // PG* of the environment
-    if (PQstatus(conn) != CONNECTION_OK) {
-        std::fprintf(stderr, "%s", PQerrorMessage(conn));
-        std::exit(1);
-    }
-    return conn;
-}
-
 PGresult *plainFetch(PGconn *conn)
 {
     PGresult *result = PQexec(conn, parcelList);
@@ -83,8 +57,7 @@ struct ParcelList {
 
     ParcelList()
     {
-        connection.setParams(ConnectionParams::fromEnvironment());
-        connection.open();
+        bench::openConnection(connection);
         obreby.setSql("select o.kod, trim(case when o.wyr = 'M' then o.numer else o.nazwa end) pokaz, "
                       "je.nazwa jednostka from M_obreby o join M_je je on je.kod = o.kje");
         q.setSql(parcelList);
@@ -130,7 +103,7 @@ long residentKb()
 int memoryChild(const QString &which)
 {
     if (which == "floor") {
-        PGconn *conn = plainConnection();
+        PGconn *conn = bench::plainConnection();
         malloc_trim(0);
         const long before = residentKb();
         PGresult *result = plainFetch(conn);
@@ -166,27 +139,27 @@ int main(int argc, char **argv)
     if (args.size() == 3 && args[1] == "--mem")
         return memoryChild(args[2]);
 
-    PGconn *conn = plainConnection();
+    PGconn *conn = bench::plainConnection();
     ParcelList list;
 
     // open_parcels: the statement into Query with its calculated columns and
     // the grid's first screen, against PQexec into memory.
-    const double floorOpen = best([&] {
+    const double floorOpen = bench::bestOf(runs, [&] {
         QElapsedTimer t;
         t.start();
         PGresult *result = plainFetch(conn);
-        const double ms = msSince(t);
+        const double ms = bench::msSince(t);
         PQclear(result);
         return ms;
     });
-    const double oursOpen = best([&] {
+    const double oursOpen = bench::bestOf(runs, [&] {
         list.q.close();
         QElapsedTimer t;
         t.start();
         list.open();
-        return msSince(t);
+        return bench::msSince(t);
     });
-    report("open_parcels", oursOpen, floorOpen);
+    bench::report("open_parcels", oursOpen, floorOpen);
 
     PGresult *rows = plainFetch(conn);
     const int n = PQntuples(rows);
@@ -202,7 +175,7 @@ int main(int argc, char **argv)
                 prefix = PQgetvalue(rows, i, numer);
     }
 
-    const double floorLocate = best([&] {
+    const double floorLocate = bench::bestOf(runs, [&] {
         QElapsedTimer t;
         t.start();
         volatile int found = -1;
@@ -212,18 +185,18 @@ int main(int argc, char **argv)
                 break;
             }
         (void)found;
-        return msSince(t);
+        return bench::msSince(t);
     });
-    const double oursLocate = best([&] {
+    const double oursLocate = bench::bestOf(runs, [&] {
         list.q.first();
         QElapsedTimer t;
         t.start();
         list.q.locate("numer", {QString::fromLatin1(prefix)}, LocateOptions{true, true});
-        return msSince(t);
+        return bench::msSince(t);
     });
-    report("locate_prefix", oursLocate, floorLocate);
+    bench::report("locate_prefix", oursLocate, floorLocate);
 
-    const double floorSort = best([&] {
+    const double floorSort = bench::bestOf(runs, [&] {
         QElapsedTimer t;
         t.start();
         std::vector<int> order(static_cast<size_t>(n));
@@ -231,19 +204,19 @@ int main(int argc, char **argv)
         std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
             return std::strcmp(PQgetvalue(rows, a, numer), PQgetvalue(rows, b, numer)) < 0;
         });
-        return msSince(t);
+        return bench::msSince(t);
     });
-    const double oursSort = best([&] {
+    const double oursSort = bench::bestOf(runs, [&] {
         list.q.setSort("");
         QElapsedTimer t;
         t.start();
         list.q.setSort("numer");
-        return msSince(t);
+        return bench::msSince(t);
     });
     list.q.setSort("");
-    report("client_sort", oursSort, floorSort);
+    bench::report("client_sort", oursSort, floorSort);
 
-    const double floorFilter = best([&] {
+    const double floorFilter = bench::bestOf(runs, [&] {
         QElapsedTimer t;
         t.start();
         std::vector<int> shown;
@@ -251,23 +224,23 @@ int main(int argc, char **argv)
         for (int i = 0; i < n; ++i)
             if (!PQgetisnull(rows, i, zasob) && std::atoi(PQgetvalue(rows, i, zasob)) == 1)
                 shown.push_back(i);
-        return msSince(t);
+        return bench::msSince(t);
     });
-    const double oursFilter = best([&] {
+    const double oursFilter = bench::bestOf(runs, [&] {
         list.q.setFiltered(false);
         list.q.setFilter("zasob = 1");
         QElapsedTimer t;
         t.start();
         list.q.setFiltered(true);
-        return msSince(t);
+        return bench::msSince(t);
     });
     list.q.setFiltered(false);
-    report("client_filter", oursFilter, floorFilter);
+    bench::report("client_filter", oursFilter, floorFilter);
 
     PQclear(rows);
     PQfinish(conn);
     list.q.close();
 
-    report("mem_open_parcels", childMemory("ours"), childMemory("floor"));
+    bench::report("mem_open_parcels", childMemory("ours"), childMemory("floor"));
     return 0;
 }

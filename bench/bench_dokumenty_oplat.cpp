@@ -35,8 +35,6 @@ const int runs = 2;
 const int persons = 5000;
 const QString kSzablony = QStringLiteral(ROLVANA_SOURCE_DIR "/fees/documents/szablony");
 
-double ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
-
 void name(char (&to)[128], const QByteArray &from)
 {
     std::strncpy(to, from.constData(), sizeof to - 1);
@@ -103,14 +101,11 @@ private:
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreen();
     QApplication app(argc, argv);
     QTemporaryDir work;
     const int rok = QDate::currentDate().year();
     PGconn *conn = bench::startProgram(work, rok);
-    if (!conn)
-        return 1;
     {
         TSettings s;
         s.LoadSettings();
@@ -125,17 +120,14 @@ int main(int argc, char **argv)
     // The generator's selection of 5 000 persons.
     const QString kop = bench::feeDocumentSelection(conn, persons);
     const auto cleanUp = [&] {
-        PQclear(plainExec(conn, "delete from T_WYBOR where kop = " + kop));
+        bench::exec(conn, "delete from T_WYBOR where kop = " + kop);
         TSygnaturaDok().SetCurrentNumber(numer);
     };
 
     void *lib = dlopen(qPrintable(QCoreApplication::applicationDirPath() + QStringLiteral("/libKxRtf.so")), RTLD_NOW);
     const auto make = lib ? reinterpret_cast<TKxRtfMakeRtfDocument>(dlsym(lib, "KxRtfMakeRtfDocument")) : nullptr;
-    if (!make) {
-        std::fprintf(stderr, "fee_documents_5000: %s\n", dlerror());
-        cleanUp();
-        return 1;
-    }
+    if (!make)
+        bench::fail("fee_documents_5000", QString::fromLocal8Bit(dlerror()), cleanUp);
 
     // The statements of the run, their parameters written in per person.
     TdmDrukOplata dm;
@@ -151,9 +143,7 @@ int main(int argc, char **argv)
                           + ") q cross join lateral M_opis_osoba(q.osoba, q.rodzaj) o";
 
     int documents = 0, floorDocuments = 0;
-    double ours = 0, floor = 0;
-    bench::bestOfBoth(
-        runs,
+    const bench::Best best = bench::best({"fee_documents_5000", runs,
         [&] {
             QTemporaryDir target;
             ParametryGeneracji p;
@@ -167,16 +157,15 @@ int main(int argc, char **argv)
             QElapsedTimer t;
             t.start();
             const WynikGeneracji w = run.Wykonaj();
-            const double elapsed = ms(t);
+            const double elapsed = bench::msSince(t);
             documents = int(w.pliki.size());
             return elapsed;
         },
-        &ours,
         [&] {
             QTemporaryDir target;
             QElapsedTimer t;
             t.start();
-            PQclear(plainExec(conn, "begin"));
+            bench::exec(conn, "begin");
             bench::plainRows(conn, names);
             bench::plainRows(conn, literal(dm.QDOsoba));
             QStringList osoby;
@@ -223,15 +212,14 @@ int main(int argc, char **argv)
                     PQclear(r);
                 PQclear(d);
             }
-            PQclear(plainExec(conn, "commit"));
-            return ms(t);
-        },
-        &floor);
+            bench::exec(conn, "commit");
+            return bench::msSince(t);
+        }});
     cleanUp();
     std::fprintf(stderr, "fee_documents_5000: %d documents (floor %d)\n", documents, floorDocuments);
     if (documents != floorDocuments || documents == 0)
         return 1;
-    bench::report("fee_documents_5000", ours, floor);
+    bench::report("fee_documents_5000", best);
     PQfinish(conn);
     return 0;
 }

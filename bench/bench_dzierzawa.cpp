@@ -17,6 +17,7 @@
 
 using bench::one;
 using bench::plainExec;
+using bench::plainRows;
 
 namespace {
 
@@ -24,58 +25,38 @@ const int runs = 30;
 // The holder row gets this many leases in all for the move.
 const int leases = 5;
 
-double ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
-
-int plainRows(PGconn *conn, const QString &sql)
-{
-    PGresult *r = plainExec(conn, sql);
-    const int n = PQntuples(r);
-    for (int i = 0; i < n; ++i)
-        for (int c = 0; c < PQnfields(r); ++c)
-            (void)PQgetvalue(r, i, c);
-    PQclear(r);
-    return n;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreen();
     QApplication app(argc, argv);
     QTemporaryDir work;
     PGconn *conn = bench::startProgram(work, QDate::currentDate().year());
-    if (!conn)
-        return 1;
     Uprawnienia = PRAWA_WSZYSTKIE;
 
     // A lessee's holder row of the volume with a computed lease, and more
     // leases of its own copied from it; removed at the end.
     const QString kodp = one(conn, "select min(h.kod) from M_PODMIOT h join M_DZIERZAWA l on l.kod = h.oplata_dzierzawna"
                                    " where h.kz is null and l.wyliczana = 1");
-    if (kodp.isEmpty()) {
-        std::fprintf(stderr, "lease_dialog_open: no lease in the volume database\n");
-        return 1;
-    }
+    if (kodp.isEmpty())
+        bench::fail("lease_dialog_open", QStringLiteral("no lease in the volume database"));
     const QString obiekt = one(conn, "select obiekt from M_PODMIOT where kod = " + kodp);
     const QString osoba = one(conn, "select osoba from M_PODMIOT where kod = " + kodp);
-    PQclear(plainExec(conn, QStringLiteral(
+    bench::exec(conn, QStringLiteral(
         "insert into M_DZIERZAWA (kod_dzialka, kod_osoba, kodp, kod_stawki, kod_stawki_vat, okres_dzierzawy,"
         " powierzchnia, oplata, oplata_od, wyliczana, status, uwagi)"
         " select kod_dzialka, kod_osoba, kodp, kod_stawki, kod_stawki_vat, okres_dzierzawy + g, powierzchnia,"
         " oplata, oplata_od + make_interval(years => g), wyliczana, status, 'BENCH'"
-        " from M_DZIERZAWA, generate_series(1, %1) g where kodp = %2 and uwagi is null").arg(leases - 1).arg(kodp)));
-    const auto cleanUp = [&] { PQclear(plainExec(conn, "delete from M_DZIERZAWA where uwagi = 'BENCH' and kodp = " + kodp)); };
+        " from M_DZIERZAWA, generate_series(1, %1) g where kodp = %2 and uwagi is null").arg(leases - 1).arg(kodp));
+    const auto cleanUp = [&] { bench::exec(conn, "delete from M_DZIERZAWA where uwagi = 'BENCH' and kodp = " + kodp); };
 
     DzierzawaKodDzialki = obiekt.toInt();
     DzierzawaKodOsoby = osoba.toInt();
     DzierzawaOplataWUNaliczona = false;
     int shown = 0;
     QString bruttoFirst;
-    double ours = 0, floor = 0;
-    bench::bestOfBoth(
-        runs,
+    const bench::Best best = bench::best({"lease_dialog_open", runs,
         [&] {
             QElapsedTimer t;
             t.start();
@@ -91,9 +72,8 @@ int main(int argc, char **argv)
                     ++shown;
             }
             delete d;
-            return ms(t);
+            return bench::msSince(t);
         },
-        &ours,
         [&] {
             QElapsedTimer t;
             t.start();
@@ -138,15 +118,12 @@ int main(int argc, char **argv)
                                 " where dr.kodp = " + kodp + " and dr.oplata_od is not null order by dr.kod");
             }
             PQclear(r);
-            return ms(t);
-        },
-        &floor);
-    if (shown != leases || bruttoFirst.isEmpty()) {
-        std::fprintf(stderr, "lease_dialog_open: %d of %d leases shown their amounts\n", shown, leases);
-        cleanUp();
-        return 1;
-    }
-    bench::report("lease_dialog_open", ours, floor);
+            return bench::msSince(t);
+        }});
+    if (shown != leases || bruttoFirst.isEmpty())
+        bench::fail("lease_dialog_open", QStringLiteral("%1 of %2 leases shown their amounts").arg(shown).arg(leases),
+                    cleanUp);
+    bench::report("lease_dialog_open", best);
     cleanUp();
     PQfinish(conn);
     return 0;

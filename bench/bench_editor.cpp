@@ -37,15 +37,12 @@ const int runs = 9;
 const QString kWarunek = QStringLiteral("d.kz is null");
 const QString kSortowanie = QStringLiteral("d.ko, d.n1, d.n2, d.kod");
 
-double ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
-
 double plainTimed(PGconn *conn, const QStringList &statements)
 {
-    QElapsedTimer t;
-    t.start();
-    for (const QString &sql : statements)
-        PQclear(plainExec(conn, sql));
-    return ms(t);
+    return bench::timed([&] {
+        for (const QString &sql : statements)
+            bench::exec(conn, sql);
+    });
 }
 
 // The holder list's statement for one parcel, its parameters written in.
@@ -77,22 +74,19 @@ double plainHolders(PGconn *conn, const QString &sql)
     }
     PQclear(r);
     for (const QString &sql2 : then)
-        PQclear(plainExec(conn, sql2));
-    return ms(t);
+        bench::exec(conn, sql2);
+    return bench::msSince(t);
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreen();
     QApplication app(argc, argv);
     // The settings file with the fee year, away from the checkout's own.
     QTemporaryDir work;
     PGconn *conn = bench::startProgram(work, QDate::currentDate().year() + 1);
-    if (!conn)
-        return 1;
 
     // Two parcels with ten holders whose fees follow the value, one for the
     // editor and one for the floor; removed at the end.
@@ -100,25 +94,25 @@ int main(int argc, char **argv)
         const QString kod = one(
             conn, "insert into M_DZIALKA (ko, n1, numer, pow, wartosc) select min(kod), 32000, '32000', 0.5, "
                   "100000 from M_OBREBY returning kod");
-        PQclear(plainExec(
+        bench::exec(
             conn, "insert into M_PODMIOT (obiekt, rodzaj_obiekt, osoba, rodzaj_osoby, kch, ul, um, oplaty, "
                   "wyliczana, stawka, vat, oplata) select " + kod
                       + ", 1, o.kod, (select min(kod) from M_SLOWNIK where typ = 12 and kodSIT = 0),"
                         " (select min(kod) from M_SLOWNIK where typ = 6 and opis = 'TRWAŁY ZARZĄD'), 1, 10, 1, 1,"
                         " (select min(kod) from M_SLOWNIK where typ = 21 and procent = '3'),"
                         " (select min(kod) from M_SLOWNIK where typ = 22 and procent = '23'), 300"
-                        " from (select kod from M_OSF order by kod limit 10) o"));
+                        " from (select kod from M_OSF order by kod limit 10) o");
         return kod;
     };
     const QString parcel = newParcel();
     const QString floorParcel = newParcel();
     const auto cleanUp = [&] {
         const QString both = parcel + "," + floorParcel;
-        PQclear(plainExec(conn, "delete from M_RATY where kodd in (" + both + ");"
-                                "delete from M_PODMIOT where obiekt in (" + both + ") and rodzaj_obiekt = 1;"
-                                "delete from S_PODMIOT where obiekt in (" + both + ") and rodzaj_obiekt = 1;"
-                                "delete from M_DZIALKA where kod in (" + both + ");"
-                                "delete from S_DZIALKA where kod in (" + both + ")"));
+        bench::exec(conn, "delete from M_RATY where kodd in (" + both + ");"
+                          "delete from M_PODMIOT where obiekt in (" + both + ") and rodzaj_obiekt = 1;"
+                          "delete from S_PODMIOT where obiekt in (" + both + ") and rodzaj_obiekt = 1;"
+                          "delete from M_DZIALKA where kod in (" + both + ");"
+                          "delete from S_DZIALKA where kod in (" + both + ")");
     };
 
     auto *f = new TfmED_dzialka;
@@ -130,40 +124,28 @@ int main(int argc, char **argv)
     };
     f->show();
     QApplication::processEvents();
-    if (!f->QD->isActive() || !f->Podmioty) {
-        std::fprintf(stderr, "the editor did not open its list\n");
-        cleanUp();
-        return 1;
-    }
+    if (!f->QD->isActive() || !f->Podmioty)
+        bench::fail("editor_open", QStringLiteral("the editor did not open its list"), cleanUp);
 
     // editor_open
     const QString listSql = f->QD->sql();
-    double oursOpen = 0, floorOpen = 0;
-    bench::bestOfBoth(
-        runs,
-        [&] {
-            QElapsedTimer t;
-            t.start();
-            f->Szukaj();
-            QApplication::processEvents();
-            return ms(t);
-        },
-        &oursOpen, [&] { return plainTimed(conn, {listSql}); }, &floorOpen);
+    const bench::Best opened = bench::best({"editor_open", runs,
+                                          [&] {
+                                              return bench::timed([&] {
+                                                  f->Szukaj();
+                                                  QApplication::processEvents();
+                                              });
+                                          },
+                                          [&] { return plainTimed(conn, {listSql}); }});
     const int rows = f->QD->recordCount();
-    if (QString::number(rows) != one(conn, "select count(*) from (" + listSql + ") x")) {
-        std::fprintf(stderr, "editor_open: %d rows\n", rows);
-        cleanUp();
-        return 1;
-    }
-    bench::report("editor_open", oursOpen, floorOpen);
+    if (QString::number(rows) != one(conn, "select count(*) from (" + listSql + ") x"))
+        bench::fail("editor_open", QStringLiteral("%1 rows").arg(rows), cleanUp);
+    bench::report("editor_open", opened);
     const QString holdersSql = f->Podmioty->QP->sql();
 
     // editor_save: the value alternates between 100 000 and 150 000.
-    if (!f->QD->locate(QStringLiteral("kod"), {parcel.toInt()})) {
-        std::fprintf(stderr, "editor_save: the parcel is not listed\n");
-        cleanUp();
-        return 1;
-    }
+    if (!f->QD->locate(QStringLiteral("kod"), {parcel.toInt()}))
+        bench::fail("editor_save", QStringLiteral("the parcel is not listed"), cleanUp);
     QStringList holders, persons;
     {
         PGresult *r =
@@ -176,20 +158,16 @@ int main(int argc, char **argv)
     }
     const QString year = QString::number(QDate::currentDate().year() + 1);
     int value = 100000, floorValue = 100000;
-    double oursSave = 0, floorSave = 0;
-    bench::bestOfBoth(
-        runs,
+    const bench::Best saved = bench::best({"editor_save", runs,
         [&] {
             value = value == 100000 ? 150000 : 100000;
-            QElapsedTimer t;
-            t.start();
-            f->QD->edit();
-            f->QD->field(QStringLiteral("wartosc")).setValue(value);
-            f->QD->post();
-            QApplication::processEvents();
-            return ms(t);
+            return bench::timed([&] {
+                f->QD->edit();
+                f->QD->field(QStringLiteral("wartosc")).setValue(value);
+                f->QD->post();
+                QApplication::processEvents();
+            });
         },
-        &oursSave,
         [&] {
             floorValue = floorValue == 100000 ? 150000 : 100000;
             QStringList kody, kwoty, raty;
@@ -211,17 +189,13 @@ int main(int argc, char **argv)
                  "update M_DZIALKA set wartosc=" + QString::number(floorValue) + " where kod=" + floorParcel,
                  "commit"});
             return writes + plainHolders(conn, holderStatement(holdersSql, floorParcel.toInt()));
-        },
-        &floorSave);
+        }});
     // The editor's last save wrote 3 % of a tenth of its value.
     const QString fee = one(conn, "select min(oplata)::numeric(14,2)::text from M_PODMIOT where obiekt = " + parcel);
     const bool written = fee == QString::number(value * 3 / 1000) + ".00";
-    if (holders.size() != 10 || !written) {
-        std::fprintf(stderr, "editor_save: %d holders, fee %s\n", int(holders.size()), qPrintable(fee));
-        cleanUp();
-        return 1;
-    }
-    bench::report("editor_save", oursSave, floorSave);
+    if (holders.size() != 10 || !written)
+        bench::fail("editor_save", QStringLiteral("%1 holders, fee %2").arg(holders.size()).arg(fee), cleanUp);
+    bench::report("editor_save", saved);
 
     delete f;
     cleanUp();

@@ -28,8 +28,6 @@ namespace {
 const int runs = 3;
 const int kParcels = 10000;
 
-double ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
-
 QString text(PGresult *r, int row, int col) { return QString::fromUtf8(PQgetvalue(r, row, col)); }
 
 // The floor: the key's work set and every row of the workbook through libpq,
@@ -40,11 +38,11 @@ double floorExport(PGconn *conn, const QString &warunek, PGresult *list, const Q
     t.start();
     const QString kop = one(conn, "select coalesce(max(kop), 0) + 1000000000 from T_WYBOR");
     const QString set = "(select w.obiekt from T_WYBOR w where w.kop=" + kop + " and w.co=9)";
-    PQclear(plainExec(conn, "insert into T_WYBOR (obiekt, co, kop, obiekt1) select x.kod, 9, " + kop + ", x.kn from ("
-                                + parcels::parcelListStatement(warunek, QString()) + ") x"));
-    PQclear(plainExec(conn, "insert into T_WYBOR (kop, co, obiekt) select distinct " + kop + ", 10, kch from M_PODMIOT"
-                            " where kz is null and oplaty=1 and rodzaj_obiekt=1 and obiekt in " + set));
-    PQclear(plainExec(conn, "select T_WIECZYSCI_generuj(" + kop + ", 0, false)"));
+    bench::exec(conn, "insert into T_WYBOR (obiekt, co, kop, obiekt1) select x.kod, 9, " + kop + ", x.kn from ("
+                          + parcels::parcelListStatement(warunek, QString()) + ") x");
+    bench::exec(conn, "insert into T_WYBOR (kop, co, obiekt) select distinct " + kop + ", 10, kch from M_PODMIOT"
+                      " where kz is null and oplaty=1 and rodzaj_obiekt=1 and obiekt in " + set);
+    bench::exec(conn, "select T_WIECZYSCI_generuj(" + kop + ", 0, false)");
     PGresult *docs = plainExec(
         conn, "select distinct on (dd.obiekt) dd.obiekt, d.sygnatura, s.opis from M_DOKUMENT_OBIEKT dd"
               " join M_DOKUMENT d on dd.kdok=d.kod left join M_SLOWNIK s on s.kod=d.rodzaj"
@@ -112,25 +110,20 @@ double floorExport(PGconn *conn, const QString &warunek, PGresult *list, const Q
     const lxw_error closed = workbook_close(wb);
     for (PGresult *r : {docs, vals, addrs, holders})
         PQclear(r);
-    PQclear(plainExec(conn, "delete from T_WIECZYSCI where kop = " + kop + "; delete from T_WYBOR where kop = " + kop));
-    if (closed != LXW_NO_ERROR) {
-        std::fprintf(stderr, "excel_export_10000: %s\n", lxw_strerror(closed));
-        std::exit(1);
-    }
-    return ms(t);
+    bench::exec(conn, "delete from T_WIECZYSCI where kop = " + kop + "; delete from T_WYBOR where kop = " + kop);
+    if (closed != LXW_NO_ERROR)
+        bench::fail("excel_export_10000", QString::fromUtf8(lxw_strerror(closed)));
+    return bench::msSince(t);
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreen();
     QApplication app(argc, argv);
     QTemporaryDir work;
     PGconn *conn = bench::startProgram(work, QDate::currentDate().year());
-    if (!conn)
-        return 1;
     Uprawnienia = PRAWA_WSZYSTKIE;
 
     // The first 10 000 current parcels by key.
@@ -147,10 +140,8 @@ int main(int argc, char **argv)
     };
     f->show();
     QApplication::processEvents();
-    if (!f->QD->isActive() || f->QD->recordCount() != kParcels) {
-        std::fprintf(stderr, "excel_export_10000: the editor lists %d parcels\n", f->QD->recordCount());
-        return 1;
-    }
+    if (!f->QD->isActive() || f->QD->recordCount() != kParcels)
+        bench::fail("excel_export_10000", QStringLiteral("the editor lists %1 parcels").arg(f->QD->recordCount()));
     const QString ours = work.filePath(QStringLiteral("ours.xlsx"));
     const QString plain = work.filePath(QStringLiteral("floor.xlsx"));
     parcels::WybierzPlikExcel = [&](QWidget *) { return ours; };
@@ -160,23 +151,20 @@ int main(int argc, char **argv)
                                      " concat_ws('.', je.kod, o.numer, d.numer), d.pow, d.wartosc from M_dzialka d"
                                      " join M_obreby o on o.kod = d.ko join M_je je on je.kod = o.kje where "
                                          + warunek + " order by d.ko, d.n1, d.n2, d.kod");
-    double oursMs = 0, floorMs = 0;
-    bench::bestOfBoth(
-        runs,
-        [&] {
-            QElapsedTimer t;
-            t.start();
-            f->ActionExcel->trigger();
-            QApplication::processEvents();
-            return ms(t);
-        },
-        &oursMs, [&] { return floorExport(conn, warunek, list, plain); }, &floorMs);
+    const bench::Best best = bench::best({"excel_export_10000", runs,
+                                          [&] {
+                                              return bench::timed([&] {
+                                                  f->ActionExcel->trigger();
+                                                  QApplication::processEvents();
+                                              });
+                                          },
+                                          [&] { return floorExport(conn, warunek, list, plain); }});
     PQclear(list);
     std::fprintf(stderr, "excel_export_10000: %lld bytes (floor %lld bytes)\n", QFileInfo(ours).size(),
                  QFileInfo(plain).size());
     if (!QFileInfo::exists(ours))
         return 1;
-    bench::report("excel_export_10000", oursMs, floorMs);
+    bench::report("excel_export_10000", best);
     delete f;
     PQfinish(conn);
     return 0;

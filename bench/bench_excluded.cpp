@@ -19,9 +19,7 @@
 
 namespace {
 
-double ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
-
-void exec(PGconn *conn, const QString &sql) { PQclear(bench::plainExec(conn, sql)); }
+using bench::exec;
 
 void groupSwitch(PGconn *conn)
 {
@@ -37,88 +35,66 @@ void groupSwitch(PGconn *conn)
     for (size_t i = 0; i < dlg.Grupy().size(); ++i)
         if (dlg.Grupy()[i]->Kod == grupa.toInt())
             pozycja = int(i);
-    if (pozycja < 0) {
-        std::fprintf(stderr, "group_switch: sub-group %s not listed\n", grupa.toUtf8().constData());
-        std::exit(1);
-    }
-    double best = 0, floor = 0;
-    bench::bestOfBoth(
-        3,
-        [&] {
-            QElapsedTimer t;
-            t.start();
-            for (bool wlaczona : {false, true}) {
-                dlg.clbGrupy->setChecked(pozycja, wlaczona);
-                dlg.btnZastosuj->click();
-            }
-            return ms(t);
-        },
-        &best,
-        [&] {
-            QElapsedTimer t;
-            t.start();
-            for (const char *wybor : {"0", "1"})
-                exec(conn, QStringLiteral("update M_PODMIOT set grupa_wybor = %1 where grupa = %2 and kz is null "
-                                          "and grupa_wybor is distinct from %1")
-                               .arg(QLatin1String(wybor), grupa));
-            return ms(t);
-        },
-        &floor);
+    if (pozycja < 0)
+        bench::fail("group_switch", QStringLiteral("sub-group %1 not listed").arg(grupa));
+    const bench::Best best = bench::best(
+        {"group_switch", 3,
+         [&] {
+             return bench::timed([&] {
+                 for (bool wlaczona : {false, true}) {
+                     dlg.clbGrupy->setChecked(pozycja, wlaczona);
+                     dlg.btnZastosuj->click();
+                 }
+             });
+         },
+         [&] {
+             return bench::timed([&] {
+                 for (const char *wybor : {"0", "1"})
+                     exec(conn, QStringLiteral("update M_PODMIOT set grupa_wybor = %1 where grupa = %2 and kz is null "
+                                               "and grupa_wybor is distinct from %1")
+                                    .arg(QLatin1String(wybor), grupa));
+             });
+         }});
     if (bench::one(conn, QStringLiteral("select count(*) from M_PODMIOT where kz is null and grupa_wybor = 0 "
-                                        "and grupa = %1").arg(grupa)) != QLatin1String("0")) {
-        std::fprintf(stderr, "group_switch: sub-group %s left switched off\n", grupa.toUtf8().constData());
-        std::exit(1);
-    }
+                                        "and grupa = %1").arg(grupa)) != QLatin1String("0"))
+        bench::fail("group_switch", QStringLiteral("sub-group %1 left switched off").arg(grupa));
     std::fprintf(stderr, "group_switch: sub-group %s, %s holder rows\n", grupa.toUtf8().constData(),
                  wiersze.toUtf8().constData());
-    bench::report("group_switch", best, floor);
+    bench::report("group_switch", best);
 }
 
 void rioOpen(PGconn *conn)
 {
     int ours = 0, plain = 0;
-    double best = 0, floor = 0;
     QString dzialki, rio;
-    bench::bestOfBoth(
-        3,
-        [&] {
-            QElapsedTimer t;
-            t.start();
-            TfrmRejestrRIO f;
-            f.show();
-            QApplication::processEvents();
-            ours = f.qrDzialki->recordCount() + f.qrRIO->recordCount();
-            const double czas = ms(t);
-            dzialki = bench::literal(f.qrDzialki);
-            rio = bench::literal(f.qrRIO);
-            return czas;
-        },
-        &best,
-        [&] {
-            QElapsedTimer t;
-            t.start();
-            plain = bench::plainRows(conn, dzialki) + bench::plainRows(conn, rio);
-            return ms(t);
-        },
-        &floor);
-    if (ours != plain || ours == 0) {
-        std::fprintf(stderr, "rio_open: %d rows against %d\n", ours, plain);
-        std::exit(1);
-    }
-    bench::report("rio_open", best, floor);
+    const bench::Best best = bench::best(
+        {"rio_open", 3,
+         [&] {
+             QElapsedTimer t;
+             t.start();
+             TfrmRejestrRIO f;
+             f.show();
+             QApplication::processEvents();
+             ours = f.qrDzialki->recordCount() + f.qrRIO->recordCount();
+             const double czas = bench::msSince(t);
+             dzialki = bench::literal(f.qrDzialki);
+             rio = bench::literal(f.qrRIO);
+             return czas;
+         },
+         [&] { return bench::timed([&] { plain = bench::plainRows(conn, dzialki) + bench::plainRows(conn, rio); }); }});
+    if (ours != plain || ours == 0)
+        bench::fail("rio_open", QStringLiteral("%1 rows against %2").arg(ours).arg(plain));
+    bench::report("rio_open", best);
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreen();
     QApplication app(argc, argv);
     QTemporaryDir work;
     PGconn *conn = bench::startProgram(work, QDate::currentDate().year());
-    if (!conn)
-        return 1;
     groupSwitch(conn);
     rioOpen(conn);
     PQfinish(conn);

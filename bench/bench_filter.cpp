@@ -2,7 +2,7 @@
 // parcel list, against the same statements written by hand and run through
 // libpq. Prints "name ours floor ratio" like rolvana_bench.
 //   rolvana_bench_filter      (PG* of the environment: the volume database)
-#include "bench/BenchSupport.h"
+#include "bench/BenchKit.h"
 #include "parcels/filter/ParcelFilter.h"
 #include "parcels/filter/ParcelFilterWork.h"
 #include "platform/db/Connection.h"
@@ -24,14 +24,7 @@ namespace {
 const int runs = 15;
 const int kop = 1000000001; // far above the keys M_nowy_kod hands out here
 
-void bestOfBoth(const std::function<double()> &a, double *bestA, const std::function<double()> &b,
-                double *bestB)
-{
-    bench::bestOfBoth(runs, a, bestA, b, bestB);
-}
-
 using bench::plainExec;
-using bench::report;
 
 const char *const list =
     "select d.numer,d.arkusz,o.nd_ark,d.kodSIT,d.numer as ndz,\n"
@@ -51,7 +44,7 @@ double ours(Connection &connection, const ParcelFilterCriteria &c, int *rows)
     q.setSql(parcelListStatement(r.warunek, r.sortowanie));
     q.open();
     *rows = q.recordCount();
-    return double(t.nsecsElapsed()) / 1e6;
+    return bench::msSince(t);
 }
 
 double plain(PGconn *conn, const QStringList &statements, int *rows)
@@ -66,7 +59,7 @@ double plain(PGconn *conn, const QStringList &statements, int *rows)
     }
     *rows = PQntuples(last);
     PQclear(last);
-    return double(t.nsecsElapsed()) / 1e6;
+    return bench::msSince(t);
 }
 
 } // namespace
@@ -74,66 +67,55 @@ double plain(PGconn *conn, const QStringList &statements, int *rows)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    PGconn *conn = PQconnectdb("");
-    if (PQstatus(conn) != CONNECTION_OK) {
-        std::fprintf(stderr, "%s", PQerrorMessage(conn));
-        return 1;
-    }
+    PGconn *conn = bench::plainConnection();
     Connection connection;
-    connection.setParams(ConnectionParams::fromEnvironment());
-    connection.open();
+    bench::openConnection(connection);
 
     int oursRows = 0, floorRows = 0;
 
     // filter_number: parcels whose number starts with 12.
     ParcelFilterCriteria number;
     number.number = "12%";
-    double floorNumber = 0, oursNumber = 0;
-    bestOfBoth(
-        [&] {
-            return plain(conn,
-                         {QString::fromLatin1(list)
-                          + " where d.kz is NULL and patindex('12%',ltrim(d.numer))>0"
-                            " order by je.nazwa, o.numer, d.n1, d.n2"},
-                         &floorRows);
-        },
-        &floorNumber, [&] { return ours(connection, number, &oursRows); }, &oursNumber);
-    if (oursRows != floorRows) {
-        std::fprintf(stderr, "filter_number: %d rows against %d\n", oursRows, floorRows);
-        return 1;
-    }
-    report("filter_number", oursNumber, floorNumber);
+    const bench::Best byNumber = bench::best(
+        {"filter_number", runs, [&] { return ours(connection, number, &oursRows); },
+         [&] {
+             return plain(conn,
+                          {QString::fromLatin1(list)
+                           + " where d.kz is NULL and patindex('12%',ltrim(d.numer))>0"
+                             " order by je.nazwa, o.numer, d.n1, d.n2"},
+                          &floorRows);
+         },
+         true});
+    if (oursRows != floorRows)
+        bench::fail("filter_number", QStringLiteral("%1 rows against %2").arg(oursRows).arg(floorRows));
+    bench::report("filter_number", byNumber);
 
     // filter_surname: parcels held by persons of the register's most common
     // surname (or a marriage or group of theirs).
-    PGresult *common = plainExec(conn, "select s.opis from M_OSF o join M_SLOWNIK s on s.kod = o.kn"
-                                       " group by s.opis order by count(*) desc limit 1");
-    const QString surname = QString::fromUtf8(PQgetvalue(common, 0, 0));
-    PQclear(common);
+    const QString surname = bench::one(conn, "select s.opis from M_OSF o join M_SLOWNIK s on s.kod = o.kn"
+                                             " group by s.opis order by count(*) desc limit 1");
     ParcelFilterCriteria person;
     person.natural.surname = surname;
     const QString k = QString::number(kop);
     const QString literal = "'" + QString(surname).replace("'", "''") + "'";
-    double floorSurname = 0, oursSurname = 0;
-    bestOfBoth(
-        [&] {
-        return plain(conn,
-                     {"begin", "delete from T_WYBOR where kop=" + k,
-                      "select * from M_LISTA_OSOBF(nazwisko => " + literal + ", kop => " + k + ")",
-                      "commit",
-                      QString::fromLatin1(list)
-                          + " where d.kz is NULL and d.kod in (select obiekt from M_PODMIOT where (kz is"
-                            " NULL or kz=0) and rodzaj_obiekt=1 and osoba in (select obiekt from T_WYBOR"
-                            " where co=1 and kop=" + k + ")) order by je.nazwa, o.numer, d.n1, d.n2"},
-                     &floorRows);
-        },
-        &floorSurname, [&] { return ours(connection, person, &oursRows); }, &oursSurname);
+    const bench::Best bySurname = bench::best(
+        {"filter_surname", runs, [&] { return ours(connection, person, &oursRows); },
+         [&] {
+             return plain(conn,
+                          {"begin", "delete from T_WYBOR where kop=" + k,
+                           "select * from M_LISTA_OSOBF(nazwisko => " + literal + ", kop => " + k + ")",
+                           "commit",
+                           QString::fromLatin1(list)
+                               + " where d.kz is NULL and d.kod in (select obiekt from M_PODMIOT where (kz is"
+                                 " NULL or kz=0) and rodzaj_obiekt=1 and osoba in (select obiekt from T_WYBOR"
+                                 " where co=1 and kop=" + k + ")) order by je.nazwa, o.numer, d.n1, d.n2"},
+                          &floorRows);
+         },
+         true});
     dropFilterWorkRows(&connection, kop);
-    if (oursRows != floorRows || oursRows == 0) {
-        std::fprintf(stderr, "filter_surname: %d rows against %d\n", oursRows, floorRows);
-        return 1;
-    }
-    report("filter_surname", oursSurname, floorSurname);
+    if (oursRows != floorRows || oursRows == 0)
+        bench::fail("filter_surname", QStringLiteral("%1 rows against %2").arg(oursRows).arg(floorRows));
+    bench::report("filter_surname", bySurname);
     PQfinish(conn);
     return 0;
 }

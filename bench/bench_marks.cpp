@@ -5,7 +5,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/QueryModel.h"
 #include "platform/ui/DBGrid.h"
-#include "bench/BenchSupport.h"
+#include "bench/BenchKit.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -14,20 +14,14 @@
 
 using namespace platform::db;
 
-namespace {
-
-double msSince(const QElapsedTimer &timer) { return double(timer.nsecsElapsed()) / 1e6; }
-
-} // namespace
+using bench::msSince;
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreen();
     QApplication app(argc, argv);
     Connection connection;
-    connection.setParams(ConnectionParams::fromEnvironment());
-    connection.open();
+    bench::openConnection(connection);
     Query q(&connection);
     q.setSql("select d.kod, d.numer, d.kn from M_dzialka d order by d.kod");
     q.open();
@@ -39,9 +33,8 @@ int main(int argc, char **argv)
 
     const int rows = q.recordCount();
     const int kod = q.fieldIndex("kod");
-    double ours = 0, floor = 0;
-    bench::bestOfBoth(
-        5,
+    bench::measureAll({
+        {"marks_ctrl_a", 5,
         [&] {
             grid.clearMarks();
             QElapsedTimer t;
@@ -52,7 +45,6 @@ int main(int argc, char **argv)
                 std::exit(1);
             return ms;
         },
-        &ours,
         [&] {
             QElapsedTimer t;
             t.start();
@@ -61,12 +53,8 @@ int main(int argc, char **argv)
             for (int r = 0; r < rows; ++r)
                 all.push_back(q.bookmarkAt(r));
             return msSince(t);
-        },
-        &floor);
-    bench::report("marks_ctrl_a", ours, floor);
-
-    bench::bestOfBoth(
-        5,
+        }},
+        {"marks_read_all", 5,
         [&] {
             QElapsedTimer t;
             t.start();
@@ -76,7 +64,6 @@ int main(int argc, char **argv)
                 std::exit(1);
             return ms;
         },
-        &ours,
         [&] {
             QElapsedTimer t;
             t.start();
@@ -85,8 +72,6 @@ int main(int argc, char **argv)
             for (int r = 0; r < rows; ++r)
                 keys << q.valueAt(r, kod);
             return msSince(t);
-        },
-        &floor);
-    bench::report("marks_read_all", ours, floor);
+        }}});
     return 0;
 }

@@ -16,8 +16,6 @@
 #include <QTemporaryDir>
 
 using bench::literal;
-using bench::one;
-using bench::plainExec;
 using bench::plainRows;
 using platform::db::Query;
 
@@ -26,32 +24,25 @@ namespace {
 const int runs = 3;
 const int persons = 5000;
 
-double ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreen();
     QApplication app(argc, argv);
     QTemporaryDir work;
     const int rok = QDate::currentDate().year();
     PGconn *conn = bench::startProgram(work, rok);
-    if (!conn)
-        return 1;
 
     // The generator's selection of 5 000 persons.
     const QString kop = bench::feeDocumentSelection(conn, persons);
-    const auto cleanUp = [&] { PQclear(plainExec(conn, "delete from T_WYBOR where kop = " + kop)); };
+    const auto cleanUp = [&] { bench::exec(conn, "delete from T_WYBOR where kop = " + kop); };
 
     TdmDrukOplata dm;
     dm.Kop = kop.toInt();
     int count = 0;
     QString floorSqlNames, floorSqlTotals;
-    double ours = 0, floor = 0;
-    bench::bestOfBoth(
-        runs,
+    const bench::Best best = bench::best({"fee_data_5000", runs,
         [&] {
             QElapsedTimer t;
             t.start();
@@ -82,9 +73,8 @@ int main(int argc, char **argv)
                                 + QStringLiteral(") q left join V_OPIS_OSOBY o on o.kod = q.osoba");
                 floorSqlTotals = literal(dm.QDOsoba);
             }
-            return ms(t);
+            return bench::msSince(t);
         },
-        &ours,
         [&] {
             QElapsedTimer t;
             t.start();
@@ -105,13 +95,12 @@ int main(int argc, char **argv)
                 dm.QRaty->setParam(QStringLiteral("wiele_dzialek"), n < 2 ? -1 : 1);
                 plainRows(conn, literal(dm.QRaty));
             }
-            return ms(t);
-        },
-        &floor);
+            return bench::msSince(t);
+        }});
     cleanUp();
     if (count != persons)
         std::fprintf(stderr, "fee_data_5000: %d persons instead of %d\n", count, persons);
-    bench::report("fee_data_5000", ours, floor);
+    bench::report("fee_data_5000", best);
     PQfinish(conn);
     return 0;
 }

@@ -4,7 +4,7 @@
 //   about 7 700 current holder rows switched off, the report to PDF.
 //   register_printout: 10 000 parcels of the register with every section,
 //   the municipality's shares generated and the printout to PDF.
-#include "bench/BenchSupport.h"
+#include "bench/BenchKit.h"
 #include "parcels/excluded/RapDzialkiWylaczoneGrupyRej.h"
 #include "parcels/register/repDzialki.h"
 #include "platform/db/Connection.h"
@@ -15,8 +15,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <vector>
@@ -33,25 +31,7 @@ double plainReport(PGconn *conn, const QString &parcels, const QString &holders,
     t.start();
     PGresult *p = bench::plainExec(conn, parcels);
     PGresult *h = bench::plainExec(conn, holders);
-    QPdfWriter writer(path);
-    writer.setResolution(600);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
-    QPainter painter(&writer);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(67);
-    painter.setFont(font);
-    const double line = 80, top = 236, bottom = 7000 - 236;
-    double y = top;
-    *pages = 1;
-    auto text = [&](double x, const QString &s) { painter.drawText(QPointF(x, y + 60), s); };
-    auto advance = [&] {
-        y += line;
-        if (y > bottom) {
-            writer.newPage();
-            ++*pages;
-            y = top;
-        }
-    };
+    bench::PdfLines pdf(path);
     auto v = [](PGresult *r, int row, int col) { return QString::fromUtf8(PQgetvalue(r, row, col)); };
     // The holders of each parcel: one run of rows per parcel.
     QHash<QString, std::pair<int, int>> runs;
@@ -63,25 +43,26 @@ double plainReport(PGconn *conn, const QString &parcels, const QString &holders,
     for (int i = 0; i < PQntuples(p); ++i) {
         const QString kod = v(p, i, 0);
         const bool ark = v(p, i, 5) == QLatin1String("1");
-        text(236, QString::number(i + 1) + u'.');
-        text(520, TekstDzialkiRaportu(v(p, i, 1), v(p, i, 4), ark, v(p, i, 7), v(p, i, 6)));
-        text(3190, IdDzialkiRaportu(v(p, i, 2), v(p, i, 3), ark, v(p, i, 7), v(p, i, 6)));
-        advance();
+        pdf.text(236, QString::number(i + 1) + u'.');
+        pdf.text(520, TekstDzialkiRaportu(v(p, i, 1), v(p, i, 4), ark, v(p, i, 7), v(p, i, 6)));
+        pdf.text(3190, IdDzialkiRaportu(v(p, i, 2), v(p, i, 3), ark, v(p, i, 7), v(p, i, 6)));
+        pdf.advance();
         const auto run = runs.value(kod);
         for (int n = 1, hrow = run.first; n <= run.second; ++hrow, ++n) {
-            text(520, QString::number(n) + u'.');
-            text(750, v(h, hrow, 4));
-            text(2480, QStringLiteral("Udział: %1/%2").arg(v(h, hrow, 5), v(h, hrow, 6)));
-            text(3780, QStringLiteral("Grupa rej.: ") + v(h, hrow, 1));
-            advance();
-            text(750, v(h, hrow, 3));
-            advance();
+            pdf.text(520, QString::number(n) + u'.');
+            pdf.text(750, v(h, hrow, 4));
+            pdf.text(2480, QStringLiteral("Udział: %1/%2").arg(v(h, hrow, 5), v(h, hrow, 6)));
+            pdf.text(3780, QStringLiteral("Grupa rej.: ") + v(h, hrow, 1));
+            pdf.advance();
+            pdf.text(750, v(h, hrow, 3));
+            pdf.advance();
         }
     }
-    painter.end();
+    pdf.end();
+    *pages = pdf.pages();
     PQclear(p);
     PQclear(h);
-    return double(t.nsecsElapsed()) / 1e6;
+    return bench::msSince(t);
 }
 
 // The register printout's floor: the share procedure and every statement
@@ -95,19 +76,13 @@ double plainRegister(PGconn *conn, const QStringList &statements, const std::vec
     std::vector<PGresult *> results;
     for (const QString &s : statements)
         results.push_back(bench::plainExec(conn, s));
-    QPdfWriter writer(path);
-    writer.setResolution(600);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF()));
-    QPainter painter(&writer);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(58);
-    painter.setFont(font);
+    bench::PdfLines pdf(path, QPageLayout::Landscape, 58);
     for (size_t p = 0; p < pages.size(); ++p) {
         if (p > 0)
-            writer.newPage();
+            pdf.newPage();
         double x = 236, y = 236;
         for (const QString &text : pages[p]) {
-            painter.drawText(QPointF(x, y + 50), text);
+            pdf.textAt(x, y, text, 50);
             x += 700;
             if (x > 6500) {
                 x = 236;
@@ -115,22 +90,20 @@ double plainRegister(PGconn *conn, const QStringList &statements, const std::vec
             }
         }
     }
-    painter.end();
+    pdf.end();
     for (PGresult *r : results)
         PQclear(r);
-    return double(t.nsecsElapsed()) / 1e6;
+    return bench::msSince(t);
 }
 
 void registerPrintout(PGconn *conn, Connection &connection, QTemporaryDir &dir)
 {
     const int kop = 987654;
-    PQclear(bench::plainExec(conn, QStringLiteral("delete from T_WYBOR where kop = %1;"
-                                                  "insert into T_WYBOR (kop, co, obiekt) select %1, 5, kod from "
-                                                  "M_DZIALKA where kz is null order by kod limit 10000")
-                                       .arg(kop)));
-    PGresult *k = bench::plainExec(conn, "select min(kod) from M_SLOWNIK where typ = 12 and kodSIT = 4");
-    const QString gmina = QString::fromLatin1(PQgetvalue(k, 0, 0));
-    PQclear(k);
+    bench::exec(conn, QStringLiteral("delete from T_WYBOR where kop = %1;"
+                                     "insert into T_WYBOR (kop, co, obiekt) select %1, 5, kod from "
+                                     "M_DZIALKA where kz is null order by kod limit 10000")
+                          .arg(kop));
+    const QString gmina = bench::one(conn, "select min(kod) from M_SLOWNIK where typ = 12 and kodSIT = 4");
     const QString shares = QStringLiteral("select T_DZIALKI_UDZIAL_generuj(%1, %2)").arg(gmina).arg(kop);
     const auto raport = [&](TrepDzialki &r) {
         r.Kop = kop;
@@ -141,7 +114,7 @@ void registerPrintout(PGconn *conn, Connection &connection, QTemporaryDir &dir)
     };
 
     // The floor's statements and texts, as the report runs and lays them out.
-    PQclear(bench::plainExec(conn, shares));
+    bench::exec(conn, shares);
     QStringList statements{shares};
     std::vector<QStringList> pages;
     {
@@ -165,85 +138,61 @@ void registerPrintout(PGconn *conn, Connection &connection, QTemporaryDir &dir)
     }
 
     int oursPages = 0;
-    double ours = 0, floor = 0;
-    bench::bestOfBoth(
-        3,
-        [&] {
-            QElapsedTimer t;
-            t.start();
-            PQclear(bench::plainExec(conn, shares));
-            TrepDzialki r(&connection);
-            raport(r);
-            QString error;
-            if (!r.build() || !platform::report::savePdf(r, dir.filePath(QStringLiteral("rejestr.pdf")), &error)) {
-                std::fprintf(stderr, "%s\n", qPrintable(error));
-                std::exit(1);
-            }
-            oursPages = r.pageCount();
-            return double(t.nsecsElapsed()) / 1e6;
-        },
-        &ours, [&] { return plainRegister(conn, statements, pages, dir.filePath(QStringLiteral("rejestr0.pdf"))); },
-        &floor);
-    PQclear(bench::plainExec(conn, QStringLiteral("delete from T_WYBOR where kop = %1;"
-                                                  "delete from T_DZIALKA_UDZIAL where kop = %1")
-                                       .arg(kop)));
+    const bench::Best best = bench::best(
+        {"register_printout", 3,
+         [&] {
+             QElapsedTimer t;
+             t.start();
+             bench::exec(conn, shares);
+             TrepDzialki r(&connection);
+             raport(r);
+             oursPages = bench::printToPdf(r, dir.filePath(QStringLiteral("rejestr.pdf")));
+             return bench::msSince(t); // the report is freed untimed
+         },
+         [&] { return plainRegister(conn, statements, pages, dir.filePath(QStringLiteral("rejestr0.pdf"))); }});
+    bench::exec(conn, QStringLiteral("delete from T_WYBOR where kop = %1;"
+                                     "delete from T_DZIALKA_UDZIAL where kop = %1")
+                          .arg(kop));
     std::fprintf(stderr, "register_printout: %d pages\n", oursPages);
-    bench::report("register_printout", ours, floor);
+    bench::report("register_printout", best);
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreen();
     QApplication app(argc, argv);
-    PGconn *conn = PQconnectdb("");
-    if (PQstatus(conn) != CONNECTION_OK) {
-        std::fprintf(stderr, "%s", PQerrorMessage(conn));
-        return 1;
-    }
+    PGconn *conn = bench::plainConnection();
     Connection connection;
-    connection.setParams(ConnectionParams::fromEnvironment());
-    connection.open();
+    bench::openConnection(connection);
 
     // The sub-group whose current holder rows come nearest to 7 700, switched
     // off for the run and on again after it.
-    PGresult *g = bench::plainExec(conn, "select grupa, count(*) from M_PODMIOT where kz is null and grupa is not null"
-                                         " group by grupa order by abs(count(*) - 7700), grupa limit 1");
-    if (PQntuples(g) != 1) {
-        std::fprintf(stderr, "no registration sub-group in the register\n");
-        return 1;
-    }
-    const QString grupa = QString::fromLatin1(PQgetvalue(g, 0, 0));
-    PQclear(g);
-    PQclear(bench::plainExec(conn, "update M_PODMIOT set grupa_wybor = 0 where kz is null and grupa = " + grupa));
+    const QString grupa = bench::one(conn, "select grupa from M_PODMIOT where kz is null and grupa is not null"
+                                           " group by grupa order by abs(count(*) - 7700), grupa limit 1");
+    if (grupa.isEmpty())
+        bench::fail("excluded_groups_report", QStringLiteral("no registration sub-group in the register"));
+    bench::exec(conn, "update M_PODMIOT set grupa_wybor = 0 where kz is null and grupa = " + grupa);
 
     QTemporaryDir dir;
     TfrmRapDzialkiWylaczoneGrupyRej probe(&connection);
     const QString parcels = probe.qrDzialkiWylaczoneGrupyRej->sql();
     const QString holders = probe.qrPodmiotyGrupyRej->sql();
     int oursPages = 0, floorPages = 0;
-    double ours = 0, floor = 0;
-    bench::bestOfBoth(
-        3,
-        [&] {
-            QElapsedTimer t;
-            t.start();
-            TfrmRapDzialkiWylaczoneGrupyRej r(&connection);
-            QString error;
-            if (!r.build() || !platform::report::savePdf(r, dir.filePath(QStringLiteral("ours.pdf")), &error)) {
-                std::fprintf(stderr, "%s\n", qPrintable(error));
-                std::exit(1);
-            }
-            oursPages = r.pageCount();
-            return double(t.nsecsElapsed()) / 1e6;
-        },
-        &ours, [&] { return plainReport(conn, parcels, holders, dir.filePath(QStringLiteral("floor.pdf")), &floorPages); },
-        &floor);
-    PQclear(bench::plainExec(conn, "update M_PODMIOT set grupa_wybor = 1 where kz is null and grupa = " + grupa));
+    const bench::Best best = bench::best(
+        {"excluded_groups_report", 3,
+         [&] {
+             QElapsedTimer t;
+             t.start();
+             TfrmRapDzialkiWylaczoneGrupyRej r(&connection);
+             oursPages = bench::printToPdf(r, dir.filePath(QStringLiteral("ours.pdf")));
+             return bench::msSince(t);
+         },
+         [&] { return plainReport(conn, parcels, holders, dir.filePath(QStringLiteral("floor.pdf")), &floorPages); }});
+    bench::exec(conn, "update M_PODMIOT set grupa_wybor = 1 where kz is null and grupa = " + grupa);
     std::fprintf(stderr, "excluded_groups_report: %d pages (floor %d)\n", oursPages, floorPages);
-    bench::report("excluded_groups_report", ours, floor);
+    bench::report("excluded_groups_report", best);
     registerPrintout(conn, connection, dir);
     PQfinish(conn);
     return 0;

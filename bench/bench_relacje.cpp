@@ -46,7 +46,6 @@
 using bench::literal;
 using bench::one;
 using bench::plainRows;
-using bench::plainExec;
 using platform::db::Query;
 
 namespace {
@@ -55,19 +54,14 @@ namespace {
 // the noise of a shared machine.
 const int runs = 40;
 
-double ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreen();
     QApplication app(argc, argv);
     QTemporaryDir work;
     PGconn *conn = bench::startProgram(work, QDate::currentDate().year());
-    if (!conn)
-        return 1;
 
     // Two neighbouring parcels of the list, each with rows in every related
     // list and five holders; removed at the end.
@@ -80,7 +74,7 @@ int main(int argc, char **argv)
     // Removes the parcels of the list `both` with every row this benchmark
     // gives them, and the rows it marks "BENCH" or "B<parcel>".
     const auto cleanUpParcels = [&](const QString &both) {
-        PQclear(plainExec(conn, QStringLiteral(R"SQL(
+        bench::exec(conn, QStringLiteral(R"SQL(
 delete from M_RATY where kodd in (%1); delete from M_PODMIOT where obiekt in (%1) and rodzaj_obiekt = 1;
 delete from M_DOKUMENT_OBIEKT where obiekt in (%1) and obiekt_rodzaj = 1;
 delete from M_DOKUMENT where sygnatura like 'BENCH %';
@@ -95,7 +89,7 @@ delete from M_SPRAWA where opis like 'BENCH %';
 delete from M_UMOWA_OBIEKT where obiekt in (%1) and obiekt_rodzaj = 1;
 delete from M_UMOWA where sygnatura like 'BENCH %';
 delete from S_DZIALKA where kod in (%1); delete from M_DZIALKA where kod in (%1);
-)SQL").arg(both)));
+)SQL").arg(both));
     };
     if (!left.isEmpty())
         cleanUpParcels(left);
@@ -107,7 +101,7 @@ delete from S_DZIALKA where kod in (%1); delete from M_DZIALKA where kod in (%1)
                                           + QString::number(n2) + "', 0.5, 4, 100000, 99000000 + "
                                           + QString::number(n2) + ") returning kod");
         parcels << kod;
-        PQclear(plainExec(conn, QStringLiteral(R"SQL(
+        bench::exec(conn, QStringLiteral(R"SQL(
 insert into M_PODMIOT (obiekt, rodzaj_obiekt, osoba, rodzaj_osoby, kch, ul, um, oplaty, wyliczana, raty, oplata)
 select %1, 1, o.kod, (select min(kod) from M_SLOWNIK where typ = 12 and kodSIT = 0),
        (select min(kod) from M_SLOWNIK where typ = 6), 1, 5, 1, 1, (o.rn % 2)::smallint, 300
@@ -138,7 +132,7 @@ insert into M_UMOWA (rodzaj, sposob, sygnatura, data, data_koniec, opis)
 select (select min(kod) from M_SLOWNIK where typ = 26), (select min(kod) from M_SLOWNIK where typ = 27),
        'BENCH %1', now(), now() + interval '3 years', 'b' from generate_series(1, 2);
 insert into M_UMOWA_OBIEKT (kum, obiekt, obiekt_rodzaj, kz1) select kod, %1, 1, 1 from M_UMOWA where sygnatura = 'BENCH %1';
-)SQL").arg(kod, unit)));
+)SQL").arg(kod, unit));
     }
     const QString both = parcels.join(u',');
     const auto cleanUp = [&] { cleanUpParcels(both); };
@@ -154,9 +148,7 @@ insert into M_UMOWA_OBIEKT (kum, obiekt, obiekt_rodzaj, kz1) select kod, %1, 1, 
     f->show();
     QApplication::processEvents();
     const auto fail = [&](const char *what) {
-        std::fprintf(stderr, "next_parcel_all_lists: %s\n", what);
-        cleanUp();
-        std::exit(1);
+        bench::fail("next_parcel_all_lists", QString::fromLatin1(what), cleanUp);
     };
     if (!f->QD->isActive() || !f->Podmioty || !f->Dokumenty || !f->Umowy || !f->Roszczenia
         || !f->Postepowania || !f->RelacjeWlaczone)
@@ -182,21 +174,17 @@ insert into M_UMOWA_OBIEKT (kum, obiekt, obiekt_rodzaj, kz1) select kod, %1, 1, 
     }
 
     bool forward = false;
-    double ours = 0, floor = 0;
-    bench::bestOfBoth(
-        runs,
+    const bench::Best best = bench::best({"next_parcel_all_lists", runs,
         [&] {
-            QElapsedTimer t;
-            t.start();
-            if (forward)
-                f->QD->next();
-            else
-                f->QD->prior();
-            forward = !forward;
-            QApplication::processEvents();
-            return ms(t);
+            return bench::timed([&] {
+                if (forward)
+                    f->QD->next();
+                else
+                    f->QD->prior();
+                forward = !forward;
+                QApplication::processEvents();
+            });
         },
-        &ours,
         [&] {
             // What the move reads, for the parcel it reached, as literals.
             QStringList lists;
@@ -232,9 +220,8 @@ insert into M_UMOWA_OBIEKT (kum, obiekt, obiekt_rodzaj, kz1) select kod, %1, 1, 
             plainRows(conn, "select extract(year from GetDate())::integer as rok, m.kodp, m.rata_za_rok from "
                             "(select 1) j left join (select kodp, max(rata_za_rok) as rata_za_rok from M_RATY "
                             "where kodp = any('{" + withInstalments.join(',') + "}'::integer[]) group by kodp) m on true");
-            return ms(t);
-        },
-        &floor);
+            return bench::msSince(t);
+        }});
     // Every list holds the parcel's rows.
     const QString expected = QStringLiteral("DOK:3|R.UŻ.:2|ADR:1|OPR:2|WYC:2|PLAN:1|OSÓB:5");
     QStringList panels;
@@ -243,13 +230,9 @@ insert into M_UMOWA_OBIEKT (kum, obiekt, obiekt_rodzaj, kz1) select kod, %1, 1, 
     const QString captions = QStringList{f->ActionUzbrojenie->text(), f->ActionUmowy->text(),
                                          f->ActionRoszczenia->text(), f->ActionPostepowania->text()}
                                  .join(u'|');
-    if (panels.join(u'|') != expected || captions != u"Uzbrojenie:2|Umowy:2|Roszczenia:2|Postępowania:1") {
-        std::fprintf(stderr, "next_parcel_all_lists: %s %s\n", qPrintable(panels.join(u'|')),
-                     qPrintable(captions));
-        cleanUp();
-        return 1;
-    }
-    bench::report("next_parcel_all_lists", ours, floor);
+    if (panels.join(u'|') != expected || captions != u"Uzbrojenie:2|Umowy:2|Roszczenia:2|Postępowania:1")
+        bench::fail("next_parcel_all_lists", panels.join(u'|') + u' ' + captions, cleanUp);
+    bench::report("next_parcel_all_lists", best);
 
     delete f;
     cleanUp();

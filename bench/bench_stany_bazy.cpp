@@ -21,13 +21,10 @@
 #include <cstdio>
 
 using platform::db::Connection;
-using platform::db::ConnectionParams;
 
 namespace {
 
-void exec(PGconn *conn, const QString &sql) { PQclear(bench::plainExec(conn, sql)); }
-
-double czas(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
+using bench::exec;
 
 void raportStanu(PGconn *conn, Connection &connection, const QString &stan, QTemporaryDir &dir)
 {
@@ -62,42 +59,30 @@ void raportStanu(PGconn *conn, Connection &connection, const QString &stan, QTem
     }
 
     int strony = 0;
-    double ours = 0, floor = 0;
-    bench::bestOfBoth(
-        3,
-        [&] {
-            QElapsedTimer t;
-            t.start();
-            platform::db::StoredProc sp(&connection);
-            sp.setProcName(QStringLiteral("A_DZIALKI_UDZIAL_generuj"));
-            sp.setParameter(QStringLiteral("@GMrodzaj"), gmina.toInt());
-            sp.setParameter(QStringLiteral("@kop"), kop.toInt());
-            sp.setParameter(QStringLiteral("@uwzgledniac_zasob"), false);
-            sp.setParameter(QStringLiteral("@zasob"), QVariant());
-            sp.setParameter(QStringLiteral("@kopA"), stan.toInt());
-            sp.execProc();
-            TrepStanDzialki r(&connection, stan.toInt(), QStringLiteral("2026-01-01"));
-            ustaw(r);
-            QString error;
-            if (!r.build() || !platform::report::savePdf(r, dir.filePath(QStringLiteral("stan.pdf")), &error)) {
-                std::fprintf(stderr, "%s\n", qPrintable(error));
-                std::exit(1);
-            }
-            strony = r.pageCount();
-            return czas(t);
-        },
-        &ours,
-        [&] {
-            QElapsedTimer t;
-            t.start();
-            for (const QString &s : statements)
-                bench::plainRows(conn, s);
-            return czas(t);
-        },
-        &floor);
+    const bench::Best best = bench::best(
+        {"snapshot_report_1000", 3,
+         [&] {
+             QElapsedTimer t;
+             t.start();
+             const auto sp = bench::storedProc(connection, "A_DZIALKI_UDZIAL_generuj",
+                                               {{"@GMrodzaj", gmina.toInt()}, {"@kop", kop.toInt()},
+                                                {"@uwzgledniac_zasob", false}, {"@zasob", QVariant()},
+                                                {"@kopA", stan.toInt()}});
+             sp->execProc();
+             TrepStanDzialki r(&connection, stan.toInt(), QStringLiteral("2026-01-01"));
+             ustaw(r);
+             strony = bench::printToPdf(r, dir.filePath(QStringLiteral("stan.pdf")));
+             return bench::msSince(t);
+         },
+         [&] {
+             return bench::timed([&] {
+                 for (const QString &s : statements)
+                     bench::plainRows(conn, s);
+             });
+         }});
     exec(conn, QStringLiteral("delete from T_WYBOR where kop = %1; delete from T_DZIALKA_UDZIAL where kop = %1").arg(kop));
     std::fprintf(stderr, "snapshot_report_1000: %d pages\n", strony);
-    bench::report("snapshot_report_1000", ours, floor);
+    bench::report("snapshot_report_1000", best);
 }
 
 // Every group, whole areas, written as one statement.
@@ -116,49 +101,32 @@ void statystyka(PGconn *conn, Connection &connection)
     const QString kop = bench::one(conn, "select M_nowy_kod(2)");
     exec(conn, "insert into T_WYBOR (obiekt, co, kop) select kod, 6, " + kop + " from M_SLOWNIK_RGR");
     int wiersze = 0, wierszeRecznie = 0;
-    double ours = 0, floor = 0;
-    bench::bestOfBoth(
-        5,
-        [&] {
-            QElapsedTimer t;
-            t.start();
-            platform::db::StoredProc sp(&connection);
-            sp.setProcName(QStringLiteral("T_RGR_przygotuj"));
-            sp.setParameter(QStringLiteral("@kop"), kop.toInt());
-            sp.setParameter(QStringLiteral("@rodzajSIT"), 0);
-            sp.setParameter(QStringLiteral("@Z_WU"), true);
-            sp.openProc();
-            wiersze = sp.recordCount();
-            return czas(t);
-        },
-        &ours,
-        [&] {
-            QElapsedTimer t;
-            t.start();
-            wierszeRecznie = bench::plainRows(conn, QString::fromLatin1(kRgrRecznie));
-            return czas(t);
-        },
-        &floor);
+    const bench::Best best = bench::best(
+        {"rgr_statistics", 5,
+         [&] {
+             QElapsedTimer t;
+             t.start();
+             const auto sp = bench::storedProc(connection, "T_RGR_przygotuj",
+                                               {{"@kop", kop.toInt()}, {"@rodzajSIT", 0}, {"@Z_WU", true}});
+             sp->openProc();
+             wiersze = sp->recordCount();
+             return bench::msSince(t);
+         },
+         [&] { return bench::timed([&] { wierszeRecznie = bench::plainRows(conn, QString::fromLatin1(kRgrRecznie)); }); }});
     exec(conn, "delete from T_WYBOR where kop = " + kop);
     std::fprintf(stderr, "rgr_statistics: %d rows (floor %d)\n", wiersze, wierszeRecznie);
-    bench::report("rgr_statistics", ours, floor);
+    bench::report("rgr_statistics", best);
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreen();
     QApplication app(argc, argv);
-    PGconn *conn = PQconnectdb("");
-    if (PQstatus(conn) != CONNECTION_OK) {
-        std::fprintf(stderr, "%s", PQerrorMessage(conn));
-        return 1;
-    }
+    PGconn *conn = bench::plainConnection();
     Connection connection;
-    connection.setParams(ConnectionParams::fromEnvironment());
-    connection.open();
+    bench::openConnection(connection);
     QTemporaryDir dir;
 
     const QString stan = bench::one(conn, "select M_ZESTAW_generuj(localtimestamp::timestamp, 'benchmark')");

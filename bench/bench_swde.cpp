@@ -5,7 +5,7 @@
 // through libpq. The append and the floor run in transactions that are
 // rolled back and the staged rows are dropped, so the volume database stays
 // as it was. Prints "swde_load_50k ours floor ratio".
-#include "bench/BenchSupport.h"
+#include "bench/BenchKit.h"
 #include "platform/text/Cp1250.h"
 
 #include <QElapsedTimer>
@@ -23,25 +23,7 @@ constexpr int kJednostki = kDzialki / 2;
 constexpr int kObreby = 10;
 constexpr int kKop = 999001;
 
-PGconn *connection()
-{
-    PGconn *conn = PQconnectdb(""); // PG* of the environment
-    if (PQstatus(conn) != CONNECTION_OK) {
-        std::fprintf(stderr, "%s", PQerrorMessage(conn));
-        std::exit(1);
-    }
-    return conn;
-}
-
-void exec(PGconn *conn, const QString &sql) { PQclear(bench::plainExec(conn, sql)); }
-
-long long longValue(PGconn *conn, const QString &sql)
-{
-    PGresult *r = bench::plainExec(conn, sql);
-    const long long value = PQntuples(r) > 0 ? std::atoll(PQgetvalue(r, 0, 0)) : 0;
-    PQclear(r);
-    return value;
-}
+using bench::exec;
 
 QString generuj()
 {
@@ -96,9 +78,9 @@ double ours(PGconn *conn, const QTemporaryDir &work, const QString &plik)
         std::exit(1);
     }
     exec(conn, "begin");
-    const long long wynik = longValue(conn, QStringLiteral("select SWDEI_dopisz_OBREB_NOWY(%1)").arg(kKop));
-    const double ms = double(timer.nsecsElapsed()) / 1e6;
-    const long long dopisane = longValue(conn, QStringLiteral("select count(*) from gmina._dze where kop = %1 and status = 1").arg(kKop));
+    const long long wynik = bench::number(conn, QStringLiteral("select SWDEI_dopisz_OBREB_NOWY(%1)").arg(kKop));
+    const double ms = bench::msSince(timer);
+    const long long dopisane = bench::number(conn, QStringLiteral("select count(*) from gmina._dze where kop = %1 and status = 1").arg(kKop));
     exec(conn, "rollback");
     exec(conn, QStringLiteral("select SWDEI_porzuc_wszystkie()"));
     if (wynik != 0 || dopisane != kDzialki) {
@@ -133,7 +115,7 @@ double reczne(PGconn *conn)
     exec(conn, "begin");
     QElapsedTimer timer;
     timer.start();
-    const long long k = 1 + longValue(conn, "select greatest((select max(kod) from gmina.dzialka), (select max(kod) from gmina.jr),"
+    const long long k = 1 + bench::number(conn, "select greatest((select max(kod) from gmina.dzialka), (select max(kod) from gmina.jr),"
                                             " (select max(kod) from gmina.osf), (select max(kod) from gmina.udzial),"
                                             " (select max(kod) from gmina.obreby), (select max(kod) from gmina.je), 0)");
     const long long je = k, ob = k + 1, jr = ob + kObreby, dz = jr + kJednostki, osf = dz + kDzialki, ud = osf + kJednostki;
@@ -161,7 +143,7 @@ double reczne(PGconn *conn)
     for (int d = 1; d <= kDzialki; ++d)
         b += QStringLiteral("%1\t%2\t%3\t0\t1\t1\t1\t4\n").arg(ud + d - 1).arg(dz + d - 1).arg(osf + (d - 1) / 2).toUtf8();
     copy(conn, "gmina.udzial (kod, dzialka, osoba, rodzaj, kch, ul, um, grupa)", b);
-    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    const double ms = bench::msSince(timer);
     exec(conn, "rollback");
     return ms;
 }
@@ -170,7 +152,7 @@ double reczne(PGconn *conn)
 
 int main()
 {
-    PGconn *conn = connection();
+    PGconn *conn = bench::plainConnection();
     QTemporaryDir work;
     const QString plik = work.filePath(QStringLiteral("50k.swd"));
     QFile f(plik);
@@ -178,9 +160,7 @@ int main()
         return 1;
     f.write(platform::text::toCp1250(generuj()));
     f.close();
-    double best = 0, bestFloor = 0;
-    bench::bestOfBoth(2, [&] { return ours(conn, work, plik); }, &best, [&] { return reczne(conn); }, &bestFloor);
-    bench::report("swde_load_50k", best, bestFloor);
+    bench::measure({"swde_load_50k", 2, [&] { return ours(conn, work, plik); }, [&] { return reczne(conn); }});
     PQfinish(conn);
     return 0;
 }

@@ -18,18 +18,14 @@
 
 namespace {
 const int runs = 7;
-double ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreen();
     QApplication app(argc, argv);
     QTemporaryDir work;
     PGconn *conn = bench::startProgram(work, QDate::currentDate().year());
-    if (!conn)
-        return 1;
     const QString surname = bench::one(conn, QStringLiteral(
         "select s.opis from M_PODMIOT p join M_OSF f on f.kod = p.osoba join M_SLOWNIK s on s.kod = f.kn "
         "where p.kz is null group by s.opis order by count(*) desc, s.opis limit 1"));
@@ -40,29 +36,18 @@ int main(int argc, char **argv)
     f.edOpis->setText(surname);
     QApplication::processEvents();
     int ours = 0, plain = 0;
-    double best = 0, floor = 0;
-    bench::bestOfBoth(
-        runs,
-        [&] {
-            QElapsedTimer t;
-            t.start();
-            f.btSzukaj->click();
-            ours = f.Q->recordCount();
-            return ms(t);
-        },
-        &best,
-        [&] {
-            QElapsedTimer t;
-            t.start();
-            plain = bench::plainRows(conn, bench::literal(f.Q));
-            return ms(t);
-        },
-        &floor);
-    if (ours != plain || ours == 0) {
-        std::fprintf(stderr, "unique_name_search: %d rows against %d\n", ours, plain);
-        return 1;
-    }
-    bench::report("unique_name_search", best, floor);
+    const bench::Best best = bench::best(
+        {"unique_name_search", runs,
+         [&] {
+             return bench::timed([&] {
+                 f.btSzukaj->click();
+                 ours = f.Q->recordCount();
+             });
+         },
+         [&] { return bench::timed([&] { plain = bench::plainRows(conn, bench::literal(f.Q)); }); }});
+    if (ours != plain || ours == 0)
+        bench::fail("unique_name_search", QStringLiteral("%1 rows against %2").arg(ours).arg(plain));
+    bench::report("unique_name_search", best);
     PQfinish(conn);
     return 0;
 }

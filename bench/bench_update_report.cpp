@@ -3,7 +3,7 @@
 //   update_report: a run prepared on the volume register (about 1 % new,
 //   vanished and changed-holder parcels), all four sections, to PDF. The run
 //   is abandoned and its rows removed afterwards.
-#include "bench/BenchSupport.h"
+#include "bench/BenchKit.h"
 #include "parcels/excluded/RapDzialkiWylaczoneGrupyRej.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -13,22 +13,12 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHash>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <vector>
 
 using namespace platform::db;
 
 namespace {
-
-int intValue(PGconn *conn, const QString &sql)
-{
-    PGresult *r = bench::plainExec(conn, sql);
-    const int value = PQntuples(r) > 0 ? std::atoi(PQgetvalue(r, 0, 0)) : 0;
-    PQclear(r);
-    return value;
-}
 
 QString withRun(QString sql, int kop)
 {
@@ -53,25 +43,9 @@ double plainReport(PGconn *conn, int kop, const QString &path, int *pages)
     QElapsedTimer t;
     t.start();
     auto run = [&](TrepImport::Sekcja s) { return Result{bench::plainExec(conn, withRun(TrepImport::Sql(s), kop))}; };
-    QPdfWriter writer(path);
-    writer.setResolution(600);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
-    QPainter painter(&writer);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(67);
-    painter.setFont(font);
-    const double line = 80, top = 236, bottom = 7000 - 236;
-    double y = top;
-    *pages = 1;
-    auto text = [&](double x, const QString &s) { painter.drawText(QPointF(x, y + 60), s); };
-    auto advance = [&] {
-        y += line;
-        if (y > bottom) {
-            writer.newPage();
-            ++*pages;
-            y = top;
-        }
-    };
+    bench::PdfLines pdf(path);
+    const auto text = [&](double x, const QString &s) { pdf.text(x, s); };
+    const auto advance = [&] { pdf.advance(); };
     Result imp = run(TrepImport::sQIMP);
     text(236, QStringLiteral("ZESTAWIENIE DZIAŁEK I PODMIOTÓW W AKTUALIZACJI BAZY ROLVANY"));
     advance();
@@ -126,64 +100,52 @@ double plainReport(PGconn *conn, int kop, const QString &path, int *pages)
             }
         }
     }
-    painter.end();
+    pdf.end();
+    *pages = pdf.pages();
     for (PGresult *r : all)
         PQclear(r);
-    return double(t.nsecsElapsed()) / 1e6;
+    return bench::msSince(t);
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreen();
     QApplication app(argc, argv);
-    PGconn *conn = PQconnectdb("");
-    if (PQstatus(conn) != CONNECTION_OK) {
-        std::fprintf(stderr, "%s", PQerrorMessage(conn));
-        return 1;
-    }
+    PGconn *conn = bench::plainConnection();
     Connection connection;
-    connection.setParams(ConnectionParams::fromEnvironment());
-    connection.open();
+    bench::openConnection(connection);
 
-    if (intValue(conn, "select count(*) from IMPORT where stan <> 2") > 0) {
+    if (bench::number(conn, "select count(*) from IMPORT where stan <> 2") > 0) {
         std::fprintf(stderr, "update_report: an update run is open; not measured\n");
         return 0;
     }
-    const int kop = intValue(conn, "select IMP_OTWORZ('benchmark')");
-    PQclear(bench::plainExec(conn, QStringLiteral("select IMP_START(%1)").arg(kop)));
+    const int kop = int(bench::number(conn, "select IMP_OTWORZ('benchmark')"));
+    bench::exec(conn, QStringLiteral("select IMP_START(%1)").arg(kop));
 
     QTemporaryDir dir;
     int oursPages = 0, floorPages = 0;
-    double ours = 0, floor = 0;
-    bench::bestOfBoth(
-        3,
-        [&] {
-            QElapsedTimer t;
-            t.start();
-            TrepImport r(&connection);
-            r.DrukujNoweDzialki = r.DrukujDzialkiDoUsuniecia = r.DrukujZmienionePodmioty =
-                r.DrukujDzialkiDoPrzywrocenia = true;
-            r.QIMP->setParam(QStringLiteral("kod"), kop);
-            QString error;
-            if (!r.build() || !platform::report::savePdf(r, dir.filePath(QStringLiteral("ours.pdf")), &error)) {
-                std::fprintf(stderr, "%s\n", qPrintable(error));
-                std::exit(1);
-            }
-            oursPages = r.pageCount();
-            return double(t.nsecsElapsed()) / 1e6;
-        },
-        &ours, [&] { return plainReport(conn, kop, dir.filePath(QStringLiteral("floor.pdf")), &floorPages); },
-        &floor);
+    const bench::Best best = bench::best(
+        {"update_report", 3,
+         [&] {
+             QElapsedTimer t;
+             t.start();
+             TrepImport r(&connection);
+             r.DrukujNoweDzialki = r.DrukujDzialkiDoUsuniecia = r.DrukujZmienionePodmioty =
+                 r.DrukujDzialkiDoPrzywrocenia = true;
+             r.QIMP->setParam(QStringLiteral("kod"), kop);
+             oursPages = bench::printToPdf(r, dir.filePath(QStringLiteral("ours.pdf")));
+             return bench::msSince(t);
+         },
+         [&] { return plainReport(conn, kop, dir.filePath(QStringLiteral("floor.pdf")), &floorPages); }});
 
-    PQclear(bench::plainExec(conn, QStringLiteral("select IMP_PORZUC(%1)").arg(kop)));
+    bench::exec(conn, QStringLiteral("select IMP_PORZUC(%1)").arg(kop));
     for (const char *t : {"IMP_OSOBA", "IMP_DZIALKA", "IMP_DZIALKA_USUN", "IMP_PODMIOT", "IMP_PODMIOT_USUN"})
-        PQclear(bench::plainExec(conn, QStringLiteral("delete from %1 where kop = %2").arg(t).arg(kop)));
-    PQclear(bench::plainExec(conn, QStringLiteral("delete from IMPORT where kod = %1").arg(kop)));
+        bench::exec(conn, QStringLiteral("delete from %1 where kop = %2").arg(t).arg(kop));
+    bench::exec(conn, QStringLiteral("delete from IMPORT where kod = %1").arg(kop));
     std::fprintf(stderr, "update_report: %d pages (floor %d)\n", oursPages, floorPages);
-    bench::report("update_report", ours, floor);
+    bench::report("update_report", best);
     PQfinish(conn);
     return 0;
 }

@@ -24,9 +24,8 @@
 
 namespace {
 
-double ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
-
-void exec(PGconn *conn, const QString &sql) { PQclear(bench::plainExec(conn, sql)); }
+using bench::exec;
+using bench::msSince;
 
 // What one opening of the review showed: the time to the first page, the
 // whole time, the rows of the main lists and the statements of every list
@@ -46,7 +45,7 @@ Przeglad przegladZMenu()
     testsupport::whenModal<TfmImport>([&](TfmImport *f) {
         byl = true;
         QApplication::processEvents(); // the first page painted
-        p.otwarcie = ms(t);
+        p.otwarcie = msSince(t);
         // The main lists' rows are counted as each page shows them: a later
         // page closes the lists it does not show.
         for (QWidget *strona : {f->tsOsoby, f->tsDzialki, f->tsPodmioty, f->tsStatystyka}) {
@@ -60,7 +59,7 @@ Przeglad przegladZMenu()
             else if (strona == f->tsPodmioty)
                 p.wiersze += f->QDPZ->recordCount();
         }
-        p.calosc = ms(t);
+        p.calosc = msSince(t);
         for (platform::db::Query *q : {f->qrDzialkiDoPrzywrocenia, f->QFZ.q, f->VF, f->QDN, f->QDU.q, f->QPU.q,
                                        f->QDZ, f->QDPZ, f->QPN.q, f->QPZ1.q, f->QPZ2.q})
             p.instrukcje << bench::literal(q);
@@ -68,10 +67,8 @@ Przeglad przegladZMenu()
     });
     t.start();
     OtwieraczAkcjiMenu(QStringLiteral("aktRaporty"))();
-    if (!byl) {
-        std::fprintf(stderr, "review_open_100k: the review did not open\n");
-        std::exit(1);
-    }
+    if (!byl)
+        bench::fail("review_open_100k", QStringLiteral("the review did not open"));
     return p;
 }
 
@@ -97,13 +94,10 @@ int recznie(PGconn *conn, int kop, const QStringList &instrukcje)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreen();
     QApplication app(argc, argv);
     QTemporaryDir work;
     PGconn *conn = bench::startProgram(work, QDate::currentDate().year());
-    if (!conn)
-        return 1;
     ZarejestrujModulAktualizacji();
 
     if (bench::one(conn, "select count(*) from IMPORT where stan <> 2") != QLatin1String("0")) {
@@ -118,38 +112,28 @@ int main(int argc, char **argv)
     Przeglad najlepszy;
     najlepszy.calosc = najlepszy.otwarcie = 1e300;
     int wierszeRecznie = 0, wiersze = 0;
-    double ours = 0, floor = 0;
     QStringList instrukcje;
-    bench::bestOfBoth(
-        3,
-        [&] {
-            const Przeglad p = przegladZMenu();
-            najlepszy.otwarcie = std::min(najlepszy.otwarcie, p.otwarcie);
-            instrukcje = p.instrukcje;
-            wiersze = p.wiersze;
-            return p.calosc;
-        },
-        &ours,
-        [&] {
-            QElapsedTimer t;
-            t.start();
-            wierszeRecznie = recznie(conn, kop, instrukcje);
-            return ms(t);
-        },
-        &floor);
+    const bench::Best best = bench::best(
+        {"review_open_100k", 3,
+         [&] {
+             const Przeglad p = przegladZMenu();
+             najlepszy.otwarcie = std::min(najlepszy.otwarcie, p.otwarcie);
+             instrukcje = p.instrukcje;
+             wiersze = p.wiersze;
+             return p.calosc;
+         },
+         [&] { return bench::timed([&] { wierszeRecznie = recznie(conn, kop, instrukcje); }); }});
 
     exec(conn, QStringLiteral("select IMP_PORZUC(%1)").arg(kop));
     for (const char *t : {"IMP_OSOBA", "IMP_DZIALKA", "IMP_DZIALKA_USUN", "IMP_PODMIOT", "IMP_PODMIOT_USUN"})
         exec(conn, QStringLiteral("delete from %1 where kop = %2").arg(QLatin1String(t)).arg(kop));
     exec(conn, QStringLiteral("delete from IMPORT where kod = %1").arg(kop));
 
-    if (wiersze != wierszeRecznie || wiersze == 0) {
-        std::fprintf(stderr, "review_open_100k: %d rows against %d\n", wiersze, wierszeRecznie);
-        return 1;
-    }
+    if (wiersze != wierszeRecznie || wiersze == 0)
+        bench::fail("review_open_100k", QStringLiteral("%1 rows against %2").arg(wiersze).arg(wierszeRecznie));
     std::fprintf(stderr, "review_open_100k: %s changed parcels, %d rows of the main lists, first page after %.1f ms\n",
                  zmienione.toUtf8().constData(), wiersze, najlepszy.otwarcie);
-    bench::report("review_open_100k", ours, floor);
+    bench::report("review_open_100k", best);
     PQfinish(conn);
     return 0;
 }

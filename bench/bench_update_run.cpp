@@ -3,7 +3,7 @@
 // against the hand-written set-based statements that make the same register
 // writes through libpq. Both run in a transaction that is rolled back, so the
 // volume database stays as it was. Prints "update_run_100k ours floor ratio".
-#include "bench/BenchSupport.h"
+#include "bench/BenchKit.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -12,25 +12,9 @@
 
 namespace {
 
-PGconn *connection()
-{
-    PGconn *conn = PQconnectdb(""); // PG* of the environment
-    if (PQstatus(conn) != CONNECTION_OK) {
-        std::fprintf(stderr, "%s", PQerrorMessage(conn));
-        std::exit(1);
-    }
-    return conn;
-}
+using bench::exec;
 
-int intValue(PGconn *conn, const QString &sql)
-{
-    PGresult *r = bench::plainExec(conn, sql);
-    const int value = PQntuples(r) > 0 ? std::atoi(PQgetvalue(r, 0, 0)) : 0;
-    PQclear(r);
-    return value;
-}
-
-void exec(PGconn *conn, const QString &sql) { PQclear(bench::plainExec(conn, sql)); }
+int intValue(PGconn *conn, const QString &sql) { return int(bench::number(conn, sql)); }
 
 double ours(PGconn *conn)
 {
@@ -43,7 +27,7 @@ double ours(PGconn *conn)
         exec(conn, QString("update %1 set zapisac = 1 where kop = %2").arg(t).arg(kop));
     exec(conn, QString("select AKTUALIZACJA_OSOB(%1)").arg(kop));
     exec(conn, QString("select AKTUALIZACJA_DZIALKI(%1)").arg(kop));
-    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    const double ms = bench::msSince(timer);
     exec(conn, "rollback");
     return ms;
 }
@@ -80,7 +64,7 @@ double reczne(PGconn *conn)
     exec(conn, "update M_PODMIOT p set kz = " + k + " where p.kz is null and p.kodSIT is not null"
                " and not exists (select 1 from gmina.udzial u join gmina.dzialka g on g.kod = u.dzialka"
                " and g.kz is null where u.kod = p.kodSIT)");
-    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    const double ms = bench::msSince(timer);
     exec(conn, "rollback");
     return ms;
 }
@@ -89,10 +73,8 @@ double reczne(PGconn *conn)
 
 int main()
 {
-    PGconn *conn = connection();
-    double best = 0, bestFloor = 0;
-    bench::bestOfBoth(2, [&] { return ours(conn); }, &best, [&] { return reczne(conn); }, &bestFloor);
-    bench::report("update_run_100k", best, bestFloor);
+    PGconn *conn = bench::plainConnection();
+    bench::measure({"update_run_100k", 2, [&] { return ours(conn); }, [&] { return reczne(conn); }});
     PQfinish(conn);
     return 0;
 }

@@ -4,7 +4,7 @@
 // each step on a new connection too. The review's marks and the opening and abandoning of the
 // run are the same untimed statements on both sides, so the volume database
 // stays as it was. Prints "update_run_menu_100k ours floor ratio".
-#include "bench/BenchSupport.h"
+#include "bench/BenchKit.h"
 #include "platform/ui/Messages.h"
 #include "update/CallbackThread.h"
 
@@ -29,15 +29,9 @@ std::vector<Krok> kroki(int kop)
     };
 }
 
-int otworz(PGconn *conn)
-{
-    PGresult *r = bench::plainExec(conn, "select IMP_OTWORZ('benchmark')");
-    const int kop = std::atoi(PQgetvalue(r, 0, 0));
-    PQclear(r);
-    return kop;
-}
+using bench::exec;
 
-void exec(PGconn *conn, const QString &sql) { PQclear(bench::plainExec(conn, sql)); }
+int otworz(PGconn *conn) { return int(bench::number(conn, "select IMP_OTWORZ('benchmark')")); }
 
 // What the review marks: everything, after Start.
 void zaznacz(PGconn *conn, int kop)
@@ -75,7 +69,7 @@ double przebieg(PGconn *conn, const std::function<void(const Krok &)> &wykonaj)
         QElapsedTimer timer;
         timer.start();
         wykonaj(k);
-        ms += double(timer.nsecsElapsed()) / 1e6;
+        ms += bench::msSince(timer);
         if (i++ == 0)
             zaznacz(conn, kop);
     }
@@ -87,11 +81,7 @@ double przebieg(PGconn *conn, const std::function<void(const Krok &)> &wykonaj)
 // as each worker step has (a new session plans the large functions afresh).
 void przezLibpq(const Krok &k)
 {
-    PGconn *conn = PQconnectdb("");
-    if (PQstatus(conn) != CONNECTION_OK) {
-        std::fprintf(stderr, "%s", PQerrorMessage(conn));
-        std::exit(1);
-    }
+    PGconn *conn = bench::plainConnection();
     exec(conn, "begin");
     for (const WywolanieProcedury &p : k) {
         QStringList argumenty;
@@ -114,16 +104,9 @@ int main(int argc, char **argv)
         std::exit(1);
         return 0;
     });
-    PGconn *conn = PQconnectdb("");
-    if (PQstatus(conn) != CONNECTION_OK) {
-        std::fprintf(stderr, "%s", PQerrorMessage(conn));
-        return 1;
-    }
-    double best = 0, bestFloor = 0;
-    bench::bestOfBoth(
-        2, [&] { return przebieg(conn, wWatku); }, &best,
-        [&] { return przebieg(conn, przezLibpq); }, &bestFloor);
-    bench::report("update_run_menu_100k", best, bestFloor);
+    PGconn *conn = bench::plainConnection();
+    bench::measure({"update_run_menu_100k", 2, [&] { return przebieg(conn, wWatku); },
+                    [&] { return przebieg(conn, przezLibpq); }});
     PQfinish(conn);
     return 0;
 }

@@ -8,7 +8,6 @@
 //     to PDF, against the fee list generated and the master and detail rows
 //     read through libpq.
 #include "bench/BenchProgram.h"
-#include "bench/BenchSupport.h"
 #include "fees/statements/fmDruk_oplaty.h"
 #include "fees/statements/fmOpcjeM_wieczysci.h"
 #include "fees/statements/repOplatyOsoba.h"
@@ -23,7 +22,8 @@
 
 namespace {
 
-double ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
+using bench::exec;
+using bench::msSince;
 
 // The sets of key kop: every kind with fees, and the parcels of `where`.
 QString zbiory(int kop, const QString &where)
@@ -40,50 +40,43 @@ QString zbiory(int kop, const QString &where)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreen();
     QApplication app(argc, argv);
     QTemporaryDir work;
     PGconn *conn = bench::startProgram(work, QDate::currentDate().year());
-    if (!conn)
-        return 1;
 
     // "SUMA" for the whole register.
     QString sumaOurs;
-    double ours = 0, floor = 0;
+    bench::Best suma;
     {
         TfmDruk_oplaty okno;
         const int kopFloor = okno.Kop + 1000000000;
         okno.rbCalaBaza->setChecked(true);
         okno.rbWszystkie->setChecked(true);
         QString sumaFloor;
-        bench::bestOfBoth(
-            3,
-            [&] {
-                QElapsedTimer t;
-                t.start();
-                okno.BitBtn3Click();
-                sumaOurs = okno.Panel4->text();
-                return ms(t);
-            },
-            &ours,
-            [&] {
-                QElapsedTimer t;
-                t.start();
-                PQclear(bench::plainExec(conn, zbiory(kopFloor, QString())));
-                PQclear(bench::plainExec(conn, QStringLiteral("select T_WIECZYSCI_generuj(%1, 0, false)").arg(kopFloor)));
-                PGresult *r = bench::plainExec(
-                    conn, QStringLiteral("select count(*), sum(round(kwota, 2)) from T_WIECZYSCI where kop = %1").arg(kopFloor));
-                sumaFloor = QString::fromUtf8(PQgetvalue(r, 0, 1));
-                PQclear(r);
-                return ms(t);
-            },
-            &floor);
-        PQclear(bench::plainExec(conn, QStringLiteral("delete from T_WYBOR where kop = %1; "
-                                                      "delete from T_WIECZYSCI where kop = %1").arg(kopFloor)));
+        suma = bench::best(
+            {"fee_sum_all", 3,
+             [&] {
+                 return bench::timed([&] {
+                     okno.BitBtn3Click();
+                     sumaOurs = okno.Panel4->text();
+                 });
+             },
+             [&] {
+                 QElapsedTimer t;
+                 t.start();
+                 exec(conn, zbiory(kopFloor, QString()));
+                 exec(conn, QStringLiteral("select T_WIECZYSCI_generuj(%1, 0, false)").arg(kopFloor));
+                 PGresult *r = bench::plainExec(
+                     conn, QStringLiteral("select count(*), sum(round(kwota, 2)) from T_WIECZYSCI where kop = %1").arg(kopFloor));
+                 sumaFloor = QString::fromUtf8(PQgetvalue(r, 0, 1));
+                 PQclear(r);
+                 return msSince(t);
+             }});
+        exec(conn, QStringLiteral("delete from T_WYBOR where kop = %1; delete from T_WIECZYSCI where kop = %1").arg(kopFloor));
         std::fprintf(stderr, "fee_sum_all: %s (floor %s)\n", qPrintable(sumaOurs), qPrintable(sumaFloor));
     }
-    bench::report("fee_sum_all", ours, floor);
+    bench::report("fee_sum_all", suma);
 
     // The statement by persons for 20 000 fee rows: the fullest precincts
     // first, until the rows before a precinct reach that many.
@@ -96,44 +89,36 @@ int main(int argc, char **argv)
     const int kop = NowyKod(2);
     const QString where = QStringLiteral("and ko in (%1)").arg(obreby);
     int wiersze = 0, strony = 0, wierszeFloor = 0;
-    bench::bestOfBoth(
-        3,
-        [&] {
+    const bench::Best wykaz = bench::best(
+        {"fee_statement_20000", 3,
+         [&] {
             QElapsedTimer t;
             t.start();
-            PQclear(bench::plainExec(conn, zbiory(kop, where)));
+            exec(conn, zbiory(kop, where));
             wiersze = GenerujWykazOplat(kop, 0);
             TrepOplatyOsoba r(dmRolvana->ADO);
             r.Ustaw(kop, fees::RodzajWszystkie, QDate::currentDate().year(),
                     {QStringLiteral("Rodzaj opłat : Wszystkie prawa za rok %1").arg(QDate::currentDate().year())});
-            QString error;
-            if (!r.build() || !platform::report::savePdf(r, work.filePath(QStringLiteral("ours.pdf")), &error)) {
-                std::fprintf(stderr, "%s\n", qPrintable(error));
-                std::exit(1);
-            }
-            strony = r.pageCount();
-            return ms(t);
+            strony = bench::printToPdf(r, work.filePath(QStringLiteral("ours.pdf")));
+            return msSince(t);
         },
-        &ours,
         [&] {
             QElapsedTimer t;
             t.start();
-            PQclear(bench::plainExec(conn, zbiory(kop, where)));
-            PQclear(bench::plainExec(conn, QStringLiteral("select T_WIECZYSCI_generuj(%1, 0, false)").arg(kop)));
+            exec(conn, zbiory(kop, where));
+            exec(conn, QStringLiteral("select T_WIECZYSCI_generuj(%1, 0, false)").arg(kop));
             TrepOplatyOsoba r(dmRolvana->ADO);
             r.Ustaw(kop, fees::RodzajWszystkie, QDate::currentDate().year(), {});
-            PQclear(bench::plainExec(conn, bench::literal(r.QMaster)));
+            exec(conn, bench::literal(r.QMaster));
             PGresult *d = bench::plainExec(conn, bench::literal(r.QPozycja));
             wierszeFloor = PQntuples(d);
             PQclear(d);
-            return ms(t);
-        },
-        &floor);
-    PQclear(bench::plainExec(conn, QStringLiteral("delete from T_WYBOR where kop = %1; "
-                                                  "delete from T_WIECZYSCI where kop = %1").arg(kop)));
+            return msSince(t);
+        }});
+    exec(conn, QStringLiteral("delete from T_WYBOR where kop = %1; delete from T_WIECZYSCI where kop = %1").arg(kop));
     std::fprintf(stderr, "fee_statement_20000: %d precincts, %d fee rows, %d detail rows, %d pages\n",
                  int(obreby.count(QLatin1Char(',')) + 1), wiersze, wierszeFloor, strony);
-    bench::report("fee_statement_20000", ours, floor);
+    bench::report("fee_statement_20000", wykaz);
     PQfinish(conn);
     return 0;
 }

@@ -15,13 +15,10 @@
 #include <cstdio>
 
 using platform::db::Connection;
-using platform::db::ConnectionParams;
 
 namespace {
 
-void exec(PGconn *conn, const QString &sql) { PQclear(bench::plainExec(conn, sql)); }
-
-double czas(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
+using bench::exec;
 
 double zapisFunkcja(PGconn *conn)
 {
@@ -29,7 +26,7 @@ double zapisFunkcja(PGconn *conn)
     QElapsedTimer t;
     t.start();
     exec(conn, "select M_ZESTAW_generuj(localtimestamp::timestamp, 'benchmark')");
-    const double ms = czas(t);
+    const double ms = bench::msSince(t);
     exec(conn, "rollback");
     return ms;
 }
@@ -65,7 +62,7 @@ double zapisReczny(PGconn *conn)
     exec(conn, "insert into A_OSOBA_DOK select " + k +
                    ", o.kod, p.osoba, o.obiekt, o.kdok, o.podstawa, o.ewid from M_DOKUMENT_OBIEKT o "
                    "join M_PODMIOT p on p.kod = o.obiekt where o.obiekt_rodzaj = 4 and o.kz is null and p.kz is null");
-    const double ms = czas(t);
+    const double ms = bench::msSince(t);
     exec(conn, "rollback");
     return ms;
 }
@@ -90,49 +87,32 @@ QString zestawienieReczne(const QString &kodz)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    PGconn *conn = PQconnectdb("");
-    if (PQstatus(conn) != CONNECTION_OK) {
-        std::fprintf(stderr, "%s", PQerrorMessage(conn));
-        return 1;
-    }
-    double ours = 0, floor = 0;
-    bench::bestOfBoth(3, [&] { return zapisFunkcja(conn); }, &ours, [&] { return zapisReczny(conn); }, &floor);
-    bench::report("snapshot_save", ours, floor);
+    PGconn *conn = bench::plainConnection();
+    bench::measure({"snapshot_save", 3, [&] { return zapisFunkcja(conn); }, [&] { return zapisReczny(conn); }});
 
     Connection connection;
-    connection.setParams(ConnectionParams::fromEnvironment());
-    connection.open();
+    bench::openConnection(connection);
     const QString kodz = bench::one(conn, "select M_ZESTAW_generuj(localtimestamp::timestamp, 'benchmark')");
     const QString kop = bench::one(conn, "select M_nowy_kod(2)");
     exec(conn, "insert into T_WYBOR (obiekt, co, kop) select kod, 8, " + kop + " from M_OBREBY");
     int wiersze = 0, wierszeRecznie = 0;
-    bench::bestOfBoth(
-        5,
-        [&] {
-            QElapsedTimer t;
-            t.start();
-            platform::db::StoredProc sp(&connection);
-            sp.setProcName(QStringLiteral("T_ZESTAW_generuj"));
-            sp.setParameter(QStringLiteral("@kodz"), kodz.toInt());
-            sp.setParameter(QStringLiteral("@rodzaj"), 0);
-            sp.setParameter(QStringLiteral("@roznicowy"), true);
-            sp.setParameter(QStringLiteral("@kop"), kop.toInt());
-            sp.openProc();
-            wiersze = sp.recordCount();
-            return czas(t);
-        },
-        &ours,
-        [&] {
-            QElapsedTimer t;
-            t.start();
-            wierszeRecznie = bench::plainRows(conn, zestawienieReczne(kodz));
-            return czas(t);
-        },
-        &floor);
+    const bench::Best best = bench::best(
+        {"statement_units", 5,
+         [&] {
+             QElapsedTimer t;
+             t.start();
+             const auto sp = bench::storedProc(connection, "T_ZESTAW_generuj",
+                                               {{"@kodz", kodz.toInt()}, {"@rodzaj", 0}, {"@roznicowy", true},
+                                                {"@kop", kop.toInt()}});
+             sp->openProc();
+             wiersze = sp->recordCount();
+             return bench::msSince(t);
+         },
+         [&] { return bench::timed([&] { wierszeRecznie = bench::plainRows(conn, zestawienieReczne(kodz)); }); }});
     exec(conn, "delete from T_WYBOR where kop = " + kop);
     exec(conn, "select M_ZESTAW_usun(" + kodz + ")");
     std::fprintf(stderr, "statement_units: %d rows (floor %d)\n", wiersze, wierszeRecznie);
-    bench::report("statement_units", ours, floor);
+    bench::report("statement_units", best);
     PQfinish(conn);
     return 0;
 }

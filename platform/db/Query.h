@@ -244,7 +244,6 @@ signals:
 private:
     friend class Field;
     struct Impl;
-    struct Matcher;
     struct Compiled;
 
     int activeId() const;
@@ -267,6 +266,7 @@ private:
     QVariant lookupValue(int id, int extra) const;
     int findId(const std::vector<int> &fields, const QVariantList &values);
     void beginInsert(int position);
+    void leaveCurrentRow(const std::function<void(Query &)> &after, bool stateChanged);
     void writeCurrentRow();
     void refreshRow(int id, const QSqlRecord &record);
     void compileFilter();

@@ -62,13 +62,18 @@ private:
 // A suite on its own database (DatabaseSuite) whose tests each get the shared
 // modules connected as the superuser: dm, and sp when the Suite hides
 //     static bool usesDMsp();   // default: no
-// to answer yes.
+// to answer yes. A suite puts what each of its tests starts and ends with in
+// startTest() and endTest(): they run only when the database is there, the
+// modules connected.
 template <class Suite, class Base = ::testing::Test>
 class AppDatabaseSuite : public DatabaseSuite<Suite, Base> {
 public:
     static bool usesDMsp() { return false; }
 
 protected:
+    virtual void startTest() {}
+    virtual void endTest() {}
+
     void SetUp() override
     {
         DatabaseSuite<Suite, Base>::SetUp();
@@ -77,9 +82,12 @@ protected:
         modules_.emplace(Suite::databaseName(), &this->admin(), Suite::usesDMsp());
         dm = modules_->dm;
         sp = modules_->sp;
+        startTest();
     }
     void TearDown() override
     {
+        if (modules_)
+            endTest();
         modules_.reset();
         dm = nullptr;
         sp = nullptr;
@@ -91,6 +99,22 @@ protected:
 
 private:
     std::optional<SharedModules> modules_;
+};
+
+// A suite of the program's windows on the demo register, with DMsp; each test
+// starts with no register change open.
+template <class Suite>
+class DemoRegisterSuite : public AppDatabaseSuite<Suite> {
+public:
+    static bool demoData() { return true; }
+    static bool usesDMsp() { return true; }
+
+protected:
+    void SetUp() override
+    {
+        KodZmiany = 0;
+        AppDatabaseSuite<Suite>::SetUp();
+    }
 };
 
 } // namespace testsupport

@@ -44,28 +44,18 @@ using Stan = TfrmDzierzawa::Stan;
 
 namespace {
 
-class DzierzawaTest : public testsupport::AppDatabaseSuite<DzierzawaTest> {
+class DzierzawaTest : public testsupport::DemoRegisterSuite<DzierzawaTest> {
 public:
     static QString databaseName() { return QStringLiteral("rv_fees_dzierzawa"); }
-    static bool demoData() { return true; }
-    static bool usesDMsp() { return true; }
 
 protected:
-    void SetUp() override
+    void startTest() override
     {
-        AppDatabaseSuite::SetUp();
-        if (IsSkipped())
-            return;
-        KodZmiany = 0;
         Uprawnienia = PRAWA_WSZYSTKIE;
         ZarejestrujModulOsob();
         ZarejestrujModulOplat();
     }
-    void TearDown() override
-    {
-        fees::formularzePodmiotu() = {};
-        AppDatabaseSuite::TearDown();
-    }
+    void endTest() override { fees::formularzePodmiotu() = {}; }
 
     platform::db::Connection &c() { return *dm->ADO; }
 

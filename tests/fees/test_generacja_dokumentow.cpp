@@ -12,6 +12,7 @@
 #include "platform/os/Process.h"
 #include "platform/ui/Messages.h"
 #include "tests/app/AppDatabase.h"
+#include "tests/support/OfficeSettings.h"
 #include "tests/support/TestText.h"
 
 #include <QDir>
@@ -84,30 +85,20 @@ insert into T_WYBOR (kop, co, obiekt, obiekt1, obiekt2) values
     }
 
 protected:
-    void SetUp() override
+    void startTest() override
     {
-        AppDatabaseSuite::SetUp();
-        if (IsSkipped())
-            return;
         ASSERT_TRUE(robocze.isValid());
         ASSERT_TRUE(cel.isValid());
         zapamietany = KatalogRoboczy;
         KatalogRoboczy = robocze.path();
-        TSettings s;
-        s.setNazwaUrzedu(QStringLiteral("Urząd Gminy Zielonka"));
-        s.setMiasto(QStringLiteral("Zielonka"));
-        s.setRokOplaty(QStringLiteral("2027"));
-        s.setFormulaDocNo(QStringLiteral("GN.#N.#R"));
-        s.SaveSettings();
-        TSygnaturaDok().SetCurrentNumber(QStringLiteral("40"));
+        testsupport::writeOfficeSettings({.miasto = QStringLiteral("Zielonka")});
         TRtfReport::SetLibraryName(QStringLiteral("libKxRtf.so"));
         boxes = std::make_unique<platform::ui::ScriptedResponder>();
     }
-    void TearDown() override
+    void endTest() override
     {
         boxes.reset();
         KatalogRoboczy = zapamietany;
-        AppDatabaseSuite::TearDown();
     }
 
     ParametryGeneracji parametry(const QString &szablony = kSzablony) const

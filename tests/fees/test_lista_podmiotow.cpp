@@ -38,30 +38,23 @@ namespace ui = platform::ui;
 
 namespace {
 
-class ListaPodmiotowTest : public testsupport::AppDatabaseSuite<ListaPodmiotowTest> {
+class ListaPodmiotowTest : public testsupport::DemoRegisterSuite<ListaPodmiotowTest> {
 public:
     static QString databaseName() { return QStringLiteral("rv_fees_lista_podmiotow"); }
-    static bool demoData() { return true; }
-    static bool usesDMsp() { return true; }
 
 protected:
-    void SetUp() override
+    void startTest() override
     {
-        AppDatabaseSuite::SetUp();
-        if (IsSkipped())
-            return;
-        KodZmiany = 0;
         EdycjaDanychEGB = false;
         edytoryOsob() = {};
         fees::formularzePodmiotu() = {};
     }
-    void TearDown() override
+    void endTest() override
     {
         KodZmiany = 0;
         EdycjaDanychEGB = false;
         edytoryOsob() = {};
         fees::formularzePodmiotu() = {};
-        AppDatabaseSuite::TearDown();
     }
 
     platform::db::Connection &c() { return *dm->ADO; }

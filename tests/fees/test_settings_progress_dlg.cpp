@@ -11,6 +11,7 @@
 #include "fees/SettingsDlg.h"
 #include "platform/ui/Messages.h"
 #include "tests/app/AppDatabase.h"
+#include "tests/support/OfficeSettings.h"
 
 #include <QApplication>
 #include <QDir>
@@ -50,28 +51,18 @@ public:
     static QString databaseName() { return QStringLiteral("rv_fees_settings_dlg"); }
 
 protected:
-    void SetUp() override
+    void startTest() override
     {
-        AppDatabaseSuite::SetUp();
-        if (IsSkipped())
-            return;
         ASSERT_TRUE(dir.isValid());
         savedDir = KatalogRoboczy;
         KatalogRoboczy = dir.path();
-        TSettings s;
-        s.setNazwaUrzedu(QStringLiteral("Urząd Gminy Zielonka"));
-        s.setRokOplaty(QStringLiteral("2027"));
-        s.setNrKonta(QStringLiteral("PL61109010140000071219812874"));
-        s.setFormulaDocNo(QStringLiteral("GN.#N.#R"));
-        s.SaveSettings();
-        TSygnaturaDok().SetCurrentNumber(QStringLiteral("40"));
+        testsupport::writeOfficeSettings({.nrKonta = QStringLiteral("PL61109010140000071219812874")});
         boxes = std::make_unique<ui::ScriptedResponder>();
     }
-    void TearDown() override
+    void endTest() override
     {
         boxes.reset();
         KatalogRoboczy = savedDir;
-        AppDatabaseSuite::TearDown();
     }
 
     QByteArray file() const

@@ -23,6 +23,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Messages.h"
 #include "tests/app/AppDatabase.h"
+#include "tests/support/ParcelEditorSuite.h"
 #include "tests/sql/SqlHelpers.h"
 #include "tests/support/GridMarks.h"
 #include "tests/support/WhenModal.h"
@@ -95,34 +96,25 @@ insert into M_WYCENA (rodzaj_obiekt, obiekt, wycena, data, wartosc) values
   (1, 94001, 1, '2022-05-01', 9999.00), (1, 94001, 1, '2020-01-01', 5000.00), (1, 94001, 3, '2024-01-01', 8000.00);
 )SQL";
 
-class EksportExcelTest : public testsupport::AppDatabaseSuite<EksportExcelTest> {
+class EksportExcelTest : public testsupport::ParcelEditorSuite<EksportExcelTest> {
 public:
     static QString databaseName() { return kDb; }
-    static bool demoData() { return true; }
-    static bool usesDMsp() { return true; }
     static void prepareDatabase() { sql(QString::fromUtf8(kFixture)); }
 
 protected:
-    void SetUp() override
+    void startTest() override
     {
-        AppDatabaseSuite::SetUp();
-        if (IsSkipped())
-            return;
-        KodZmiany = 0;
-        FiltrDzialekZamkniety = false;
-        ZarejestrujModulOsob();
-        ZarejestrujModulOplat();
+        ParcelEditorSuite::startTest();
         parcels::WybierzPlikExcel = [this](QWidget *) {
             ++dialogi;
             return plik;
         };
         plik = dir.filePath(QStringLiteral("lista.xlsx"));
     }
-    void TearDown() override
+    void endTest() override
     {
         parcels::WybierzPlikExcel = [](QWidget *) { return QString(); };
         delete ed.data();
-        AppDatabaseSuite::TearDown();
     }
 
     // The editor on precinct 9401 in the order of the numbers, as the clerk's search leaves it.

@@ -32,15 +32,17 @@ public:
     // address; Leśna and Zielonka's streets are unused; Łęgi has no streets.
     static void prepareDatabase()
     {
-        sql("insert into M_miasto (teryt, nazwa) values ('0986290', 'Borowice'), ('0986283', 'Zielonka'), "
-            "  ('0986277', 'Łęgi'), ('0986299', 'Bobrowniki'); "
-            "insert into M_ULICA (km, nazwa, przed) select m.kod, v.nazwa, 'ul.' from M_miasto m join "
-            "  (values ('Borowice', 'Mickiewicza'), ('Borowice', 'Kolejowa'), ('Borowice', 'Leśna'), "
-            "          ('Borowice', '3 Maja'), ('Borowice', '11 Listopada'), ('Zielonka', 'Polna')) "
-            "  v(miasto, nazwa) on v.miasto = m.nazwa; "
-            "insert into M_ADRES (ku, nrd, kod_p) select kod, '12', '05-120' from M_ULICA where nazwa = 'Mickiewicza'; "
-            "insert into M_ADRES_KORESP (obiekt, rodzaj_obiekt, km, ku, nrd) "
-            "  select 500, 1, km, kod, '7' from M_ULICA where nazwa = 'Kolejowa';");
+        sql(R"SQL(
+insert into M_miasto (teryt, nazwa) values ('0986290', 'Borowice'), ('0986283', 'Zielonka'),
+  ('0986277', 'Łęgi'), ('0986299', 'Bobrowniki');
+insert into M_ULICA (km, nazwa, przed) select m.kod, v.nazwa, 'ul.' from M_miasto m join
+  (values ('Borowice', 'Mickiewicza'), ('Borowice', 'Kolejowa'), ('Borowice', 'Leśna'),
+          ('Borowice', '3 Maja'), ('Borowice', '11 Listopada'), ('Zielonka', 'Polna'))
+  v(miasto, nazwa) on v.miasto = m.nazwa;
+insert into M_ADRES (ku, nrd, kod_p) select kod, '12', '05-120' from M_ULICA where nazwa = 'Mickiewicza';
+insert into M_ADRES_KORESP (obiekt, rodzaj_obiekt, km, ku, nrd)
+  select 500, 1, km, kod, '7' from M_ULICA where nazwa = 'Kolejowa';
+)SQL");
         ZarejestrujModulDzialek();
     }
 

@@ -24,6 +24,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Messages.h"
 #include "tests/app/AppDatabase.h"
+#include "tests/support/ParcelEditorSuite.h"
 #include "tests/sql/SqlHelpers.h"
 #include "tests/support/WhenModal.h"
 
@@ -198,37 +199,26 @@ TEST(WyliczeniaRapDzialki, UdzialyTekstyIRok)
     EXPECT_FALSE(RokPlanu("20a3").has_value());
 }
 
-class RapDzialkiTest : public testsupport::AppDatabaseSuite<RapDzialkiTest> {
+class RapDzialkiTest : public testsupport::ParcelEditorSuite<RapDzialkiTest> {
 public:
     static QString databaseName() { return kDb; }
-    static bool demoData() { return true; }
-    static bool usesDMsp() { return true; }
     static void prepareDatabase() { sql(QString::fromUtf8(kFixture)); }
 
 protected:
-    void SetUp() override
+    void startTest() override
     {
-        AppDatabaseSuite::SetUp();
-        if (IsSkipped())
-            return;
-        KodZmiany = 0;
-        FiltrDzialekZamkniety = false;
-        ZarejestrujModulOsob();
-        ZarejestrujModulOplat();
+        ParcelEditorSuite::startTest();
         platform::report::setSaveFileHook([this](const QString &, QWidget *) {
             ++zapisy;
             return dir.filePath(QStringLiteral("raport%1.pdf").arg(zapisy));
         });
         wybierz({93001, 93002, 93004, 93006});
     }
-    void TearDown() override
+    void endTest() override
     {
         platform::report::setSaveFileHook({});
         platform::report::setPrintDialogHook({});
-        if (haveDatabase())
-            sql(QStringLiteral("delete from T_WYBOR where kop = %1; delete from T_DZIALKA_UDZIAL where kop = %1")
-                    .arg(kKop));
-        AppDatabaseSuite::TearDown();
+        sql(QStringLiteral("delete from T_WYBOR where kop = %1; delete from T_DZIALKA_UDZIAL where kop = %1").arg(kKop));
     }
 
     void wybierz(const QList<int> &dzialki)

@@ -20,6 +20,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Messages.h"
 #include "tests/app/AppDatabase.h"
+#include "tests/support/ParcelEditorSuite.h"
 #include "tests/sql/SqlHelpers.h"
 
 #include <QAction>
@@ -92,29 +93,13 @@ select p.osoba, p.obiekt, p.kod, 100, r.rok, r.rok from M_PODMIOT p,
   (values (92401, 2098), (92401, 2099), (92402, 2000)) r(kodp, rok) where p.kod = r.kodp;
 )SQL";
 
-class RelacjeDzialkiTest : public testsupport::AppDatabaseSuite<RelacjeDzialkiTest> {
+class RelacjeDzialkiTest : public testsupport::ParcelEditorSuite<RelacjeDzialkiTest> {
 public:
     static QString databaseName() { return kDb; }
-    static bool demoData() { return true; }
-    static bool usesDMsp() { return true; }
     static void prepareDatabase() { sql(QString::fromUtf8(kFixture)); }
 
 protected:
-    void SetUp() override
-    {
-        AppDatabaseSuite::SetUp();
-        if (IsSkipped())
-            return;
-        KodZmiany = 0;
-        FiltrDzialekZamkniety = false;
-        ZarejestrujModulOsob();
-        ZarejestrujModulOplat();
-    }
-    void TearDown() override
-    {
-        delete edytor_.data();
-        AppDatabaseSuite::TearDown();
-    }
+    void endTest() override { delete edytor_.data(); }
 
     TfmED_dzialka *otworz(const QString &warunek, bool tylkoOdczyt = false)
     {

@@ -15,7 +15,7 @@
 namespace testsupport {
 
 // The first column of the first row of a statement, null when it has none.
-inline QVariant wartosc(const QString &sql, const QVariantHash &parametry = {})
+inline QVariant wartosc(const QString &sql, const QVariantMap &parametry = {})
 {
     platform::db::Query q(dmRolvana->ADO);
     q.setSql(sql);
@@ -26,7 +26,7 @@ inline QVariant wartosc(const QString &sql, const QVariantHash &parametry = {})
 }
 
 // The first column of every row of a statement, as integers.
-inline QList<int> liczby(const QString &sql, const QVariantHash &parametry = {})
+inline QList<int> liczby(const QString &sql, const QVariantMap &parametry = {})
 {
     platform::db::Query q(dmRolvana->ADO);
     q.setSql(sql);
@@ -37,6 +37,16 @@ inline QList<int> liczby(const QString &sql, const QVariantHash &parametry = {})
     for (q.first(); !q.eof(); q.next())
         wynik << q.field(0).toInt();
     return wynik;
+}
+
+// The keys of the rows of `table` (aliased `alias`) that a search form's
+// condition finds (its text after the table and its parameters), in key order.
+template <class Warunek>
+QList<int> kodyWarunku(const QString &table, const QString &alias, const Warunek &w)
+{
+    return liczby(QStringLiteral("select %1.kod from %2 %1").arg(alias, table) + w.tekst
+                      + QStringLiteral(" order by %1.kod").arg(alias),
+                  w.parametry);
 }
 
 // The person kind of a land-register code (M_SLOWNIK typ 12).

@@ -30,34 +30,29 @@ public:
     static QString databaseName() { return QStringLiteral("t_persons_dokumenty"); }
     static void prepareDatabase()
     {
-        sql("insert into M_SLOWNIK (kod, typ, opis) values (9101, 15, 'AKT NOTARIALNY'), "
-            "(9102, 15, 'DECYZJA'), (9201, 11, 'SĄD REJONOWY'), (9202, 11, 'STAROSTWO');"
-            "insert into M_DOKUMENT (kod, kodSIT, rodzaj, zrodlo, sygnatura, data_dok, opis) "
-            "overriding system value values "
-            "(1, null, 9101, 9201, 'Rep. A 100/2024', '2024-03-05 14:30', 'Sprzedaż'), "
-            "(2, 77, 9102, 9202, 'KW 5/2020', null, 'z ewidencji'), "
-            "(3, null, 9101, 9201, 'Rep. A O''Brien/2024', '2024-03-06', null);"
-            "alter table M_DOKUMENT alter column kod restart with 100;"
-            "insert into M_DOKUMENT_OBIEKT (kdok, obiekt, obiekt_rodzaj) values (1, 1, 1)");
+        sql(R"SQL(
+insert into M_SLOWNIK (kod, typ, opis) values (9101, 15, 'AKT NOTARIALNY'),
+  (9102, 15, 'DECYZJA'), (9201, 11, 'SĄD REJONOWY'), (9202, 11, 'STAROSTWO');
+insert into M_DOKUMENT (kod, kodSIT, rodzaj, zrodlo, sygnatura, data_dok, opis) overriding system value values
+  (1, null, 9101, 9201, 'Rep. A 100/2024', '2024-03-05 14:30', 'Sprzedaż'),
+  (2, 77, 9102, 9202, 'KW 5/2020', null, 'z ewidencji'),
+  (3, null, 9101, 9201, 'Rep. A O''Brien/2024', '2024-03-06', null);
+alter table M_DOKUMENT alter column kod restart with 100;
+insert into M_DOKUMENT_OBIEKT (kdok, obiekt, obiekt_rodzaj) values (1, 1, 1)
+)SQL");
     }
 
 protected:
-    void SetUp() override
+    void startTest() override
     {
-        AppDatabaseSuite::SetUp();
-        if (IsSkipped())
-            return;
         KodZmiany = 0;
         WybranyKod = 0;
         EdycjaDanychEGB = false;
     }
-    void TearDown() override
+    void endTest() override
     {
-        KodZmiany = 0;
-        WybranyKod = 0;
-        EdycjaDanychEGB = false;
+        startTest();
         wyborDokumentow() = {};
-        AppDatabaseSuite::TearDown();
     }
     int liczba(const QString &sql) { return sqltest::intOf(*dm->ADO, sql); }
 };

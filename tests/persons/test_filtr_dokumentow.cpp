@@ -8,6 +8,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/Messages.h"
 #include "tests/app/AppDatabase.h"
+#include "tests/persons/PodmiotyTestowe.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -24,38 +25,25 @@ public:
     static QString databaseName() { return QStringLiteral("t_persons_filtr_dokumentow"); }
     static void prepareDatabase()
     {
-        sql("insert into M_SLOWNIK (kod, typ, opis) values (9101, 15, 'AKT NOTARIALNY'), "
-            "(9102, 15, 'AKT NOTARIALNY - WYPIS'), (9103, 15, 'DECYZJA'), "
-            "(9201, 11, 'SĄD REJONOWY'), (9202, 11, 'KANCELARIA O''NEILL');"
-            "insert into M_DOKUMENT (kod, kodSIT, rodzaj, zrodlo, sygnatura, data_dok, data_upraw, "
-            "data_wplywu, opis) overriding system value values "
-            "(1, null, 9101, 9201, 'Rep. A 100/2024', '2024-03-05 14:30', '2024-03-20', "
-            " '2024-03-08 09:00', 'Sprzedaż'), "
-            "(2, 0, 9102, 9202, 'Rep. A O''Brien/2024', '2024-03-06', null, '2024-03-07', "
-            " 'Umowa z p. O''Brien'), "
-            "(3, 77, 9103, 9201, 'GN.6840.1.2024', '2024-03-04 23:59:59.5', null, '2024-03-06 18:00', "
-            " null)");
+        sql(R"SQL(
+insert into M_SLOWNIK (kod, typ, opis) values (9101, 15, 'AKT NOTARIALNY'),
+  (9102, 15, 'AKT NOTARIALNY - WYPIS'), (9103, 15, 'DECYZJA'),
+  (9201, 11, 'SĄD REJONOWY'), (9202, 11, 'KANCELARIA O''NEILL');
+insert into M_DOKUMENT (kod, kodSIT, rodzaj, zrodlo, sygnatura, data_dok, data_upraw, data_wplywu, opis)
+overriding system value values
+  (1, null, 9101, 9201, 'Rep. A 100/2024', '2024-03-05 14:30', '2024-03-20', '2024-03-08 09:00', 'Sprzedaż'),
+  (2, 0, 9102, 9202, 'Rep. A O''Brien/2024', '2024-03-06', null, '2024-03-07', 'Umowa z p. O''Brien'),
+  (3, 77, 9103, 9201, 'GN.6840.1.2024', '2024-03-04 23:59:59.5', null, '2024-03-06 18:00', null)
+)SQL");
     }
 
 protected:
-    void TearDown() override
-    {
-        WybranyKod = 0;
-        AppDatabaseSuite::TearDown();
-    }
+    void endTest() override { WybranyKod = 0; }
 
     // The keys of the documents the condition finds.
-    QList<int> znalezione(const WarunekDokumentow &w)
+    static QList<int> znalezione(const WarunekDokumentow &w)
     {
-        platform::db::Query q(dm->ADO);
-        q.setSql(QStringLiteral("select d.kod from M_DOKUMENT d") + w.tekst + QStringLiteral(" order by d.kod"));
-        for (auto it = w.parametry.cbegin(); it != w.parametry.cend(); ++it)
-            q.setParam(it.key(), it.value());
-        q.open();
-        QList<int> kody;
-        for (q.first(); !q.eof(); q.next())
-            kody << q.value(QStringLiteral("kod")).toInt();
-        return kody;
+        return testsupport::kodyWarunku(QStringLiteral("M_DOKUMENT"), QStringLiteral("d"), w);
     }
 };
 

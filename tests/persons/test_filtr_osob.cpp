@@ -20,26 +20,16 @@
 
 namespace {
 
-class FiltrOsobTest : public testsupport::AppDatabaseSuite<FiltrOsobTest> {
+class FiltrOsobTest : public testsupport::DemoRegisterSuite<FiltrOsobTest> {
 public:
     static QString databaseName() { return QStringLiteral("t_persons_filtr_osob"); }
-    static bool demoData() { return true; }
-    static bool usesDMsp() { return true; }
 
 protected:
-    void SetUp() override
+    void startTest() override
     {
-        AppDatabaseSuite::SetUp();
-        if (IsSkipped())
-            return;
-        KodZmiany = 0;
         ZarejestrujModulOplat();
     }
-    void TearDown() override
-    {
-        fees::formularzePodmiotu() = {};
-        AppDatabaseSuite::TearDown();
-    }
+    void endTest() override { fees::formularzePodmiotu() = {}; }
     int liczba(const QString &sql) { return sqltest::intOf(*dm->ADO, sql); }
 
     // A parcel held by current holders of at least two descriptions.

@@ -9,6 +9,7 @@
 #include "platform/ui/DbEdit.h"
 #include "platform/ui/Messages.h"
 #include "tests/app/AppDatabase.h"
+#include "tests/persons/PodmiotyTestowe.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -35,33 +36,22 @@ public:
     static QString databaseName() { return QStringLiteral("t_persons_filtr_umow"); }
     static void prepareDatabase()
     {
-        sql("insert into M_SLOWNIK (kod, typ, opis) values (9301, 26, 'DZIERŻAWA'), (9302, 26, 'NAJEM'), "
-            "(9311, 27, 'CELE ROLNICZE'), (9312, 27, 'GARAŻ');"
-            "insert into M_UMOWA (kod, rodzaj, sposob, sygnatura, data, data_koniec, opis) "
-            "overriding system value values "
-            "(1, 9301, 9311, 'GN.1/2012', '2012-01-10', '2012-12-31 23:59:59.500', 'Umowa z p. O''Brien'), "
-            "(2, 9302, 9312, 'GN.2/2013', '2013-01-01', '2013-12-31', 'źrebię ŻÓŁW'), "
-            "(3, null, null, 'BEZ/100%', '2012-12-31 10:00', null, 'bez rodzaju')");
+        sql(R"SQL(
+insert into M_SLOWNIK (kod, typ, opis) values (9301, 26, 'DZIERŻAWA'), (9302, 26, 'NAJEM'),
+  (9311, 27, 'CELE ROLNICZE'), (9312, 27, 'GARAŻ');
+insert into M_UMOWA (kod, rodzaj, sposob, sygnatura, data, data_koniec, opis) overriding system value values
+  (1, 9301, 9311, 'GN.1/2012', '2012-01-10', '2012-12-31 23:59:59.500', 'Umowa z p. O''Brien'),
+  (2, 9302, 9312, 'GN.2/2013', '2013-01-01', '2013-12-31', 'źrebię ŻÓŁW'),
+  (3, null, null, 'BEZ/100%', '2012-12-31 10:00', null, 'bez rodzaju')
+)SQL");
     }
 
 protected:
-    void TearDown() override
-    {
-        WybranyKod = 0;
-        AppDatabaseSuite::TearDown();
-    }
+    void endTest() override { WybranyKod = 0; }
 
-    QList<int> znalezione(const WynikFiltruUmow &w)
+    static QList<int> znalezione(const WynikFiltruUmow &w)
     {
-        platform::db::Query q(dm->ADO);
-        q.setSql(QStringLiteral("select u.kod from M_UMOWA u") + w.tekst + QStringLiteral(" order by u.kod"));
-        for (auto it = w.parametry.cbegin(); it != w.parametry.cend(); ++it)
-            q.setParam(it.key(), it.value());
-        q.open();
-        QList<int> kody;
-        for (q.first(); !q.eof(); q.next())
-            kody << q.value(QStringLiteral("kod")).toInt();
-        return kody;
+        return testsupport::kodyWarunku(QStringLiteral("M_UMOWA"), QStringLiteral("u"), w);
     }
 };
 

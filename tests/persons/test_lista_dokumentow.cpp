@@ -26,27 +26,20 @@ using platform::ui::ScriptedResponder;
 
 namespace {
 
-class ListaDokumentowTest : public testsupport::AppDatabaseSuite<ListaDokumentowTest> {
+class ListaDokumentowTest : public testsupport::DemoRegisterSuite<ListaDokumentowTest> {
 public:
     static QString databaseName() { return QStringLiteral("t_persons_lista_dokumentow"); }
-    static bool demoData() { return true; }
-    static bool usesDMsp() { return true; }
 
 protected:
-    void SetUp() override
+    void startTest() override
     {
-        AppDatabaseSuite::SetUp();
-        if (IsSkipped())
-            return;
         ZarejestrujModulOsob();
-        KodZmiany = 0;
         WybranyKod = 0;
     }
-    void TearDown() override
+    void endTest() override
     {
         KodZmiany = 0;
         WybranyKod = 0;
-        AppDatabaseSuite::TearDown();
     }
     int liczba(const QString &sql) { return sqltest::intOf(*dm->ADO, sql); }
     QString tekst(const QString &sql) { return sqltest::valueOf(*dm->ADO, sql).toString(); }

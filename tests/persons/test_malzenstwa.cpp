@@ -19,28 +19,21 @@ using testsupport::wartosc;
 
 namespace {
 
-class Malzenstwa : public testsupport::AppDatabaseSuite<Malzenstwa> {
+class Malzenstwa : public testsupport::DemoRegisterSuite<Malzenstwa> {
 public:
     static QString databaseName() { return QStringLiteral("rv_test_malzenstwa"); }
-    static bool demoData() { return true; }
-    static bool usesDMsp() { return true; }
 
 protected:
-    void SetUp() override
+    void startTest() override
     {
-        AppDatabaseSuite::SetUp();
-        if (IsSkipped())
-            return;
         WybranyKod = 0;
-        KodZmiany = 0;
         ZarejestrujModulOsob();
         edytor.emplace(); // in place of the natural-person editor
     }
-    void TearDown() override
+    void endTest() override
     {
         edytor.reset();
         KodZmiany = 0;
-        AppDatabaseSuite::TearDown();
     }
 
     static int kindOf(int kodSIT) { return testsupport::rodzajOsoby(kodSIT); }

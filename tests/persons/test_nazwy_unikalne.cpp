@@ -165,19 +165,13 @@ TEST_F(WyborOsob, aDatabaseErrorIsShownAndTheFormRecovers)
 
 // ---- the dictionary, on the demo register ----------------------------------
 
-class NazwyUnikalne : public testsupport::AppDatabaseSuite<NazwyUnikalne> {
+class NazwyUnikalne : public testsupport::DemoRegisterSuite<NazwyUnikalne> {
 public:
     static QString databaseName() { return QStringLiteral("t_persons_nazwy_unikalne"); }
-    static bool demoData() { return true; }
-    static bool usesDMsp() { return true; }
 
 protected:
-    void SetUp() override
+    void startTest() override
     {
-        AppDatabaseSuite::SetUp();
-        if (IsSkipped())
-            return;
-        KodZmiany = 0;
         ZarejestrujModulOsob();
         TSlownikUnikForm::Pytanie() = [this](QWidget *, const QString &caption, const QString &prompt,
                                              QString &text) {
@@ -192,11 +186,7 @@ protected:
         };
         sql("delete from M_SLOWNIK_UNIK");
     }
-    void TearDown() override
-    {
-        TSlownikUnikForm::Pytanie() = saved;
-        AppDatabaseSuite::TearDown();
-    }
+    void endTest() override { TSlownikUnikForm::Pytanie() = saved; }
 
     int count(const QString &statement)
     {

@@ -20,11 +20,9 @@ using namespace platform::db;
 
 namespace {
 
-const QString dbName = "t_db_model";
-
-class ModelTest : public testsupport::DatabaseSuite<ModelTest> {
+class ModelTest : public testsupport::ConnectedSuite<ModelTest> {
 public:
-    static QString databaseName() { return dbName; }
+    static QString databaseName() { return QStringLiteral("t_db_model"); }
     static void prepareDatabase()
     {
         sql(R"(
@@ -36,7 +34,7 @@ public:
 protected:
     void SetUp() override
     {
-        DatabaseSuite::SetUp();
+        ConnectedSuite::SetUp();
         if (IsSkipped())
             return;
         sql(R"(
@@ -44,24 +42,20 @@ protected:
             insert into lokal values
               (1, 'Lokal A', 1, 2, '2023-03-01', 'pierwszy', 1200.50),
               (2, 'Lokal B', 0, 1, null, null, null);)");
-        connection.setParams(admin());
-        connection.open();
     }
 
     QString stored(const QString &column)
     {
-        Query q(&connection);
+        Query q(&db);
         q.setSql("select " + column + " from lokal where kod = 1");
         q.open();
         return q.field(0).toString();
     }
-
-    Connection connection;
 };
 
 TEST_F(ModelTest, modelShowsAHundredThousandRows)
 {
-    Query q(&connection);
+    Query q(&db);
     QueryModel model(&q);
     q.setSql("select g as kod, 'lokal ' || g as opis, g * 0.01 as kwota, "
              "date '2024-01-01' + g % 30 as data, null::text as puste "
@@ -86,7 +80,7 @@ TEST_F(ModelTest, modelShowsAHundredThousandRows)
 
 TEST_F(ModelTest, modelFollowsEditsAndTheViewFollowsTheRecord)
 {
-    Query q(&connection);
+    Query q(&db);
     q.setSql("select kod, nazwa from lokal order by kod");
     q.setUpdateTable("lokal");
     QueryModel model(&q);
@@ -120,7 +114,7 @@ TEST_F(ModelTest, modelFollowsEditsAndTheViewFollowsTheRecord)
 // column has a format of its own; dates show as dates.
 TEST_F(ModelTest, gridNumbersShowTheDecimalCommaWithOrWithoutAFormat)
 {
-    Query q(&connection);
+    Query q(&db);
     q.setSql("select kod, czynsz, czynsz as bez_formatu, czynsz::float8 as przyblizony, data,"
              " nazwa || ' 1.5' as tekst from lokal order by kod");
     q.setDisplayFormat("czynsz", "0.00");
@@ -137,7 +131,7 @@ TEST_F(ModelTest, gridNumbersShowTheDecimalCommaWithOrWithoutAFormat)
 
 TEST_F(ModelTest, linksShowTheRecordAndWriteUserEdits)
 {
-    Query q(&connection);
+    Query q(&db);
     q.setSql("select * from lokal order by kod");
     q.setUpdateTable("lokal");
     QWidget form;

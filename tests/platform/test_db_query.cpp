@@ -14,11 +14,9 @@ using namespace platform::db;
 
 namespace {
 
-const QString dbName = "t_db_query";
-
-class QueryTest : public testsupport::DatabaseSuite<QueryTest> {
+class QueryTest : public testsupport::ConnectedSuite<QueryTest> {
 public:
-    static QString databaseName() { return dbName; }
+    static QString databaseName() { return QStringLiteral("t_db_query"); }
     static void prepareDatabase()
     {
         sql(R"(
@@ -38,15 +36,6 @@ public:
     }
 
 protected:
-    void SetUp() override
-    {
-        DatabaseSuite::SetUp();
-        if (IsSkipped())
-            return;
-        connection.setParams(admin());
-        connection.open();
-    }
-
     QList<int> ids(Query &q)
     {
         QList<int> result;
@@ -54,13 +43,11 @@ protected:
             result << q.field("id").toInt();
         return result;
     }
-
-    Connection connection;
 };
 
 TEST_F(QueryTest, parametersAreBoundEachTimeAndLookalikesStay)
 {
-    Query q(&connection);
+    Query q(&db);
     q.setSql("select id, ':nie' as tekst, $$ :nie ' $$ as d, :n::int * 2 as podwojone, "
              "((array[10,20,30])[kodSIT/10:3])::text as wycinek "
              "from dzialka -- :komentarz\n"
@@ -89,7 +76,7 @@ TEST_F(QueryTest, parametersAreBoundEachTimeAndLookalikesStay)
 
 TEST_F(QueryTest, statementsTheServerCannotPrepareGetLiterals)
 {
-    Query q(&connection);
+    Query q(&db);
     q.setSql("call dopisz(:n, :t)");
     q.setParam("n", 1);
     q.setParam("t", "O'Brien \\ ; :x");
@@ -101,7 +88,7 @@ TEST_F(QueryTest, statementsTheServerCannotPrepareGetLiterals)
 
 TEST_F(QueryTest, navigationFollowsTheOriginalRules)
 {
-    Query q(&connection);
+    Query q(&db);
     int scrolls = 0;
     q.AfterScroll = [&](Query &) { ++scrolls; };
     q.setSql("select id from dzialka order by id");
@@ -156,7 +143,7 @@ TEST_F(QueryTest, navigationFollowsTheOriginalRules)
 
 TEST_F(QueryTest, fieldsAreTypedCaseInsensitiveAndNullSafe)
 {
-    Query q(&connection);
+    Query q(&db);
     q.setSql("select * from dzialka order by id");
     q.open();
     EXPECT_EQ(q.fieldIndex("KODsit"), 2);
@@ -203,7 +190,7 @@ TEST_F(QueryTest, fieldsAreTypedCaseInsensitiveAndNullSafe)
 
 TEST_F(QueryTest, locateFindsByOneOrSeveralFields)
 {
-    Query q(&connection);
+    Query q(&db);
     int scrolls = 0;
     q.setSql("select id, numer, kodSIT, uwagi from dzialka order by id");
     q.open();
@@ -227,7 +214,7 @@ TEST_F(QueryTest, locateFindsByOneOrSeveralFields)
 
 TEST_F(QueryTest, calculatedFieldsAreFilledForEveryRow)
 {
-    Query q(&connection);
+    Query q(&db);
     q.setSql("select id, numer from dzialka order by id");
     q.addCalcField("opis");
     q.OnCalcFields = [](Query &self) {
@@ -247,11 +234,11 @@ TEST_F(QueryTest, calculatedFieldsAreFilledForEveryRow)
 
 TEST_F(QueryTest, requerySeesNewDataAndKeepsThePosition)
 {
-    Query q(&connection);
+    Query q(&db);
     q.setSql("select id, uwagi from dzialka where id >= 3 order by id");
     q.open();
     q.setRecNo(2);
-    Command c(&connection);
+    Command c(&db);
     c.setCommandText("update dzialka set uwagi = 'nowe' where id = 4");
     c.execute();
     q.requery();
@@ -263,7 +250,7 @@ TEST_F(QueryTest, requerySeesNewDataAndKeepsThePosition)
 
 TEST_F(QueryTest, hundredThousandRowsOpen)
 {
-    Query q(&connection);
+    Query q(&db);
     q.setSql("select g as id, 'działka ' || g as numer, g * 1.25 as pow, "
              "date '2020-01-01' + g % 365 as data, g % 2 as znak "
              "from generate_series(1, 100000) g");

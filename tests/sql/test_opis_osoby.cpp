@@ -13,7 +13,7 @@ using sqltest::intOf;
 
 namespace {
 
-class OpisOsoby : public testsupport::DatabaseSuite<OpisOsoby> {
+class OpisOsoby : public testsupport::ConnectedSuite<OpisOsoby> {
 public:
     static QString databaseName() { return "t_sql_opis_osoby"; }
     static bool demoData() { return true; }
@@ -30,17 +30,6 @@ public:
             "insert into M_GRUPA (kgr, osoba, kz) values (990005, 990002, 5);"
             "insert into M_GRUPA (kgr, osoba) values (990005, 990002), (990005, 990001);");
     }
-
-protected:
-    void SetUp() override
-    {
-        DatabaseSuite::SetUp();
-        if (IsSkipped())
-            return;
-        db.setParams(admin());
-        db.open();
-    }
-    Connection db;
 };
 
 TEST_F(OpisOsoby, givesTheProcedureTextsForEveryPerson)

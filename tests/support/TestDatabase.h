@@ -80,4 +80,20 @@ private:
     static inline std::optional<platform::db::ConnectionParams> admin_;
 };
 
+// A DatabaseSuite whose tests each get db, a connection to the suite's
+// database as the superuser.
+template <class Suite>
+class ConnectedSuite : public DatabaseSuite<Suite> {
+protected:
+    void SetUp() override
+    {
+        DatabaseSuite<Suite>::SetUp();
+        if (::testing::Test::IsSkipped())
+            return;
+        db.setParams(this->admin());
+        db.open();
+    }
+    platform::db::Connection db;
+};
+
 } // namespace testsupport

@@ -17,6 +17,7 @@
 #include "tests/app/AppDatabase.h"
 #include "tests/sql/SqlHelpers.h"
 #include "tests/support/GridMarks.h"
+#include "tests/support/UpdateSuite.h"
 #include "tests/support/WhenModal.h"
 #include "update/ModulAktualizacji.h"
 #include "update/fmPrzeglad_RGR.h"
@@ -95,31 +96,25 @@ QString linia(const QString &tekst, const QString &zawiera)
     return {};
 }
 
-class StanyBazy : public testsupport::AppDatabaseSuite<StanyBazy> {
+class StanyBazy : public testsupport::UpdateSuite<StanyBazy> {
 public:
     static QString databaseName() { return QStringLiteral("rv_update_stany_bazy"); }
     static void prepareDatabase() { sql(QString::fromUtf8(kFixture)); }
-    static bool usesDMsp() { return true; }
 
 protected:
-    void SetUp() override
+    void startTest() override
     {
-        AppDatabaseSuite::SetUp();
-        if (IsSkipped())
-            return;
-        ZarejestrujModulAktualizacji();
-        Uprawnienia = PRAWA_WSZYSTKIE;
+        UpdateSuite::startTest();
         odpowiedzi = std::make_unique<ui::ScriptedResponder>(std::vector<int>{}, ui::mrOk);
         platform::report::setSaveFileHook([this](const QString &, QWidget *) {
             ++zapisy;
             return dir.filePath(QStringLiteral("stan%1.pdf").arg(zapisy));
         });
     }
-    void TearDown() override
+    void endTest() override
     {
         platform::report::setSaveFileHook({});
         odpowiedzi.reset();
-        AppDatabaseSuite::TearDown();
     }
     Connection &c() { return *dm->ADO; }
 

@@ -17,6 +17,7 @@
 #include "platform/ui/Messages.h"
 #include "tests/app/AppDatabase.h"
 #include "tests/sql/SqlHelpers.h"
+#include "tests/support/UpdateSuite.h"
 #include "tests/support/WhenModal.h"
 #include "update/ModulAktualizacji.h"
 #include "update/Zestawienie.h"
@@ -74,27 +75,18 @@ insert into M_DZ_RGR (kd, krgr, pow) values (9301, 9202, 1.5), (9302, 9202, 1.0)
 insert into M_UWAGI (obiekt, tresc) values (9301, 'uwaga');
 )";
 
-class Zestawienia : public testsupport::AppDatabaseSuite<Zestawienia> {
+class Zestawienia : public testsupport::UpdateSuite<Zestawienia> {
 public:
     static QString databaseName() { return QStringLiteral("rv_update_zestawienia"); }
     static void prepareDatabase() { sql(QString::fromUtf8(kFixture)); }
-    static bool usesDMsp() { return true; }
 
 protected:
-    void SetUp() override
+    void startTest() override
     {
-        AppDatabaseSuite::SetUp();
-        if (IsSkipped())
-            return;
-        ZarejestrujModulAktualizacji();
-        Uprawnienia = PRAWA_WSZYSTKIE;
+        UpdateSuite::startTest();
         odpowiedzi = std::make_unique<ui::ScriptedResponder>(std::vector<int>{}, ui::mrYes);
     }
-    void TearDown() override
-    {
-        odpowiedzi.reset();
-        AppDatabaseSuite::TearDown();
-    }
+    void endTest() override { odpowiedzi.reset(); }
     Connection &c() { return *dm->ADO; }
 
     // The window opened as the menu opens it, the step run in it.
