@@ -27,6 +27,11 @@ namespace {
 constexpr double kDpi = 600.0;
 double dots(double mm) { return mm * kDpi / 25.4; }
 
+// A text keeps this far from either side of its cell, so that the texts of
+// two cells side by side never touch, however full they are (a number to the
+// right of its cell beside a title at the left of the next).
+constexpr double kInsetMm = 0.5;
+
 } // namespace
 
 // --- Band --------------------------------------------------------------
@@ -284,8 +289,9 @@ struct Report::Impl {
                 const Style &s = styles[size_t(si)];
                 const QString text = c.text_ ? c.text_(ctx) : QString();
                 const double x = dots(c.x_), w = dots(c.width_);
+                const double inset = std::min(dots(kInsetMm), w / 4);
                 // Most cells hold one line of text: no list is made for it.
-                const QStringList parts = c.wrap_                       ? wrapText(text, s, w)
+                const QStringList parts = c.wrap_                       ? wrapText(text, s, w - 2 * inset)
                                           : text.contains(u'\n') ? text.split(u'\n')
                                                                   : QStringList(text);
                 double ty = y;
@@ -299,10 +305,10 @@ struct Report::Impl {
                         it.y = ty;
                         it.height = s.height;
                         it.text = part;
-                        it.textX = x;
+                        it.textX = x + inset;
                         if (c.align_ & (Qt::AlignRight | Qt::AlignHCenter)) {
                             const double adv = s.advance(part);
-                            it.textX = (c.align_ & Qt::AlignRight) ? x + w - adv : x + (w - adv) / 2;
+                            it.textX = (c.align_ & Qt::AlignRight) ? x + w - inset - adv : x + (w - adv) / 2;
                         }
                         laid.items.push_back(std::move(it));
                     }
@@ -655,6 +661,46 @@ QStringList Report::pageTexts(int index) const
     add(d->pages[size_t(index)].items);
     if (!pageFooter_.isEmpty())
         add(d->measure(pageFooter_, ctx).items);
+    return out;
+}
+
+QStringList Report::crowdedTexts(int index, double gapMm) const
+{
+    QStringList out;
+    if (index < 0 || index >= pageCount())
+        return out;
+    Context ctx;
+    ctx.page = index + 1;
+    ctx.pages = pageCount();
+    struct Span {
+        double left, right, top, bottom;
+        const QString *text;
+    };
+    std::vector<Span> spans;
+    std::vector<Laid> bands; // the page header and footer, laid out for this page
+    bands.reserve(2);        // texts are pointed at where they lie
+    const auto add = [&](const std::vector<Item> &items, double dy) {
+        for (const Item &it : items)
+            if (it.kind == Item::Text) {
+                const Style &s = d->styles[size_t(it.style)];
+                spans.push_back({it.textX, it.textX + s.advance(it.text), it.y + dy, it.y + dy + s.height, &it.text});
+            }
+    };
+    if (!pageHeader_.isEmpty())
+        add(bands.emplace_back(d->measure(pageHeader_, ctx)).items, 0);
+    add(d->pages[size_t(index)].items, 0);
+    if (!pageFooter_.isEmpty())
+        add(bands.emplace_back(d->measure(pageFooter_, ctx)).items, d->bottom());
+    const double gap = dots(gapMm);
+    for (size_t a = 0; a < spans.size(); ++a)
+        for (size_t b = 0; b < spans.size(); ++b) {
+            const Span &l = spans[a], &r = spans[b];
+            // On one line: each reaches past the other's middle.
+            const bool sameLine = l.top < (r.top + r.bottom) / 2 && r.top < (l.top + l.bottom) / 2;
+            if (a != b && sameLine && l.left <= r.left && r.left < l.right + gap
+                && (l.left < r.left || a < b))
+                out << *l.text + u'|' + *r.text;
+        }
     return out;
 }
 

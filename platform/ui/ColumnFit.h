@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class QCoreApplication;
+class QFileDialog;
 class QLineEdit;
 class QTableView;
 
@@ -21,6 +23,14 @@ void fitColumnsAlways(QTableView *view, BoldTitle boldTitle = {});
 
 // Fits the columns once, now.
 void fitColumns(QTableView *view, const BoldTitle &boldTitle = {});
+
+// Qt's own file dialog in its detailed view: the size, kind and date columns
+// as wide as their values (a Polish date and time is longer than the one the
+// dialog sizes for), the name column taking the room left.
+void fitFileDialog(QFileDialog *dialog);
+// So is every file dialog of the application when it is shown (called by the
+// application object when it is made).
+void fitFileDialogs(QCoreApplication &app);
 
 // A masked edit at least as wide as its whole mask ("____-__-__"), so that
 // no typed character is hidden.
