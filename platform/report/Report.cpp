@@ -139,6 +139,7 @@ struct Style {
     QColor color;
     double ascent = 0;
     double height = 0;
+    double widest = 0; // the widest character's advance
     // Advances of the characters met so far: with kerning off a text's width
     // is the sum of its characters', and a statement measures the same
     // characters hundreds of thousands of times.
@@ -222,12 +223,15 @@ struct Report::Impl {
         s.advances = std::make_shared<QHash<char16_t, double>>();
         s.ascent = s.metrics->ascent();
         s.height = s.metrics->height();
+        s.widest = s.metrics->maxWidth();
         styles.push_back(s);
         styleIndex.emplace(key, int(styles.size()) - 1);
         return int(styles.size()) - 1;
     }
 
-    static QStringList wrapText(const QString &text, const Style &fm, double width)
+    // Lines of the text within width; a single word that fits only the whole
+    // cell (room, the width with the cell's insets) stays whole.
+    static QStringList wrapText(const QString &text, const Style &fm, double width, double room)
     {
         QStringList out;
         for (const QString &paragraph : text.split(u'\n')) {
@@ -243,7 +247,7 @@ struct Report::Impl {
                 line = word;
             }
             // A single word wider than the cell is broken by characters.
-            while (fm.advance(line) > width && line.size() > 1) {
+            while (fm.advance(line) > room && line.size() > 1) {
                 qsizetype n = line.size() - 1;
                 while (n > 1 && fm.advance(QStringView(line).left(n)) > width)
                     --n;
@@ -291,7 +295,7 @@ struct Report::Impl {
                 const double x = dots(c.x_), w = dots(c.width_);
                 const double inset = std::min(dots(kInsetMm), w / 4);
                 // Most cells hold one line of text: no list is made for it.
-                const QStringList parts = c.wrap_                       ? wrapText(text, s, w - 2 * inset)
+                const QStringList parts = c.wrap_                       ? wrapText(text, s, w - 2 * inset, w)
                                           : text.contains(u'\n') ? text.split(u'\n')
                                                                   : QStringList(text);
                 double ty = y;
@@ -305,11 +309,16 @@ struct Report::Impl {
                         it.y = ty;
                         it.height = s.height;
                         it.text = part;
-                        it.textX = x + inset;
-                        if (c.align_ & (Qt::AlignRight | Qt::AlignHCenter)) {
-                            const double adv = s.advance(part);
-                            it.textX = (c.align_ & Qt::AlignRight) ? x + w - inset - adv : x + (w - adv) / 2;
-                        }
+                        // A text that fills its cell keeps what room there is on
+                        // both sides alike.
+                        // (Most texts are short enough to need no measuring.)
+                        const bool measured = (c.align_ & (Qt::AlignRight | Qt::AlignHCenter))
+                                              || s.widest * double(part.size()) > w - 2 * inset;
+                        const double adv = measured ? s.advance(part) : 0;
+                        const double pad = measured ? std::clamp((w - adv) / 2, 0.0, inset) : inset;
+                        it.textX = x + pad;
+                        if (c.align_ & (Qt::AlignRight | Qt::AlignHCenter))
+                            it.textX = (c.align_ & Qt::AlignRight) ? x + w - pad - adv : x + (w - adv) / 2;
                         laid.items.push_back(std::move(it));
                     }
                     ty += s.height;

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -332,9 +333,18 @@ TEST(ReportLayout, TextsOfNeighbouringCellsKeepApart)
     full.summary().add(36, 24, QStringLiteral("Wartość Dz.")).italic().wrap();
     full.summary().add(60, 14, QStringLiteral("99,00")).align(Qt::AlignRight);
     full.summary().add(74, 14, QStringLiteral("100,00")).align(Qt::AlignRight);
+    // A word that fits its cell only without the cell's insets stays whole.
+    QFont font(full.fontFamily);
+    font.setPixelSize(qRound(full.fontSize * 600 / 72)); // the engine's 600 dots per inch
+    font.setKerning(false);
+    const double slowo = QFontMetricsF(font).horizontalAdvance(QStringLiteral("Wyliczana")) * 25.4 / 600 + 0.3;
+    full.summary().line();
+    full.summary().add(0, slowo, QStringLiteral("Wyliczana")).wrap();
+    full.summary().add(slowo + 1, 18, QStringLiteral("Data nal.")).wrap();
     ASSERT_TRUE(full.build());
     EXPECT_EQ(full.crowdedTexts(0), QStringList());
-    EXPECT_TRUE(full.pageTexts(0).contains(QStringLiteral("Bonifikata"))) << full.pageTexts(0).join(u'/').toStdString();
+    for (const char *whole : {"Bonifikata", "Wyliczana"})
+        EXPECT_TRUE(full.pageTexts(0).contains(QString::fromUtf8(whole))) << full.pageTexts(0).join(u'/').toStdString();
 
     Report over;
     over.summary().add(0, 5, QStringLiteral("tekst dłuższy niż komórka"));
