@@ -21,7 +21,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -399,10 +398,6 @@ void UkladFiltraDzialek::zbudujUklad(QDialog *okno)
     main->addWidget(strony, 1);
     for (const StronaKryteriow &s : stronyKryteriow())
         zbudujStrone(s);
-    // Every tab's title whole, the last one included: the window is as wide
-    // as the row of tabs (it fits a 1366-pixel screen).
-    PageControl1->setUsesScrollButtons(false);
-    strony->setMinimumWidth(PageControl1->tabBar()->sizeHint().width() + 24);
 
     zbudujPanelDolny(okno, main);
 }
