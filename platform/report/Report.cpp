@@ -310,8 +310,8 @@ struct Report::Impl {
                         it.height = s.height;
                         it.text = part;
                         // A text that fills its cell keeps what room there is on
-                        // both sides alike.
-                        // (Most texts are short enough to need no measuring.)
+                        // both sides alike; most texts are too short to need
+                        // measuring for it.
                         const bool measured = (c.align_ & (Qt::AlignRight | Qt::AlignHCenter))
                                               || s.widest * double(part.size()) > w - 2 * inset;
                         const double adv = measured ? s.advance(part) : 0;
@@ -373,6 +373,24 @@ struct Report::Impl {
     }
 
     double bottom() const { return bodyHeight - footerHeight; }
+
+    // Every item of a page as it is painted: the page header's, the page's
+    // own, and the page footer's, which lies below the body (dy).
+    template <class Fn>
+    void eachItem(int index, Fn fn)
+    {
+        Context ctx;
+        ctx.page = index + 1;
+        ctx.pages = int(pages.size());
+        if (!r->pageHeader_.isEmpty())
+            for (const Item &it : measure(r->pageHeader_, ctx).items)
+                fn(it, 0.0);
+        for (const Item &it : pages[size_t(index)].items)
+            fn(it, 0.0);
+        if (!r->pageFooter_.isEmpty())
+            for (const Item &it : measure(r->pageFooter_, ctx).items)
+                fn(it, bottom());
+    }
 
     // Moves the waiting block to a new page, so that it starts the page
     // together with the band that follows it. Nothing moves when the block
@@ -627,17 +645,7 @@ void Report::paintPage(QPainter &painter, int index) const
         else
             painter.drawRect(QRectF(it.x, it.y + dy, it.width, it.height));
     };
-    Context ctx;
-    ctx.page = index + 1;
-    ctx.pages = pageCount();
-    if (!pageHeader_.isEmpty())
-        for (const Item &it : d->measure(pageHeader_, ctx).items)
-            draw(it, 0);
-    for (const Item &it : d->pages[size_t(index)].items)
-        draw(it, 0);
-    if (!pageFooter_.isEmpty())
-        for (const Item &it : d->measure(pageFooter_, ctx).items)
-            draw(it, d->bottom());
+    d->eachItem(index, draw);
     painter.restore();
 }
 
@@ -657,19 +665,10 @@ QStringList Report::pageTexts(int index) const
     QStringList out;
     if (index < 0 || index >= pageCount())
         return out;
-    Context ctx;
-    ctx.page = index + 1;
-    ctx.pages = pageCount();
-    auto add = [&](const std::vector<Item> &items) {
-        for (const Item &it : items)
-            if (it.kind == Item::Text)
-                out << it.text;
-    };
-    if (!pageHeader_.isEmpty())
-        add(d->measure(pageHeader_, ctx).items);
-    add(d->pages[size_t(index)].items);
-    if (!pageFooter_.isEmpty())
-        add(d->measure(pageFooter_, ctx).items);
+    d->eachItem(index, [&out](const Item &it, double) {
+        if (it.kind == Item::Text)
+            out << it.text;
+    });
     return out;
 }
 
@@ -678,28 +677,17 @@ QStringList Report::crowdedTexts(int index, double gapMm) const
     QStringList out;
     if (index < 0 || index >= pageCount())
         return out;
-    Context ctx;
-    ctx.page = index + 1;
-    ctx.pages = pageCount();
     struct Span {
         double left, right, top, bottom;
-        const QString *text;
+        QString text;
     };
     std::vector<Span> spans;
-    std::vector<Laid> bands; // the page header and footer, laid out for this page
-    bands.reserve(2);        // texts are pointed at where they lie
-    const auto add = [&](const std::vector<Item> &items, double dy) {
-        for (const Item &it : items)
-            if (it.kind == Item::Text) {
-                const Style &s = d->styles[size_t(it.style)];
-                spans.push_back({it.textX, it.textX + s.advance(it.text), it.y + dy, it.y + dy + s.height, &it.text});
-            }
-    };
-    if (!pageHeader_.isEmpty())
-        add(bands.emplace_back(d->measure(pageHeader_, ctx)).items, 0);
-    add(d->pages[size_t(index)].items, 0);
-    if (!pageFooter_.isEmpty())
-        add(bands.emplace_back(d->measure(pageFooter_, ctx)).items, d->bottom());
+    d->eachItem(index, [&](const Item &it, double dy) {
+        if (it.kind != Item::Text)
+            return;
+        const Style &s = d->styles[size_t(it.style)];
+        spans.push_back({it.textX, it.textX + s.advance(it.text), it.y + dy, it.y + dy + s.height, it.text});
+    });
     const double gap = dots(gapMm);
     for (size_t a = 0; a < spans.size(); ++a)
         for (size_t b = 0; b < spans.size(); ++b) {
@@ -708,7 +696,7 @@ QStringList Report::crowdedTexts(int index, double gapMm) const
             const bool sameLine = l.top < (r.top + r.bottom) / 2 && r.top < (l.top + l.bottom) / 2;
             if (a != b && sameLine && l.left <= r.left && r.left < l.right + gap
                 && (l.left < r.left || a < b))
-                out << *l.text + u'|' + *r.text;
+                out << l.text + u'|' + r.text;
         }
     return out;
 }

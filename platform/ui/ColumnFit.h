@@ -2,8 +2,10 @@
 // Column widths that follow their content or the space: every column of a
 // grid is as wide as its title and its widest value (up to a cap, so that one
 // long remark does not push the rest off the screen); room left over goes
-// back to the columns a form made wider than that. A column the clerk drags
-// to a width of his own keeps it.
+// back to the columns a form made wider than that. When the columns are too
+// wide for the space, the long texts give up room first (cut with an
+// ellipsis), so that the columns after them stay on the screen. A column the
+// clerk drags to a width of his own keeps it.
 
 #include <functional>
 
