@@ -112,6 +112,7 @@ TEST_F(ImportTest, ShowsTheCountsOfTheRun)
         EXPECT_TRUE(f->btPodglad->isEnabled());
         EXPECT_TRUE(f->statusBar->currentMessage().isEmpty());
         // The new parcels' areas read as Polish numbers, to the right.
+        f->pageImport->setCurrentWidget(f->tsPodmioty);
         const QModelIndex pow = f->gridQDNP->model()->index(0, 1);
         EXPECT_TRUE(pow.data().toString().contains(u',')) << pow.data().toString().toStdString();
         EXPECT_FALSE(pow.data().toString().contains(u'.'));
