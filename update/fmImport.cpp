@@ -198,11 +198,11 @@ TfmImport::TfmImport(QWidget *owner) : QDialog(owner)
     auto *ld = new QVBoxLayout(tsDzialki);
     const QString dzialkiRejestru = " from IMP_DZIALKA d join M_OBREBY o on o.kod = d.ko join M_JE je on je.kod = o.kje";
     QDN = nowa("select je.nazwa, d.kd, " + kObreb + " as obreb, " + kDzialka + " as dzialka,"
-               " round(d.pow, coalesce(d.dokl, 4))::text as powD, " + kDzialka + " || '-' || " + kObreb
+               " round(d.pow, coalesce(d.dokl, 4)) as powD, " + kDzialka + " || '-' || " + kObreb
                + " || '-' || je.nazwa as cdz" + dzialkiRejestru
                + " where d.kop = :kop and d.jest is null order by je.nazwa, obreb, d.n1, d.n2");
     QDZ = nowa("select d.kod, je.nazwa, je.teryt, " + kObreb + " as obreb, " + kDzialka + " as dzialka,"
-               " round(d.pow, coalesce(d.dokl, 4))::text as powD, d.zNumer, d.zPow, je.nazwa || '-' || "
+               " round(d.pow, coalesce(d.dokl, 4)) as powD, d.zNumer, d.zPow, je.nazwa || '-' || "
                + kObreb + " || '-' || " + kDzialka + " as cDZ" + dzialkiRejestru
                + " where d.kop = :kop and (d.zNumer = 1 or d.zPow = 1) order by je.nazwa, obreb, d.n1, d.n2");
     qrDzialkiDoPrzywrocenia = nowa(
@@ -267,11 +267,10 @@ TfmImport::TfmImport(QWidget *owner) : QDialog(owner)
     PagePodmioty->addTab(tsNowe, QStringLiteral("Nowe"));
     PagePodmioty->addTab(tsZmien, QStringLiteral("Zmienione"));
     PagePodmioty->addTab(tsUsun, QStringLiteral("Do usunięcia"));
-    for (auto *w : {tsNowe, tsUsun})
-        new QHBoxLayout(w);
-    // Changed holders: the parcels across the page, their holders below it,
-    // so that a parcel's text and a holder's name are seen whole.
-    new QVBoxLayout(tsZmien);
+    // Every page: the parcels across the page, their holders below it, so
+    // that a parcel's text and a holder's name are seen whole.
+    for (auto *w : {tsNowe, tsZmien, tsUsun})
+        new QVBoxLayout(w);
     auto *podmiotyZmienione = new QHBoxLayout;
     const QString podmiot = ", nazwa, adres, rodzaj_opis, kch_opis, ul, um, zapisac, " + kZaz;
     gridQDNP = siatka(QDN, {{"cdz", "JE-OBRĘB-DZIAŁKA"}, {"powD", "Pow.dz.[ha]"}}, tsNowe);
@@ -283,7 +282,7 @@ TfmImport::TfmImport(QWidget *owner) : QDialog(owner)
                 {"kch_opis", "char.st.władania:"}, {"ul", "udział"}, {"um", "/"}},
                tsNowe);
     QDPZ = nowa("select je.nazwa, d.kd, " + kObreb + " as obreb, d.kd1, " + kDzialka + " as dzialka,"
-                " round(d.pow, coalesce(d.dokl, 4))::text as powD, " + kDzialka + " || '-' || " + kObreb
+                " round(d.pow, coalesce(d.dokl, 4)) as powD, " + kDzialka + " || '-' || " + kObreb
                 + " || '-' || je.nazwa as cDz"
                   " from IMP_DZIALKA d join gmina.obreby o on o.kod = d.gko join gmina.je je on je.kod = o.kje"
                   " where d.kop = :kop and d.jest = 1 and (d.kd in (select obiekt from IMP_PODMIOT p where p.kop = :kop)"

@@ -209,9 +209,11 @@ TrepImport::TrepImport(platform::db::Connection *connection)
             b.add(5, 5, pole("status"));
         b.add(x, 105 - x, pole("nazwa")).wrap();
         b.add(106, 42, pole("kch_opis")).wrap();
+        // An empty list prints no label without its share.
         b.add(150, 22, [q](const Context &c) {
-            return QStringLiteral("udział: ")
-                   + (c.emptyRow ? QString() : UdzialTekst(q->value(QStringLiteral("ul")), q->value(QStringLiteral("um"))));
+            return c.emptyRow ? QString()
+                              : QStringLiteral("udział: ")
+                                    + UdzialTekst(q->value(QStringLiteral("ul")), q->value(QStringLiteral("um")));
         });
         b.add(172, 18, pole("grupa"));
         b.line();

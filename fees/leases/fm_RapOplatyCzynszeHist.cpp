@@ -21,8 +21,8 @@ struct Kolumna {
     const char *naglowek;
 };
 constexpr Kolumna kKolumny[] = {
-    {0, 34, "Działka"},         {34, 44, "Adres nieruchomości"}, {78, 24, "Okres dzierżawy"},
-    {102, 16, "Stawka"},        {118, 16, "Pow.[m2]"},           {134, 14, "Wyliczana"},
+    {0, 34, "Działka"},         {34, 40, "Adres nieruchomości"}, {74, 24, "Okres dzierżawy"},
+    {98, 16, "Stawka"},         {114, 16, "Pow.[m2]"},           {130, 18, "Wyliczana"},
     {148, 18, "Data nal."},     {166, 18, "Czynsz od"},          {184, 17, "Pow. dz.[h]"},
     {201, 26, "Wprowadził"},    {227, 28, "Data modyfikacji"},   {255, 22, "Czynsz dzierż."},
 };
@@ -65,17 +65,17 @@ Tfm_RapOplatyCzynszeHist::Tfm_RapOplatyCzynszeHist(platform::db::Connection *con
         oplaty.heading.add(k.x, k.w, QString::fromUtf8(k.naglowek)).bold().wrap();
     oplaty.heading.rule(0, 277, true);
     oplaty.detail.add(0, 34, [this](const Context &) { return value("dzialka"); }).wrap();
-    oplaty.detail.add(34, 44, [this](const Context &) { return value("adres_dzialki"); }).wrap();
-    oplaty.detail.add(78, 24, [this](const Context &) {
+    oplaty.detail.add(34, 40, [this](const Context &) { return value("adres_dzialki"); }).wrap();
+    oplaty.detail.add(74, 24, [this](const Context &) {
         return fees::OkresDzierzawyTekst(value("okres_dzierzawy"), qrOplaty->value(QStringLiteral("rodzaj_okresu")).toInt());
     });
     // Right-aligned figures end 2 mm short of the next column, so that they do
     // not run into the text printed after them.
-    oplaty.detail.add(102, 14, [this](const Context &) { return Kwota(qrOplaty->value(QStringLiteral("stawka1")), 2); })
+    oplaty.detail.add(98, 14, [this](const Context &) { return Kwota(qrOplaty->value(QStringLiteral("stawka1")), 2); })
         .align(Qt::AlignRight);
-    oplaty.detail.add(118, 14, [this](const Context &) { return Kwota(qrOplaty->value(QStringLiteral("powierzchnia")), 0); })
+    oplaty.detail.add(114, 14, [this](const Context &) { return Kwota(qrOplaty->value(QStringLiteral("powierzchnia")), 0); })
         .align(Qt::AlignRight);
-    oplaty.detail.add(134, 14, [this](const Context &) { return value("wyliczana"); });
+    oplaty.detail.add(130, 18, [this](const Context &) { return value("wyliczana"); });
     oplaty.detail.add(148, 18, [this](const Context &) { return Data(qrOplaty->value(QStringLiteral("data1"))); });
     oplaty.detail.add(166, 18, [this](const Context &) { return Data(qrOplaty->value(QStringLiteral("oplata_od"))); });
     oplaty.detail.add(184, 15, [this](const Context &) { return Kwota(qrOplaty->value(QStringLiteral("pow_ewid")), 4); })

@@ -90,9 +90,10 @@ TrepDzialki::TrepDzialki(platform::db::Connection *c, const ZapytaniaRapDzialki 
     naglowek(kWartWU, QStringLiteral("WART. W.UŻ."))->align(Qt::AlignRight);
     naglowek(kPowWLWU, QStringLiteral("POW.WŁ-WU"))->align(Qt::AlignRight);
     naglowek(kWartWLWU, QStringLiteral("WART.WŁ-WU"))->align(Qt::AlignRight);
-    naglowek(kJednostka, QStringLiteral("Jednostka ewidencyjna"));
-    naglowek(kObreb, QStringLiteral("Obręb"));
-    naglowek(kDataAkt, QStringLiteral("Data akt.opłaty"));
+    // Texts longer than their columns wrap, so that no two run together.
+    naglowek(kJednostka, QStringLiteral("Jednostka ewidencyjna"))->wrap();
+    naglowek(kObreb, QStringLiteral("Obręb"))->wrap();
+    naglowek(kDataAkt, QStringLiteral("Data akt.opłaty"))->wrap();
     h.line();
     for (Kolumna k : {kPow, kPowWL, kPowWU, kPowWLWU})
         h.add(k.x, k.w, QStringLiteral("[ha]")).size(6).align(Qt::AlignRight);
@@ -167,8 +168,8 @@ TrepDzialki::TrepDzialki(platform::db::Connection *c, const ZapytaniaRapDzialki 
     czesc(kPowWL, kWartWL, &UdzialyDzialki::wl);
     czesc(kPowWU, kWartWU, &UdzialyDzialki::wu);
     czesc(kPowWLWU, kWartWLWU, &UdzialyDzialki::wl_wu);
-    l.field(kJednostka.x, kJednostka.w, QStringLiteral("nazwa"));
-    l.field(kObreb.x, kObreb.w, QStringLiteral("obreb"));
+    l.field(kJednostka.x, kJednostka.w, QStringLiteral("nazwa")).wrap();
+    l.field(kObreb.x, kObreb.w, QStringLiteral("obreb")).wrap();
     l.field(kDataAkt.x, kDataAkt.w, QStringLiteral("data_akt_oplata"), kData);
     l.rule(0, kSzer, true);
 
@@ -330,7 +331,7 @@ TrepDzialki::TrepDzialki(platform::db::Connection *c, const ZapytaniaRapDzialki 
                           QStringLiteral("Rodzaj dok."), QStringLiteral("Sygnatura"), QStringLiteral("Data dok."),
                           QStringLiteral("Data wpł."), QStringLiteral("Data upr."), QStringLiteral("Opis dokumentu")};
     for (int i = 0; i < 8; ++i)
-        ksiegowa.heading.add(kx[i], (i < 7 ? kx[i + 1] : kSzer) - kx[i] - 1, kn[i]).italic();
+        ksiegowa.heading.add(kx[i], (i < 7 ? kx[i + 1] : kSzer) - kx[i] - 1, kn[i]).italic().wrap();
     ksiegowa.detail.field(kx[0], 30, QStringLiteral("wartosc"), QStringLiteral("0.00")).align(Qt::AlignRight);
     ksiegowa.detail.field(kx[1], 19, QStringLiteral("data"), kData);
     ksiegowa.detail.field(kx[2], 39, QStringLiteral("rodzaj"));

@@ -1,5 +1,8 @@
 #include "persons/editors/PolaOsoby.h"
 
+#include "app/Globals.h"
+#include "app/dmRolvana.h"
+#include "platform/ui/DbMemo.h"
 #include "platform/ui/Messages.h"
 
 #include <QKeyEvent>
@@ -67,6 +70,11 @@ protected:
 void BlokujKlawiszeFunkcyjne(QPlainTextEdit *uwagi)
 {
     uwagi->installEventFilter(new BlokadaKlawiszy(uwagi));
+}
+
+void OgraniczUwagi(QPlainTextEdit *uwagi)
+{
+    platform::ui::limitToColumn(uwagi, dmRolvana->ADO, QStringLiteral("M_UWAGI"), QStringLiteral("tresc"));
 }
 
 void AktywujPoPokazaniu(QWidget *okno, bool &aktywowano, const std::function<void()> &aktywacja)

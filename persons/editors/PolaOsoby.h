@@ -34,6 +34,9 @@ private:
 // klawisza !" and change nothing.
 void BlokujKlawiszeFunkcyjne(QPlainTextEdit *uwagi);
 
+// A person's remarks take no more than their column holds.
+void OgraniczUwagi(QPlainTextEdit *uwagi);
+
 // Runs a person window's activation once, after the window is first shown:
 // queued, so that the window is up and its activation may close it again
 // (a modal loop then ends at once).

@@ -219,6 +219,7 @@ TfmED_OSOBAF::TfmED_OSOBAF(QWidget *parent)
         connect(e, &QLineEdit::textEdited, this, &TfmED_OSOBAF::ZmianaKoresp);
     connect(edKodPK, &KodPocztowyEdit::wyczyszczony, this, &TfmED_OSOBAF::ZmianaKoresp);
     BlokujKlawiszeFunkcyjne(meUwagi);
+    OgraniczUwagi(meUwagi);
     connect(btZapisz, &QPushButton::clicked, this, &TfmED_OSOBAF::btZapiszClick);
     connect(btPorzuc, &QPushButton::clicked, this, &TfmED_OSOBAF::btPorzucClick);
     connect(btUsunAdres, &QPushButton::clicked, this, &TfmED_OSOBAF::btUsunAdresClick);

@@ -102,6 +102,7 @@ TfmED_OSOBAP::TfmED_OSOBAP(QWidget *parent)
     edNrDomu->setMaxLength(40);
     edNrLokalu->setMaxLength(5);
     BlokujKlawiszeFunkcyjne(meUwagi);
+    OgraniczUwagi(meUwagi);
     meUwagi->setTabChangesFocus(true);
 
     auto *rodzaj = new QHBoxLayout;

@@ -93,7 +93,8 @@ TfmWybUmowa::TfmWybUmowa(QWidget *parent)
     uklad->addLayout(kryteria);
     uklad->addWidget(DBGrid1, 1);
     uklad->addLayout(przyciski);
-    resize(900, 520);
+    // Wide enough for every column of the list at 1366 pixels.
+    resize(1240, 520);
 
     connect(btSzukaj, &QPushButton::clicked, this, &TfmWybUmowa::btSzukajClick);
     connect(btWybierz, &QPushButton::clicked, this, &TfmWybUmowa::btWybierzClick);

@@ -83,7 +83,8 @@ QVariant QueryModel::data(const QModelIndex &index, int role) const
     case Qt::EditRole:
         return query_->valueAt(index.row(), field);
     case Qt::TextAlignmentRole:
-        if (isNumber(query_->valueAt(index.row(), field)))
+        // Exact decimals come as text: the column's type says they are numbers.
+        if (query_->isNumberField(field) || isNumber(query_->valueAt(index.row(), field)))
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
         return {};
     default:

@@ -27,6 +27,11 @@ namespace {
 constexpr double kDpi = 600.0;
 double dots(double mm) { return mm * kDpi / 25.4; }
 
+// A text keeps this far from either side of its cell, so that the texts of
+// two cells side by side never touch, however full they are (a number to the
+// right of its cell beside a title at the left of the next).
+constexpr double kInsetMm = 0.5;
+
 } // namespace
 
 // --- Band --------------------------------------------------------------
@@ -134,6 +139,7 @@ struct Style {
     QColor color;
     double ascent = 0;
     double height = 0;
+    double widest = 0; // the widest character's advance
     // Advances of the characters met so far: with kerning off a text's width
     // is the sum of its characters', and a statement measures the same
     // characters hundreds of thousands of times.
@@ -217,12 +223,15 @@ struct Report::Impl {
         s.advances = std::make_shared<QHash<char16_t, double>>();
         s.ascent = s.metrics->ascent();
         s.height = s.metrics->height();
+        s.widest = s.metrics->maxWidth();
         styles.push_back(s);
         styleIndex.emplace(key, int(styles.size()) - 1);
         return int(styles.size()) - 1;
     }
 
-    static QStringList wrapText(const QString &text, const Style &fm, double width)
+    // Lines of the text within width; a single word that fits only the whole
+    // cell (room, the width with the cell's insets) stays whole.
+    static QStringList wrapText(const QString &text, const Style &fm, double width, double room)
     {
         QStringList out;
         for (const QString &paragraph : text.split(u'\n')) {
@@ -238,7 +247,7 @@ struct Report::Impl {
                 line = word;
             }
             // A single word wider than the cell is broken by characters.
-            while (fm.advance(line) > width && line.size() > 1) {
+            while (fm.advance(line) > room && line.size() > 1) {
                 qsizetype n = line.size() - 1;
                 while (n > 1 && fm.advance(QStringView(line).left(n)) > width)
                     --n;
@@ -284,8 +293,9 @@ struct Report::Impl {
                 const Style &s = styles[size_t(si)];
                 const QString text = c.text_ ? c.text_(ctx) : QString();
                 const double x = dots(c.x_), w = dots(c.width_);
+                const double inset = std::min(dots(kInsetMm), w / 4);
                 // Most cells hold one line of text: no list is made for it.
-                const QStringList parts = c.wrap_                       ? wrapText(text, s, w)
+                const QStringList parts = c.wrap_                       ? wrapText(text, s, w - 2 * inset, w)
                                           : text.contains(u'\n') ? text.split(u'\n')
                                                                   : QStringList(text);
                 double ty = y;
@@ -299,11 +309,16 @@ struct Report::Impl {
                         it.y = ty;
                         it.height = s.height;
                         it.text = part;
-                        it.textX = x;
-                        if (c.align_ & (Qt::AlignRight | Qt::AlignHCenter)) {
-                            const double adv = s.advance(part);
-                            it.textX = (c.align_ & Qt::AlignRight) ? x + w - adv : x + (w - adv) / 2;
-                        }
+                        // A text that fills its cell keeps what room there is on
+                        // both sides alike; most texts are too short to need
+                        // measuring for it.
+                        const bool measured = (c.align_ & (Qt::AlignRight | Qt::AlignHCenter))
+                                              || s.widest * double(part.size()) > w - 2 * inset;
+                        const double adv = measured ? s.advance(part) : 0;
+                        const double pad = measured ? std::clamp((w - adv) / 2, 0.0, inset) : inset;
+                        it.textX = x + pad;
+                        if (c.align_ & (Qt::AlignRight | Qt::AlignHCenter))
+                            it.textX = (c.align_ & Qt::AlignRight) ? x + w - pad - adv : x + (w - adv) / 2;
                         laid.items.push_back(std::move(it));
                     }
                     ty += s.height;
@@ -358,6 +373,24 @@ struct Report::Impl {
     }
 
     double bottom() const { return bodyHeight - footerHeight; }
+
+    // Every item of a page as it is painted: the page header's, the page's
+    // own, and the page footer's, which lies below the body (dy).
+    template <class Fn>
+    void eachItem(int index, Fn fn)
+    {
+        Context ctx;
+        ctx.page = index + 1;
+        ctx.pages = int(pages.size());
+        if (!r->pageHeader_.isEmpty())
+            for (const Item &it : measure(r->pageHeader_, ctx).items)
+                fn(it, 0.0);
+        for (const Item &it : pages[size_t(index)].items)
+            fn(it, 0.0);
+        if (!r->pageFooter_.isEmpty())
+            for (const Item &it : measure(r->pageFooter_, ctx).items)
+                fn(it, bottom());
+    }
 
     // Moves the waiting block to a new page, so that it starts the page
     // together with the band that follows it. Nothing moves when the block
@@ -612,17 +645,7 @@ void Report::paintPage(QPainter &painter, int index) const
         else
             painter.drawRect(QRectF(it.x, it.y + dy, it.width, it.height));
     };
-    Context ctx;
-    ctx.page = index + 1;
-    ctx.pages = pageCount();
-    if (!pageHeader_.isEmpty())
-        for (const Item &it : d->measure(pageHeader_, ctx).items)
-            draw(it, 0);
-    for (const Item &it : d->pages[size_t(index)].items)
-        draw(it, 0);
-    if (!pageFooter_.isEmpty())
-        for (const Item &it : d->measure(pageFooter_, ctx).items)
-            draw(it, d->bottom());
+    d->eachItem(index, draw);
     painter.restore();
 }
 
@@ -642,19 +665,39 @@ QStringList Report::pageTexts(int index) const
     QStringList out;
     if (index < 0 || index >= pageCount())
         return out;
-    Context ctx;
-    ctx.page = index + 1;
-    ctx.pages = pageCount();
-    auto add = [&](const std::vector<Item> &items) {
-        for (const Item &it : items)
-            if (it.kind == Item::Text)
-                out << it.text;
+    d->eachItem(index, [&out](const Item &it, double) {
+        if (it.kind == Item::Text)
+            out << it.text;
+    });
+    return out;
+}
+
+QStringList Report::crowdedTexts(int index, double gapMm) const
+{
+    QStringList out;
+    if (index < 0 || index >= pageCount())
+        return out;
+    struct Span {
+        double left, right, top, bottom;
+        QString text;
     };
-    if (!pageHeader_.isEmpty())
-        add(d->measure(pageHeader_, ctx).items);
-    add(d->pages[size_t(index)].items);
-    if (!pageFooter_.isEmpty())
-        add(d->measure(pageFooter_, ctx).items);
+    std::vector<Span> spans;
+    d->eachItem(index, [&](const Item &it, double dy) {
+        if (it.kind != Item::Text)
+            return;
+        const Style &s = d->styles[size_t(it.style)];
+        spans.push_back({it.textX, it.textX + s.advance(it.text), it.y + dy, it.y + dy + s.height, it.text});
+    });
+    const double gap = dots(gapMm);
+    for (size_t a = 0; a < spans.size(); ++a)
+        for (size_t b = 0; b < spans.size(); ++b) {
+            const Span &l = spans[a], &r = spans[b];
+            // On one line: each reaches past the other's middle.
+            const bool sameLine = l.top < (r.top + r.bottom) / 2 && r.top < (l.top + l.bottom) / 2;
+            if (a != b && sameLine && l.left <= r.left && r.left < l.right + gap
+                && (l.left < r.left || a < b))
+                out << l.text + u'|' + r.text;
+        }
     return out;
 }
 

@@ -253,6 +253,9 @@ public:
 
     // The laid-out texts of a page, top to bottom; for tests and exports.
     QStringList pageTexts(int index) const;
+    // Texts of a page that overlap or come nearer to each other on a line
+    // than gapMm, as "left|right"; for tests: no two may touch.
+    QStringList crowdedTexts(int index, double gapMm = 0.8) const;
 
     // Helpers for computed texts.
     static TextFn counter(const Level &level, const QString &format = QStringLiteral("%1."),

@@ -1,21 +1,28 @@
 #include "platform/ui/Application.h"
 
 #include "platform/db/DbError.h"
+#include "platform/ui/ColumnFit.h"
 #include "platform/ui/Messages.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 
+#include <clocale>
+
 namespace platform::ui {
 
 namespace {
 
-// Qt's own windows (the file dialog's dates among them) take their date
-// names and formats from the system's locale, which Qt reads from the
-// environment when the application starts. Only the dates are made Polish
-// there: numbers in the C library stay with their decimal point, as the
-// workbook and the database libraries expect.
+// Qt's own windows (the file dialog's dates, sizes and units among them)
+// take their formats from the system's locale, which Qt reads from the
+// environment. The C library takes its locale from the same environment
+// when the application starts; its numbers are put back to the C locale at
+// once, and the environment as it was, so that the workbook and database
+// libraries and the programs started later keep a decimal point.
+const char *const kPolish = "pl_PL.UTF-8";
+const char *const kSystemCategories[] = {"LC_NUMERIC", "LC_MESSAGES"};
+
 int &withPolishDates(int &argc)
 {
     const QByteArray all = qgetenv("LC_ALL");
@@ -23,15 +30,39 @@ int &withPolishDates(int &argc)
         qunsetenv("LC_ALL");
         qputenv("LANG", all);
     }
-    qputenv("LC_TIME", "pl_PL.UTF-8");
+    qputenv("LC_TIME", kPolish);
+    for (const char *category : kSystemCategories) {
+        if (qEnvironmentVariableIsSet(category))
+            qputenv(QByteArray("RV_SAVED_") + category, qgetenv(category));
+        qputenv(category, kPolish);
+    }
     return argc;
+}
+
+// Qt has read the system's locale; the C library's numbers and the
+// environment are as they were.
+void restoreSystemCategories()
+{
+    (void)QLocale::system();
+    std::setlocale(LC_NUMERIC, "C");
+    for (const char *category : kSystemCategories) {
+        const QByteArray saved = QByteArray("RV_SAVED_") + category;
+        if (qEnvironmentVariableIsSet(saved.constData())) {
+            qputenv(category, qgetenv(saved.constData()));
+            qunsetenv(saved.constData());
+        } else {
+            qunsetenv(category);
+        }
+    }
 }
 
 } // namespace
 
 Application::Application(int &argc, char **argv) : QApplication(withPolishDates(argc), argv)
 {
+    restoreSystemCategories();
     usePolishLocale(*this);
+    fitFileDialogs(*this);
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)

@@ -9,7 +9,8 @@
 
 namespace platform::ui {
 
-// It speaks Polish (see usePolishLocale) from its construction on.
+// It speaks Polish (see usePolishLocale) from its construction on, and
+// shows Qt's file dialogs with their columns whole (fitFileDialogs).
 class Application : public QApplication {
 public:
     Application(int &argc, char **argv);

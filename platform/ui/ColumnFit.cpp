@@ -1,16 +1,21 @@
 #include "platform/ui/ColumnFit.h"
 
 #include <QAbstractItemModel>
+#include <QCoreApplication>
 #include <QEvent>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScreen>
 #include <QSet>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTableView>
 #include <QTimer>
+#include <QTreeView>
 
 #include <algorithm>
 #include <vector>
@@ -22,6 +27,9 @@ namespace {
 // The widest values are looked for among the first rows only: enough for a
 // list's look, and a list of 100 000 rows opens as fast as one of 300.
 constexpr int kRowsMeasured = 300;
+
+// How narrow a column of long texts may be made to fit the space.
+constexpr int kLeastText = 200;
 
 struct Need {
     std::vector<int> width; // per column; 0 for a hidden one
@@ -59,6 +67,38 @@ int contentWidth(const QTableView *view, int column)
         widest = std::max(widest, width);
     }
     return widest;
+}
+
+// Too wide for the space: the widest columns give up room, down to a common
+// width but never below their least, so that every column shows on the
+// screen instead of the last ones lying beyond the scroll bar. A long name
+// cut with an ellipsis still reads; a column off the screen does not.
+// Returns the room freed.
+int narrowWidest(std::vector<int> &width, const std::vector<int> &least, const std::vector<bool> &ours, int excess)
+{
+    const auto taken = [&](int level) {
+        int total = 0;
+        for (size_t c = 0; c < width.size(); ++c)
+            if (ours[c] && width[c] > std::max(level, least[c]))
+                total += width[c] - std::max(level, least[c]);
+        return total;
+    };
+    // The highest common width that frees enough room.
+    int low = 0, high = *std::max_element(width.begin(), width.end());
+    while (low < high) {
+        const int mid = (low + high + 1) / 2;
+        if (taken(mid) >= excess)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    int freed = 0;
+    for (size_t c = 0; c < width.size(); ++c)
+        if (ours[c] && width[c] > std::max(low, least[c])) {
+            freed += width[c] - std::max(low, least[c]);
+            width[c] = std::max(low, least[c]);
+        }
+    return freed;
 }
 
 class Fitter : public QObject {
@@ -114,25 +154,36 @@ public:
         const int space = view_->viewport()->width();
         const int cap = std::max(150, space * 3 / 5);
         std::vector<int> width(size_t(columns), 0);
+        std::vector<int> least(size_t(columns), 0); // below this a column is not made
+        std::vector<bool> ours(size_t(columns), false); // widths this fitter sets
         int used = 0;
         for (int c = 0; c < columns; ++c) {
             if (header->isSectionHidden(c))
                 continue;
-            if (byHand_.contains(c) || header->sectionResizeMode(c) != QHeaderView::Interactive) {
-                // Dragged by the clerk, or sized by the view itself (stretched,
-                // to contents): kept as it is.
-                width[size_t(c)] = header->sectionSize(c);
+            const QHeaderView::ResizeMode mode = header->sectionResizeMode(c);
+            if (byHand_.contains(c) || (mode != QHeaderView::Interactive && mode != QHeaderView::Stretch)) {
+                // Dragged by the clerk, or sized to contents by the view: kept
+                // as it is.
+                width[size_t(c)] = least[size_t(c)] = header->sectionSize(c);
             } else {
+                // A stretched column counts what it needs; the view gives it
+                // whatever room the others leave.
                 const int title = titleWidth(view_, c, boldTitle_ && boldTitle_(c));
-                width[size_t(c)] = std::max(title, std::min(contentWidth(view_, c), cap));
+                const int content = contentWidth(view_, c);
+                // Short values (numbers, dates, codes) are never cut; a long
+                // text keeps at least its title and a readable start.
+                least[size_t(c)] = std::max(title, std::min(content, kLeastText));
+                width[size_t(c)] = std::max(title, std::min(content, cap));
+                ours[size_t(c)] = mode == QHeaderView::Interactive;
             }
             used += width[size_t(c)];
         }
+        if (used > space)
+            used -= narrowWidest(width, least, ours, used - space);
         // Room left goes back to the columns the form made wider.
         int spare = space - used;
         for (int c = 0; c < columns && spare > 0; ++c) {
-            if (header->isSectionHidden(c) || byHand_.contains(c)
-                || header->sectionResizeMode(c) != QHeaderView::Interactive)
+            if (!ours[size_t(c)])
                 continue;
             const int more = std::min(formWidths_[size_t(c)] - width[size_t(c)], spare);
             if (more > 0) {
@@ -141,8 +192,7 @@ public:
             }
         }
         for (int c = 0; c < columns; ++c)
-            if (!header->isSectionHidden(c) && header->sectionResizeMode(c) == QHeaderView::Interactive
-                && header->sectionSize(c) != width[size_t(c)])
+            if (ours[size_t(c)] && header->sectionSize(c) != width[size_t(c)])
                 header->resizeSection(c, width[size_t(c)]);
     }
 
@@ -208,6 +258,71 @@ void fitColumns(QTableView *view, const BoldTitle &boldTitle)
 {
     fitColumnsAlways(view, boldTitle);
     fitterOf(view)->fit();
+}
+
+void fitFileDialog(QFileDialog *dialog)
+{
+    // The dialog's own view (not there when the system's dialog is used).
+    auto *tree = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+    if (!tree || tree->property("rvFitted").toBool())
+        return;
+    tree->setProperty("rvFitted", true);
+    QHeaderView *header = tree->header();
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setStretchLastSection(true);
+    // Every column whole: the dialog grows by what its view lacks, as far
+    // as the screen allows.
+    const QPointer<QFileDialog> guarded(dialog);
+    const auto widen = [guarded, tree] {
+        if (!guarded || !tree->isVisible())
+            return;
+        QHeaderView *h = tree->header();
+        int need = 0;
+        for (int c = 0; c < h->count(); ++c)
+            if (!h->isSectionHidden(c))
+                need += std::max(static_cast<QAbstractItemView *>(tree)->sizeHintForColumn(c), h->sectionSizeHint(c));
+        const int missing = need - tree->viewport()->width();
+        const QScreen *screen = guarded->screen();
+        if (missing <= 0 || !screen)
+            return;
+        const QRect room = screen->availableGeometry();
+        const int width = std::min(guarded->width() + missing, room.width());
+        guarded->resize(width, guarded->height());
+        if (guarded->x() + width > room.right())
+            guarded->move(std::max(room.left(), room.right() - width), guarded->y());
+    };
+    if (auto *files = dialog->findChild<QFileSystemModel *>())
+        QObject::connect(files, &QFileSystemModel::directoryLoaded, tree,
+                         [tree, widen] { QTimer::singleShot(0, tree, widen); });
+    QTimer::singleShot(0, tree, widen);
+}
+
+namespace {
+
+class FileDialogFitter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto *dialog = qobject_cast<QFileDialog *>(watched))
+                fitFileDialog(dialog);
+        return false;
+    }
+};
+
+} // namespace
+
+void fitFileDialogs(QCoreApplication &app)
+{
+    const QString name = QStringLiteral("rvFileDialogFit");
+    if (app.findChild<QObject *>(name, Qt::FindDirectChildrenOnly))
+        return;
+    auto *fitter = new FileDialogFitter(&app);
+    fitter->setObjectName(name);
+    app.installEventFilter(fitter);
 }
 
 void widenToMask(QLineEdit *edit)

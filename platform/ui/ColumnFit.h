@@ -2,11 +2,15 @@
 // Column widths that follow their content or the space: every column of a
 // grid is as wide as its title and its widest value (up to a cap, so that one
 // long remark does not push the rest off the screen); room left over goes
-// back to the columns a form made wider than that. A column the clerk drags
-// to a width of his own keeps it.
+// back to the columns a form made wider than that. When the columns are too
+// wide for the space, the long texts give up room first (cut with an
+// ellipsis), so that the columns after them stay on the screen. A column the
+// clerk drags to a width of his own keeps it.
 
 #include <functional>
 
+class QCoreApplication;
+class QFileDialog;
 class QLineEdit;
 class QTableView;
 
@@ -21,6 +25,14 @@ void fitColumnsAlways(QTableView *view, BoldTitle boldTitle = {});
 
 // Fits the columns once, now.
 void fitColumns(QTableView *view, const BoldTitle &boldTitle = {});
+
+// Qt's own file dialog in its detailed view: the size, kind and date columns
+// as wide as their values (a Polish date and time is longer than the one the
+// dialog sizes for), the name column taking the room left.
+void fitFileDialog(QFileDialog *dialog);
+// So is every file dialog of the application when it is shown (called by the
+// application object when it is made).
+void fitFileDialogs(QCoreApplication &app);
 
 // A masked edit at least as wide as its whole mask ("____-__-__"), so that
 // no typed character is hidden.

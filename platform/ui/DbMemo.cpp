@@ -8,6 +8,22 @@
 
 namespace platform::ui {
 
+namespace {
+
+// Cuts what was typed beyond the limit, the cursor kept where it was.
+void cutTo(QPlainTextEdit *edit, int limit)
+{
+    QTextCursor cursor = edit->textCursor();
+    const int position = qMin(cursor.position(), limit);
+    const QSignalBlocker quiet(edit);
+    edit->setPlainText(edit->toPlainText().left(limit));
+    cursor = edit->textCursor();
+    cursor.setPosition(position);
+    edit->setTextCursor(cursor);
+}
+
+} // namespace
+
 DbMemo::DbMemo(platform::db::Query *query, const QString &field, QWidget *parent)
     : QPlainTextEdit(parent), link_(nullptr)
 {
@@ -38,13 +54,23 @@ void DbMemo::enforceMaxLength()
     if (q && q->isActive() && q->fieldIndex(link_->fieldName()) >= 0
         && toPlainText() == q->value(link_->fieldName()).toString())
         return;
-    QTextCursor cursor = textCursor();
-    const int position = qMin(cursor.position(), limit);
-    const QSignalBlocker quiet(this);
-    setPlainText(toPlainText().left(limit));
-    cursor = textCursor();
-    cursor.setPosition(position);
-    setTextCursor(cursor);
+    cutTo(this, limit);
+}
+
+void limitToColumn(QPlainTextEdit *edit, platform::db::Connection *connection, const QString &table,
+                   const QString &column)
+{
+    // The statement names the program's own table and column, never typed text.
+    platform::db::Query columns(connection);
+    columns.setSql(QStringLiteral("select %1 from %2 where false").arg(column, table));
+    columns.open();
+    const int limit = platform::db::fieldMaxLength(columns, column);
+    if (limit <= 0)
+        return;
+    QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit, limit] {
+        if (edit->toPlainText().size() > limit)
+            cutTo(edit, limit);
+    });
 }
 
 } // namespace platform::ui

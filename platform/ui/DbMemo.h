@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 
 namespace platform::db {
+class Connection;
 class FieldLink;
 class Query;
 } // namespace platform::db
@@ -28,5 +29,11 @@ private:
     platform::db::FieldLink *link_;
     int maxLength_ = 0;
 };
+
+// A multi-line text that a form saves by its own statement, bound to no
+// field: typing stops at the length of the column it is saved to, as in a
+// bound memo (nothing when the column has no length).
+void limitToColumn(QPlainTextEdit *edit, platform::db::Connection *connection, const QString &table,
+                   const QString &column);
 
 } // namespace platform::ui

@@ -34,6 +34,10 @@ protected:
         raport.build();
         if (!raport.hasRows())
             return QString();
+        // No two texts of a line touch; no word of a heading is broken.
+        for (int s = 0; s < raport.pageCount(); ++s)
+            EXPECT_EQ(raport.crowdedTexts(s).join(u'/').toStdString(), "") << "page " << s + 1;
+        EXPECT_TRUE(raport.pageTexts(0).contains(QStringLiteral("Wyliczana"))) << raport.pageTexts(0).join(u'/').toStdString();
         QTemporaryDir katalog;
         const QString pdf = katalog.filePath(QStringLiteral("r.pdf"));
         QString blad;

@@ -23,6 +23,7 @@
 #include "fees/statements/fmOpcjeM_wieczysci.h"
 #include "platform/db/Query.h"
 #include "platform/report/PrintOutput.h"
+#include "platform/report/Report.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Messages.h"
@@ -159,6 +160,10 @@ protected:
         bool pokazany = false;
         whenModal<rep::ReportPreview>([&](rep::ReportPreview *p) {
             pokazany = true;
+            // No two texts of a line touch.
+            for (int s = 0; s < p->report().pageCount(); ++s)
+                EXPECT_EQ(p->report().crowdedTexts(s).join(u'/').toStdString(), "")
+                    << rodzaj.toStdString() << ", page " << s + 1;
             p->btZapiszPdf->click();
             p->btZamknij->click();
         });
@@ -285,7 +290,7 @@ TEST_F(WydrukOplatTest, TwoPrecinctsPrintTheFeesAndTheLeaseRentsOnceByPersonsAnd
             // sum per parcel.
             sprawdz(podglad(o, QStringLiteral("Wszystkie prawa"), false),
                     {{w({"WYDRUK OPŁAT Z BAZY ROLVANY"}),
-                      w({"Prawo", "Udział", "Stawka %", "Wartość dz.", "Opłata", "Kwota VAT", "Brutto"}),
+                      w({"Prawo", "Udział", "Stawka", "Wartość dz.", "Opłata", "Kwota VAT", "Brutto"}),
                       w({"Alfa 1"}), w({"Podmiot", "Podmiot adres"}), w({"Kowalski Jan", "DZ", "0,00"}),
                       w({"Zieliński Piotr", "DZ", "100,00", "0,00", "100,00"}),
                       w({"RAZEM:", "100,00", "0,00", "100,00"}), w({"Alfa 2"}),

@@ -454,6 +454,9 @@ TEST_F(RapDzialkiTest, CalyRejestrDemo)
         r.UstawSekcje(TrepDzialki::Sekcja(s), true);
     r.SposobPozyskania = true;
     ASSERT_TRUE(r.build());
+    // No two texts of a line touch, on any page.
+    for (int s = 0; s < r.pageCount(); ++s)
+        EXPECT_EQ(r.crowdedTexts(s).join(u'/').toStdString(), "") << "page " << s + 1;
     const QString pdf = dir.filePath(QStringLiteral("demo.pdf"));
     QString blad;
     ASSERT_TRUE(platform::report::savePdf(r, pdf, &blad)) << blad.toStdString();

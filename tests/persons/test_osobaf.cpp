@@ -244,6 +244,25 @@ TEST_F(OsobaFTest, NewPersonSavedInsideARegisterChangeIsStampedWithIt)
     EXPECT_EQ(scalar(QString("select count(*) from M_ADRES_KORESP where obiekt = %1").arg(kod)), 1);
 }
 
+// The remarks take no more than their column holds: typing and pasting stop
+// at its length, the cursor where the clerk was.
+TEST_F(OsobaFTest, RemarksTakeNoMoreThanTheirColumnHolds)
+{
+    const int dlugosc = scalar("select character_maximum_length from information_schema.columns "
+                               "where table_name = 'm_uwagi' and column_name = 'tresc'");
+    ASSERT_GT(dlugosc, 0);
+    TfmED_OSOBAF fm;
+    fm.show();
+    fm.meUwagi->setPlainText(QString(dlugosc - 2, u'a'));
+    fm.meUwagi->moveCursor(QTextCursor::End);
+    QTest::keyClicks(fm.meUwagi, "bcdef");
+    EXPECT_EQ(fm.meUwagi->toPlainText().size(), dlugosc);
+    EXPECT_TRUE(fm.meUwagi->toPlainText().endsWith("abc"));
+    fm.meUwagi->clear();
+    fm.meUwagi->insertPlainText(QString(dlugosc + 100, u'z'));
+    EXPECT_EQ(fm.meUwagi->toPlainText().size(), dlugosc);
+}
+
 TEST_F(OsobaFTest, RefusedSavesWriteNothingAndKeepTheEditorOpen)
 {
     struct Case {

@@ -127,6 +127,14 @@ TEST_F(ModelTest, gridNumbersShowTheDecimalCommaWithOrWithoutAFormat)
     EXPECT_EQ(tekst(4), "2023-03-01");
     EXPECT_EQ(tekst(5), "Lokal A 1.5") << "a text keeps its points";
     EXPECT_EQ(q.field("bez_formatu").toString(), "1200.50") << "the value itself stays exact";
+    // Numbers to the right, exact ones too; texts and dates as the view puts them.
+    const auto doPrawej = [&model](int column) {
+        return model.data(model.index(0, column), Qt::TextAlignmentRole).value<Qt::Alignment>().testFlag(Qt::AlignRight);
+    };
+    for (int column : {0, 1, 2, 3})
+        EXPECT_TRUE(doPrawej(column)) << column;
+    for (int column : {4, 5})
+        EXPECT_FALSE(doPrawej(column)) << column;
 }
 
 TEST_F(ModelTest, linksShowTheRecordAndWriteUserEdits)

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -319,6 +320,37 @@ TEST_F(ReportTest, PageBreakKeepsLinesWithTheirParent)
             }
         }
     }
+}
+
+// Texts of cells side by side never touch, however full their cells: a
+// number at the right of its cell beside a title at the left of the next,
+// a wrapped title beside another; a text run past its cell is found.
+TEST(ReportLayout, TextsOfNeighbouringCellsKeepApart)
+{
+    Report full;
+    full.summary().add(0, 20, QStringLiteral("123 456,78")).align(Qt::AlignRight);
+    full.summary().add(20, 16, QStringLiteral("Bonifikata %")).italic().wrap();
+    full.summary().add(36, 24, QStringLiteral("Wartość Dz.")).italic().wrap();
+    full.summary().add(60, 14, QStringLiteral("99,00")).align(Qt::AlignRight);
+    full.summary().add(74, 14, QStringLiteral("100,00")).align(Qt::AlignRight);
+    // A word that fits its cell only without the cell's insets stays whole.
+    QFont font(full.fontFamily);
+    font.setPixelSize(qRound(full.fontSize * 600 / 72)); // the engine's 600 dots per inch
+    font.setKerning(false);
+    const double slowo = QFontMetricsF(font).horizontalAdvance(QStringLiteral("Wyliczana")) * 25.4 / 600 + 0.3;
+    full.summary().line();
+    full.summary().add(0, slowo, QStringLiteral("Wyliczana")).wrap();
+    full.summary().add(slowo + 1, 18, QStringLiteral("Data nal.")).wrap();
+    ASSERT_TRUE(full.build());
+    EXPECT_EQ(full.crowdedTexts(0), QStringList());
+    for (const char *whole : {"Bonifikata", "Wyliczana"})
+        EXPECT_TRUE(full.pageTexts(0).contains(QString::fromUtf8(whole))) << full.pageTexts(0).join(u'/').toStdString();
+
+    Report over;
+    over.summary().add(0, 5, QStringLiteral("tekst dłuższy niż komórka"));
+    over.summary().add(5, 20, QStringLiteral("obok"));
+    ASSERT_TRUE(over.build());
+    EXPECT_EQ(over.crowdedTexts(0), QStringList{QStringLiteral("tekst dłuższy niż komórka|obok")});
 }
 
 TEST_F(ReportTest, ColouredFieldIsPaintedInItsColour)

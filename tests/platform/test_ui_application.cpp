@@ -1,10 +1,17 @@
 #include "platform/db/DbError.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ColumnFit.h"
 #include "platform/ui/Messages.h"
 
 #include <QCalendarWidget>
 #include <QCoreApplication>
 #include <QDate>
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
 #include <QEvent>
 #include <QLocale>
 #include <QWidget>
@@ -101,5 +108,41 @@ TEST(Application, PolishLocaleForQtAndNumbers)
     EXPECT_EQ(QString::number(0.5), QStringLiteral("0.5"));
     EXPECT_DOUBLE_EQ(QStringLiteral("1234.5").toDouble(), 1234.5);
     EXPECT_EQ(QDate::fromString(QStringLiteral("2026-12-13"), Qt::ISODate), QDate(2026, 12, 13));
+    QLocale::setDefault(before);
+}
+
+// Qt's own file dialog, shown as any window shows it: its name, size, kind
+// and Polish date columns as wide as their values, every column on the
+// screen.
+TEST(Application, FileDialogShowsItsColumnsWhole)
+{
+    const QLocale before;
+    usePolishLocale(*qApp);
+    fitFileDialogs(*qApp);
+    fitFileDialogs(*qApp); // once is enough
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("wykaz opłat 2027.pdf")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("%PDF");
+    file.close();
+    QFileDialog dialog(nullptr, QStringLiteral("Zapisz PDF"), dir.path());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.resize(620, 420);
+    dialog.show();
+    auto *tree = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+    ASSERT_NE(tree, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tree->model()->rowCount(tree->rootIndex()) > 0; }, 5000));
+    QTest::qWait(50);
+    QHeaderView *header = tree->header();
+    int total = 0;
+    for (int c = 0; c < header->count(); ++c) {
+        if (header->isSectionHidden(c))
+            continue;
+        total += header->sectionSize(c);
+        const QString value = tree->model()->index(0, c, tree->rootIndex()).data().toString();
+        EXPECT_GT(header->sectionSize(c), tree->fontMetrics().horizontalAdvance(value)) << value.toStdString();
+    }
+    EXPECT_LE(total, tree->viewport()->width());
     QLocale::setDefault(before);
 }

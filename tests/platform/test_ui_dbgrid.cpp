@@ -10,6 +10,7 @@
 
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -364,6 +365,46 @@ TEST_F(GridTest, columnsFollowTheirContentOrTheSpace)
     EXPECT_GT(header->sectionSize(1), metrics.horizontalAdvance(QStringLiteral("Kowalczyk Stanisław 12/45")));
     EXPECT_LT(header->sectionSize(2), 420);
     EXPECT_GE(header->sectionSize(2), header->sectionSizeHint(2));
+}
+
+// Long names and addresses in a window too narrow for them: they give up
+// room, so that every column shows on the screen whole - the stretched last
+// one, a number, included - instead of lying beyond the scroll bar; short
+// values and titles are never cut. A window wide enough cuts nothing.
+TEST_F(GridTest, aListTooWideForItsWindowNarrowsItsLongTexts)
+{
+    Query holders(&connection);
+    holders.setSql("select kod, repeat('Kowalczyk Stanisław ', 3) || numer as nazwa, "
+                   "repeat('ul. Polna 12 ', 5) as adres, 1234567.89::numeric(12,2) as czynsz_dzierzawny "
+                   "from dzialka order by kod");
+    QueryModel holdersModel(&holders);
+    DBGrid list(&holdersModel);
+    holders.open();
+    list.horizontalHeader()->setStretchLastSection(true);
+    list.setColumnWidth(1, 260);
+    list.setColumnWidth(2, 260);
+    list.resize(660, 300);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    QTest::qWait(20);
+    QHeaderView *header = list.horizontalHeader();
+    const QFontMetrics metrics(list.font());
+    const auto shown = [&](int column) { return holdersModel.index(0, column).data().toString(); };
+    int total = 0;
+    for (int c = 0; c < header->count(); ++c) {
+        EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c)) << "title " << c;
+        total += header->sectionSize(c);
+    }
+    EXPECT_LE(total, list.viewport()->width());
+    EXPECT_EQ(list.horizontalScrollBar()->maximum(), 0);
+    for (int c : {0, 3})
+        EXPECT_GT(header->sectionSize(c), metrics.horizontalAdvance(shown(c))) << "value " << c;
+    EXPECT_LT(header->sectionSize(1), metrics.horizontalAdvance(shown(1)));
+
+    list.resize(1300, 300);
+    QTest::qWait(20);
+    for (int c = 0; c < header->count(); ++c)
+        EXPECT_GT(header->sectionSize(c), metrics.horizontalAdvance(shown(c))) << "wide, value " << c;
 }
 
 TEST_F(GridTest, cellsAndTitlesLookAsTheViewDrawsThem)

@@ -111,6 +111,12 @@ TEST_F(ImportTest, ShowsTheCountsOfTheRun)
         EXPECT_TRUE(f->btWydruk->isEnabled());
         EXPECT_TRUE(f->btPodglad->isEnabled());
         EXPECT_TRUE(f->statusBar->currentMessage().isEmpty());
+        // The new parcels' areas read as Polish numbers, to the right.
+        f->pageImport->setCurrentWidget(f->tsPodmioty);
+        const QModelIndex pow = f->gridQDNP->model()->index(0, 1);
+        EXPECT_TRUE(pow.data().toString().contains(u',')) << pow.data().toString().toStdString();
+        EXPECT_FALSE(pow.data().toString().contains(u'.'));
+        EXPECT_TRUE(pow.data(Qt::TextAlignmentRole).value<Qt::Alignment>().testFlag(Qt::AlignRight));
     });
     // Changed behind the review, the counts are read again when the clerk
     // comes back to its window.

@@ -192,6 +192,8 @@ TEST_F(RaportImportuTest, HoldersOfEachSection)
           "Nowak Anna (Jan) PESEL: 75020254321 | WŁASNOŚĆ | Udział: 1/1 | Grupa: 99"}) {
         EXPECT_TRUE(t.contains(QString::fromUtf8(oczekiwany))) << oczekiwany << "\n" << t.toStdString();
     }
+    // An empty holder list prints no share label without its share.
+    EXPECT_FALSE(t.contains(QStringLiteral("udział:  |"))) << t.toStdString();
     // Parcel 7 has no holder at its removal: its holder band once, empty.
     EXPECT_TRUE(t.contains(QStringLiteral("3. | Zielonka-Zielonka-AR_3.7 | 098628_2.0012.AR_3.7 | Tak | 4. | "
                                           "Zielonka-Zielonka-AR_3.8")))
