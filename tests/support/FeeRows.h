@@ -5,7 +5,7 @@
 // combination of the fee columns on them, and the holder list's inputs read
 // back from a row of a statement over them.
 
-#include "fees/OplataRoczna.h"
+#include "fees/rules/OplataRoczna.h"
 #include "platform/db/Decimal.h"
 #include "platform/db/Query.h"
 
