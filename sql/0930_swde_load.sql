@@ -121,14 +121,10 @@ alter table gmina._osz set unlogged;
 alter table gmina._mlz set unlogged;
 alter table gmina._udz set unlogged;
 
-create index gmina__jew_kop on gmina._jew (kop);
-create index gmina__obr_kop on gmina._obr (kop);
-create index gmina__jdr_kop on gmina._jdr (kop);
-create index gmina__osf_kop on gmina._osf (kop);
-create index gmina__ins_kop on gmina._ins (kop);
-create index gmina__osz_kop on gmina._osz (kop);
-create index gmina__mlz_kop on gmina._mlz (kop);
-create index gmina__udz_kop on gmina._udz (kop);
+-- No index: the tables hold the rows of one file at a time (each file's
+-- staging starts with SWDEI_porzuc_wszystkie), read whole by the append, and
+-- an index on kop would only be written, by the importer and again by every
+-- row the append marks taken.
 
 -- The importer writes the staging tables with the login of the
 -- administrator who loads the file; each login's staged rows are its own
