@@ -45,6 +45,7 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <iostream>
 #include <libpq-fe.h>
@@ -233,11 +234,9 @@ public:
             znaki_[b] = z.size() == 1 ? z.at(0) : QChar(QChar::ReplacementCharacter);
         }
     }
-    // Into s, whose buffer serves every line.
-    void operator()(QByteArrayView bajty, QString &s) const
+    // Into d, a character for each byte.
+    void operator()(QByteArrayView bajty, QChar *d) const
     {
-        s.resize(bajty.size());
-        QChar *d = s.data();
         for (const char b : bajty)
             *d++ = znaki_[static_cast<unsigned char>(b)];
     }
@@ -304,38 +303,43 @@ public:
         if (!f.open(QIODevice::ReadOnly))
             throw Przerwanie{QStringLiteral("Nie można otworzyć pliku SWDE %1: %2")
                                  .arg(plik, f.errorString())};
+        // The whole file at once, decoded into one text that lives as long as
+        // the reader: identifiers and values point into it rather than each
+        // of the hundreds of thousands being copied into a string of its own.
+        const QByteArray plik8 = f.readAll();
+        if (f.error() != QFileDevice::NoError)
+            throw Przerwanie{QStringLiteral("Nie można czytać pliku SWDE %1: %2").arg(plik, f.errorString())};
+        tekst_.resize(plik8.size());
         const Cp1250 dekoder;
         // An object takes some five lines of some fifteen bytes: the objects
         // are not copied over and over as hundreds of thousands of them come.
-        obiekty.reserve(size_t(f.size() / 64) + 16);
+        obiekty.reserve(size_t(plik8.size() / 64) + 16);
         int nr = 0;
         bool koniec = false;
         Obiekt *biezacy = nullptr;
         std::vector<QStringView> pola;
         std::vector<QString> zapas;
         Nazwy nazwy;
-        QString linia;
-        // One buffer for every line: reading a line into a new array of the
-        // longest line's size cost an allocation of 64 KB per line. It takes
-        // the longest line with CR LF and the terminating zero.
-        QByteArray wiersz(kNajdluzszyWiersz + 3, Qt::Uninitialized);
-        while (!f.atEnd()) {
-            const qint64 przeczytane = f.readLine(wiersz.data(), wiersz.size());
-            if (przeczytane < 0)
-                throw Przerwanie{QStringLiteral("Nie można czytać pliku SWDE %1: %2").arg(plik, f.errorString())};
-            qsizetype dlugosc = przeczytane;
+        const char *b = plik8.constData();
+        const qsizetype rozmiar = plik8.size();
+        for (qsizetype poczatek = 0; poczatek < rozmiar;) {
+            const auto *lf = static_cast<const char *>(std::memchr(b + poczatek, '\n', size_t(rozmiar - poczatek)));
+            const qsizetype nastepny = lf ? lf - b + 1 : rozmiar;
+            qsizetype dlugosc = (lf ? lf - b : rozmiar) - poczatek;
             ++nr;
-            if ((dlugosc == 0 || wiersz.at(dlugosc - 1) != '\n') && !f.atEnd())
+            while (dlugosc > 0 && b[poczatek + dlugosc - 1] == '\r')
+                --dlugosc;
+            if (dlugosc > kNajdluzszyWiersz)
                 throw Przerwanie{QStringLiteral("Wiersz %1 pliku SWDE jest dłuższy niż %2 znaków.")
                                      .arg(nr)
                                      .arg(kNajdluzszyWiersz)};
-            while (dlugosc > 0 && (wiersz.at(dlugosc - 1) == '\n' || wiersz.at(dlugosc - 1) == '\r'))
-                --dlugosc;
-            const QByteArrayView bajty(wiersz.constData(), dlugosc);
+            const QByteArrayView bajty(b + poczatek, dlugosc);
+            QChar *znaki = tekst_.data() + poczatek;
+            poczatek = nastepny;
             bool wysokie = false;
             int nieznany = -1;
-            for (const char b : std::as_const(bajty)) {
-                const auto u = static_cast<unsigned char>(b);
+            for (const char c : std::as_const(bajty)) {
+                const auto u = static_cast<unsigned char>(c);
                 if (nieznany < 0 && NieznanyBajt(u))
                     nieznany = u;
                 wysokie = wysokie || u >= 0x80;
@@ -351,8 +355,9 @@ public:
                                                 "kodowania Windows-1250 (bajt 0x%2).")
                                      .arg(nr)
                                      .arg(nieznany, 2, 16, QLatin1Char('0'))};
-            dekoder(bajty, linia);
-            if (QStringView(linia).trimmed().isEmpty())
+            dekoder(bajty, znaki);
+            const QStringView linia(znaki, dlugosc);
+            if (linia.trimmed().isEmpty())
                 continue;
             if (koniec)
                 throw Przerwanie{QStringLiteral("Wiersz %1 pliku SWDE leży za rekordem X,KONIEC.")
@@ -366,7 +371,7 @@ public:
                 wymagaj(pola, 3, nr);
             } else if (rodzaj == QLatin1String("RO")) {
                 wymagaj(pola, 3, nr);
-                obiekty.push_back(Obiekt{nazwy(pola.at(1), false), Tekst(pola.at(2), true), nr, false, {}, {}});
+                obiekty.push_back(Obiekt{nazwy(pola.at(1), false), zPliku(pola.at(2), true), nr, false, {}, {}});
                 biezacy = &obiekty.back();
             } else if (rodzaj == QLatin1String("D") || rodzaj == QLatin1String("R")) {
                 wymagaj(pola, 3, nr);
@@ -377,11 +382,11 @@ public:
                                          .arg(rodzaj)};
                 const QString &nazwa = nazwy(pola.at(1), true);
                 if (rodzaj == QLatin1String("D"))
-                    biezacy->ustaw(nazwa, Tekst(pola.at(2), false));
+                    biezacy->ustaw(nazwa, zPliku(pola.at(2), false));
                 else {
                     if (biezacy->odwolania.empty())
                         biezacy->odwolania.reserve(2);
-                    biezacy->odwolania.push_back(Odwolanie{nazwa, Tekst(pola.at(2), true), nr});
+                    biezacy->odwolania.push_back(Odwolanie{nazwa, zPliku(pola.at(2), true), nr});
                 }
             } else if (rodzaj == QLatin1String("X")) {
                 koniec = true;
@@ -398,6 +403,21 @@ public:
     }
 
 private:
+    // A field kept, null when the file leaves it empty: pointing into the
+    // file's text (the reader outlives every use of its objects), or copied
+    // when unquoting made it a string of its own.
+    QString zPliku(QStringView pole, bool przytnij) const
+    {
+        if (pole.isEmpty())
+            return QString();
+        const QStringView v = przytnij ? pole.trimmed() : pole;
+        if (v.data() >= tekst_.constData() && v.data() + v.size() <= tekst_.constData() + tekst_.size())
+            return QString::fromRawData(v.data(), v.size());
+        return v.toString();
+    }
+
+    QString tekst_;
+
     static void wymagaj(const std::vector<QStringView> &pola, int ile, int nr)
     {
         if (qsizetype(pola.size()) != ile)

@@ -90,9 +90,6 @@ create table gmina._osf (kop integer not null);
 create table gmina._ins (kop integer not null);
 create table gmina._osz (kop integer not null);
 create table gmina._mlz (kop integer not null);
-create index gmina__dze_kop on gmina._dze (kop);
-create index gmina__bud_kop on gmina._bud (kop);
-create index gmina__lkl_kop on gmina._lkl (kop);
 
 -- Objects a load rejected: linia = the object's id_ob, kod = 1 parcel,
 -- 2 building, 3 premises, 4 building again.

@@ -108,27 +108,25 @@ create table gmina._udz (
 
 -- Scratch rows, written once by the importer and read once by the append:
 -- not worth the write-ahead log (after a crash they are gone, and the load
--- of the file is started again).
-alter table gmina._jew set unlogged;
-alter table gmina._obr set unlogged;
-alter table gmina._jdr set unlogged;
-alter table gmina._dze set unlogged;
-alter table gmina._bud set unlogged;
-alter table gmina._lkl set unlogged;
-alter table gmina._osf set unlogged;
-alter table gmina._ins set unlogged;
-alter table gmina._osz set unlogged;
-alter table gmina._mlz set unlogged;
-alter table gmina._udz set unlogged;
+-- of the file is started again). Half of each page is left free: the append
+-- marks nearly every row taken, and the new version then stays on its page
+-- instead of going to one added at the end of the table.
+alter table gmina._jew set unlogged, set (fillfactor = 50);
+alter table gmina._obr set unlogged, set (fillfactor = 50);
+alter table gmina._jdr set unlogged, set (fillfactor = 50);
+alter table gmina._dze set unlogged, set (fillfactor = 50);
+alter table gmina._bud set unlogged, set (fillfactor = 50);
+alter table gmina._lkl set unlogged, set (fillfactor = 50);
+alter table gmina._osf set unlogged, set (fillfactor = 50);
+alter table gmina._ins set unlogged, set (fillfactor = 50);
+alter table gmina._osz set unlogged, set (fillfactor = 50);
+alter table gmina._mlz set unlogged, set (fillfactor = 50);
+alter table gmina._udz set unlogged, set (fillfactor = 50);
 
-create index gmina__jew_kop on gmina._jew (kop);
-create index gmina__obr_kop on gmina._obr (kop);
-create index gmina__jdr_kop on gmina._jdr (kop);
-create index gmina__osf_kop on gmina._osf (kop);
-create index gmina__ins_kop on gmina._ins (kop);
-create index gmina__osz_kop on gmina._osz (kop);
-create index gmina__mlz_kop on gmina._mlz (kop);
-create index gmina__udz_kop on gmina._udz (kop);
+-- No index: the tables hold the rows of one file at a time (each file's
+-- staging starts with SWDEI_porzuc_wszystkie), read whole by the append, and
+-- an index on kop would only be written, by the importer and again by every
+-- row the append marks taken.
 
 -- The importer writes the staging tables with the login of the
 -- administrator who loads the file; each login's staged rows are its own
@@ -153,7 +151,9 @@ create table gmina.klucz (
   kod   integer not null,
   primary key (klasa, id_ob)
 );
-create index gmina_klucz_kod on gmina.klucz (klasa, kod);
+-- By key alone: the load finds the identifier of a parcel by its key, and
+-- the greatest key given.
+create index gmina_klucz_kod on gmina.klucz (kod);
 create sequence gmina.seq_klucz;
 -- Written only by the load's functions.
 select db_table_right('klucz', 'brak');
@@ -312,10 +312,11 @@ begin
     klasa varchar(3), id_ob varchar(130), kod integer, nowy boolean) on commit drop;
   truncate swde_k;
   -- Grouped by hashing and numbered in no particular order: a sort of the
-  -- texts would cost more than the rest of the statement.
+  -- texts would cost more than the rest of the statement. The new keys go
+  -- into gmina.klucz in the same pass.
   set local enable_sort = off;
   v_pierwszy := nextval('gmina.seq_klucz');
-  with x as materialized (
+  with x as (
     select x.klasa, x.id_ob, k.kod, k.kod is null and x.wlasny as nowy
       from (select y.klasa, y.id_ob, bool_or(y.wlasny) as wlasny
             from (select 'JEW', s.id_ob, true from gmina._jew s where s.kop = v_kop
@@ -347,17 +348,22 @@ begin
                              where s.kop = v_kop) y(klasa, id_ob, wlasny)
            where y.klasa is not null and y.id_ob is not null
            group by y.klasa, y.id_ob) x
-      left join gmina.klucz k on k.klasa = x.klasa and k.id_ob = x.id_ob)
+      left join gmina.klucz k on k.klasa = x.klasa and k.id_ob = x.id_ob),
+  n as (
+    select x.klasa, x.id_ob, x.nowy,
+           case when x.nowy
+                then v_pierwszy - 1 + count(*) filter (where x.nowy) over (rows unbounded preceding)
+                else x.kod end as kod
+      from x),
+  klucze as (
+    insert into gmina.klucz (klasa, id_ob, kod)
+    select n.klasa, n.id_ob, n.kod from n where n.nowy)
   insert into swde_k (klasa, id_ob, kod, nowy)
-  select x.klasa, x.id_ob, v_pierwszy - 1 + row_number() over (), true from x where x.nowy
-  union all
-  select x.klasa, x.id_ob, x.kod, false from x where not x.nowy;
+  select n.klasa, n.id_ob, n.kod, n.nowy from n;
   set local enable_sort = on;
   select count(*) into v_nowe from swde_k n where n.nowy;
   if v_nowe > 0 then
     perform setval('gmina.seq_klucz', v_pierwszy + v_nowe - 1);
-    insert into gmina.klucz (klasa, id_ob, kod)
-    select n.klasa, n.id_ob, n.kod from swde_k n where n.nowy;
   end if;
 
   -- A precinct the land register holds under another unit.
@@ -390,35 +396,48 @@ begin
    where s.kop = v_kop and s.status = 1
   on conflict (kod) do update set kje = excluded.kje, numer = excluded.numer, nazwa = excluded.nazwa;
 
-  -- Registration units.
-  update gmina._jdr s set status = 1 where s.kop = v_kop and s.id_ob is not null;
+  -- Registration units. The large classes mark their staged rows taken and
+  -- write them in one statement; an object under a new key is inserted
+  -- plainly (no row can hold a key of the new block), one under a key of
+  -- an earlier load replaces that row.
+  with w as (
+    update gmina._jdr s set status = 1 where s.kop = v_kop and s.id_ob is not null
+    returning s.id_ob, s.tjr, s.numer),
+  j as (
+    select distinct on (k.kod) k.kod, k.nowy, w.tjr, w.numer
+      from w join swde_k k on k.klasa = 'JDR' and k.id_ob = w.id_ob),
+  nowe as (
+    insert into gmina.jr (kod, rodzaj, numer) select j.kod, j.tjr, j.numer from j where j.nowy)
   insert into gmina.jr (kod, rodzaj, numer)
-  select distinct on (k.kod) k.kod, s.tjr, s.numer
-    from gmina._jdr s join swde_k k on k.klasa = 'JDR' and k.id_ob = s.id_ob
-   where s.kop = v_kop and s.status = 1
+  select j.kod, j.tjr, j.numer from j where not j.nowy
   on conflict (kod) do update set rodzaj = excluded.rodzaj, numer = excluded.numer;
 
   -- Parcels of a known precinct and registration unit, with their map sheets.
-  update gmina._dze s set status = 1
-    from swde_k ko, gmina.obreby o, swde_k kj, gmina.jr j
-   where s.kop = v_kop and s.id_ob is not null and s.n1 is not null
-     and ko.klasa = 'OBR' and ko.id_ob = s.obr and o.kod = ko.kod
-     and kj.klasa = 'JDR' and kj.id_ob = s.jdr and j.kod = kj.kod;
-  insert into gmina.dz_arkusz (kod, ko, tresc)
-  select distinct on (ka.kod) ka.kod, ko.kod, s.arkusz
-    from gmina._dze s
-    join swde_k ka on ka.klasa = 'ARK' and ka.id_ob = s.obr || '|' || s.arkusz
-    join swde_k ko on ko.klasa = 'OBR' and ko.id_ob = s.obr
-   where s.kop = v_kop and s.status = 1
-  on conflict (kod) do nothing;
+  -- The map sheets are written before the parcels are checked against them,
+  -- at the end of the statement.
+  with w as (
+    update gmina._dze s set status = 1
+      from swde_k ko, gmina.obreby o, swde_k kj, gmina.jr j
+     where s.kop = v_kop and s.id_ob is not null and s.n1 is not null
+       and ko.klasa = 'OBR' and ko.id_ob = s.obr and o.kod = ko.kod
+       and kj.klasa = 'JDR' and kj.id_ob = s.jdr and j.kod = kj.kod
+    returning s.id_ob, s.obr, s.arkusz, s.n1, s.n2, s.pow, s.dokl, ko.kod as ko, kj.kod as kjr),
+  arkusze as (
+    insert into gmina.dz_arkusz (kod, ko, tresc)
+    select distinct on (ka.kod) ka.kod, w.ko, w.arkusz
+      from w join swde_k ka on ka.klasa = 'ARK' and ka.id_ob = w.obr || '|' || w.arkusz
+    on conflict (kod) do nothing),
+  d as (
+    select distinct on (k.kod) k.kod, k.nowy, w.ko, w.n1, w.n2, ka.kod as kar, w.pow,
+           coalesce(w.dokl, 2) as dokl, w.kjr
+      from w
+      join swde_k k on k.klasa = 'DZE' and k.id_ob = w.id_ob
+      left join swde_k ka on ka.klasa = 'ARK' and ka.id_ob = w.obr || '|' || w.arkusz),
+  nowe as (
+    insert into gmina.dzialka (kod, ko, n1, n2, kar, pow, dokl, kjr)
+    select d.kod, d.ko, d.n1, d.n2, d.kar, d.pow, d.dokl, d.kjr from d where d.nowy)
   insert into gmina.dzialka (kod, ko, n1, n2, kar, pow, dokl, kjr)
-  select distinct on (k.kod) k.kod, ko.kod, s.n1, s.n2, ka.kod, s.pow, coalesce(s.dokl, 2), kj.kod
-    from gmina._dze s
-    join swde_k k on k.klasa = 'DZE' and k.id_ob = s.id_ob
-    join swde_k ko on ko.klasa = 'OBR' and ko.id_ob = s.obr
-    join swde_k kj on kj.klasa = 'JDR' and kj.id_ob = s.jdr
-    left join swde_k ka on ka.klasa = 'ARK' and ka.id_ob = s.obr || '|' || s.arkusz
-   where s.kop = v_kop and s.status = 1
+  select d.kod, d.ko, d.n1, d.n2, d.kar, d.pow, d.dokl, d.kjr from d where not d.nowy
   on conflict (kod) do update
      set ko = excluded.ko, n1 = excluded.n1, n2 = excluded.n2, kar = excluded.kar,
          pow = excluded.pow, dokl = excluded.dokl, kjr = excluded.kjr, kz = null;
@@ -446,13 +465,25 @@ begin
   on conflict (kod) do update set budynek = excluded.budynek;
 
   -- Natural persons.
-  update gmina._osf s set status = 1 where s.kop = v_kop and s.id_ob is not null;
+  with w as (
+    update gmina._osf s set status = 1 where s.kop = v_kop and s.id_ob is not null
+    returning s.id_ob, s.nazwisko, s.imie1, s.imie2, s.imieo, s.imiem, s.plec, s.pesel, s.miasto,
+              s.ulica, s.nrd, s.nrm, s.kod_p),
+  o as (
+    select distinct on (k.kod) k.kod, k.nowy, w.nazwisko, w.imie1, w.imie2, w.imieo, w.imiem,
+           w.plec, w.pesel, w.miasto, w.ulica, w.nrd, w.nrm, w.kod_p
+      from w join swde_k k on k.klasa = 'OSF' and k.id_ob = w.id_ob),
+  nowe as (
+    insert into gmina.osf (kod, nazwisko, imie1, imie2, imieo, imiem, plec, pesel, miasto, ulica,
+                           nrd, nrm, kod_p)
+    select o.kod, o.nazwisko, o.imie1, o.imie2, o.imieo, o.imiem, o.plec, o.pesel, o.miasto,
+           o.ulica, o.nrd, o.nrm, o.kod_p
+      from o where o.nowy)
   insert into gmina.osf (kod, nazwisko, imie1, imie2, imieo, imiem, plec, pesel, miasto, ulica,
                          nrd, nrm, kod_p)
-  select distinct on (k.kod) k.kod, s.nazwisko, s.imie1, s.imie2, s.imieo, s.imiem, s.plec,
-         s.pesel, s.miasto, s.ulica, s.nrd, s.nrm, s.kod_p
-    from gmina._osf s join swde_k k on k.klasa = 'OSF' and k.id_ob = s.id_ob
-   where s.kop = v_kop and s.status = 1
+  select o.kod, o.nazwisko, o.imie1, o.imie2, o.imieo, o.imiem, o.plec, o.pesel, o.miasto,
+         o.ulica, o.nrd, o.nrm, o.kod_p
+    from o where not o.nowy
   on conflict (kod) do update
      set nazwisko = excluded.nazwisko, imie1 = excluded.imie1, imie2 = excluded.imie2,
          imieo = excluded.imieo, imiem = excluded.imiem, plec = excluded.plec,
@@ -530,16 +561,13 @@ begin
     returning s.id_ob, j.kod, kp.kod, s.podmiot_klasa, s.kch, s.ul, s.um, s.grupa)
   insert into swde_udz select * from wziete;
 
-  -- One holding per parcel of the unit, keyed by the holding and the parcel.
-  create temp table if not exists swde_u (
-    id_ob varchar(130), kod integer, nowy boolean, dzialka integer, osoba integer,
-    rodzaj smallint, kch integer, ul integer, um integer, grupa integer) on commit drop;
-  truncate swde_u;
+  -- One holding per parcel of the unit, keyed by the holding and the parcel;
+  -- the new keys and the holdings are written in the same pass.
   -- The units' parcels come by the index from a land register of hundreds
   -- of thousands, not by reading it whole.
   set local enable_nestloop = on;
   v_pierwszy := nextval('gmina.seq_klucz');
-  with x as materialized (
+  with x as (
     select x.id_ob, ku.kod, x.dzialka, x.osoba, x.rodzaj, x.kch, x.ul, x.um, x.grupa
       from (select u.id_ob || '|' || kd.id_ob as id_ob, d.kod as dzialka, u.osoba,
                    case u.klasa when 'OSF' then 0 when 'MLZ' then 1 else coalesce(p.rodzaj, 40) end
@@ -549,27 +577,34 @@ begin
               join gmina.dzialka d on d.kjr = u.jr
               join gmina.klucz kd on kd.klasa = 'DZE' and kd.kod = d.kod
               left join gmina.osp p on u.klasa in ('INS', 'OSZ') and p.kod = u.osoba) x
-      left join gmina.klucz ku on ku.klasa = 'UDZ' and ku.id_ob = x.id_ob)
-  insert into swde_u (id_ob, kod, nowy, dzialka, osoba, rodzaj, kch, ul, um, grupa)
-  select x.id_ob, v_pierwszy - 1 + row_number() over (), true, x.dzialka, x.osoba, x.rodzaj,
-         x.kch, x.ul, x.um, x.grupa
-    from x where x.kod is null
-  union all
-  select x.id_ob, x.kod, false, x.dzialka, x.osoba, x.rodzaj, x.kch, x.ul, x.um, x.grupa
-    from x where x.kod is not null;
+      left join gmina.klucz ku on ku.klasa = 'UDZ' and ku.id_ob = x.id_ob),
+  n as (
+    select x.id_ob, x.kod is null as nowy,
+           case when x.kod is null
+                then v_pierwszy - 1 + count(*) filter (where x.kod is null) over (rows unbounded preceding)
+                else x.kod end as kod,
+           x.dzialka, x.osoba, x.rodzaj, x.kch, x.ul, x.um, x.grupa
+      from x),
+  klucze as (
+    insert into gmina.klucz (klasa, id_ob, kod)
+    select 'UDZ', n.id_ob, n.kod from n where n.nowy
+    returning 1),
+  nowe as (
+    insert into gmina.udzial (kod, dzialka, osoba, rodzaj, kch, ul, um, grupa)
+    select n.kod, n.dzialka, n.osoba, n.rodzaj, n.kch, n.ul, n.um, n.grupa
+      from n where n.nowy order by n.kod),
+  stare as (
+    insert into gmina.udzial (kod, dzialka, osoba, rodzaj, kch, ul, um, grupa)
+    select n.kod, n.dzialka, n.osoba, n.rodzaj, n.kch, n.ul, n.um, n.grupa
+      from n where not n.nowy order by n.kod
+    on conflict (kod) do update
+       set dzialka = excluded.dzialka, osoba = excluded.osoba, rodzaj = excluded.rodzaj,
+           kch = excluded.kch, ul = excluded.ul, um = excluded.um, grupa = excluded.grupa)
+  select count(*) into v_nowe from klucze;
   set local enable_nestloop = off;
-  select count(*) into v_nowe from swde_u n where n.nowy;
   if v_nowe > 0 then
     perform setval('gmina.seq_klucz', v_pierwszy + v_nowe - 1);
-    insert into gmina.klucz (klasa, id_ob, kod)
-    select 'UDZ', n.id_ob, n.kod from swde_u n where n.nowy;
   end if;
-  insert into gmina.udzial (kod, dzialka, osoba, rodzaj, kch, ul, um, grupa)
-  select n.kod, n.dzialka, n.osoba, n.rodzaj, n.kch, n.ul, n.um, n.grupa
-    from swde_u n order by n.kod
-  on conflict (kod) do update
-     set dzialka = excluded.dzialka, osoba = excluded.osoba, rodzaj = excluded.rodzaj,
-         kch = excluded.kch, ul = excluded.ul, um = excluded.um, grupa = excluded.grupa;
 
   return 0;
 end $$;
