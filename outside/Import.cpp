@@ -30,9 +30,11 @@
 // What it leaves in its working directory: bcperr.txt with the objects it
 // refused for a wrong type or range (not staged), err.txt with references
 // to objects the file lacks (staged, for the load to judge); each only when
-// there is something to say. Exit code 0 when it read and staged the file,
-// 1 when it could not (settings, file, format, connection): then nothing is
-// staged and the reason is on standard error.
+// there is something to say. On standard output, for the program that waits
+// for it, lines "POSTEP <percent> <stage>" as the work moves. Exit code 0
+// when it read and staged the file, 1 when it could not (settings, file,
+// format, connection): then nothing is staged and the reason is on standard
+// error.
 
 #include "platform/db/Connection.h"
 #include "platform/os/IniFile.h"
@@ -48,6 +50,7 @@
 #include <cstring>
 #include <deque>
 #include <iostream>
+#include <limits>
 #include <libpq-fe.h>
 #include <map>
 #include <optional>
@@ -291,13 +294,60 @@ bool PoprawneUtf8(QByteArrayView bajty)
 
 QString Cudzyslow(const QString &s) { return QStringLiteral("„%1”").arg(s); }
 
+// The progress lines on standard output: a line only when the percent moves,
+// written at once, so that the waiting program shows where a long file is.
+// A stage covers a span of the percents; positions within it are counted in
+// its own units (bytes read, rows written).
+class Postep {
+public:
+    void etap(int od, int doProcentu, const char *opis)
+    {
+        od_ = od;
+        do_ = doProcentu;
+        opis_ = opis;
+        zIlu_ = 0;
+        nastepny_ = 0;
+        wypisz(od);
+    }
+    // Cheap when called for every line: the next position worth a line is
+    // kept, so that most calls are one comparison.
+    void pozycja(qint64 ile, qint64 zIlu)
+    {
+        if (ile < nastepny_ && zIlu == zIlu_)
+            return;
+        zIlu_ = zIlu;
+        const int zakres = do_ - od_;
+        const int procent = zIlu > 0 && zakres > 0 ? od_ + int(ile * zakres / zIlu) : do_;
+        wypisz(procent);
+        nastepny_ = procent >= do_ ? std::numeric_limits<qint64>::max()
+                                   : ((procent - od_ + 1) * zIlu + zakres - 1) / zakres;
+    }
+
+private:
+    void wypisz(int procent)
+    {
+        if (procent == ostatni_)
+            return;
+        ostatni_ = procent;
+        std::printf("POSTEP %d %s\n", procent, opis_);
+        std::fflush(stdout);
+    }
+
+    int od_ = 0;
+    int do_ = 0;
+    const char *opis_ = "";
+    qint64 zIlu_ = 0;
+    qint64 nastepny_ = 0;
+    int ostatni_ = -1;
+};
+
 class Czytnik {
 public:
     std::vector<Obiekt> obiekty;
     QStringList bledyTypu;
     QStringList bledyOdwolan;
 
-    void czytaj(const QString &plik)
+    void czytaj(const QString &plik, Postep &postep)
     {
         QFile f(plik);
         if (!f.open(QIODevice::ReadOnly))
@@ -323,6 +373,7 @@ public:
         const char *b = plik8.constData();
         const qsizetype rozmiar = plik8.size();
         for (qsizetype poczatek = 0; poczatek < rozmiar;) {
+            postep.pozycja(poczatek, rozmiar);
             const auto *lf = static_cast<const char *>(std::memchr(b + poczatek, '\n', size_t(rozmiar - poczatek)));
             const qsizetype nastepny = lf ? lf - b + 1 : rozmiar;
             qsizetype dlugosc = (lf ? lf - b : rozmiar) - poczatek;
@@ -883,8 +934,12 @@ void Wykonaj(PGconn *c, const char *sql)
         throw Przerwanie{QStringLiteral("Błąd serwera: %1").arg(BladPolaczenia(c))};
 }
 
-void Zapisz(PGconn *c, const std::vector<Tabela> &tabele)
+void Zapisz(PGconn *c, const std::vector<Tabela> &tabele, Postep &postep)
 {
+    qint64 wszystkie = 0;
+    for (const Tabela &t : tabele)
+        wszystkie += qint64(t.wiersze.size());
+    qint64 wyslane = 0;
     Wykonaj(c, "begin");
     for (const Tabela &t : tabele) {
         if (t.wiersze.empty())
@@ -907,10 +962,12 @@ void Zapisz(PGconn *c, const std::vector<Tabela> &tabele)
                 Pole(bufor, w.at(i));
             }
             bufor += '\n';
+            ++wyslane;
             if (bufor.size() > (1 << 20)) {
                 if (PQputCopyData(c, bufor.constData(), int(bufor.size())) != 1)
                     throw Przerwanie{QStringLiteral("Błąd serwera: %1").arg(BladPolaczenia(c))};
                 bufor.resize(0);
+                postep.pozycja(wyslane, wszystkie);
             }
         }
         if (PQputCopyData(c, bufor.constData(), int(bufor.size())) != 1 || PQputCopyEnd(c, nullptr) != 1)
@@ -922,6 +979,7 @@ void Zapisz(PGconn *c, const std::vector<Tabela> &tabele)
         }
         if (!dobrze)
             throw Przerwanie{QStringLiteral("Błąd zapisu tabeli gmina.%1: %2").arg(t.nazwa, BladPolaczenia(c))};
+        postep.pozycja(wyslane, wszystkie);
     }
     Wykonaj(c, "commit");
 }
@@ -985,8 +1043,11 @@ int Import(int argc, char **argv)
     if (login.empty())
         throw Przerwanie{QStringLiteral("Brak loginu na wejściu programu importu.")};
 
+    Postep postep;
+    postep.etap(0, 40, "Czytanie pliku SWDE");
     Czytnik czytnik;
-    czytnik.czytaj(QDir::current().absoluteFilePath(QString(zbior).replace(u'\\', u'/')));
+    czytnik.czytaj(QDir::current().absoluteFilePath(QString(zbior).replace(u'\\', u'/')), postep);
+    postep.etap(40, 50, "Sprawdzanie obiektów");
     Przygotowanie przygotowanie(czytnik.obiekty, czytnik.bledyTypu, czytnik.bledyOdwolan, kop);
     przygotowanie.przygotuj();
 
@@ -1016,13 +1077,15 @@ int Import(int argc, char **argv)
         PQfinish(c);
         throw Przerwanie{QStringLiteral("Nie można połączyć się z bazą danych %1: %2").arg(baza, blad)};
     }
+    postep.etap(50, 99, "Zapis do bazy danych");
     try {
-        Zapisz(c, przygotowanie.tabele);
+        Zapisz(c, przygotowanie.tabele, postep);
     } catch (...) {
         PQfinish(c);
         throw;
     }
     PQfinish(c);
+    postep.etap(100, 100, "Plik zapisany w bazie danych");
     return 0;
 }
 

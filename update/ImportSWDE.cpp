@@ -11,13 +11,12 @@
 #include "platform/os/IniFile.h"
 #include "platform/text/Cp1250.h"
 #include "platform/ui/Messages.h"
+#include "update/ImporterSWDE.h"
 #include "update/dmSWDE.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <memory>
 #include <stdexcept>
 
@@ -69,31 +68,12 @@ bool PrzepiszBledy(const QString &plikBledow, const QString &raport, const QStri
     return true;
 }
 
-struct WynikProgramu {
-    int kod = 0;
-    QString komunikat; // what it wrote to standard error
-};
-
-// Runs the importer in KatalogRoboczy and waits for it, without a time
-// limit, keeping the window painted. The login and password go through its
-// standard input: a command line is visible to every process.
-WynikProgramu UruchomImporter()
+// The importer gets the login and password through its standard input: a
+// command line is visible to every process.
+WynikImportera UruchomImporter()
 {
-    QProcess p;
-    p.setWorkingDirectory(KatalogRoboczy);
-    p.setProgram(ProgramImportuSWDE());
-    p.setArguments({QStringLiteral("INI=KXVVELTA.INI")});
-    p.start();
-    if (!p.waitForStarted(-1))
-        return {-1, p.errorString()};
-    p.write(BazaLogin.trimmed().toLower().toUtf8() + '\n' + BazaHaslo.toUtf8() + '\n');
-    p.closeWriteChannel();
-    while (!p.waitForFinished(100))
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    const QString blad = QString::fromUtf8(p.readAllStandardError()).trimmed().left(2000);
-    if (p.exitStatus() != QProcess::NormalExit)
-        return {-1, blad.isEmpty() ? p.errorString() : blad};
-    return {p.exitCode(), blad};
+    ImporterSWDE importer(ProgramImportuSWDE(), {QStringLiteral("INI=KXVVELTA.INI")}, KatalogRoboczy);
+    return importer.uruchom(BazaLogin.trimmed().toLower().toUtf8() + '\n' + BazaHaslo.toUtf8() + '\n');
 }
 
 int Licz(platform::db::Query *q, const QString &sql)
@@ -169,7 +149,13 @@ int ImportSWDE(const QString &NazwaZbioru, const QString &PlikRaportu, bool Usun
     QFile::remove(bcperr);
     QFile::remove(err);
 
-    const WynikProgramu program = UruchomImporter();
+    const WynikImportera program = UruchomImporter();
+    if (program.przerwany) {
+        DopiszDoRaportu(PlikRaportu, {QStringLiteral("IMPORT SWDE PRZERWANY PRZEZ OPERATORA: %1").arg(NazwaZbioru)});
+        ui::messageBox(QStringLiteral("Import SWDE został przerwany. Baza GMINA pozostała bez zmian."),
+                       QStringLiteral("PRZERWANIE IMPORTU SWDE"), ui::Icon::Warning, ui::btOk);
+        return SWDE_PRZERWANY;
+    }
     if (program.kod != 0) {
         QStringList linie{QStringLiteral("BŁĄD PROGRAMU IMPORTU SWDE (kod %1): %2").arg(program.kod).arg(NazwaZbioru)};
         if (!program.komunikat.isEmpty())

@@ -14,6 +14,7 @@ enum WynikImportuSWDE {
     SWDE_BLAD_BUFORA = -5,     // the append returned an error code
     SWDE_BLEDY_DANYCH = -10,   // the importer found errors and they are not ignored
     SWDE_BLAD_IMPORTERA = -11, // the importer could not run or failed
+    SWDE_PRZERWANY = -12,      // the clerk stopped the importer; nothing was appended
 };
 
 // Loads NazwaZbioru. With UsunZawartosc the land register is emptied first,

@@ -140,7 +140,8 @@ void TfmM_import_SWDE::Button3Click()
         }
         pierwszy = false;
         if (wynik != SWDE_OK) {
-            SBPanel1->setText(QStringLiteral("Błąd importu!"));
+            SBPanel1->setText(wynik == SWDE_PRZERWANY ? QStringLiteral("Import przerwany!")
+                                                      : QStringLiteral("Błąd importu!"));
             return;
         }
         ui::showMessage(QStringLiteral("Pomyślnie zaimportowano plik ") + SBPanel1->text());

@@ -1,7 +1,7 @@
 // The SWDE importer run as the load runs it: in a directory of its own with
 // the [Import_SWDE] settings, the credentials on standard input. What it
-// stages per class, the two error files of the error sample, and bad input
-// refused with a Polish reason and nothing staged.
+// stages per class and the progress it reports, the two error files of the
+// error sample, and bad input refused with a Polish reason and nothing staged.
 #include "platform/db/Connection.h"
 #include "platform/text/Cp1250.h"
 #include "tests/sql/SqlHelpers.h"
@@ -22,6 +22,7 @@ namespace {
 struct Wynik {
     int kod = -1;
     QString bledy; // standard error
+    QStringList postep; // the progress lines on standard output
 };
 
 class ImporterTest : public testsupport::DatabaseSuite<ImporterTest> {
@@ -54,7 +55,8 @@ protected:
         p.closeWriteChannel();
         EXPECT_TRUE(p.waitForFinished(60000));
         return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-                QString::fromUtf8(p.readAllStandardError())};
+                QString::fromUtf8(p.readAllStandardError()),
+                QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts)};
     }
 
     int staged(const QString &tabela, int kop)
@@ -115,6 +117,25 @@ TEST_F(ImporterTest, StagesTheSampleClassByClass)
               QStringLiteral("OSF:OSF1;INS:INS1"));
     EXPECT_EQ(valueOf(c, "select string_agg(podmiot_klasa, ',' order by id_ob) from gmina._udz").toString(),
               QStringLiteral("MLZ,INS,OSZ,OSF"));
+
+    // Its progress, stage by stage, the percents rising to 100 once staged.
+    QStringList etapy;
+    int ostatni = -1;
+    for (const QString &linia : w.postep) {
+        const QStringList pola = linia.split(u' ');
+        ASSERT_GE(pola.size(), 3) << linia.toStdString();
+        ASSERT_EQ(pola[0], QStringLiteral("POSTEP")) << linia.toStdString();
+        const int procent = pola[1].toInt();
+        EXPECT_GT(procent, ostatni) << linia.toStdString();
+        ostatni = procent;
+        const QString etap = pola.mid(2).join(u' ');
+        if (etapy.isEmpty() || etapy.last() != etap)
+            etapy << etap;
+    }
+    EXPECT_EQ(ostatni, 100);
+    EXPECT_EQ(etapy, (QStringList{QStringLiteral("Czytanie pliku SWDE"), QStringLiteral("Sprawdzanie obiektów"),
+                                  QStringLiteral("Zapis do bazy danych"),
+                                  QStringLiteral("Plik zapisany w bazie danych")}));
 }
 
 TEST_F(ImporterTest, ErrorSampleLeavesBothErrorFiles)

@@ -3,6 +3,7 @@
 // in the working directory. The cases as a table (the land register each
 // case starts from, what the form shows, what the land register holds after),
 // then the keys kept by a reload, an update run reading what was loaded, the
+// wait for the importer (its end seen elsewhere, the clerk stopping it), the
 // credentials kept off the importer's command line, and the server's refusals.
 #include "app/Globals.h"
 #include "app/fmMenuG.h"
@@ -17,12 +18,17 @@
 #include "update/ModulAktualizacji.h"
 #include "update/fmM_import_SWDE.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -317,6 +323,86 @@ TEST_F(ImportSwdeTest, KeysAfterAnEmptiedLandRegisterStayAboveTheRegistersKeys)
     EXPECT_EQ(intOf(c(), QStringLiteral("select count(*) from IMP_OSOBA where kop = %1 and jest = 1").arg(kop)), 0);
     exec(c(), QStringLiteral("select IMP_PORZUC(%1)").arg(kop));
     exec(c(), "delete from M_OSF where kodSIT between 1 and 100");
+}
+
+// Whether the process has ended: gone, or a zombie its parent has not yet
+// reaped.
+bool Zakonczony(const QString &pid)
+{
+    const QString stat = testsupport::readFile(QStringLiteral("/proc/%1/stat").arg(pid));
+    const qsizetype nawias = stat.lastIndexOf(u')');
+    return nawias < 0 || stat.mid(nawias + 2, 1) == QStringLiteral("Z");
+}
+
+// The importer's end noticed by other work of the event loop while the load
+// waits (a repaint, another window's timer): the load still sees it end,
+// where a wait that polled the importer's state spun for ever.
+TEST_F(ImportSwdeTest, ImporterEndSeenByOtherWorkEndsTheWait)
+{
+    const QString pid = katalog.filePath(QStringLiteral("pid"));
+    skrypt(QStringLiteral("#!/bin/sh\necho $$ > '%1'\nexec '%2' \"$@\"\n").arg(pid, QStringLiteral(RV_IMPORT_SWDE)));
+    QTimer inne;
+    bool zobaczyl = false;
+    QObject::connect(&inne, &QTimer::timeout, [&] {
+        const QString nr = testsupport::readFile(pid).trimmed();
+        if (nr.isEmpty())
+            return;
+        inne.stop();
+        QElapsedTimer czas;
+        czas.start();
+        while (!Zakonczony(nr) && czas.elapsed() < 60000)
+            QThread::msleep(5);
+        zobaczyl = Zakonczony(nr);
+        QCoreApplication::processEvents();
+    });
+    inne.start(5);
+    EXPECT_EQ(przezMenu({kPrzyklad}, true, true), kPrzyklad);
+    EXPECT_TRUE(zobaczyl);
+    EXPECT_EQ(dzialki(), 8);
+    EXPECT_EQ(komunikaty.size(), 2) << komunikaty.join(u'\n').toStdString();
+}
+
+// An importer that does not finish (a server keeping it waiting): the clerk
+// sees its progress and stops it with "Przerwij"; the land register stays
+// as it was, though USUŃ was checked, the series lets go of its lock, and
+// the next load runs. One importer ignores the request to end and is killed.
+TEST_F(ImportSwdeTest, ClerkStopsAnImporterThatDoesNotFinish)
+{
+    przezMenu({kPrzyklad}, true, true);
+    const QString pid = katalog.filePath(QStringLiteral("pid"));
+    for (const char *pulapka : {"", "trap '' TERM\n"}) {
+        SCOPED_TRACE(pulapka);
+        QFile::remove(pid);
+        skrypt(QStringLiteral("#!/bin/sh\n%1echo $$ > '%2'\necho 'POSTEP 37 Czytanie pliku SWDE'\nexec sleep 600\n")
+                   .arg(QString::fromLatin1(pulapka), pid));
+        QString widzial;
+        QTimer urzednik;
+        QObject::connect(&urzednik, &QTimer::timeout, [&] {
+            auto *okno = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+            if (!okno || okno->value() != 37)
+                return;
+            urzednik.stop();
+            widzial = okno->windowTitle() + u':' + okno->labelText();
+            for (QPushButton *b : okno->findChildren<QPushButton *>())
+                if (b->text() == QStringLiteral("Przerwij"))
+                    b->click();
+        });
+        urzednik.start(5);
+        komunikaty.clear();
+        EXPECT_EQ(przezMenu({kPrzyklad}, true, true), QStringLiteral("Import przerwany!"));
+        EXPECT_EQ(widzial, QStringLiteral("Import SWDE:Czytanie pliku SWDE"));
+        EXPECT_EQ(komunikaty, QStringList{QStringLiteral("PRZERWANIE IMPORTU SWDE: Import SWDE został przerwany. "
+                                                         "Baza GMINA pozostała bez zmian.")});
+        EXPECT_TRUE(Zakonczony(testsupport::readFile(pid).trimmed()));
+        EXPECT_EQ(dzialki(), 8);
+        EXPECT_TRUE(raport().contains(QStringLiteral("IMPORT SWDE PRZERWANY PRZEZ OPERATORA: ") + kPrzyklad));
+        EXPECT_EQ(intOf(c(), "select count(*) from pg_locks l join pg_database d on d.oid = l.database "
+                             "where l.locktype = 'advisory' and d.datname = current_database()"),
+                  0);
+    }
+    importer(Importer::Prawdziwy);
+    EXPECT_EQ(przezMenu({kPrzyklad}, true, true), kPrzyklad);
+    EXPECT_EQ(dzialki(), 8);
 }
 
 // The importer gets the login and password on its standard input: neither
