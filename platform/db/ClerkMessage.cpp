@@ -49,4 +49,32 @@ QString clerkMessage(const QString &sqlState, const QString &serverText, const Q
     return text;
 }
 
+QString clerkConnectionMessage(const QString &driverText)
+{
+    static const struct {
+        const char *marker, *text;
+    } kinds[] = {
+        // A login the server does not know is answered as a wrong password:
+        // the clerk is not told which of the two was wrong.
+        {"password authentication failed", "Niepoprawny identyfikator lub hasło."},
+        {"no password supplied", "Niepoprawny identyfikator lub hasło."},
+        {"role \"", "Niepoprawny identyfikator lub hasło."},
+        {"database \"", "Na serwerze nie ma bazy danych o podanej nazwie."},
+        {"could not translate host name", "Nie znaleziono serwera o podanej nazwie."},
+        {"no pg_hba.conf entry", "Serwer bazy danych nie przyjmuje połączeń z tego komputera "
+                                 "lub dla tego identyfikatora. Zgłoś to administratorowi."},
+        {"too many clients", "Serwer bazy danych nie ma wolnych połączeń. Spróbuj ponownie za chwilę."},
+        {"remaining connection slots", "Serwer bazy danych nie ma wolnych połączeń. Spróbuj ponownie za chwilę."},
+        {"the database system is", "Serwer bazy danych jest właśnie uruchamiany lub zatrzymywany. "
+                                   "Spróbuj ponownie za chwilę."},
+        {"timeout expired", "Serwer bazy danych nie odpowiedział w wyznaczonym czasie."},
+    };
+    qWarning().noquote() << "Connection failed:" << driverText;
+    for (const auto &kind : kinds)
+        if (driverText.contains(QLatin1String(kind.marker), Qt::CaseInsensitive))
+            return QString::fromUtf8(kind.text);
+    return QStringLiteral("Nie można połączyć się z serwerem bazy danych: sprawdź nazwę serwera i port "
+                          "oraz czy serwer działa.");
+}
+
 } // namespace platform::db

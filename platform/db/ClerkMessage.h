@@ -16,4 +16,10 @@ namespace platform::db {
 QString clerkMessage(const QString &sqlState, const QString &serverText,
                      const QString &column = QString(), const QString &constraint = QString());
 
+// The clerk's Polish text of a failed connection: the driver gives no
+// SQLSTATE then, so the kind is read from the driver's own text (wrong login
+// or password, unknown database, unknown server, server not answering, refused
+// by the server's rules, no free connection). The driver's text goes to the log.
+QString clerkConnectionMessage(const QString &driverText);
+
 } // namespace platform::db

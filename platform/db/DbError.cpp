@@ -51,6 +51,9 @@ DbError DbError::fromSqlError(const QSqlError &error)
     if (text.isEmpty())
         text = error.driverText().isEmpty() ? QStringLiteral("Błąd bazy danych.")
                                             : error.driverText();
+    // A failed login carries no SQLSTATE, only the driver's English.
+    if (error.type() == QSqlError::ConnectionError && state.isEmpty())
+        return DbError(clerkConnectionMessage(text));
     // Raised by the database's own functions (their context names PL/pgSQL):
     // the program's text, already in Polish.
     if (error.databaseText().contains(QLatin1String("PL/pgSQL")))

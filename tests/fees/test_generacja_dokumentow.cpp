@@ -200,6 +200,12 @@ TEST_F(GeneracjaDokumentowTest, OneDocumentPerPersonNamedNumberedAndReadable)
         QRegularExpression(QStringLiteral("Suma wszystkich opłat osoby: \\d+,\\d\\d zł"))))
         << zak.toStdString();
 
+    // A parcel without an address and an office without the appeal body for
+    // permanent management: a dash, never a gap before the full stop.
+    EXPECT_TRUE(zak.simplified().contains(QStringLiteral("adres: –."))) << zak.toStdString();
+    EXPECT_TRUE(zak.simplified().contains(QStringLiteral("za TZ: –."))) << zak.toStdString();
+    EXPECT_FALSE(zak.contains(QRegularExpression(QStringLiteral(": \\.")))) << zak.toStdString();
+
     const QString kot = tekst(QStringLiteral("KotBuryAdam"));
     EXPECT_TRUE(kot.contains(QStringLiteral("Kot\"{Bury} Adam"))) << kot.toStdString();
     EXPECT_TRUE(kot.contains(QStringLiteral("60,00"))) << kot.toStdString();

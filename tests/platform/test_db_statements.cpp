@@ -125,6 +125,32 @@ TEST(DbError, commonServerErrorsAreTranslatedBySqlState)
             << c.state;
 }
 
+// The login window shows these: the driver's English of a failed connection
+// becomes the clerk's Polish, whatever the driver put around it.
+TEST(DbError, failedConnectionsAreToldInPolish)
+{
+    using platform::db::clerkConnectionMessage;
+    const struct {
+        const char *driver, *expected;
+    } cases[] = {
+        {"FATAL:  password authentication failed for user \"demo\"", "Niepoprawny identyfikator lub hasło."},
+        {"FATAL:  role \"nikt\" does not exist", "Niepoprawny identyfikator lub hasło."},
+        {"FATAL:  database \"ROLVANA2\" does not exist", "Na serwerze nie ma bazy danych o podanej nazwie."},
+        {"could not translate host name \"serwr\" to address: Name or service not known",
+         "Nie znaleziono serwera o podanej nazwie."},
+        {"connection to server at \"127.0.0.1\", port 1 failed: Connection refused\n\tIs the server running "
+         "on that host and accepting TCP/IP connections?",
+         "Nie można połączyć się z serwerem bazy danych: sprawdź nazwę serwera i port oraz czy serwer działa."},
+        {"FATAL:  no pg_hba.conf entry for host \"10.0.0.5\"",
+         "Serwer bazy danych nie przyjmuje połączeń z tego komputera lub dla tego identyfikatora. "
+         "Zgłoś to administratorowi."},
+        {"FATAL:  sorry, too many clients already",
+         "Serwer bazy danych nie ma wolnych połączeń. Spróbuj ponownie za chwilę."},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(clerkConnectionMessage(QString::fromUtf8(c.driver)), QString::fromUtf8(c.expected)) << c.driver;
+}
+
 TEST(DbError, showsTheServersOwnMessageWithoutDriverNoise)
 {
     const QSqlError duplicate("QPSQL: Unable to create query",
@@ -140,7 +166,7 @@ TEST(DbError, showsTheServersOwnMessageWithoutDriverNoise)
                           "password authentication failed for user \"x\"\n",
                           QSqlError::ConnectionError);
     EXPECT_EQ(platform::db::DbError::fromSqlError(login).message(),
-              "password authentication failed for user \"x\"");
+              QStringLiteral("Niepoprawny identyfikator lub hasło."));
 
     const QSqlError raised("", QString::fromUtf8("ERROR:  Błąd: dwie\nlinie\nCONTEXT:  PL/pgSQL "
                                                  "function f() line 1 at RAISE\n(P0001)"),
