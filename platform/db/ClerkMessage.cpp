@@ -13,6 +13,9 @@ QString clerkMessage(const QString &sqlState, const QString &serverText, const Q
         text = QStringLiteral("Wpisany tekst jest za długi dla tego pola%1.").arg(pole);
     else if (sqlState == u"22007" || sqlState == u"22008")
         text = QStringLiteral("Podana data nie jest poprawną datą%1.").arg(pole);
+    else if (sqlState == u"22P02")
+        text = QStringLiteral("Wpisana wartość nie ma postaci, jakiej wymaga to pole%1 (np. litery w polu liczbowym).")
+                   .arg(pole);
     else if (sqlState == u"22003")
         text = QStringLiteral("Podana liczba jest za duża dla tego pola%1.").arg(pole);
     else if (sqlState == u"23505")

@@ -6,7 +6,7 @@
 namespace platform::db {
 
 // The clerk's Polish text of a server error, chosen by its SQLSTATE for the
-// common kinds (value too long, invalid date, duplicate key, foreign key,
+// common kinds (value too long, invalid date, a text where a number belongs, duplicate key, foreign key,
 // check and not-null violations, bad pattern, missing rights, a function or
 // table the database lacks, lock conflict, lost connection, server
 // out of resources); column and constraint name the

@@ -54,9 +54,10 @@ DbError DbError::fromSqlError(const QSqlError &error)
     // A failed login carries no SQLSTATE, only the driver's English.
     if (error.type() == QSqlError::ConnectionError && state.isEmpty())
         return DbError(clerkConnectionMessage(text));
-    // Raised by the database's own functions (their context names PL/pgSQL):
-    // the program's text, already in Polish.
-    if (error.databaseText().contains(QLatin1String("PL/pgSQL")))
+    // Raised by the database's own functions (their context ends "at RAISE"):
+    // the program's text, already in Polish. Any other error inside a
+    // function is the server's English and is told like one outside.
+    if (error.databaseText().contains(QLatin1String("at RAISE")))
         return DbError(text, state);
     return DbError(clerkMessage(state, text), state);
 }

@@ -102,6 +102,7 @@ TEST(DbError, commonServerErrorsAreTranslatedBySqlState)
     } cases[] = {
         {"22001", "", "", "Wpisany tekst jest za długi dla tego pola."},
         {"22008", "", "", "Podana data nie jest poprawną datą."},
+        {"22P02", "", "", "Wpisana wartość nie ma postaci, jakiej wymaga to pole (np. litery w polu liczbowym)."},
         {"23505", "", "t_pkey", "Taki wpis już istnieje: wartość, która musi być jedyna, powtarza się."},
         {"23503", "", "fk", "Operacja narusza powiązania danych: wpis jest używany w innym miejscu "
                             "albo wskazuje wpis, którego nie ma."},
@@ -173,6 +174,13 @@ TEST(DbError, showsTheServersOwnMessageWithoutDriverNoise)
                            QSqlError::StatementError, "P0001");
     EXPECT_EQ(platform::db::DbError::fromSqlError(raised).message(),
               QString::fromUtf8("Błąd: dwie\nlinie"));
+
+    // Not raised, only met inside a function: the server's English told in Polish.
+    const QSqlError inside("", "ERROR:  invalid input syntax for type numeric: \"abc\"\n"
+                               "CONTEXT:  PL/pgSQL function m_zapisz(numeric) line 4 at assignment\n(22P02)",
+                           QSqlError::StatementError, "22P02");
+    EXPECT_EQ(platform::db::DbError::fromSqlError(inside).message(),
+              QString::fromUtf8("Wpisana wartość nie ma postaci, jakiej wymaga to pole (np. litery w polu liczbowym)."));
 }
 
 } // namespace
