@@ -1,6 +1,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/ClerkMessage.h"
 
+#include <QRegularExpression>
 #include <QSqlError>
 
 namespace platform::db {
@@ -54,10 +55,12 @@ DbError DbError::fromSqlError(const QSqlError &error)
     // A failed login carries no SQLSTATE, only the driver's English.
     if (error.type() == QSqlError::ConnectionError && state.isEmpty())
         return DbError(clerkConnectionMessage(text));
-    // Raised by the database's own functions (their context ends "at RAISE"):
-    // the program's text, already in Polish. Any other error inside a
-    // function is the server's English and is told like one outside.
-    if (error.databaseText().contains(QLatin1String("at RAISE")))
+    // Raised by the database's own functions (their context names the
+    // PL/pgSQL function "at RAISE", or "w RAISE" on a Polish server): the
+    // program's text, already in Polish. Any other error inside a function is
+    // the server's English and is told like one outside.
+    static const QRegularExpression raised(QStringLiteral("PL/pgSQL[^\n]* RAISE"));
+    if (error.databaseText().contains(raised))
         return DbError(text, state);
     return DbError(clerkMessage(state, text), state);
 }

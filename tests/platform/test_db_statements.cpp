@@ -175,6 +175,11 @@ TEST(DbError, showsTheServersOwnMessageWithoutDriverNoise)
     EXPECT_EQ(platform::db::DbError::fromSqlError(raised).message(),
               QString::fromUtf8("Błąd: dwie\nlinie"));
 
+    const QSqlError raisedPl("", QString::fromUtf8("ERROR:  Zła data\nCONTEXT:  funkcja PL/pgSQL d(text), wiersz 13 "
+                                                   "w RAISE\n(22007)"),
+                             QSqlError::StatementError, "22007");
+    EXPECT_EQ(platform::db::DbError::fromSqlError(raisedPl).message(), QString::fromUtf8("Zła data"));
+
     // Not raised, only met inside a function: the server's English told in Polish.
     const QSqlError inside("", "ERROR:  invalid input syntax for type numeric: \"abc\"\n"
                                "CONTEXT:  PL/pgSQL function m_zapisz(numeric) line 4 at assignment\n(22P02)",
