@@ -378,7 +378,9 @@ WynikGeneracji TGeneracjaDokumentow::Wykonaj()
                     r.SetBookmark(indeks++, nazwaZ, w.wartosc(nazwaZ));
                 }
                 r.BeginTable(0, QStringLiteral("bkmk10_tabela_dzialki"), 12, qd.recordCount() + 1);
-                const int szerokosci[12] = {18, 17, 6, 7, 7, 9, 15, 11, 11, 10, 5, 11};
+                // The VAT column holds amounts like the others ("1 414,05"): it
+                // takes room from the address, which seldom fills its own.
+                const int szerokosci[12] = {18, 17, 6, 7, 7, 9, 12, 11, 11, 10, 8, 11};
                 for (int c = 0; c < 12; ++c)
                     r.SetColumnWidth(c, szerokosci[c]);
                 const char *const naglowki[12] = {"\\b\\qc Identyfikator\\b0", "\\b Jed.ewid.\\b0",
