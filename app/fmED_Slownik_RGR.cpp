@@ -8,6 +8,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/StoredProc.h"
 #include "platform/ui/DiscardEdit.h"
+#include "platform/ui/ColumnFit.h"
 #include "platform/ui/Messages.h"
 
 #include <QApplication>
@@ -72,6 +73,8 @@ TfmED_Slownik_RGR::TfmED_Slownik_RGR(QWidget *parent)
     dsQ->setFieldReadOnly(QStringLiteral("OpisNadrz"), true);
     dsQ->bindView(DBGrid1);
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    // Each title whole beside the stretched last column.
+    platform::ui::fitColumnsAlways(DBGrid1);
     DBGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                              | QAbstractItemView::AnyKeyPressed);
     kodNLink_ = new platform::db::FieldLink(Q, QStringLiteral("kodN"), DBLookupComboBox1);

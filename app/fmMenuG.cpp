@@ -22,6 +22,7 @@
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QThread>
+#include <algorithm>
 #include <map>
 
 TfmMenuG *fmMenuG = nullptr;
@@ -132,6 +133,9 @@ TfmMenuG::TfmMenuG(QWidget *parent)
     Image1->setContentsMargins(0, 0, 20, 20);
     setCentralWidget(Image1);
     ZbudujMenu();
+    // Never narrower than its menu bar: a "Pomoc" folded behind the bar's
+    // extension arrow is not found.
+    setMinimumWidth(std::max(minimumWidth(), menuBar()->sizeHint().width()));
     FormCreate();
 }
 

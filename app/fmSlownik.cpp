@@ -4,6 +4,7 @@
 #include "app/dmRolvana.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "platform/ui/ColumnFit.h"
 #include "platform/ui/Messages.h"
 
 #include <QHBoxLayout>
@@ -106,6 +107,8 @@ DictionaryEditor::DictionaryEditor(QWidget *parent)
     Q->setUpdateTable(QStringLiteral("M_SLOWNIK"));
     dsQ->bindView(DBGrid1);
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    // Each title whole beside the stretched last column.
+    platform::ui::fitColumnsAlways(DBGrid1);
     DBGrid1->verticalHeader()->setDefaultSectionSize(22);
     DBGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                              | QAbstractItemView::AnyKeyPressed);

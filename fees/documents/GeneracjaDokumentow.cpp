@@ -58,6 +58,15 @@ QString DataTekst(const QVariant &v)
 // "0.00" as the documents write it: a decimal comma, no grouping.
 QString ZeroDwa(const Decimal &d) { return ZPrzecinkiem(d.rounded(2).toString(2)); }
 
+// A value the templates print inside a sentence ("arkusz …", "adres: ….",
+// the office's bank, appeal body and departments): none reads as a dash,
+// never as a gap before the punctuation.
+QString LubKreska(const QString &tekst)
+{
+    const QString t = tekst.trimmed();
+    return t.isEmpty() ? QStringLiteral("–") : t;
+}
+
 // The values shared by both kinds of document, by bookmark name.
 struct WspolneZakladki {
     QList<QPair<QString, QString>> pola;
@@ -302,7 +311,7 @@ WynikGeneracji TGeneracjaDokumentow::Wykonaj()
             dodaj("bkmk02_obreb", Tekst(qd, "obreb"));
             dodaj("bkmk03_dzialka", Tekst(qd, "dzialka"));
             dodaj("bkmk04_pow", ZPrzecinkiem(Tekst(qd, "powD")));
-            dodaj("bkmk05_adres_dz", Tekst(qd, "cAdres"));
+            dodaj("bkmk05_adres_dz", LubKreska(Tekst(qd, "cAdres")));
             dodaj("bkmk06_IDdz", Tekst(qd, "cIDdz"));
             dodaj("bkmk07_udzial", Tekst(qd, "cUdzial"));
             dodaj("bkmk08_znizka", KwotaTekst(Liczba(qd, "znizka")));
@@ -316,8 +325,8 @@ WynikGeneracji TGeneracjaDokumentow::Wykonaj()
             dodaj("bkmk14_kwotaVAT", KwotaTekst(Liczba(qd, "cKwotaVAT")));
             dodaj("bkmk15_sbrutto", KwotaTekst(sumaBrutto));
             dodaj("bkmk16_brutto_slownie", KwotaSlownieDokumentu(sumaBrutto));
-            // Fixed-point with the decimal comma, as every other amount.
-            dodaj("bkmk17_wszystkie_brutto", wszystkie.rounded(2).toString(2).replace(u'.', u','));
+            // Fixed-point with the decimal comma.
+            dodaj("bkmk17_wszystkie_brutto", ZeroDwa(wszystkie));
             dodaj("bkmk18_wszystkie_brutto_slownie", KwotaSlownieDokumentu(wszystkie));
             dodaj("bkmk20_osoba_nazwa", nazwa);
             dodaj("bkmk21_osoba_adres", adres);
@@ -325,31 +334,29 @@ WynikGeneracji TGeneracjaDokumentow::Wykonaj()
             dodaj("bkmk23_suma_wartosc", KwotaTekst(sumaWartosc));
             dodaj("bkmk24_sSumaPow", KwotaTekst(sumaPow, 4));
             dodaj("bkmk30_wartosc_udzialu", KwotaTekst(Liczba(qd, "cWartoscUdzialu")));
-            // The templates print "arkusz" before the mark: no sheet reads "arkusz –".
-            const QString arkusz = Tekst(qd, "arkusz").trimmed();
-            dodaj("bkmk31_arkusz", arkusz.isEmpty() ? QStringLiteral("–") : arkusz);
+            dodaj("bkmk31_arkusz", LubKreska(Tekst(qd, "arkusz")));
             dodaj("bkmk32_miasto", ust.Miasto());
             dodaj("bkmk33_nazwa_urzedu", ust.NazwaUrzedu());
             dodaj("bkmk34_kod_pocztowy", ust.KodP());
             dodaj("bkmk32_miasto1", ust.Miasto());
             dodaj("bkmk35_ulica", ust.Ulica());
             dodaj("bkmk36_wojewodztwo", ust.Wojewodztwo());
-            dodaj("bkmk37_nazwa_banku", ust.NazwaBanku());
-            dodaj("bkmk38_nr_konta", ust.NrKonta());
+            dodaj("bkmk37_nazwa_banku", LubKreska(ust.NazwaBanku()));
+            dodaj("bkmk38_nr_konta", LubKreska(ust.NrKonta()));
             dodaj("bkmk39_osoba_naliczajaca_oplate", ust.NazwaStarosty());
             dodaj("bkmk40_rok_oplaty", ust.RokOplaty());
             dodaj("bkmk41_rok_oplaty", ust.RokOplaty());
-            dodaj("bkmk42_operat_do_wgladu", ust.OperatDoWgladuPodAdresem());
-            dodaj("bkmk43_adres_kolegium_odwolawczego", ust.AdresKolegiumOdwolawczego());
-            dodaj("bkmk44_nazwa_wydzialu_finansow", ust.NazwaWydzialuFinansow());
+            dodaj("bkmk42_operat_do_wgladu", LubKreska(ust.OperatDoWgladuPodAdresem()));
+            dodaj("bkmk43_adres_kolegium_odwolawczego", LubKreska(ust.AdresKolegiumOdwolawczego()));
+            dodaj("bkmk44_nazwa_wydzialu_finansow", LubKreska(ust.NazwaWydzialuFinansow()));
             dodaj("bkmk45_rok_oplaty", ust.RokOplaty());
-            dodaj("bkmk46_wnioski_bonifikata", ust.WnioskiBonifikata());
-            dodaj("bkmk47_Odwolanie_oplaty_TZ_do", ust.OdwolanieOplatyTz());
+            dodaj("bkmk46_wnioski_bonifikata", LubKreska(ust.WnioskiBonifikata()));
+            dodaj("bkmk47_Odwolanie_oplaty_TZ_do", LubKreska(ust.OdwolanieOplatyTz()));
             dodaj("bkmk51_sygnatura_doc", sygnatura.NextSignature());
             dodaj("bkmk52_adres_ulica", ulica);
             dodaj("bkmk53_adres_poczta", poczta);
             dodaj("bkmk54_oplata_dotychczasowa", dotychczasowa);
-            dodaj("bkmk55_data_akt_oplaty", DataTekst(qd.value(QStringLiteral("data_akt_oplata"))));
+            dodaj("bkmk55_data_akt_oplaty", LubKreska(DataTekst(qd.value(QStringLiteral("data_akt_oplata")))));
 
             TRtfReport r(tymczasowa);
             r.SetTemplateDir(katalogSzablonow);
@@ -371,7 +378,9 @@ WynikGeneracji TGeneracjaDokumentow::Wykonaj()
                     r.SetBookmark(indeks++, nazwaZ, w.wartosc(nazwaZ));
                 }
                 r.BeginTable(0, QStringLiteral("bkmk10_tabela_dzialki"), 12, qd.recordCount() + 1);
-                const int szerokosci[12] = {18, 17, 6, 7, 7, 9, 15, 11, 11, 10, 5, 11};
+                // The VAT column holds amounts like the others ("1 414,05"): it
+                // takes room from the address, which seldom fills its own.
+                const int szerokosci[12] = {18, 17, 6, 7, 7, 9, 12, 11, 11, 10, 8, 11};
                 for (int c = 0; c < 12; ++c)
                     r.SetColumnWidth(c, szerokosci[c]);
                 const char *const naglowki[12] = {"\\b\\qc Identyfikator\\b0", "\\b Jed.ewid.\\b0",

@@ -721,6 +721,8 @@ void TfmPrzeglad_osoby::btOplatyClick()
     zlecenie.wlasciciel = this;
     WypelnijRodzajePraw(&zlecenie.rodzaje, Kop);
     UstawStatus(2, QStringLiteral("Przygotowanie opłat do wydruku.Proszę czekać..."));
+    // The wait is over once the options window opens.
+    zlecenie.przedOpcjami = [this] { UstawStatus(2, QString()); };
     WydrukOplat()(zlecenie);
 }
 

@@ -13,6 +13,9 @@ QString clerkMessage(const QString &sqlState, const QString &serverText, const Q
         text = QStringLiteral("Wpisany tekst jest za długi dla tego pola%1.").arg(pole);
     else if (sqlState == u"22007" || sqlState == u"22008")
         text = QStringLiteral("Podana data nie jest poprawną datą%1.").arg(pole);
+    else if (sqlState == u"22P02")
+        text = QStringLiteral("Wpisana wartość nie ma postaci, jakiej wymaga to pole%1 (np. litery w polu liczbowym).")
+                   .arg(pole);
     else if (sqlState == u"22003")
         text = QStringLiteral("Podana liczba jest za duża dla tego pola%1.").arg(pole);
     else if (sqlState == u"23505")
@@ -47,6 +50,34 @@ QString clerkMessage(const QString &sqlState, const QString &serverText, const Q
         return serverText;
     qWarning().noquote() << "SQLSTATE" << sqlState << serverText;
     return text;
+}
+
+QString clerkConnectionMessage(const QString &driverText)
+{
+    static const struct {
+        const char *marker, *text;
+    } kinds[] = {
+        // A login the server does not know is answered as a wrong password:
+        // the clerk is not told which of the two was wrong.
+        {"password authentication failed", "Niepoprawny identyfikator lub hasło."},
+        {"no password supplied", "Niepoprawny identyfikator lub hasło."},
+        {"role \"", "Niepoprawny identyfikator lub hasło."},
+        {"database \"", "Na serwerze nie ma bazy danych o podanej nazwie."},
+        {"could not translate host name", "Nie znaleziono serwera o podanej nazwie."},
+        {"no pg_hba.conf entry", "Serwer bazy danych nie przyjmuje połączeń z tego komputera "
+                                 "lub dla tego identyfikatora. Zgłoś to administratorowi."},
+        {"too many clients", "Serwer bazy danych nie ma wolnych połączeń. Spróbuj ponownie za chwilę."},
+        {"remaining connection slots", "Serwer bazy danych nie ma wolnych połączeń. Spróbuj ponownie za chwilę."},
+        {"the database system is", "Serwer bazy danych jest właśnie uruchamiany lub zatrzymywany. "
+                                   "Spróbuj ponownie za chwilę."},
+        {"timeout expired", "Serwer bazy danych nie odpowiedział w wyznaczonym czasie."},
+    };
+    qWarning().noquote() << "Connection failed:" << driverText;
+    for (const auto &kind : kinds)
+        if (driverText.contains(QLatin1String(kind.marker), Qt::CaseInsensitive))
+            return QString::fromUtf8(kind.text);
+    return QStringLiteral("Nie można połączyć się z serwerem bazy danych: sprawdź nazwę serwera i port "
+                          "oraz czy serwer działa.");
 }
 
 } // namespace platform::db

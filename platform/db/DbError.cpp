@@ -1,6 +1,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/ClerkMessage.h"
 
+#include <QRegularExpression>
 #include <QSqlError>
 
 namespace platform::db {
@@ -51,9 +52,15 @@ DbError DbError::fromSqlError(const QSqlError &error)
     if (text.isEmpty())
         text = error.driverText().isEmpty() ? QStringLiteral("Błąd bazy danych.")
                                             : error.driverText();
-    // Raised by the database's own functions (their context names PL/pgSQL):
-    // the program's text, already in Polish.
-    if (error.databaseText().contains(QLatin1String("PL/pgSQL")))
+    // A failed login carries no SQLSTATE, only the driver's English.
+    if (error.type() == QSqlError::ConnectionError && state.isEmpty())
+        return DbError(clerkConnectionMessage(text));
+    // Raised by the database's own functions (their context names the
+    // PL/pgSQL function "at RAISE", or "w RAISE" on a Polish server): the
+    // program's text, already in Polish. Any other error inside a function is
+    // the server's English and is told like one outside.
+    static const QRegularExpression raised(QStringLiteral("PL/pgSQL[^\n]* RAISE"));
+    if (error.databaseText().contains(raised))
         return DbError(text, state);
     return DbError(clerkMessage(state, text), state);
 }

@@ -50,10 +50,13 @@ int titleWidth(const QTableView *view, int column, bool bold)
     return width;
 }
 
-int contentWidth(const QTableView *view, int column)
+int contentWidth(const QTableView *view, int column, const BoldCell &boldCell)
 {
     const QAbstractItemModel *model = view->model();
     const QFontMetrics metrics(view->font());
+    QFont boldFont = view->font();
+    boldFont.setBold(true);
+    const QFontMetrics boldMetrics(boldFont);
     // The item's text margins on either side, as the item delegate draws them.
     const int margins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1) + 6;
     const int rows = std::min(model->rowCount(), kRowsMeasured);
@@ -61,7 +64,8 @@ int contentWidth(const QTableView *view, int column)
     for (int row = 0; row < rows; ++row) {
         const QModelIndex index = model->index(row, column);
         const QString text = index.data(Qt::DisplayRole).toString().section(u'\n', 0, 0);
-        int width = text.isEmpty() ? 0 : metrics.horizontalAdvance(text) + margins;
+        const QFontMetrics &drawn = boldCell && boldCell(row, column) ? boldMetrics : metrics;
+        int width = text.isEmpty() ? 0 : drawn.horizontalAdvance(text) + margins;
         if (index.data(Qt::CheckStateRole).isValid())
             width += view->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, view) + margins;
         widest = std::max(widest, width);
@@ -103,7 +107,8 @@ int narrowWidest(std::vector<int> &width, const std::vector<int> &least, const s
 
 class Fitter : public QObject {
 public:
-    Fitter(QTableView *view, BoldTitle boldTitle) : QObject(view), view_(view), boldTitle_(std::move(boldTitle))
+    Fitter(QTableView *view, BoldTitle boldTitle, BoldCell boldCell)
+        : QObject(view), view_(view), boldTitle_(std::move(boldTitle)), boldCell_(std::move(boldCell))
     {
         timer_.setSingleShot(true);
         timer_.setInterval(0);
@@ -117,6 +122,7 @@ public:
     }
 
     void setBoldTitle(BoldTitle boldTitle) { boldTitle_ = std::move(boldTitle); }
+    void setBoldCell(BoldCell boldCell) { boldCell_ = std::move(boldCell); }
 
     void watch(QAbstractItemModel *model)
     {
@@ -169,7 +175,7 @@ public:
                 // A stretched column counts what it needs; the view gives it
                 // whatever room the others leave.
                 const int title = titleWidth(view_, c, boldTitle_ && boldTitle_(c));
-                const int content = contentWidth(view_, c);
+                const int content = contentWidth(view_, c, boldCell_);
                 // Short values (numbers, dates, codes) are never cut; a long
                 // text keeps at least its title and a readable start.
                 least[size_t(c)] = std::max(title, std::min(content, kLeastText));
@@ -226,6 +232,7 @@ private:
 
     QTableView *view_;
     BoldTitle boldTitle_;
+    BoldCell boldCell_;
     QPointer<QAbstractItemModel> model_;
     QTimer timer_;
     std::vector<int> formWidths_;
@@ -242,15 +249,18 @@ Fitter *fitterOf(QTableView *view)
 
 } // namespace
 
-void fitColumnsAlways(QTableView *view, BoldTitle boldTitle)
+void fitColumnsAlways(QTableView *view, BoldTitle boldTitle, BoldCell boldCell)
 {
     Fitter *fitter = fitterOf(view);
     if (!fitter) {
-        fitter = new Fitter(view, std::move(boldTitle));
+        fitter = new Fitter(view, std::move(boldTitle), std::move(boldCell));
         fitter->setObjectName(QLatin1String(kFitterName));
+    } else {
+        if (boldTitle)
+            fitter->setBoldTitle(std::move(boldTitle));
+        if (boldCell)
+            fitter->setBoldCell(std::move(boldCell));
     }
-    else if (boldTitle)
-        fitter->setBoldTitle(std::move(boldTitle));
     fitter->watch(view->model());
 }
 

@@ -18,10 +18,12 @@ namespace platform::ui {
 
 // Whether a column's title is drawn bold (it then needs more room).
 using BoldTitle = std::function<bool(int column)>;
+// Whether a cell is drawn bold (a bold date needs more room than a plain one).
+using BoldCell = std::function<bool(int row, int column)>;
 
 // Fits the view's columns whenever it is shown or resized and whenever its
 // rows are read again or change.
-void fitColumnsAlways(QTableView *view, BoldTitle boldTitle = {});
+void fitColumnsAlways(QTableView *view, BoldTitle boldTitle = {}, BoldCell boldCell = {});
 
 // Fits the columns once, now.
 void fitColumns(QTableView *view, const BoldTitle &boldTitle = {});

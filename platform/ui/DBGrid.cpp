@@ -218,7 +218,9 @@ void DBGrid::setQueryModel(platform::db::QueryModel *model)
         for (int c = 0; c < titles->count(); ++c)
             if (titles->sectionSize(c) < titles->titleWidth(c))
                 titles->resizeSection(c, titles->titleWidth(c));
-    fitColumnsAlways(this, [this](int column) { return isTitleBold(column); });
+    fitColumnsAlways(
+        this, [this](int column) { return isTitleBold(column); },
+        [this](int row, int column) { return DrawColumnCell && cellStyle(row, column).bold; });
 }
 
 platform::db::Query *DBGrid::query() const { return model_ ? model_->query() : nullptr; }

@@ -11,6 +11,7 @@
 #include "tests/app/AppDatabase.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -181,6 +182,24 @@ TEST_F(MenuTest, TheGuideDescribesEveryItemOfTheMenuBar)
         const QString caption = item->text().remove('&');
         EXPECT_TRUE(guide.contains(caption)) << caption.toStdString();
     }
+}
+
+// Where no window manager maximizes it the window keeps its least size: every
+// item of the bar, "Pomoc" last, is still on the bar, none behind its arrow.
+TEST_F(MenuTest, TheWholeMenuBarFitsTheLeastWindow)
+{
+    TfmMenuG menu;
+    menu.setWindowState(Qt::WindowNoState);
+    menu.resize(menu.minimumSize());
+    menu.show();
+    QCoreApplication::processEvents();
+    QMenuBar *bar = menu.menuBar();
+    for (QAction *item : bar->actions()) {
+        const QRect at = bar->actionGeometry(item);
+        EXPECT_FALSE(at.isEmpty()) << item->text().toStdString();
+        EXPECT_LE(at.right(), bar->width()) << item->text().toStdString();
+    }
+    menu.close();
 }
 
 TEST_F(MenuTest, ActivationNeverDisables)

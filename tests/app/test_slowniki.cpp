@@ -16,6 +16,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QTest>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
@@ -212,6 +214,19 @@ TEST_F(SlownikiTest, RateIsANumberWithAPointOrExempt)
     fm->Typ = 22;
     shown(fm);
     EXPECT_EQ(fm->windowTitle(), " STAWKI VAT");
+    // The description's title shows whole beside the rate column.
+    QTest::qWait(20);
+    {
+        QHeaderView *titles = fm->DBGrid1->horizontalHeader();
+        QFont bold = titles->font();
+        bold.setBold(true);
+        for (int c = 0; c < titles->count(); ++c) {
+            if (titles->isSectionHidden(c))
+                continue;
+            const QString title = fm->dsQ->headerData(c, Qt::Horizontal).toString();
+            EXPECT_GT(titles->sectionSize(c), QFontMetrics(bold).horizontalAdvance(title)) << title.toStdString();
+        }
+    }
     struct Case {
         const char *typed;
         bool accepted;

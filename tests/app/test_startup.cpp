@@ -117,7 +117,8 @@ TEST_F(StartupTest, WrongPasswordKeepsTheDialogThenTheMainWindowOpens)
     const ui::MessageRequest &box = boxes.shown().front();
     EXPECT_EQ(box.caption, "Błąd");
     EXPECT_TRUE(box.text.startsWith("Błąd rejestracji do bazy danych ROLVANA\n")) << box.text.toStdString();
-    EXPECT_TRUE(box.text.contains("urzednik")) << "the server's message is shown";
+    EXPECT_TRUE(box.text.endsWith(QStringLiteral("\nNiepoprawny identyfikator lub hasło.")))
+        << "the reason in Polish: " << box.text.toStdString();
     EXPECT_EQ(clerk.loginDialogsSeen, 1) << "the dialog stays open for another attempt";
 
     ASSERT_EQ(clerk.menuPanels.size(), 5);

@@ -200,15 +200,25 @@ TEST_F(GeneracjaDokumentowTest, OneDocumentPerPersonNamedNumberedAndReadable)
         QRegularExpression(QStringLiteral("Suma wszystkich opłat osoby: \\d+,\\d\\d zł"))))
         << zak.toStdString();
 
+    // A parcel without an address and an office without the appeal body for
+    // permanent management: a dash, never a gap before the full stop.
+    EXPECT_TRUE(zak.simplified().contains(QStringLiteral("adres: –."))) << zak.toStdString();
+    EXPECT_TRUE(zak.simplified().contains(QStringLiteral("za TZ: –."))) << zak.toStdString();
+    EXPECT_FALSE(zak.contains(QRegularExpression(QStringLiteral(": \\.")))) << zak.toStdString();
+
     const QString kot = tekst(QStringLiteral("KotBuryAdam"));
     EXPECT_TRUE(kot.contains(QStringLiteral("Kot\"{Bury} Adam"))) << kot.toStdString();
     EXPECT_TRUE(kot.contains(QStringLiteral("60,00"))) << kot.toStdString();
     EXPECT_TRUE(kot.simplified().contains(KwotaSlownieDokumentu(Decimal::fromUnits(6000, 2))));
     // The two selected parcels and their real estate's third, each once.
-    // Narrow cells wrap; the unit, precinct and number of each row stay on its first line.
+    // Each row reads on one line, no precinct or amount broken across two.
     for (const char *nr : {"13", "14", "15"})
-        EXPECT_EQ(kot.count(QRegularExpression(QStringLiteral("Zielonka\\s+000\\s+%1\\s").arg(QLatin1String(nr)))), 1)
+        EXPECT_EQ(kot.count(QRegularExpression(QStringLiteral("Zielonka +0003 +%1 +2 +0,0\\d [^\\n]* 0,00 [^\\n]*\\d,\\d\\d *\\n")
+                                                   .arg(QLatin1String(nr)))),
+                  1)
             << nr << kot.toStdString();
+    EXPECT_TRUE(kot.contains(QRegularExpression(QStringLiteral("0003 14 .* 1 000,00 +30,00 +0,00 +1 000,00\\n"))))
+        << kot.toStdString();
 }
 
 TEST_F(GeneracjaDokumentowTest, AFailedRunLeavesNoFileNoNumberAndNoMarks)

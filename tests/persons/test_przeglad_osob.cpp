@@ -413,6 +413,7 @@ TEST_F(PrzegladOsob, feePrintoutOfAPersonHoldingThroughAMarriageAndOfOneWithoutF
         EXPECT_EQ(o->cbRodzajOplat->currentText(), QStringLiteral("(Wszystkie prawa)"));
         EXPECT_EQ(wiersze(9), (std::set<int>{9403}));
         EXPECT_EQ(ile("T_WIECZYSCI", "and kos = 9210 and kd = 9403"), 1);
+        EXPECT_EQ(p->Panele[2]->text(), QString()) << "no 'please wait' over the options";
         o->btZamknij->click();
     });
     p->btOplaty->click();

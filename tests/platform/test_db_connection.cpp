@@ -63,7 +63,7 @@ TEST_F(ConnectionTest, passwordWithSeparatorsAndQuotesConnects)
         bad.open();
         FAIL() << "opened with a wrong password";
     } catch (const DbError &e) {
-        EXPECT_EQ(e.message(), "password authentication failed for user \"op_db_conn\"");
+        EXPECT_EQ(e.message(), QStringLiteral("Niepoprawny identyfikator lub hasło."));
     }
     EXPECT_FALSE(bad.isOpen());
 }

@@ -228,7 +228,8 @@ TEST_F(EditingTest, handlerErrorsStopThePost)
         FAIL();
     } catch (const DbError &e) {
         EXPECT_EQ(e.sqlState(), "22P02");
-        EXPECT_TRUE(e.message().startsWith("invalid input syntax for type numeric"));
+        EXPECT_EQ(e.message(), QString::fromUtf8("Wpisana wartość nie ma postaci, jakiej wymaga to pole "
+                                                 "(np. litery w polu liczbowym)."));
     }
     EXPECT_EQ(q.state(), DatasetState::Edit);
 }

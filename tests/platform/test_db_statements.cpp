@@ -102,6 +102,7 @@ TEST(DbError, commonServerErrorsAreTranslatedBySqlState)
     } cases[] = {
         {"22001", "", "", "Wpisany tekst jest za długi dla tego pola."},
         {"22008", "", "", "Podana data nie jest poprawną datą."},
+        {"22P02", "", "", "Wpisana wartość nie ma postaci, jakiej wymaga to pole (np. litery w polu liczbowym)."},
         {"23505", "", "t_pkey", "Taki wpis już istnieje: wartość, która musi być jedyna, powtarza się."},
         {"23503", "", "fk", "Operacja narusza powiązania danych: wpis jest używany w innym miejscu "
                             "albo wskazuje wpis, którego nie ma."},
@@ -125,6 +126,32 @@ TEST(DbError, commonServerErrorsAreTranslatedBySqlState)
             << c.state;
 }
 
+// The login window shows these: the driver's English of a failed connection
+// becomes the clerk's Polish, whatever the driver put around it.
+TEST(DbError, failedConnectionsAreToldInPolish)
+{
+    using platform::db::clerkConnectionMessage;
+    const struct {
+        const char *driver, *expected;
+    } cases[] = {
+        {"FATAL:  password authentication failed for user \"demo\"", "Niepoprawny identyfikator lub hasło."},
+        {"FATAL:  role \"nikt\" does not exist", "Niepoprawny identyfikator lub hasło."},
+        {"FATAL:  database \"ROLVANA2\" does not exist", "Na serwerze nie ma bazy danych o podanej nazwie."},
+        {"could not translate host name \"serwr\" to address: Name or service not known",
+         "Nie znaleziono serwera o podanej nazwie."},
+        {"connection to server at \"127.0.0.1\", port 1 failed: Connection refused\n\tIs the server running "
+         "on that host and accepting TCP/IP connections?",
+         "Nie można połączyć się z serwerem bazy danych: sprawdź nazwę serwera i port oraz czy serwer działa."},
+        {"FATAL:  no pg_hba.conf entry for host \"10.0.0.5\"",
+         "Serwer bazy danych nie przyjmuje połączeń z tego komputera lub dla tego identyfikatora. "
+         "Zgłoś to administratorowi."},
+        {"FATAL:  sorry, too many clients already",
+         "Serwer bazy danych nie ma wolnych połączeń. Spróbuj ponownie za chwilę."},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(clerkConnectionMessage(QString::fromUtf8(c.driver)), QString::fromUtf8(c.expected)) << c.driver;
+}
+
 TEST(DbError, showsTheServersOwnMessageWithoutDriverNoise)
 {
     const QSqlError duplicate("QPSQL: Unable to create query",
@@ -140,13 +167,25 @@ TEST(DbError, showsTheServersOwnMessageWithoutDriverNoise)
                           "password authentication failed for user \"x\"\n",
                           QSqlError::ConnectionError);
     EXPECT_EQ(platform::db::DbError::fromSqlError(login).message(),
-              "password authentication failed for user \"x\"");
+              QStringLiteral("Niepoprawny identyfikator lub hasło."));
 
     const QSqlError raised("", QString::fromUtf8("ERROR:  Błąd: dwie\nlinie\nCONTEXT:  PL/pgSQL "
                                                  "function f() line 1 at RAISE\n(P0001)"),
                            QSqlError::StatementError, "P0001");
     EXPECT_EQ(platform::db::DbError::fromSqlError(raised).message(),
               QString::fromUtf8("Błąd: dwie\nlinie"));
+
+    const QSqlError raisedPl("", QString::fromUtf8("ERROR:  Zła data\nCONTEXT:  funkcja PL/pgSQL d(text), wiersz 13 "
+                                                   "w RAISE\n(22007)"),
+                             QSqlError::StatementError, "22007");
+    EXPECT_EQ(platform::db::DbError::fromSqlError(raisedPl).message(), QString::fromUtf8("Zła data"));
+
+    // Not raised, only met inside a function: the server's English told in Polish.
+    const QSqlError inside("", "ERROR:  invalid input syntax for type numeric: \"abc\"\n"
+                               "CONTEXT:  PL/pgSQL function m_zapisz(numeric) line 4 at assignment\n(22P02)",
+                           QSqlError::StatementError, "22P02");
+    EXPECT_EQ(platform::db::DbError::fromSqlError(inside).message(),
+              QString::fromUtf8("Wpisana wartość nie ma postaci, jakiej wymaga to pole (np. litery w polu liczbowym)."));
 }
 
 } // namespace

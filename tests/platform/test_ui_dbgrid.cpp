@@ -367,6 +367,30 @@ TEST_F(GridTest, columnsFollowTheirContentOrTheSpace)
     EXPECT_GE(header->sectionSize(2), header->sectionSizeHint(2));
 }
 
+// A row the form draws bold (a document of the register among plain ones)
+// is measured bold: its date is not cut where a plain one would fit.
+TEST_F(GridTest, boldRowsAreMeasuredAsTheyAreDrawn)
+{
+    Query dates(&connection);
+    dates.setSql("select kod, '2024-01-15 12:30:45' as d, numer from dzialka order by kod");
+    QueryModel datesModel(&dates);
+    DBGrid list(&datesModel);
+    dates.open();
+    list.resize(600, 300);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    QTest::qWait(20);
+    const QString date = QStringLiteral("2024-01-15 12:30:45");
+    const int plainRoom = list.horizontalHeader()->sectionSize(1) - QFontMetrics(list.font()).horizontalAdvance(date);
+
+    list.DrawColumnCell = [](int row, int, CellStyle &look) { look.bold = row == 0; };
+    dates.requery();
+    QTest::qWait(20);
+    QFont bold = list.font();
+    bold.setBold(true);
+    EXPECT_GE(list.horizontalHeader()->sectionSize(1) - QFontMetrics(bold).horizontalAdvance(date), plainRoom);
+}
+
 // Long names and addresses in a window too narrow for them: they give up
 // room, so that every column shows on the screen whole - the stretched last
 // one, a number, included - instead of lying beyond the scroll bar; short

@@ -109,7 +109,7 @@ TEST_F(WorkerTest, ReportsEachOutcomeInOrderAndLogsItsStages)
                                    .arg(databaseName(), server());
     const QString start = QStringLiteral("================== Start : Krok testowy ==================");
     const QString koniec = QStringLiteral("================== Koniec : Krok testowy ==================");
-    const QString odmowa = QStringLiteral("password authentication failed for user \"watek_adm\"");
+    const QString odmowa = QStringLiteral("Niepoprawny identyfikator lub hasło.");
     struct Przypadek {
         const char *nazwa;
         ConnectionParams p;
