@@ -389,7 +389,7 @@ void UkladFiltraDzialek::zbudujUklad(QDialog *okno)
     zbudujPary(gbZ, gbBez);
 
     // ---- tabs ----------------------------------------------------------
-    // Sixteen titles are wider than a 1366-pixel screen: they take two rows,
+    // The titles together are wider than a 1366-pixel screen: they take two rows,
     // and the tallest page scrolls rather than push "Szukaj" off the screen.
     PageControl1 = new platform::ui::TabRows(okno);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
