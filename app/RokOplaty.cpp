@@ -17,3 +17,5 @@ int PobierzRokOplaty()
         return 0;
     }
 }
+
+QString TekstRokuOplat(const QString &rok) { return QStringLiteral("Rok opłat: ") + rok; }

@@ -304,11 +304,6 @@ void TfmMenuG::UstawKategorie(const QString &kategoria, bool wartosc)
             UstawAkcje(a, wartosc);
 }
 
-namespace {
-// The fee year's panel reads the same at start and after the settings.
-QString TekstRokuOplat(const QString &rok) { return QStringLiteral("Rok opłat: ") + rok; }
-} // namespace
-
 void TfmMenuG::FormCreate()
 {
     Akcja("aktStart")->setEnabled(false);

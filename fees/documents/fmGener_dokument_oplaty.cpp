@@ -3,6 +3,7 @@
 #include "app/dmRolvana.h"
 #include "app/GlobalProcedures.h"
 #include "app/Globals.h"
+#include "app/RokOplaty.h"
 #include "app/Settings.h"
 #include "app/TextFormatting.h"
 #include "fees/documents/GeneracjaDokumentow.h"
@@ -297,7 +298,7 @@ void TfmGener_dokument_oplaty::OdswiezRokOplaty()
 {
     TSettings s;
     s.LoadSettings();
-    Panele[0]->setText(S("Rok opłat: ") + s.RokOplaty());
+    Panele[0]->setText(TekstRokuOplat(s.RokOplaty()));
 }
 
 void TfmGener_dokument_oplaty::PokazNumerDokumentu(const QString &numer)

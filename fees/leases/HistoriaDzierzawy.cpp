@@ -7,6 +7,7 @@
 #include "fees/leases/fm_RapOplatyCzynszeHist.h"
 #include "platform/db/Query.h"
 #include "platform/db/QueryModel.h"
+#include "platform/ui/ColumnFit.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Messages.h"
 
@@ -30,6 +31,8 @@ void THistoriaDzierzawy::showEvent(QShowEvent *event)
 {
     Zbuduj();
     QWidget::showEvent(event);
+    // Eleven titles are wider than the dialog was made for.
+    ui::roomForTitles(gridHistoria);
 }
 
 void THistoriaDzierzawy::Zbuduj()

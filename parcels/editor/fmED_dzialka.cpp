@@ -4,6 +4,7 @@
 #include "app/Globals.h"
 #include "app/GeneratorDokumentow.h"
 #include "app/BibliotekaIntegracji.h"
+#include "app/RokOplaty.h"
 #include "app/Settings.h"
 #include "app/WydrukOplat.h"
 #include "app/TextFormatting.h"
@@ -469,9 +470,9 @@ void TfmED_dzialka::OdswiezRokOplaty()
     TSettings ustawienia;
     try {
         ustawienia.LoadSettings();
-        btnRokOplaty->setText(QStringLiteral("Rok opłat:\r\n%1").arg(ustawienia.RokOplaty()));
+        btnRokOplaty->setText(TekstRokuOplat(ustawienia.RokOplaty()));
     } catch (const std::exception &) {
-        btnRokOplaty->setText(QStringLiteral("Rok opłat:"));
+        btnRokOplaty->setText(TekstRokuOplat(QString()));
     }
     if (fmMenuG)
         fmMenuG->OdswiezRokOplaty();

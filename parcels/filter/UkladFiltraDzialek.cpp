@@ -9,6 +9,7 @@
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/EditMask.h"
 #include "platform/ui/LazyComboBox.h"
+#include "platform/ui/TabRows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,10 +21,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollArea>
+#include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <variant>
 
 using platform::db::Query;
@@ -387,19 +389,25 @@ void UkladFiltraDzialek::zbudujUklad(QDialog *okno)
     zbudujPary(gbZ, gbBez);
 
     // ---- tabs ----------------------------------------------------------
-    PageControl1 = new QTabWidget(okno);
+    // The titles together are wider than a 1366-pixel screen: they take two rows,
+    // and the tallest page scrolls rather than push "Szukaj" off the screen.
+    PageControl1 = new platform::ui::TabRows(okno);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    // The tallest page would make the window taller than a 768-pixel screen,
-    // hiding "Szukaj": the pages scroll instead.
-    auto *strony = new QScrollArea(okno);
-    strony->setWidgetResizable(true);
-    strony->setFrameShape(QFrame::NoFrame);
-    strony->setWidget(PageControl1);
-    main->addWidget(strony, 1);
+    main->addWidget(PageControl1, 1);
     for (const StronaKryteriow &s : stronyKryteriow())
         zbudujStrone(s);
 
     zbudujPanelDolny(okno, main);
+}
+
+void UkladFiltraDzialek::dopasujWysokosc()
+{
+    // Qt opens a window at most two thirds of the screen tall, which leaves
+    // the pages a few lines: the dialog takes most of the screen's height.
+    const QScreen *ekran = okno_->screen();
+    if (!ekran)
+        return;
+    okno_->resize(okno_->width(), std::max(okno_->height(), ekran->availableGeometry().height() * 85 / 100));
 }
 
 void UkladFiltraDzialek::zbudujDzialke(QGridLayout *grid)

@@ -29,6 +29,7 @@ class StoredProc;
 namespace platform::ui {
 class CheckListBox;
 class DBGrid;
+class TabRows;
 } // namespace platform::ui
 
 class UkladFiltraDzialek {
@@ -74,7 +75,7 @@ public:
         *cbZdok, *cbBEZdok, *ckKlasouzytkiIN, *ckKlasouzytkiNOTIN, *chbxZnrInwentarzowym,
         *chbxBezNrInwentarzowego, *ckbZnazwaUnik, *ckbBezNazwyUnik;
 
-    QTabWidget *PageControl1;
+    platform::ui::TabRows *PageControl1;
     QWidget *tsZmiany, *tsPlanWyk, *tsUmowy, *tsRoszczenia, *tsPostepowania, *tsAdresy, *tsWyceny,
         *tsDokumenty, *tsUzbrojenie, *tsRGR, *tsPlan, *tsPrawa, *tsUzytki, *tsOplaty, *tsWladajacy,
         *tsCharakter, *tsUnikalne;
@@ -170,6 +171,8 @@ protected:
 
     // Builds every control into the dialog; the lists above must exist.
     void zbudujUklad(QDialog *okno);
+    // Called as the dialog is shown, after Qt gave it its size.
+    void dopasujWysokosc();
 
 private:
     static const QList<StronaKryteriow> &stronyKryteriow();

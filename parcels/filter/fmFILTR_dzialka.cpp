@@ -12,6 +12,7 @@
 #include "platform/ui/CheckListBox.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/TabRows.h"
 
 #include <QAbstractSpinBox>
 #include <QCheckBox>
@@ -22,7 +23,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTabWidget>
 
 using platform::db::Query;
 using platform::ui::CheckListBox;
@@ -137,7 +137,7 @@ void TfmFILTR_dzialka::wire()
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
     connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
-    connect(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(); });
+    connect(PageControl1, &platform::ui::TabRows::currentChanged, this, [this] { PageControl1Change(); });
     connect(QJE, &Query::scrolled, this, [this] { QJEAfterScroll(); });
     for (const ParaKryteriow &p : paryKryteriow())
         wirePair(p);
@@ -284,6 +284,7 @@ void TfmFILTR_dzialka::QJEAfterScroll()
 void TfmFILTR_dzialka::showEvent(QShowEvent *event)
 {
     FormActivate();
+    dopasujWysokosc();
     QDialog::showEvent(event);
 }
 
@@ -586,10 +587,7 @@ void TfmFILTR_dzialka::BitBtn1Click()
     if (r.failed()) {
         platform::ui::messageBox(r.error, r.errorCaption, platform::ui::Icon::Error, platform::ui::btOk);
         if (auto *field = findChild<QWidget *>(r.errorField)) {
-            for (QWidget *p = field->parentWidget(); p; p = p->parentWidget())
-                if (auto *tabs = qobject_cast<QTabWidget *>(p->parentWidget() ? p->parentWidget()->parentWidget() : nullptr))
-                    if (tabs->indexOf(p) >= 0)
-                        tabs->setCurrentWidget(p);
+            platform::ui::showPagesOf(field);
             field->setFocus();
         }
         return;

@@ -126,6 +126,8 @@ public:
     // only. Calculated and lookup fields are neither.
     bool isNumberField(int index) const;
     bool isIntegerField(int index) const;
+    // A field the program computes for each row (not a lookup).
+    bool isCalculatedField(int index) const;
     Field field(const QString &name);          // throws DbError when absent
     Field field(int index);
     QVariant value(const QString &name) const;

@@ -83,8 +83,12 @@ QVariant QueryModel::data(const QModelIndex &index, int role) const
     case Qt::EditRole:
         return query_->valueAt(index.row(), field);
     case Qt::TextAlignmentRole:
-        // Exact decimals come as text: the column's type says they are numbers.
-        if (query_->isNumberField(field) || isNumber(query_->valueAt(index.row(), field)))
+        // Exact decimals come as text: the column's type says they are
+        // numbers. A calculated amount has no type: its text says so.
+        if (query_->isNumberField(field))
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        if (const QVariant value = query_->valueAt(index.row(), field);
+            isNumber(value) || (query_->isCalculatedField(field) && isDecimalText(value)))
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
         return {};
     default:

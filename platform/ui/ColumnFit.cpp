@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSet>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -270,6 +271,42 @@ void fitColumns(QTableView *view, const BoldTitle &boldTitle)
     fitterOf(view)->fit();
 }
 
+namespace {
+
+// The window grows by what its content lacks, as far as its screen allows,
+// and moves left where it would reach past the screen's edge.
+void growWindow(QWidget *window, int missing)
+{
+    const QScreen *screen = window->screen();
+    if (missing <= 0 || !screen)
+        return;
+    const QRect room = screen->availableGeometry();
+    const int width = std::max(window->width(), std::min(window->width() + missing, room.width()));
+    window->resize(width, window->height());
+    if (window->x() + width > room.right())
+        window->move(std::max(room.left(), room.right() - width), window->y());
+}
+
+} // namespace
+
+void roomForTitles(QTableView *view)
+{
+    const QPointer<QTableView> guarded(view);
+    QTimer::singleShot(0, view, [guarded] {
+        if (!guarded || !guarded->isVisible())
+            return;
+        const QHeaderView *header = guarded->horizontalHeader();
+        int need = 0;
+        for (int c = 0; c < header->count(); ++c)
+            if (!header->isSectionHidden(c))
+                need += header->sectionSizeHint(c);
+        // Rows read later may bring the vertical scroll bar: room for it too.
+        if (!guarded->verticalScrollBar()->isVisible())
+            need += guarded->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, guarded);
+        growWindow(guarded->window(), need - guarded->viewport()->width());
+    });
+}
+
 void fitFileDialog(QFileDialog *dialog)
 {
     // The dialog's own view (not there when the system's dialog is used).
@@ -291,15 +328,7 @@ void fitFileDialog(QFileDialog *dialog)
         for (int c = 0; c < h->count(); ++c)
             if (!h->isSectionHidden(c))
                 need += std::max(static_cast<QAbstractItemView *>(tree)->sizeHintForColumn(c), h->sectionSizeHint(c));
-        const int missing = need - tree->viewport()->width();
-        const QScreen *screen = guarded->screen();
-        if (missing <= 0 || !screen)
-            return;
-        const QRect room = screen->availableGeometry();
-        const int width = std::min(guarded->width() + missing, room.width());
-        guarded->resize(width, guarded->height());
-        if (guarded->x() + width > room.right())
-            guarded->move(std::max(room.left(), room.right() - width), guarded->y());
+        growWindow(guarded, need - tree->viewport()->width());
     };
     if (auto *files = dialog->findChild<QFileSystemModel *>())
         QObject::connect(files, &QFileSystemModel::directoryLoaded, tree,

@@ -28,6 +28,11 @@ void fitColumnsAlways(QTableView *view, BoldTitle boldTitle = {}, BoldCell boldC
 // Fits the columns once, now.
 void fitColumns(QTableView *view, const BoldTitle &boldTitle = {});
 
+// A grid whose titles alone are wider than its window (a list of many
+// columns, empty or not): the window grows by what they lack, as far as the
+// screen allows, so that no title lies beyond a scroll bar.
+void roomForTitles(QTableView *view);
+
 // Qt's own file dialog in its detailed view: the size, kind and date columns
 // as wide as their values (a Polish date and time is longer than the one the
 // dialog sizes for), the name column taking the room left.

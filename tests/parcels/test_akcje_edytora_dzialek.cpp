@@ -44,7 +44,10 @@ TEST_F(EdytorDzialekTest, RokOplatyZPrzycisku)
         TSettings ustawienia;
         ustawienia.LoadSettings();
         EXPECT_EQ(ustawienia.RokOplaty(), p.zapisany);
-        EXPECT_EQ(f->btnRokOplaty->text(), QStringLiteral("Rok opłat:\r\n") + p.zapisany);
+        // One line, as wide as it needs, also after the refresh.
+        EXPECT_EQ(f->btnRokOplaty->text(), QStringLiteral("Rok opłat: ") + p.zapisany);
+        QApplication::processEvents();
+        EXPECT_GE(f->btnRokOplaty->width(), f->btnRokOplaty->sizeHint().width());
         delete f;
     }
 }

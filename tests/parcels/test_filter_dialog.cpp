@@ -4,13 +4,18 @@
 
 #include "app/Globals.h"
 #include "app/Logger.h"
+#include "app/fmMenuG.h"
 #include "app/fmWybOB_formularz.h"
+#include "parcels/ModulDzialek.h"
+#include "parcels/editor/fmED_dzialka.h"
 #include "parcels/filter/fmFILTR_dzialka.h"
 #include "platform/db/Query.h"
 #include "platform/ui/CheckListBox.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/TabRows.h"
 #include "tests/app/AppDatabase.h"
 #include "tests/support/TestText.h"
+#include "tests/support/WhenModal.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,8 +23,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QAbstractButton>
+#include <QApplication>
 #include <QRadioButton>
-#include <QTabWidget>
+#include <QScopeGuard>
 #include <QTest>
 
 using platform::db::Query;
@@ -191,4 +198,45 @@ TEST_F(FilterDialog, personWorkRowsBelongToTheDialog)
     delete f;
     EXPECT_EQ(count(rows), 0);
     delete g;
+}
+
+// Obiekty › Działki as a clerk opens it: on a 1366×768 screen every page's
+// title shows whole, a click on it shows its page, and "Szukaj" with the
+// other buttons stays in the window.
+TEST_F(FilterDialog, everyPageTitleShowsOnTheClerksScreen)
+{
+    ZarejestrujModulDzialek();
+    const OtwieraczAkcji dzialki = OtwieraczAkcjiMenu(QStringLiteral("Action24"));
+    ASSERT_TRUE(bool(dzialki));
+    bool seen = false;
+    testsupport::whenModal<TfmFILTR_dzialka>([&](TfmFILTR_dzialka *f) {
+        seen = true;
+        const auto anuluj = qScopeGuard([f] { f->BitBtn3->click(); });
+        EXPECT_LE(f->width(), 1366);
+        EXPECT_LE(f->frameGeometry().height(), 768);
+        const QRect window = f->rect();
+        const auto whole = [&](QWidget *w) {
+            const QRect place(w->mapTo(f, QPoint(0, 0)), w->size());
+            return w->isVisible() && window.contains(place) && w->width() >= w->sizeHint().width();
+        };
+        ASSERT_EQ(f->PageControl1->count(), 17);
+        for (int i = 0; i < f->PageControl1->count(); ++i) {
+            QAbstractButton *title = f->PageControl1->tabButton(i);
+            EXPECT_TRUE(whole(title)) << f->PageControl1->tabText(i).toStdString();
+        }
+        for (QWidget *button : {f->BitBtn1, f->BitBtn2, f->BitBtn3})
+            EXPECT_TRUE(whole(button));
+        f->PageControl1->tabButton(f->PageControl1->indexOf(f->tsWladajacy))->click();
+        EXPECT_EQ(f->PageControl1->currentWidget(), f->tsWladajacy);
+        EXPECT_TRUE(f->edOsob->isVisibleTo(f));
+    });
+    dzialki();
+    // The editor asks for the filter once it is on the screen.
+    for (int i = 0; i < 200 && !seen; ++i)
+        QTest::qWait(10);
+    EXPECT_TRUE(seen);
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (qobject_cast<TfmED_dzialka *>(w))
+            w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -137,6 +137,35 @@ TEST_F(ModelTest, gridNumbersShowTheDecimalCommaWithOrWithoutAFormat)
         EXPECT_FALSE(doPrawej(column)) << column;
 }
 
+// A form computes amounts for its grid and sets them as text: the grid still
+// puts them to the right, a computed code or share stays where texts go.
+TEST_F(ModelTest, computedAmountsGoToTheRight)
+{
+    Query q(&db);
+    q.setSql("select kod, nazwa from lokal order by kod");
+    for (const char *pole : {"cBrutto", "cUjemna", "cTysiace", "cKod", "cUdzial", "cZnacznik"})
+        q.addCalcField(pole);
+    q.OnCalcFields = [](Query &self) {
+        self.field("cBrutto").setValue(QStringLiteral("1476,62"));
+        self.field("cUjemna").setValue(QStringLiteral("-0.50"));
+        self.field("cTysiace").setValue(QStringLiteral("12 345,00"));
+        self.field("cKod").setValue(QStringLiteral("0001"));
+        self.field("cUdzial").setValue(QStringLiteral("1/2"));
+        self.field("cZnacznik").setValue(QStringLiteral("1,5 ha!"));
+    };
+    QueryModel model(&q);
+    model.setColumns({{"nazwa", "Nazwa"}, {"cBrutto", "Opłata brutto"}, {"cUjemna", "Różnica"},
+                      {"cTysiace", "Razem"}, {"cKod", "Obręb"}, {"cUdzial", "Udział"}, {"cZnacznik", "Uwaga"}});
+    q.open();
+    const auto doPrawej = [&model](int column) {
+        return model.data(model.index(0, column), Qt::TextAlignmentRole).value<Qt::Alignment>().testFlag(Qt::AlignRight);
+    };
+    for (int column : {1, 2, 3})
+        EXPECT_TRUE(doPrawej(column)) << column;
+    for (int column : {0, 4, 5, 6})
+        EXPECT_FALSE(doPrawej(column)) << column;
+}
+
 TEST_F(ModelTest, linksShowTheRecordAndWriteUserEdits)
 {
     Query q(&db);

@@ -14,7 +14,9 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <QScreen>
 #include <QToolTip>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include "tests/support/TestText.h"
@@ -429,6 +431,45 @@ TEST_F(GridTest, aListTooWideForItsWindowNarrowsItsLongTexts)
     QTest::qWait(20);
     for (int c = 0; c < header->count(); ++c)
         EXPECT_GT(header->sectionSize(c), metrics.horizontalAdvance(shown(c))) << "wide, value " << c;
+}
+
+// A history list of many columns, still empty, in a dialog made narrower
+// than its titles: the dialog grows until every title shows, with no scroll
+// bar, and never shrinks when it is wide enough.
+TEST_F(GridTest, aWindowGrowsForTitlesWiderThanIt)
+{
+    Query history(&connection);
+    history.setSql("select kod from dzialka where false");
+    QueryModel historyModel(&history);
+    std::vector<QueryModel::Column> columns;
+    for (const char *title : {"Okres dzier.", "Pow.[m2]", "Wyliczana", "Czynsz", "Data modyfikacji", "Modyfikował",
+                              "Rodzaj operacji"})
+        columns.push_back({"kod", title});
+    historyModel.setColumns(columns);
+    QWidget window;
+    auto *list = new DBGrid(&historyModel, &window);
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(list);
+    history.open();
+    window.resize(400, 300);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    platform::ui::roomForTitles(list);
+    QTest::qWait(20);
+    QHeaderView *header = list->horizontalHeader();
+    int titles = 0;
+    for (int c = 0; c < header->count(); ++c)
+        titles += header->sectionSizeHint(c);
+    ASSERT_LT(titles + 100, window.screen()->availableGeometry().width()) << "the screen has room for them";
+    EXPECT_GT(window.width(), 400);
+    EXPECT_GE(list->viewport()->width(), titles);
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
+
+    const int wide = window.width() + 50;
+    window.resize(wide, 300);
+    platform::ui::roomForTitles(list);
+    QTest::qWait(20);
+    EXPECT_EQ(window.width(), wide);
 }
 
 TEST_F(GridTest, cellsAndTitlesLookAsTheViewDrawsThem)

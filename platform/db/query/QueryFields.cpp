@@ -42,6 +42,11 @@ bool Query::isIntegerField(int index) const
            id == QMetaType::ULongLong;
 }
 
+bool Query::isCalculatedField(int index) const
+{
+    return index >= d->dataColumns && index < d->columnCount() && !d->extra(index).lookup;
+}
+
 Field Query::field(const QString &name)
 {
     const int index = fieldIndex(name);
