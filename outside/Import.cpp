@@ -36,7 +36,7 @@
 // format, connection): then nothing is staged and the reason is on standard
 // error.
 
-#include "platform/db/Connection.h"
+#include "platform/db/ConnectionParams.h"
 #include "platform/os/IniFile.h"
 #include "platform/text/Cp1250.h"
 
@@ -47,17 +47,39 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <iostream>
 #include <limits>
 #include <libpq-fe.h>
 #include <map>
+#include <span>
 #include <optional>
+#include <sys/mman.h>
 #include <string>
 #include <vector>
 
 namespace {
+
+// The large lists, filled once, in huge pages where the system gives them
+// for the asking: taking the first touch of every small page took a fifth of
+// the importer's time.
+void GrubeStrony(const void *poczatek, size_t bajtow)
+{
+    constexpr std::uintptr_t strona = std::uintptr_t(2) << 20;
+    const auto p = reinterpret_cast<std::uintptr_t>(poczatek);
+    const std::uintptr_t od = (p + strona - 1) & ~(strona - 1);
+    const std::uintptr_t doo = (p + bajtow) & ~(strona - 1);
+    if (doo > od)
+        madvise(reinterpret_cast<void *>(od), doo - od, MADV_HUGEPAGE);
+}
+
+template <typename T>
+void GrubeStrony(const std::vector<T> &lista)
+{
+    GrubeStrony(lista.data(), lista.capacity() * sizeof(T));
+}
 
 // A reason to stop without staging anything.
 struct Przerwanie {
@@ -72,44 +94,78 @@ struct Odwolanie {
     int wiersz = 0;
 };
 
+// A run of one of the reader's lists: an object's attributes or references.
+struct Zakres {
+    std::uint32_t od = 0;
+    std::uint32_t ile = 0;
+};
+
+struct Atrybut {
+    QString nazwa;
+    QString wartosc;
+};
+
 struct Obiekt {
     QString klasa;
     QString id;
     int wiersz = 0;
     bool zly = false;
-    // The attributes by name, a later one of a name replacing the earlier:
-    // a few an object, kept in a plain list (a hash table per object took
-    // hundreds of megabytes for a large file).
-    // Room for four at the first: the list grown one by one allocated
-    // more often than anything else in the reading.
-    std::vector<std::pair<QString, QString>> atrybuty;
-
-    void ustaw(const QString &nazwa, QString wartosc)
-    {
-        for (auto &a : atrybuty)
-            if (a.first == nazwa) {
-                a.second = std::move(wartosc);
-                return;
-            }
-        if (atrybuty.empty())
-            atrybuty.reserve(4);
-        atrybuty.emplace_back(nazwa, std::move(wartosc));
-    }
-    QString wartosc(const QString &nazwa) const
-    {
-        for (const auto &a : atrybuty)
-            if (a.first == nazwa)
-                return a.second;
-        return QString();
-    }
-    std::vector<Odwolanie> odwolania;
+    // Its attributes (a later one of a name replacing the earlier) and its
+    // references, kept in the reader's lists of all objects' rather than in
+    // lists of its own: allocating a few small lists for each of a hundred
+    // thousand objects cost more than the rest of the reading.
+    Zakres atrybuty;
+    Zakres odwolania;
 };
 
-// One staging table: its columns and its rows (a null QString is NULL).
+// What the reader keeps of the file: the objects, and the attributes and
+// references of all of them one object after another.
+struct Plik {
+    std::vector<Obiekt> obiekty;
+    std::vector<Atrybut> atrybuty;
+    std::vector<Odwolanie> odwolania;
+
+    std::span<const Odwolanie> odwolaniaObiektu(const Obiekt &o) const
+    {
+        return std::span<const Odwolanie>(odwolania).subspan(o.odwolania.od, o.odwolania.ile);
+    }
+    QString wartosc(const Obiekt &o, const QString &nazwa) const
+    {
+        for (const Atrybut &a : std::span<const Atrybut>(atrybuty).subspan(o.atrybuty.od, o.atrybuty.ile))
+            if (a.nazwa == nazwa)
+                return a.wartosc;
+        return QString();
+    }
+    // The attribute of the last object read.
+    void ustaw(const QString &nazwa, QString wartosc)
+    {
+        Obiekt &o = obiekty.back();
+        for (std::size_t i = o.atrybuty.od; i < atrybuty.size(); ++i)
+            if (atrybuty[i].nazwa == nazwa) {
+                atrybuty[i].wartosc = std::move(wartosc);
+                return;
+            }
+        atrybuty.push_back(Atrybut{nazwa, std::move(wartosc)});
+        ++o.atrybuty.ile;
+    }
+    void odwolanie(Odwolanie r)
+    {
+        odwolania.push_back(std::move(r));
+        ++obiekty.back().odwolania.ile;
+    }
+};
+
+// One staging table: its columns and its rows (a null QString is NULL), the
+// values of all rows in one list, a row after another.
 struct Tabela {
     QString nazwa;
     QStringList kolumny;
-    std::vector<QStringList> wiersze;
+    std::vector<QString> wartosci;
+    // The object of each row.
+    std::vector<std::uint32_t> obiekty;
+
+    qsizetype wierszy() const { return qsizetype(obiekty.size()); }
+    QString &wartosc(qsizetype wiersz, qsizetype kolumna) { return wartosci[size_t(wiersz * kolumny.size() + kolumna)]; }
 };
 
 // One field from i, as the file writes it: a text in quotes with "" for a
@@ -343,30 +399,44 @@ private:
 
 class Czytnik {
 public:
-    std::vector<Obiekt> obiekty;
+    Plik plik;
     QStringList bledyTypu;
     QStringList bledyOdwolan;
 
-    void czytaj(const QString &plik, Postep &postep)
+    void czytaj(const QString &sciezka, Postep &postep)
     {
-        QFile f(plik);
+        QFile f(sciezka);
         if (!f.open(QIODevice::ReadOnly))
             throw Przerwanie{QStringLiteral("Nie można otworzyć pliku SWDE %1: %2")
-                                 .arg(plik, f.errorString())};
+                                 .arg(sciezka, f.errorString())};
         // The whole file at once, decoded into one text that lives as long as
         // the reader: identifiers and values point into it rather than each
         // of the hundreds of thousands being copied into a string of its own.
-        const QByteArray plik8 = f.readAll();
-        if (f.error() != QFileDevice::NoError)
-            throw Przerwanie{QStringLiteral("Nie można czytać pliku SWDE %1: %2").arg(plik, f.errorString())};
+        QByteArray plik8(f.size(), Qt::Uninitialized);
+        GrubeStrony(plik8.constData(), size_t(plik8.size()));
+        const qint64 przeczytane = f.read(plik8.data(), plik8.size());
+        if (przeczytane >= 0) {
+            plik8.resize(przeczytane);
+            plik8 += f.readAll(); // what came since its size was taken
+        }
+        if (przeczytane < 0 || f.error() != QFileDevice::NoError)
+            throw Przerwanie{QStringLiteral("Nie można czytać pliku SWDE %1: %2").arg(sciezka, f.errorString())};
         tekst_.resize(plik8.size());
+        GrubeStrony(tekst_.constData(), size_t(tekst_.size()) * sizeof(QChar));
         const Cp1250 dekoder;
-        // An object takes some five lines of some fifteen bytes: the objects
-        // are not copied over and over as hundreds of thousands of them come.
-        obiekty.reserve(size_t(plik8.size() / 64) + 16);
+        // The objects, attributes and references are not copied over and
+        // over as hundreds of thousands of them come.
+        // Room for as many as the file has lines: what is not used of it is
+        // never touched.
+        const auto wierszy = size_t(std::count(plik8.cbegin(), plik8.cend(), '\n')) + 1;
+        plik.obiekty.reserve(wierszy);
+        plik.atrybuty.reserve(wierszy);
+        plik.odwolania.reserve(wierszy);
+        GrubeStrony(plik.obiekty);
+        GrubeStrony(plik.atrybuty);
+        GrubeStrony(plik.odwolania);
         int nr = 0;
         bool koniec = false;
-        Obiekt *biezacy = nullptr;
         std::vector<QStringView> pola;
         std::vector<QString> zapas;
         Nazwy nazwy;
@@ -422,23 +492,21 @@ public:
                 wymagaj(pola, 3, nr);
             } else if (rodzaj == QLatin1String("RO")) {
                 wymagaj(pola, 3, nr);
-                obiekty.push_back(Obiekt{nazwy(pola.at(1), false), zPliku(pola.at(2), true), nr, false, {}, {}});
-                biezacy = &obiekty.back();
+                plik.obiekty.push_back(Obiekt{nazwy(pola.at(1), false), zPliku(pola.at(2), true), nr, false,
+                                              Zakres{std::uint32_t(plik.atrybuty.size()), 0},
+                                              Zakres{std::uint32_t(plik.odwolania.size()), 0}});
             } else if (rodzaj == QLatin1String("D") || rodzaj == QLatin1String("R")) {
                 wymagaj(pola, 3, nr);
-                if (!biezacy)
+                if (plik.obiekty.empty())
                     throw Przerwanie{QStringLiteral("Wiersz %1 pliku SWDE: rekord %2 przed "
                                                     "pierwszym obiektem (RO).")
                                          .arg(nr)
                                          .arg(rodzaj)};
                 const QString &nazwa = nazwy(pola.at(1), true);
                 if (rodzaj == QLatin1String("D"))
-                    biezacy->ustaw(nazwa, zPliku(pola.at(2), false));
-                else {
-                    if (biezacy->odwolania.empty())
-                        biezacy->odwolania.reserve(2);
-                    biezacy->odwolania.push_back(Odwolanie{nazwa, zPliku(pola.at(2), true), nr});
-                }
+                    plik.ustaw(nazwa, zPliku(pola.at(2), false));
+                else
+                    plik.odwolanie(Odwolanie{nazwa, zPliku(pola.at(2), true), nr});
             } else if (rodzaj == QLatin1String("X")) {
                 koniec = true;
             } else {
@@ -559,12 +627,12 @@ bool PewnyKodPocztowy(QStringView v)
 // Type and range checks of one object; the first fault refuses it.
 class Sprawdzenie {
 public:
-    Sprawdzenie(Obiekt &o, QStringList &bledy) : o_(o), bledy_(bledy) {}
+    Sprawdzenie(const Plik &plik, Obiekt &o, QStringList &bledy) : plik_(plik), o_(o), bledy_(bledy) {}
 
     // A text attribute, null when absent or blank.
     QString tekst(const QString &nazwa, int dlugosc, bool wymagany = false)
     {
-        const QString v = o_.wartosc(nazwa).trimmed();
+        const QString v = plik_.wartosc(o_, nazwa).trimmed();
         if (v.isEmpty()) {
             if (wymagany)
                 blad(QStringLiteral("brak atrybutu %1").arg(nazwa));
@@ -595,7 +663,10 @@ public:
             if (n < od || n > doo)
                 blad(QStringLiteral("%1 = %2 spoza zakresu %3–%4").arg(nazwa, v).arg(od).arg(doo));
         }
-        return v.isNull() ? v : QString::number(v.toLongLong());
+        // Written as the server would print it; mostly it already is.
+        if (v.isNull() || (!v.startsWith(u'0') && !v.startsWith(QLatin1String("-0"))) || v == u'0')
+            return v;
+        return QString::number(v.toLongLong());
     }
     // The identifier of the one reference of the name; a required one missing
     // refuses the object.
@@ -603,7 +674,7 @@ public:
     {
         QString wynik;
         int ile = 0;
-        for (const Odwolanie &r : o_.odwolania)
+        for (const Odwolanie &r : plik_.odwolaniaObiektu(o_))
             if (r.nazwa == nazwa) {
                 ++ile;
                 wynik = r.id;
@@ -627,6 +698,7 @@ public:
     bool zle() const { return zle_; }
 
 private:
+    const Plik &plik_;
     Obiekt &o_;
     QStringList &bledy_;
     bool zle_ = false;
@@ -637,9 +709,8 @@ const QString kKodP = QStringLiteral("\\d{2}-\\d{3}");
 // What the file gives, table by table.
 class Przygotowanie {
 public:
-    Przygotowanie(std::vector<Obiekt> &obiekty, QStringList &bledyTypu, QStringList &bledyOdwolan,
-                  int kop)
-        : obiekty_(obiekty), bledyTypu_(bledyTypu), bledyOdwolan_(bledyOdwolan),
+    Przygotowanie(Plik &plik, QStringList &bledyTypu, QStringList &bledyOdwolan, int kop)
+        : plik_(plik), obiekty_(plik.obiekty), bledyTypu_(bledyTypu), bledyOdwolan_(bledyOdwolan),
           kop_(QString::number(kop))
     {
         dodaj(QStringLiteral("_jew"), {QStringLiteral("teryt"), QStringLiteral("nazwa")});
@@ -672,17 +743,32 @@ public:
     void przygotuj()
     {
         // Types and ranges first: a refused object is not there for the
-        // references of the others.
-        std::vector<QStringList> pola(obiekty_.size());
-        for (size_t i = 0; i < obiekty_.size(); ++i)
-            pola[i] = sprawdz(obiekty_[i]);
+        // references of the others. Each object's row goes into its table at
+        // once; the rows of objects refused later leave it at the end.
+        std::vector<std::uint32_t> wierszObiektu(obiekty_.size(), 0);
+        rezerwuj();
+        for (size_t i = 0; i < obiekty_.size(); ++i) {
+            sprawdz(obiekty_[i]);
+            Tabela *t = tabelaKlasy(obiekty_[i].klasa);
+            if (!t || wiersz_.size() != t->kolumny.size()) {
+                obiekty_[i].zly = true;
+                continue;
+            }
+            wierszObiektu[i] = std::uint32_t(t->wierszy());
+            for (QString &w : wiersz_)
+                t->wartosci.push_back(std::move(w));
+            t->obiekty.push_back(std::uint32_t(i));
+        }
         std::map<QString, QHash<QString, bool>> ids;
+        for (const Tabela &t : tabele)
+            if (!t.obiekty.empty())
+                ids[obiekty_[t.obiekty.front()].klasa].reserve(t.wierszy());
         for (size_t i = 0; i < obiekty_.size(); ++i) {
             Obiekt &o = obiekty_[i];
             if (o.zly)
                 continue;
             if (ids[o.klasa].contains(o.id)) {
-                Sprawdzenie(o, bledyTypu_).blad(QStringLiteral("identyfikator powtórzony w pliku"));
+                Sprawdzenie(plik_, o, bledyTypu_).blad(QStringLiteral("identyfikator powtórzony w pliku"));
                 continue;
             }
             ids[o.klasa].insert(o.id, true);
@@ -700,7 +786,7 @@ public:
                 if (jest(k, id))
                     return k;
             int wiersz = o.wiersz;
-            for (const Odwolanie &r : o.odwolania)
+            for (const Odwolanie &r : plik_.odwolaniaObiektu(o))
                 if (r.nazwa == nazwa && r.id == id)
                     wiersz = r.wiersz;
             bledyOdwolan_ << QStringLiteral("wiersz %1: %2 %3: odwołanie R %4 do nieznanego obiektu %5")
@@ -713,9 +799,9 @@ public:
             const Obiekt &o = obiekty_[i];
             if (o.zly)
                 continue;
-            QStringList &w = pola[i];
             // The class's columns, after kop and id_ob.
-            const auto kol = [&w](qsizetype nr) -> QString & { return w[2 + nr]; };
+            Tabela &t = *tabelaKlasy(o.klasa);
+            const auto kol = [&t, w = wierszObiektu[i]](qsizetype nr) -> QString & { return t.wartosc(w, 2 + nr); };
             const QString k = o.klasa;
             if (k == QLatin1String("G5OBR")) {
                 sprawdzOdw(o, QStringLiteral("JEW"), kol(2), {G5 + QStringLiteral("JEW")});
@@ -737,7 +823,7 @@ public:
                 kol(2) = klasa.isNull() ? QString() : klasa.mid(2);
             } else if (k == QLatin1String("G5OSZ")) {
                 QStringList sklad;
-                for (const Odwolanie &r : o.odwolania) {
+                for (const Odwolanie &r : plik_.odwolaniaObiektu(o)) {
                     if (r.nazwa != QLatin1String("SKLAD"))
                         continue;
                     const QString klasa = sprawdzOdw(o, r.nazwa, r.id,
@@ -748,14 +834,48 @@ public:
                 }
                 kol(2) = TablicaTekstow(sklad);
             }
-            tabelaKlasy(k)->wiersze.push_back(std::move(w));
         }
+        for (Tabela &t : tabele)
+            usunOdrzucone(t);
     }
 
 private:
+    // Room in each table for a row of every object of its class.
+    void rezerwuj()
+    {
+        std::vector<size_t> ile(tabele.size());
+        for (const Obiekt &o : obiekty_)
+            if (const Tabela *t = tabelaKlasy(o.klasa))
+                ++ile[size_t(t - tabele.data())];
+        for (size_t i = 0; i < tabele.size(); ++i) {
+            tabele[i].wartosci.reserve(ile[i] * size_t(tabele[i].kolumny.size()));
+            tabele[i].obiekty.reserve(ile[i]);
+            GrubeStrony(tabele[i].wartosci);
+        }
+    }
+
+    // Drops the rows of the objects refused after their rows were made.
+    void usunOdrzucone(Tabela &t) const
+    {
+        const qsizetype n = t.kolumny.size();
+        qsizetype zostaje = 0;
+        for (qsizetype w = 0; w < t.wierszy(); ++w) {
+            if (obiekty_[t.obiekty[size_t(w)]].zly)
+                continue;
+            if (zostaje != w) {
+                std::move(t.wartosci.begin() + w * n, t.wartosci.begin() + (w + 1) * n,
+                          t.wartosci.begin() + zostaje * n);
+                t.obiekty[size_t(zostaje)] = t.obiekty[size_t(w)];
+            }
+            ++zostaje;
+        }
+        t.wartosci.erase(t.wartosci.begin() + zostaje * n, t.wartosci.end());
+        t.obiekty.resize(size_t(zostaje));
+    }
+
     void dodaj(const QString &nazwa, const QStringList &kolumny)
     {
-        tabele.push_back(Tabela{nazwa, QStringList{QStringLiteral("kop"), QStringLiteral("id_ob")} + kolumny, {}});
+        tabele.push_back(Tabela{nazwa, QStringList{QStringLiteral("kop"), QStringLiteral("id_ob")} + kolumny, {}, {}});
     }
     // The table of a class: G5DZE into _dze. Each class the file names is
     // looked up once.
@@ -785,18 +905,17 @@ private:
         return u'{' + cz.join(u',') + u'}';
     }
 
-    // The staged row of the object.
-    QStringList sprawdz(Obiekt &o)
+    // The staged row of the object, into wiersz_.
+    void sprawdz(Obiekt &o)
     {
-        Sprawdzenie s(o, bledyTypu_);
+        Sprawdzenie s(plik_, o, bledyTypu_);
         if (o.id.isEmpty() || o.id.size() > 60)
             s.blad(QStringLiteral("identyfikator obiektu pusty lub dłuższy niż 60 znaków"));
         const QString k = o.klasa;
-        // The row as staged: kop and id_ob, then the class's columns; sized
-        // once, as a hundred thousand rows are held until the end.
-        QStringList w;
-        const Tabela *t = tabelaKlasy(k);
-        w.reserve(t ? t->kolumny.size() : 2);
+        // The row as staged: kop and id_ob, then the class's columns. One list
+        // for every object's row, emptied and filled again.
+        QStringList &w = wiersz_;
+        w.clear();
         w << kop_ << o.id;
         auto adres = [&] {
             return QStringList{s.tekst(QStringLiteral("MIASTO"), 40), s.tekst(QStringLiteral("ULICA"), 50),
@@ -853,7 +972,7 @@ private:
               << QString();
         } else if (k == QLatin1String("G5MLZ")) {
             QStringList osoby;
-            for (const Odwolanie &r : o.odwolania)
+            for (const Odwolanie &r : plik_.odwolaniaObiektu(o))
                 if (r.nazwa == QLatin1String("OSF"))
                     osoby << r.id;
             if (osoby.size() != 2)
@@ -870,10 +989,11 @@ private:
         } else {
             s.blad(QStringLiteral("nieznana klasa obiektu"));
         }
-        return w;
     }
 
+    Plik &plik_;
     std::vector<Obiekt> &obiekty_;
+    QStringList wiersz_;
     QStringList &bledyTypu_;
     QStringList &bledyOdwolan_;
     QString kop_;
@@ -938,11 +1058,11 @@ void Zapisz(PGconn *c, const std::vector<Tabela> &tabele, Postep &postep)
 {
     qint64 wszystkie = 0;
     for (const Tabela &t : tabele)
-        wszystkie += qint64(t.wiersze.size());
+        wszystkie += qint64(t.wierszy());
     qint64 wyslane = 0;
     Wykonaj(c, "begin");
     for (const Tabela &t : tabele) {
-        if (t.wiersze.empty())
+        if (t.wierszy() == 0)
             continue;
         const QByteArray sql = QStringLiteral("copy gmina.%1 (%2) from stdin")
                                    .arg(t.nazwa, t.kolumny.join(QStringLiteral(", ")))
@@ -955,11 +1075,12 @@ void Zapisz(PGconn *c, const std::vector<Tabela> &tabele, Postep &postep)
         // One buffer for the table, emptied but kept after each send.
         QByteArray bufor;
         bufor.reserve((1 << 20) + kNajdluzszyWiersz * 8);
-        for (const QStringList &w : t.wiersze) {
-            for (qsizetype i = 0; i < w.size(); ++i) {
+        const qsizetype n = t.kolumny.size();
+        for (qsizetype w = 0; w < t.wierszy(); ++w) {
+            for (qsizetype i = 0; i < n; ++i) {
                 if (i)
                     bufor += '\t';
-                Pole(bufor, w.at(i));
+                Pole(bufor, t.wartosci[size_t(w * n + i)]);
             }
             bufor += '\n';
             ++wyslane;
@@ -1048,7 +1169,7 @@ int Import(int argc, char **argv)
     Czytnik czytnik;
     czytnik.czytaj(QDir::current().absoluteFilePath(QString(zbior).replace(u'\\', u'/')), postep);
     postep.etap(40, 50, "Sprawdzanie obiektów");
-    Przygotowanie przygotowanie(czytnik.obiekty, czytnik.bledyTypu, czytnik.bledyOdwolan, kop);
+    Przygotowanie przygotowanie(czytnik.plik, czytnik.bledyTypu, czytnik.bledyOdwolan, kop);
     przygotowanie.przygotuj();
 
     // The error files first: a run that cannot write them stages nothing.

@@ -567,8 +567,15 @@ begin
   -- of thousands, not by reading it whole.
   set local enable_nestloop = on;
   v_pierwszy := nextval('gmina.seq_klucz');
-  with x as (
-    select x.id_ob, ku.kod, x.dzialka, x.osoba, x.rodzaj, x.kch, x.ul, x.um, x.grupa
+  -- The key a holding already has is read by the whole identifier, one by
+  -- one: as a join, a planner that takes gmina.klucz for empty (its figures
+  -- are not yet those of the keys just written) may look it up by the class
+  -- alone and read every holding's key for each row, for minutes. Kept as
+  -- it is read, so that each is looked up once.
+  with x as materialized (
+    select x.id_ob,
+           (select ku.kod from gmina.klucz ku where ku.klasa = 'UDZ' and ku.id_ob = x.id_ob) as kod,
+           x.dzialka, x.osoba, x.rodzaj, x.kch, x.ul, x.um, x.grupa
       from (select u.id_ob || '|' || kd.id_ob as id_ob, d.kod as dzialka, u.osoba,
                    case u.klasa when 'OSF' then 0 when 'MLZ' then 1 else coalesce(p.rodzaj, 40) end
                      as rodzaj,
@@ -576,8 +583,7 @@ begin
               from swde_udz u
               join gmina.dzialka d on d.kjr = u.jr
               join gmina.klucz kd on kd.klasa = 'DZE' and kd.kod = d.kod
-              left join gmina.osp p on u.klasa in ('INS', 'OSZ') and p.kod = u.osoba) x
-      left join gmina.klucz ku on ku.klasa = 'UDZ' and ku.id_ob = x.id_ob),
+              left join gmina.osp p on u.klasa in ('INS', 'OSZ') and p.kod = u.osoba) x),
   n as (
     select x.id_ob, x.kod is null as nowy,
            case when x.kod is null

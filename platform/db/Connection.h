@@ -3,6 +3,8 @@
 // opens and closes, transactions and savepoints, and what happens when the
 // server goes away.
 
+#include "platform/db/ConnectionParams.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -14,20 +16,6 @@ class QSqlError;
 namespace platform::db {
 
 class DbError;
-
-struct ConnectionParams {
-    QString host;      // server address; empty = the local socket
-    int port = 0;      // 0 = the driver's default
-    QString user;
-    QString password;
-    QString database;
-    QString applicationName; // shown in pg_stat_activity (the workstation)
-
-    // PGHOST, PGPORT, PGUSER, PGPASSWORD and PGDATABASE of the environment.
-    static ConnectionParams fromEnvironment();
-    // "host[:port]" as typed in the login dialog's server field.
-    void setServer(const QString &server);
-};
 
 class Connection : public QObject {
     Q_OBJECT
