@@ -3,12 +3,15 @@
 #include "platform/db/DbError.h"
 #include "platform/db/DisplayFormat.h"
 #include "platform/db/Query.h"
+#include "platform/report/GlyphMap.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QHash>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPen>
+#include <QRawFont>
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -617,6 +620,13 @@ int Report::pageCount() const
 
 void Report::paintPage(QPainter &painter, int index) const
 {
+    paintPage(painter, index, false);
+}
+
+// Plain texts may go as glyphs of their characters (GlyphMap); the glyphs
+// and their places are the ones the painter would have shaped.
+void Report::paintPage(QPainter &painter, int index, bool mapGlyphs) const
+{
     if (index < 0 || index >= pageCount())
         return;
     painter.save();
@@ -627,18 +637,36 @@ void Report::paintPage(QPainter &painter, int index) const
     QPen pen(Qt::black);
     pen.setWidthF(dots(0.2));
     int current = -1;
+    QRawFont raw;
+    std::shared_ptr<const GlyphMap> map;
+    QGlyphRun run;
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
     auto draw = [&](const Item &it, double dy) {
         if (it.kind == Item::Text) {
+            const Style &s = d->styles[size_t(it.style)];
             if (it.style != current) {
                 current = it.style;
-                const Style &s = d->styles[size_t(it.style)];
                 painter.setFont(s.font);
                 painter.setPen(s.color);
+                if (mapGlyphs) {
+                    raw = QRawFont::fromFont(painter.font());
+                    map = GlyphMap::of(painter.font(), dev->logicalDpiY());
+                    run.setRawFont(raw);
+                }
             }
-            painter.drawText(QPointF(it.textX, it.y + dy + d->styles[size_t(it.style)].ascent), it.text);
+            const QPointF at(it.textX, it.y + dy + s.ascent);
+            if (!map || !map->glyphs(it.text, glyphs, positions)) {
+                painter.drawText(at, it.text);
+                return;
+            }
+            run.setGlyphIndexes(glyphs);
+            run.setPositions(positions);
+            painter.drawGlyphRun(at, run);
             return;
         }
         current = -1;
+        map.reset();
         painter.setPen(pen);
         if (it.kind == Item::Rule)
             painter.drawLine(QPointF(it.x, it.y + dy), QPointF(it.x + it.width, it.y + dy));
@@ -656,7 +684,7 @@ void Report::render(QPainter &painter, QPagedPaintDevice &device, int from, int 
     for (int i = first; i <= last; ++i) {
         if (i > first)
             device.newPage();
-        paintPage(painter, i);
+        paintPage(painter, i, true);
     }
 }
 

@@ -263,6 +263,8 @@ public:
     static TextFn pageOfPages(const QString &format = QStringLiteral("Strona %1/%2"));
 
 private:
+    void paintPage(QPainter &painter, int index, bool mapGlyphs) const;
+
     struct Impl;
     std::unique_ptr<Impl> d;
     Band title_, pageHeader_, columnHeader_, summary_, pageFooter_;

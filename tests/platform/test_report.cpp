@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -351,6 +352,49 @@ TEST(ReportLayout, TextsOfNeighbouringCellsKeepApart)
     over.summary().add(5, 20, QStringLiteral("obok"));
     ASSERT_TRUE(over.build());
     EXPECT_EQ(over.crowdedTexts(0), QStringList{QStringLiteral("tekst dłuższy niż komórka|obok")});
+}
+
+// Texts written to the PDF as the glyphs of their characters come out as the
+// painter shapes them: the same words at the same places as painted text by
+// text, ligatures ("fi", "ffl"), Polish letters, bold and italic, numbers at
+// the right of their cells, and characters outside the map among them.
+TEST(ReportGlyphs, TextsAtTheSamePlacesAsShaped)
+{
+    QTemporaryDir dir;
+    Report r;
+    r.titleBand().add(0, 190, QStringLiteral("Wykaz opłat: Żółć, gęśla jaźń; ZAŻÓŁĆ GĘŚLĄ JAŹŃ")).bold().size(12);
+    r.titleBand().line();
+    r.titleBand().add(0, 60, QStringLiteral("Zofia Filipek, ul. Grafficka 5/7")).italic();
+    r.titleBand().add(60, 40, QStringLiteral("waffle flow office")).wrap();
+    r.titleBand().add(100, 30, QStringLiteral("1 234 567,89")).align(Qt::AlignRight);
+    r.titleBand().add(130, 30, QStringLiteral("0.0000")).align(Qt::AlignHCenter).bold();
+    r.titleBand().add(160, 30, QStringLiteral("cena 5 € → 7 ½ ™")).italic().bold();
+    r.summary().add(0, 190, QStringLiteral("AVAVA To Ty? „cytat” — koniec… x² ø Ω")).wrap();
+    r.pageFooter().add(100, 90, Report::pageOfPages()).align(Qt::AlignRight);
+    ASSERT_TRUE(r.build());
+
+    const QString mapped = dir.filePath(QStringLiteral("mapped.pdf"));
+    QString error;
+    ASSERT_TRUE(savePdf(r, mapped, &error)) << error.toStdString();
+    const QString shaped = dir.filePath(QStringLiteral("shaped.pdf"));
+    {
+        QPdfWriter writer(shaped);
+        writer.setResolution(600);
+        writer.setPageLayout(r.pageLayout());
+        QPainter painter(&writer);
+        r.paintPage(painter, 0);
+    }
+    auto words = [](const QString &path) {
+        QStringList out;
+        for (const QString &line : tool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")})
+                                       .split(u'\n'))
+            if (line.trimmed().startsWith(QStringLiteral("<word")))
+                out << line.trimmed();
+        return out;
+    };
+    const QStringList expected = words(shaped);
+    EXPECT_GT(expected.size(), 30);
+    EXPECT_EQ(words(mapped), expected);
 }
 
 TEST_F(ReportTest, ColouredFieldIsPaintedInItsColour)
