@@ -1,0 +1,116 @@
+#pragma once
+// What the SWDE importer keeps of a file: its objects with their attributes
+// and references, and the staging tables made of them.
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace swde {
+
+// The large lists, filled once, in huge pages where the system gives them
+// for the asking: taking the first touch of every small page took a fifth of
+// the importer's time.
+void GrubeStrony(const void *poczatek, size_t bajtow);
+
+template <typename T>
+void GrubeStrony(const std::vector<T> &lista)
+{
+    GrubeStrony(lista.data(), lista.capacity() * sizeof(T));
+}
+
+// A reason to stop without staging anything.
+struct Przerwanie {
+    QString komunikat;
+};
+
+constexpr qint64 kNajdluzszyWiersz = 64 * 1024;
+
+struct Odwolanie {
+    QString nazwa;
+    QString id;
+    int wiersz = 0;
+};
+
+// A run of one of the reader's lists: an object's attributes or references.
+struct Zakres {
+    std::uint32_t od = 0;
+    std::uint32_t ile = 0;
+};
+
+struct Atrybut {
+    QString nazwa;
+    QString wartosc;
+};
+
+struct Obiekt {
+    QString klasa;
+    QString id;
+    int wiersz = 0;
+    bool zly = false;
+    // Its attributes (a later one of a name replacing the earlier) and its
+    // references, kept in the reader's lists of all objects' rather than in
+    // lists of its own: allocating a few small lists for each of a hundred
+    // thousand objects cost more than the rest of the reading.
+    Zakres atrybuty;
+    Zakres odwolania;
+};
+
+// What the reader keeps of the file: the objects, and the attributes and
+// references of all of them one object after another.
+struct Plik {
+    std::vector<Obiekt> obiekty;
+    std::vector<Atrybut> atrybuty;
+    std::vector<Odwolanie> odwolania;
+
+    std::span<const Odwolanie> odwolaniaObiektu(const Obiekt &o) const
+    {
+        return std::span<const Odwolanie>(odwolania).subspan(o.odwolania.od, o.odwolania.ile);
+    }
+    QString wartosc(const Obiekt &o, const QString &nazwa) const
+    {
+        for (const Atrybut &a : std::span<const Atrybut>(atrybuty).subspan(o.atrybuty.od, o.atrybuty.ile))
+            if (a.nazwa == nazwa)
+                return a.wartosc;
+        return QString();
+    }
+    // The attribute of the last object read.
+    void ustaw(const QString &nazwa, QString wartosc)
+    {
+        Obiekt &o = obiekty.back();
+        for (std::size_t i = o.atrybuty.od; i < atrybuty.size(); ++i)
+            if (atrybuty[i].nazwa == nazwa) {
+                atrybuty[i].wartosc = std::move(wartosc);
+                return;
+            }
+        atrybuty.push_back(Atrybut{nazwa, std::move(wartosc)});
+        ++o.atrybuty.ile;
+    }
+    void odwolanie(Odwolanie r)
+    {
+        odwolania.push_back(std::move(r));
+        ++obiekty.back().odwolania.ile;
+    }
+};
+
+// One staging table: its columns and its rows (a null QString is NULL), the
+// values of all rows in one list, a row after another.
+struct Tabela {
+    QString nazwa;
+    QStringList kolumny;
+    std::vector<QString> wartosci;
+    // The object of each row.
+    std::vector<std::uint32_t> obiekty;
+
+    qsizetype wierszy() const { return qsizetype(obiekty.size()); }
+    QString &wartosc(qsizetype wiersz, qsizetype kolumna) { return wartosci[size_t(wiersz * kolumny.size() + kolumna)]; }
+};
+
+// A text quoted as the error lists quote it.
+QString Cudzyslow(const QString &s);
+
+} // namespace swde

@@ -1,0 +1,117 @@
+#include "outside/import/ZapisSWDE.h"
+
+#include <QByteArray>
+#include <algorithm>
+
+namespace swde {
+
+namespace {
+
+// A value in COPY's text format.
+// Encoded into UTF-8 in place: converting each of the million values into a
+// byte array of its own took more than the rest of the writing.
+// Written through a pointer into room made once for the value (three bytes
+// a character at most): appending byte by byte took a third of the writing.
+void Pole(QByteArray &out, const QString &v)
+{
+    if (v.isNull()) {
+        out += "\\N";
+        return;
+    }
+    const QChar *z = v.constData();
+    const qsizetype n = v.size();
+    const qsizetype poczatek = out.size();
+    out.resize(poczatek + 3 * n);
+    char *d = out.data() + poczatek;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = z[i].unicode();
+        if (u < 0x80) {
+            switch (u) {
+            case '\\': *d++ = '\\', *d++ = '\\'; break;
+            case '\t': *d++ = '\\', *d++ = 't'; break;
+            case '\n': *d++ = '\\', *d++ = 'n'; break;
+            case '\r': *d++ = '\\', *d++ = 'r'; break;
+            default: *d++ = char(u);
+            }
+        } else if (u < 0x800) {
+            *d++ = char(0xC0 | (u >> 6));
+            *d++ = char(0x80 | (u & 0x3F));
+        } else if (!z[i].isSurrogate()) {
+            *d++ = char(0xE0 | (u >> 12));
+            *d++ = char(0x80 | ((u >> 6) & 0x3F));
+            *d++ = char(0x80 | (u & 0x3F));
+        } else {
+            const qsizetype dl = z[i].isHighSurrogate() && i + 1 < n && z[i + 1].isLowSurrogate() ? 2 : 1;
+            const QByteArray utf8 = QStringView(z + i, dl).toUtf8();
+            d = std::copy(utf8.begin(), utf8.end(), d);
+            i += dl - 1;
+        }
+    }
+    out.resize(d - out.constData());
+}
+
+void Wykonaj(PGconn *c, const char *sql)
+{
+    PGresult *r = PQexec(c, sql);
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    PQclear(r);
+    if (!ok)
+        throw Przerwanie{QStringLiteral("Błąd serwera: %1").arg(BladPolaczenia(c))};
+}
+
+} // namespace
+
+QString BladPolaczenia(PGconn *c) { return QString::fromUtf8(PQerrorMessage(c)).trimmed(); }
+
+void Zapisz(PGconn *c, const std::vector<Tabela> &tabele, Postep &postep)
+{
+    qint64 wszystkie = 0;
+    for (const Tabela &t : tabele)
+        wszystkie += qint64(t.wierszy());
+    qint64 wyslane = 0;
+    Wykonaj(c, "begin");
+    for (const Tabela &t : tabele) {
+        if (t.wierszy() == 0)
+            continue;
+        const QByteArray sql = QStringLiteral("copy gmina.%1 (%2) from stdin")
+                                   .arg(t.nazwa, t.kolumny.join(QStringLiteral(", ")))
+                                   .toUtf8();
+        PGresult *r = PQexec(c, sql.constData());
+        const bool ok = PQresultStatus(r) == PGRES_COPY_IN;
+        PQclear(r);
+        if (!ok)
+            throw Przerwanie{QStringLiteral("Błąd serwera: %1").arg(BladPolaczenia(c))};
+        // One buffer for the table, emptied but kept after each send.
+        QByteArray bufor;
+        bufor.reserve((1 << 20) + kNajdluzszyWiersz * 8);
+        const qsizetype n = t.kolumny.size();
+        for (qsizetype w = 0; w < t.wierszy(); ++w) {
+            for (qsizetype i = 0; i < n; ++i) {
+                if (i)
+                    bufor += '\t';
+                Pole(bufor, t.wartosci[size_t(w * n + i)]);
+            }
+            bufor += '\n';
+            ++wyslane;
+            if (bufor.size() > (1 << 20)) {
+                if (PQputCopyData(c, bufor.constData(), int(bufor.size())) != 1)
+                    throw Przerwanie{QStringLiteral("Błąd serwera: %1").arg(BladPolaczenia(c))};
+                bufor.resize(0);
+                postep.pozycja(wyslane, wszystkie);
+            }
+        }
+        if (PQputCopyData(c, bufor.constData(), int(bufor.size())) != 1 || PQputCopyEnd(c, nullptr) != 1)
+            throw Przerwanie{QStringLiteral("Błąd serwera: %1").arg(BladPolaczenia(c))};
+        bool dobrze = true;
+        while (PGresult *wynik = PQgetResult(c)) {
+            dobrze = dobrze && PQresultStatus(wynik) == PGRES_COMMAND_OK;
+            PQclear(wynik);
+        }
+        if (!dobrze)
+            throw Przerwanie{QStringLiteral("Błąd zapisu tabeli gmina.%1: %2").arg(t.nazwa, BladPolaczenia(c))};
+        postep.pozycja(wyslane, wszystkie);
+    }
+    Wykonaj(c, "commit");
+}
+
+} // namespace swde
