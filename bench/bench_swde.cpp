@@ -4,7 +4,9 @@
 // against COPY of the same rows into the land register's tables by hand
 // through libpq. The append and the floor run in transactions that are
 // rolled back and the staged rows are dropped, so the volume database stays
-// as it was. Prints "swde_load_50k ours floor ratio".
+// as it was; its tables are vacuumed before each side, since the dead rows a
+// rollback leaves behind are not there after a clerk's load, which commits.
+// Prints "swde_load_50k ours floor ratio".
 #include "bench/BenchKit.h"
 #include "platform/text/Cp1250.h"
 
@@ -24,6 +26,15 @@ constexpr int kObreby = 10;
 constexpr int kKop = 999001;
 
 using bench::exec;
+
+// Outside the timing: clears what the previous rolled-back run left.
+void vacuumLoadTables(PGconn *conn)
+{
+    exec(conn, QStringLiteral("vacuum gmina._jew, gmina._obr, gmina._jdr, gmina._dze, gmina._bud, gmina._lkl,"
+                              " gmina._osf, gmina._ins, gmina._osz, gmina._mlz, gmina._udz, gmina.klucz, gmina.je,"
+                              " gmina.obreby, gmina.jr, gmina.dz_arkusz, gmina.dzialka, gmina.budynek,"
+                              " gmina.lokal, gmina.osf, gmina.osp, gmina.malz, gmina.sklad, gmina.udzial"));
+}
 
 QString generuj()
 {
@@ -63,6 +74,7 @@ double ours(PGconn *conn, const QTemporaryDir &work, const QString &plik)
                   .toUtf8());
     ini.close();
     exec(conn, QStringLiteral("select SWDEI_porzuc_wszystkie()"));
+    vacuumLoadTables(conn);
 
     QElapsedTimer timer;
     timer.start();
@@ -112,6 +124,7 @@ void copy(PGconn *conn, const QString &table, const QByteArray &rows)
 // The same land-register rows, keys made up beyond those in use.
 double reczne(PGconn *conn)
 {
+    vacuumLoadTables(conn);
     exec(conn, "begin");
     QElapsedTimer timer;
     timer.start();

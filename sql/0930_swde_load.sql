@@ -312,8 +312,9 @@ begin
     klasa varchar(3), id_ob varchar(130), kod integer, nowy boolean) on commit drop;
   truncate swde_k;
   -- Grouped by hashing and numbered in no particular order: a sort of the
-  -- texts would cost more than the rest of the statement. The new keys go
-  -- into gmina.klucz in the same pass.
+  -- texts would cost more than the rest of the statement. The new keys are
+  -- then copied into gmina.klucz from swde_k, which costs less than keeping
+  -- the numbered rows for a second reader.
   set local enable_sort = off;
   v_pierwszy := nextval('gmina.seq_klucz');
   with x as (
@@ -354,14 +355,13 @@ begin
            case when x.nowy
                 then v_pierwszy - 1 + count(*) filter (where x.nowy) over (rows unbounded preceding)
                 else x.kod end as kod
-      from x),
-  klucze as (
-    insert into gmina.klucz (klasa, id_ob, kod)
-    select n.klasa, n.id_ob, n.kod from n where n.nowy)
+      from x)
   insert into swde_k (klasa, id_ob, kod, nowy)
   select n.klasa, n.id_ob, n.kod, n.nowy from n;
   set local enable_sort = on;
-  select count(*) into v_nowe from swde_k n where n.nowy;
+  insert into gmina.klucz (klasa, id_ob, kod)
+  select n.klasa, n.id_ob, n.kod from swde_k n where n.nowy;
+  get diagnostics v_nowe = row_count;
   if v_nowe > 0 then
     perform setval('gmina.seq_klucz', v_pierwszy + v_nowe - 1);
   end if;
@@ -541,9 +541,10 @@ begin
      and (km.klasa <> 'MLZ' or exists (select 1 from gmina.malz m where m.kod = km.kod))
      and (km.klasa <> 'INS' or p.kod is not null);
 
-  -- Holdings of a known registration unit and holder, each resolved once.
+  -- Holdings of a known registration unit and holder, each resolved once,
+  -- with the kind of its holder (looked up only for institutions and groups).
   create temp table if not exists swde_udz (
-    id_ob varchar(60), jr integer, osoba integer, klasa varchar(3), kch integer, ul integer,
+    id_ob varchar(60), jr integer, osoba integer, rodzaj integer, kch integer, ul integer,
     um integer, grupa integer) on commit drop;
   truncate swde_udz;
   with wziete as (
@@ -558,7 +559,10 @@ begin
              else s.podmiot_klasa in ('INS', 'OSZ')
                   and exists (select 1 from gmina.osp p where p.kod = kp.kod)
            end
-    returning s.id_ob, j.kod, kp.kod, s.podmiot_klasa, s.kch, s.ul, s.um, s.grupa)
+    returning s.id_ob, j.kod, kp.kod,
+              case s.podmiot_klasa when 'OSF' then 0 when 'MLZ' then 1
+                   else coalesce((select p.rodzaj from gmina.osp p where p.kod = kp.kod), 40) end,
+              s.kch, s.ul, s.um, s.grupa)
   insert into swde_udz select * from wziete;
 
   -- One holding per parcel of the unit, keyed by the holding and the parcel;
@@ -576,14 +580,11 @@ begin
     select x.id_ob,
            (select ku.kod from gmina.klucz ku where ku.klasa = 'UDZ' and ku.id_ob = x.id_ob) as kod,
            x.dzialka, x.osoba, x.rodzaj, x.kch, x.ul, x.um, x.grupa
-      from (select u.id_ob || '|' || kd.id_ob as id_ob, d.kod as dzialka, u.osoba,
-                   case u.klasa when 'OSF' then 0 when 'MLZ' then 1 else coalesce(p.rodzaj, 40) end
-                     as rodzaj,
+      from (select u.id_ob || '|' || kd.id_ob as id_ob, d.kod as dzialka, u.osoba, u.rodzaj,
                    u.kch, u.ul, u.um, u.grupa
               from swde_udz u
               join gmina.dzialka d on d.kjr = u.jr
-              join gmina.klucz kd on kd.klasa = 'DZE' and kd.kod = d.kod
-              left join gmina.osp p on u.klasa in ('INS', 'OSZ') and p.kod = u.osoba) x),
+              join gmina.klucz kd on kd.klasa = 'DZE' and kd.kod = d.kod) x),
   n as (
     select x.id_ob, x.kod is null as nowy,
            case when x.kod is null
