@@ -5,9 +5,11 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <thread>
 #include <vector>
 
 namespace swde {
@@ -21,6 +23,26 @@ template <typename T>
 void GrubeStrony(const std::vector<T> &lista)
 {
     GrubeStrony(lista.data(), lista.capacity() * sizeof(T));
+}
+
+// The parts a list of n items is worked in: one for a small file, one a
+// processor (at most four) for a large one.
+inline int Czesci(std::size_t n)
+{
+    return n < 20000 ? 1 : int(std::clamp(std::thread::hardware_concurrency(), 1U, 4U));
+}
+
+// f(0) ... f(czesci - 1), the first on this thread and the others on threads
+// of their own, all finished on return. f must not throw.
+template <typename F>
+void Rownolegle(int czesci, const F &f)
+{
+    std::vector<std::thread> watki;
+    for (int c = 1; c < czesci; ++c)
+        watki.emplace_back(f, c);
+    f(0);
+    for (std::thread &w : watki)
+        w.join();
 }
 
 // A reason to stop without staging anything.
