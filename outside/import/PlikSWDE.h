@@ -80,22 +80,31 @@ struct Obiekt {
     // thousand objects cost more than the rest of the reading.
     Zakres atrybuty;
     Zakres odwolania;
+    // The stretch of the file it was read in, whose lists hold them.
+    std::uint8_t czesc = 0;
 };
 
-// What the reader keeps of the file: the objects, and the attributes and
-// references of all of them one object after another.
-struct Plik {
-    std::vector<Obiekt> obiekty;
+// The attributes and references of the objects of a stretch of the file,
+// one object after another.
+struct Listy {
     std::vector<Atrybut> atrybuty;
     std::vector<Odwolanie> odwolania;
+};
+
+// What the reader keeps of the file: the objects, and the lists of the
+// stretches of the file that were read apart.
+struct Plik {
+    std::vector<Obiekt> obiekty;
+    std::vector<Listy> listy;
 
     std::span<const Odwolanie> odwolaniaObiektu(const Obiekt &o) const
     {
-        return std::span<const Odwolanie>(odwolania).subspan(o.odwolania.od, o.odwolania.ile);
+        return std::span<const Odwolanie>(listy[o.czesc].odwolania).subspan(o.odwolania.od, o.odwolania.ile);
     }
     QString wartosc(const Obiekt &o, const QString &nazwa) const
     {
-        for (const Atrybut &a : std::span<const Atrybut>(atrybuty).subspan(o.atrybuty.od, o.atrybuty.ile))
+        for (const Atrybut &a :
+             std::span<const Atrybut>(listy[o.czesc].atrybuty).subspan(o.atrybuty.od, o.atrybuty.ile))
             if (a.nazwa == nazwa)
                 return a.wartosc;
         return QString();
@@ -104,6 +113,7 @@ struct Plik {
     void ustaw(const QString &nazwa, QString wartosc)
     {
         Obiekt &o = obiekty.back();
+        std::vector<Atrybut> &atrybuty = listy[o.czesc].atrybuty;
         for (std::size_t i = o.atrybuty.od; i < atrybuty.size(); ++i)
             if (atrybuty[i].nazwa == nazwa) {
                 atrybuty[i].wartosc = std::move(wartosc);
@@ -114,8 +124,9 @@ struct Plik {
     }
     void odwolanie(Odwolanie r)
     {
-        odwolania.push_back(std::move(r));
-        ++obiekty.back().odwolania.ile;
+        Obiekt &o = obiekty.back();
+        listy[o.czesc].odwolania.push_back(std::move(r));
+        ++o.odwolania.ile;
     }
 };
 
