@@ -47,6 +47,7 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 
@@ -129,8 +130,12 @@ int Import(int argc, char **argv)
     PGconn *c = polaczenie.gotowe();
     postep.etap(50, 99, "Zapis do bazy danych");
     Zapisz(c, tabele, postep);
+    polaczenie.zamknij();
     postep.etap(100, 100, "Plik zapisany w bazie danych");
-    return 0;
+    // The lists of a large file go with the process: freeing them one by one
+    // kept the waiting program waiting for nothing.
+    std::fflush(nullptr);
+    std::_Exit(0);
 }
 
 } // namespace

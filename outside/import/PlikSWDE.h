@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QtGlobal>
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -43,6 +44,18 @@ void Rownolegle(int czesci, const F &f)
     f(0);
     for (std::thread &w : watki)
         w.join();
+}
+
+// f(0) ... f(n - 1) on as many threads as Czesci(wielkosc) gives, each
+// thread taking the next item still to do.
+template <typename F>
+void KazdyRownolegle(std::size_t n, std::size_t wielkosc, const F &f)
+{
+    std::atomic<std::size_t> nastepny{0};
+    Rownolegle(int(std::min<std::size_t>(n, std::size_t(Czesci(wielkosc)))), [&](int) {
+        for (std::size_t i = nastepny++; i < n; i = nastepny++)
+            f(i);
+    });
 }
 
 // A reason to stop without staging anything.

@@ -19,12 +19,15 @@ Polaczenie::Polaczenie(const QString &serwer, const QString &baza, const std::st
     watek_ = std::thread([this] { polacz(); });
 }
 
-Polaczenie::~Polaczenie()
+Polaczenie::~Polaczenie() { zamknij(); }
+
+void Polaczenie::zamknij()
 {
     if (watek_.joinable())
         watek_.join();
     if (c_)
         PQfinish(c_);
+    c_ = nullptr;
 }
 
 void Polaczenie::polacz()

@@ -20,6 +20,8 @@ public:
 
     // Waits for the connection; throws Przerwanie when the server refused it.
     PGconn *gotowe();
+    // Ends the session with the server.
+    void zamknij();
 
 private:
     void polacz();

@@ -68,13 +68,15 @@ private:
                 tabelaObiektu_[i] = std::int8_t(nr);
                 wierszObiektu_[i] = ile[nr]++;
             }
-        for (size_t nr = 0; nr < tabele.size(); ++nr) {
+        // The large tables' room made on several threads: the first touch of
+        // so much memory takes a while.
+        KazdyRownolegle(tabele.size(), obiekty_.size(), [&](size_t nr) {
             Tabela &t = tabele[nr];
             t.wartosci.reserve(ile[nr] * size_t(t.kolumny.size()));
             GrubeStrony(t.wartosci);
             t.wartosci.resize(ile[nr] * size_t(t.kolumny.size()));
             t.obiekty.resize(ile[nr]);
-        }
+        });
     }
 
     // Each object checked and its row made, the objects of a large file in
@@ -111,22 +113,31 @@ private:
             bledyTypu_ += b;
     }
 
-    // The second object of an identifier in its class is refused.
+    // The second object of an identifier in its class is refused. Each
+    // table's identifiers apart on a thread of their own; the refusals
+    // reported in the order of the file.
     void odrzucPowtorzone()
     {
         idy_.resize(tabele.size());
-        for (size_t nr = 0; nr < tabele.size(); ++nr)
-            idy_[nr].reserve(tabele[nr].wierszy());
-        for (size_t i = 0; i < obiekty_.size(); ++i) {
-            Obiekt &o = obiekty_[i];
-            if (o.zly)
-                continue;
-            QSet<QString> &idy = idy_[size_t(tabelaObiektu_[i])];
-            const qsizetype bylo = idy.size();
-            idy.insert(o.id);
-            if (idy.size() == bylo)
-                Odrzuc(o, QStringLiteral("identyfikator powtórzony w pliku"), bledyTypu_);
-        }
+        std::vector<std::vector<std::uint32_t>> powtorzone(tabele.size());
+        KazdyRownolegle(tabele.size(), obiekty_.size(), [&](size_t nr) {
+            QSet<QString> &idy = idy_[nr];
+            idy.reserve(tabele[nr].wierszy());
+            for (const std::uint32_t i : tabele[nr].obiekty) {
+                if (obiekty_[i].zly)
+                    continue;
+                const qsizetype bylo = idy.size();
+                idy.insert(obiekty_[i].id);
+                if (idy.size() == bylo)
+                    powtorzone[nr].push_back(i);
+            }
+        });
+        std::vector<std::uint32_t> wszystkie;
+        for (const auto &p : powtorzone)
+            wszystkie.insert(wszystkie.end(), p.begin(), p.end());
+        std::sort(wszystkie.begin(), wszystkie.end());
+        for (const std::uint32_t i : wszystkie)
+            Odrzuc(obiekty_[i], QStringLiteral("identyfikator powtórzony w pliku"), bledyTypu_);
     }
 
     // Whether the file has a staged object of the class and identifier.
