@@ -140,78 +140,103 @@ private:
             Odrzuc(obiekty_[i], QStringLiteral("identyfikator powtórzony w pliku"), bledyTypu_);
     }
 
-    // Whether the file has a staged object of the class and identifier.
-    bool jest(const QString &klasa, const QString &id)
+    // A class a reference may lead to, and the identifiers of its objects
+    // staged.
+    struct Cel {
+        QString klasa;
+        const QSet<QString> *idy;
+    };
+    std::vector<Cel> cele(std::initializer_list<QString> klasy)
     {
-        const Tabela *t = tabelaKlasy(klasa);
-        return t && idy_[size_t(t - tabele.data())].contains(id);
+        std::vector<Cel> c;
+        for (const QString &k : klasy) {
+            const Tabela *t = tabelaKlasy(k);
+            c.push_back(Cel{k, t ? &idy_[size_t(t - tabele.data())] : nullptr});
+        }
+        return c;
     }
 
+    // The class the reference leads to. A reference the file cannot resolve
+    // is reported, and the object staged with it, for the land register may
+    // hold the object already.
+    QString sprawdzOdw(const Obiekt &o, const QString &nazwa, const QString &id, const std::vector<Cel> &cele,
+                       QStringList &bledy) const
+    {
+        if (id.isNull())
+            return QString();
+        for (const Cel &c : cele)
+            if (c.idy && c.idy->contains(id))
+                return c.klasa;
+        int wiersz = o.wiersz;
+        for (const Odwolanie &r : plik_.odwolaniaObiektu(o))
+            if (r.nazwa == nazwa && r.id == id)
+                wiersz = r.wiersz;
+        bledy << QStringLiteral("wiersz %1: %2 %3: odwołanie R %4 do nieznanego obiektu %5")
+                     .arg(wiersz)
+                     .arg(o.klasa, Cudzyslow(o.id.left(60)), nazwa, Cudzyslow(id.left(60)));
+        return QString();
+    }
+
+    // The references of a large file's objects in parts on several threads,
+    // the faults reported in the order of the file.
     void sprawdzOdwolania()
     {
-        // A reference the file cannot resolve: reported; the object is staged
-        // with it, for the land register may hold the object already.
-        auto sprawdzOdw = [&](const Obiekt &o, const QString &nazwa, const QString &id,
-                              const QStringList &klasy) -> QString {
-            if (id.isNull())
-                return QString();
-            for (const QString &k : klasy)
-                if (jest(k, id))
-                    return k;
-            int wiersz = o.wiersz;
-            for (const Odwolanie &r : plik_.odwolaniaObiektu(o))
-                if (r.nazwa == nazwa && r.id == id)
-                    wiersz = r.wiersz;
-            bledyOdwolan_ << QStringLiteral("wiersz %1: %2 %3: odwołanie R %4 do nieznanego obiektu %5")
-                                 .arg(wiersz)
-                                 .arg(o.klasa, Cudzyslow(o.id.left(60)), nazwa, Cudzyslow(id.left(60)));
-            return QString();
-        };
-        // The classes a reference may lead to.
-        const QStringList jew{QStringLiteral("G5JEW")}, obr{QStringLiteral("G5OBR")}, jdr{QStringLiteral("G5JDR")},
-            dze{QStringLiteral("G5DZE")}, bud{QStringLiteral("G5BUD")}, osf{QStringLiteral("G5OSF")};
-        const QStringList podmiot{QStringLiteral("G5OSF"), QStringLiteral("G5MLZ"), QStringLiteral("G5INS"),
-                                  QStringLiteral("G5OSZ")};
-        const QStringList czlonek{QStringLiteral("G5OSF"), QStringLiteral("G5MLZ"), QStringLiteral("G5INS")};
+        const std::vector<Cel> jew = cele({QStringLiteral("G5JEW")}), obr = cele({QStringLiteral("G5OBR")}),
+                               jdr = cele({QStringLiteral("G5JDR")}), dze = cele({QStringLiteral("G5DZE")}),
+                               bud = cele({QStringLiteral("G5BUD")}), osf = cele({QStringLiteral("G5OSF")});
+        const std::vector<Cel> podmiot = cele({QStringLiteral("G5OSF"), QStringLiteral("G5MLZ"),
+                                               QStringLiteral("G5INS"), QStringLiteral("G5OSZ")});
+        const std::vector<Cel> czlonek = cele({QStringLiteral("G5OSF"), QStringLiteral("G5MLZ"),
+                                               QStringLiteral("G5INS")});
         const QString JEW = QStringLiteral("JEW"), OBR = QStringLiteral("OBR"), JDR = QStringLiteral("JDR"),
                       DZE = QStringLiteral("DZE"), BUD = QStringLiteral("BUD"), OSF = QStringLiteral("OSF"),
                       PODMIOT = QStringLiteral("PODMIOT");
-        for (size_t i = 0; i < obiekty_.size(); ++i) {
-            const Obiekt &o = obiekty_[i];
-            if (o.zly)
-                continue;
-            // The class's columns, after kop and id_ob.
-            Tabela &t = tabele[size_t(tabelaObiektu_[i])];
-            const auto kol = [&t, w = wierszObiektu_[i]](qsizetype nr) -> QString & { return t.wartosc(w, 2 + nr); };
-            const QString &k = o.klasa;
-            if (k == QLatin1String("G5OBR")) {
-                sprawdzOdw(o, JEW, kol(2), jew);
-            } else if (k == QLatin1String("G5DZE")) {
-                sprawdzOdw(o, OBR, kol(5), obr);
-                sprawdzOdw(o, JDR, kol(6), jdr);
-            } else if (k == QLatin1String("G5BUD")) {
-                sprawdzOdw(o, DZE, kol(0), dze);
-            } else if (k == QLatin1String("G5LKL")) {
-                sprawdzOdw(o, BUD, kol(0), bud);
-            } else if (k == QLatin1String("G5MLZ")) {
-                sprawdzOdw(o, OSF, kol(0), osf);
-                sprawdzOdw(o, OSF, kol(1), osf);
-            } else if (k == QLatin1String("G5UDZ")) {
-                sprawdzOdw(o, JDR, kol(0), jdr);
-                const QString klasa = sprawdzOdw(o, PODMIOT, kol(1), podmiot);
-                kol(2) = klasa.isNull() ? QString() : klasa.mid(2);
-            } else if (k == QLatin1String("G5OSZ")) {
-                QStringList sklad;
-                for (const Odwolanie &r : plik_.odwolaniaObiektu(o)) {
-                    if (r.nazwa != QLatin1String("SKLAD"))
-                        continue;
-                    const QString klasa = sprawdzOdw(o, r.nazwa, r.id, czlonek);
-                    if (!klasa.isNull())
-                        sklad << klasa.mid(2) + u':' + r.id;
+        const size_t n = obiekty_.size();
+        const int czesci = Czesci(n);
+        std::vector<QStringList> bledy(static_cast<size_t>(czesci));
+        Rownolegle(czesci, [&](int c) {
+            QStringList &b = bledy[size_t(c)];
+            for (size_t i = n * size_t(c) / size_t(czesci); i < n * size_t(c + 1) / size_t(czesci); ++i) {
+                const Obiekt &o = obiekty_[i];
+                if (o.zly)
+                    continue;
+                // The class's columns, after kop and id_ob.
+                Tabela &t = tabele[size_t(tabelaObiektu_[i])];
+                const auto kol = [&t, w = wierszObiektu_[i]](qsizetype nr) -> QString & {
+                    return t.wartosc(w, 2 + nr);
+                };
+                const QString &k = o.klasa;
+                if (k == QLatin1String("G5OBR")) {
+                    sprawdzOdw(o, JEW, kol(2), jew, b);
+                } else if (k == QLatin1String("G5DZE")) {
+                    sprawdzOdw(o, OBR, kol(5), obr, b);
+                    sprawdzOdw(o, JDR, kol(6), jdr, b);
+                } else if (k == QLatin1String("G5BUD")) {
+                    sprawdzOdw(o, DZE, kol(0), dze, b);
+                } else if (k == QLatin1String("G5LKL")) {
+                    sprawdzOdw(o, BUD, kol(0), bud, b);
+                } else if (k == QLatin1String("G5MLZ")) {
+                    sprawdzOdw(o, OSF, kol(0), osf, b);
+                    sprawdzOdw(o, OSF, kol(1), osf, b);
+                } else if (k == QLatin1String("G5UDZ")) {
+                    sprawdzOdw(o, JDR, kol(0), jdr, b);
+                    const QString klasa = sprawdzOdw(o, PODMIOT, kol(1), podmiot, b);
+                    kol(2) = klasa.isNull() ? QString() : klasa.mid(2);
+                } else if (k == QLatin1String("G5OSZ")) {
+                    QStringList sklad;
+                    for (const Odwolanie &r : plik_.odwolaniaObiektu(o)) {
+                        if (r.nazwa != QLatin1String("SKLAD"))
+                            continue;
+                        const QString klasa = sprawdzOdw(o, r.nazwa, r.id, czlonek, b);
+                        if (!klasa.isNull())
+                            sklad << klasa.mid(2) + u':' + r.id;
+                    }
+                    kol(2) = TablicaTekstow(sklad);
                 }
-                kol(2) = TablicaTekstow(sklad);
             }
-        }
+        });
+        for (const QStringList &b : bledy)
+            bledyOdwolan_ += b;
     }
 
     // Drops the rows of the objects refused after their rows were made.
