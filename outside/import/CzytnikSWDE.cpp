@@ -212,26 +212,39 @@ public:
     {
         rezerwuj(od, doo, cz.plik);
         const char *b = plik8_.constData();
+        Rekord rekord;
+        for (qsizetype poczatek = od; poczatek < doo;) {
+            if (postep)
+                postep->pozycja(poczatek - od, doo - od);
+            const auto *lf = static_cast<const char *>(std::memchr(b + poczatek, '\n', size_t(doo - poczatek)));
+            const qsizetype nastepny = lf ? lf - b + 1 : doo;
+            qsizetype dlugosc = (lf ? lf - b : doo) - poczatek;
+            ++cz.wierszy;
+            while (dlugosc > 0 && b[poczatek + dlugosc - 1] == '\r')
+                --dlugosc;
+            const QStringView linia = dekoduj(poczatek, dlugosc, cz.wierszy);
+            poczatek = nastepny;
+            if (!linia.trimmed().isEmpty())
+                czytajRekord(linia, cz, rekord);
+        }
+    }
+
+private:
+    // What reading a line needs, kept from line to line.
+    struct Rekord {
         std::vector<QStringView> pola;
         std::vector<QString> zapas;
         Nazwy nazwy;
-    for (qsizetype poczatek = od; poczatek < doo;) {
-        if (postep)
-            postep->pozycja(poczatek - od, doo - od);
-        const auto *lf = static_cast<const char *>(std::memchr(b + poczatek, '\n', size_t(doo - poczatek)));
-        const qsizetype nastepny = lf ? lf - b + 1 : doo;
-        qsizetype dlugosc = (lf ? lf - b : doo) - poczatek;
-        ++cz.wierszy;
-        const int nr = cz.wierszy;
-        while (dlugosc > 0 && b[poczatek + dlugosc - 1] == '\r')
-            --dlugosc;
+    };
+
+    // The line from the byte od on, checked and decoded into the text.
+    QStringView dekoduj(qsizetype od, qsizetype dlugosc, int nr) const
+    {
         if (dlugosc > kNajdluzszyWiersz)
             throw Przerwanie{QStringLiteral("Wiersz %1 pliku SWDE jest dłuższy niż %2 znaków.")
                                  .arg(nr)
                                  .arg(kNajdluzszyWiersz)};
-        const QByteArrayView bajty(b + poczatek, dlugosc);
-        QChar *znaki = tekst_ + poczatek;
-        poczatek = nastepny;
+        const QByteArrayView bajty(plik8_.constData() + od, dlugosc);
         bool wysokie = false;
         int nieznany = -1;
         for (const char c : std::as_const(bajty)) {
@@ -251,25 +264,31 @@ public:
                                             "kodowania Windows-1250 (bajt 0x%2).")
                                  .arg(nr)
                                  .arg(nieznany, 2, 16, QLatin1Char('0'))};
-        dekoder_(bajty, znaki);
-        const QStringView linia(znaki, dlugosc);
-        if (linia.trimmed().isEmpty())
-            continue;
+        dekoder_(bajty, tekst_ + od);
+        return QStringView(tekst_ + od, dlugosc);
+    }
+
+    // A line that is not blank: an object, its attribute or reference, or
+    // the header or end of the file.
+    void czytajRekord(QStringView linia, Czesc &cz, Rekord &r) const
+    {
+        const int nr = cz.wierszy;
         if (cz.koniec)
             throw Przerwanie{QStringLiteral("Wiersz %1 pliku SWDE leży za rekordem X,KONIEC.")
                                  .arg(nr)};
-        if (!Pola(linia, pola, zapas))
+        if (!Pola(linia, r.pola, r.zapas))
             throw Przerwanie{QStringLiteral("Wiersz %1 pliku SWDE: tekst w cudzysłowie nie "
                                             "jest zamknięty.")
                                  .arg(nr)};
+        const std::vector<QStringView> &pola = r.pola;
         const QStringView rodzaj = pola.at(0).trimmed();
         if (rodzaj == QLatin1String("NS")) {
             wymagaj(pola, 3, nr);
         } else if (rodzaj == QLatin1String("RO")) {
             wymagaj(pola, 3, nr);
-            cz.plik.obiekty.push_back(Obiekt{nazwy(pola.at(1), false), zPliku(pola.at(2), true), nr, false,
-                                          Zakres{std::uint32_t(cz.plik.listy[0].atrybuty.size()), 0},
-                                          Zakres{std::uint32_t(cz.plik.listy[0].odwolania.size()), 0}});
+            cz.plik.obiekty.push_back(Obiekt{r.nazwy(pola.at(1), false), zPliku(pola.at(2), true), nr, false,
+                                             Zakres{std::uint32_t(cz.plik.listy[0].atrybuty.size()), 0},
+                                             Zakres{std::uint32_t(cz.plik.listy[0].odwolania.size()), 0}});
         } else if (rodzaj == QLatin1String("D") || rodzaj == QLatin1String("R")) {
             wymagaj(pola, 3, nr);
             if (cz.plik.obiekty.empty())
@@ -277,7 +296,7 @@ public:
                                                 "pierwszym obiektem (RO).")
                                      .arg(nr)
                                      .arg(rodzaj)};
-            const QString &nazwa = nazwy(pola.at(1), true);
+            const QString &nazwa = r.nazwy(pola.at(1), true);
             if (rodzaj == QLatin1String("D"))
                 cz.plik.ustaw(nazwa, zPliku(pola.at(2), false));
             else
@@ -290,9 +309,7 @@ public:
                                  .arg(Cudzyslow(rodzaj.left(20).toString()))};
         }
     }
-    }
 
-private:
     // Room for as many as the stretch has lines: what is not used of it is
     // never touched. The objects, attributes and references are not copied
     // over and over as hundreds of thousands of them come.
@@ -403,7 +420,8 @@ void Czytnik::czytaj(const QString &sciezka, Postep &postep)
     tekst_.resize(plik8.size());
     GrubeStrony(tekst_.constData(), size_t(tekst_.size()) * sizeof(QChar));
     const CzytnikCzesci czytnik(plik8, tekst_.data());
-    const std::vector<qsizetype> granice = Granice(plik8, Czesci(size_t(plik8.size()) / 16)); // some sixteen bytes a line
+    // Some sixteen bytes a line.
+    const std::vector<qsizetype> granice = Granice(plik8, Czesci(size_t(plik8.size()) / 16));
     std::vector<Czesc> czesci(granice.size() - 1);
     if (czesci.size() == 1) {
         czytnik.czytaj(0, plik8.size(), czesci[0], &postep);
@@ -412,7 +430,8 @@ void Czytnik::czytaj(const QString &sciezka, Postep &postep)
         // fifth of the importer's time. The progress is the first stretch's.
         Rownolegle(int(czesci.size()), [&](int c) {
             try {
-                czytnik.czytaj(granice[size_t(c)], granice[size_t(c) + 1], czesci[size_t(c)], c ? nullptr : &postep);
+                const auto n = size_t(c);
+                czytnik.czytaj(granice[n], granice[n + 1], czesci[n], c ? nullptr : &postep);
             } catch (const Przerwanie &) {
                 czesci[size_t(c)].blad = true;
             }
@@ -420,7 +439,8 @@ void Czytnik::czytaj(const QString &sciezka, Postep &postep)
         // A fault, or the end record anywhere but in the last stretch: the
         // file read again whole, for the fault as a reading in one piece
         // names it.
-        const bool zle = std::any_of(czesci.begin(), czesci.end() - 1, [](const Czesc &cz) { return cz.blad || cz.koniec; })
+        const bool zle = std::any_of(czesci.begin(), czesci.end() - 1,
+                                     [](const Czesc &cz) { return cz.blad || cz.koniec; })
                          || czesci.back().blad || !czesci.back().koniec;
         if (zle) {
             czesci.assign(1, Czesc{});

@@ -51,7 +51,8 @@ PGconn *Polaczenie::gotowe()
     if (watek_.joinable())
         watek_.join();
     if (PQstatus(c_) != CONNECTION_OK)
-        throw Przerwanie{QStringLiteral("Nie można połączyć się z bazą danych %1: %2").arg(baza_, BladPolaczenia(c_))};
+        throw Przerwanie{
+            QStringLiteral("Nie można połączyć się z bazą danych %1: %2").arg(baza_, BladPolaczenia(c_))};
     return c_;
 }
 
