@@ -58,6 +58,24 @@ void KazdyRownolegle(std::size_t n, std::size_t wielkosc, const F &f)
     });
 }
 
+// The items 0 ... n - 1 in parts, a large number of them on several threads:
+// f(od, doo, bledy) for each part, the faults of the parts joined in the
+// order of the items.
+template <typename F>
+QStringList PoCzesciach(std::size_t n, const F &f)
+{
+    const auto czesci = std::size_t(Czesci(n));
+    std::vector<QStringList> bledy(czesci);
+    Rownolegle(int(czesci), [&](int c) {
+        const auto k = std::size_t(c);
+        f(n * k / czesci, n * (k + 1) / czesci, bledy[k]);
+    });
+    QStringList wszystkie;
+    for (const QStringList &b : bledy)
+        wszystkie += b;
+    return wszystkie;
+}
+
 // A reason to stop without staging anything.
 struct Przerwanie {
     QString komunikat;

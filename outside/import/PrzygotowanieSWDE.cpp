@@ -85,15 +85,12 @@ private:
     void sprawdzWszystkie()
     {
         rozmiesc();
-        const size_t n = obiekty_.size();
-        const int czesci = Czesci(n);
-        std::vector<QStringList> bledy(static_cast<size_t>(czesci));
-        Rownolegle(czesci, [&](int c) {
+        bledyTypu_ += PoCzesciach(obiekty_.size(), [&](size_t od, size_t doo, QStringList &bledy) {
             const Sprawdzacz sprawdz(plik_, kop_);
             QStringList wiersz;
-            for (size_t i = n * size_t(c) / size_t(czesci); i < n * size_t(c + 1) / size_t(czesci); ++i) {
+            for (size_t i = od; i < doo; ++i) {
                 Obiekt &o = obiekty_[i];
-                sprawdz(o, wiersz, bledy[size_t(c)]);
+                sprawdz(o, wiersz, bledy);
                 if (tabelaObiektu_[i] < 0) {
                     o.zly = true;
                     continue;
@@ -109,8 +106,6 @@ private:
                 std::move(wiersz.begin(), wiersz.end(), t.wartosci.begin() + wierszObiektu_[i] * t.kolumny.size());
             }
         });
-        for (const QStringList &b : bledy)
-            bledyTypu_ += b;
     }
 
     // The second object of an identifier in its class is refused. Each
@@ -191,12 +186,8 @@ private:
         const QString JEW = QStringLiteral("JEW"), OBR = QStringLiteral("OBR"), JDR = QStringLiteral("JDR"),
                       DZE = QStringLiteral("DZE"), BUD = QStringLiteral("BUD"), OSF = QStringLiteral("OSF"),
                       PODMIOT = QStringLiteral("PODMIOT");
-        const size_t n = obiekty_.size();
-        const int czesci = Czesci(n);
-        std::vector<QStringList> bledy(static_cast<size_t>(czesci));
-        Rownolegle(czesci, [&](int c) {
-            QStringList &b = bledy[size_t(c)];
-            for (size_t i = n * size_t(c) / size_t(czesci); i < n * size_t(c + 1) / size_t(czesci); ++i) {
+        bledyOdwolan_ += PoCzesciach(obiekty_.size(), [&](size_t od, size_t doo, QStringList &b) {
+            for (size_t i = od; i < doo; ++i) {
                 const Obiekt &o = obiekty_[i];
                 if (o.zly)
                     continue;
@@ -235,8 +226,6 @@ private:
                 }
             }
         });
-        for (const QStringList &b : bledy)
-            bledyOdwolan_ += b;
     }
 
     // Drops the rows of the objects refused after their rows were made.
