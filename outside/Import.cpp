@@ -37,9 +37,9 @@
 // error.
 
 #include "outside/import/CzytnikSWDE.h"
+#include "outside/import/PolaczenieSWDE.h"
 #include "outside/import/PrzygotowanieSWDE.h"
 #include "outside/import/ZapisSWDE.h"
-#include "platform/db/ConnectionParams.h"
 #include "platform/os/IniFile.h"
 
 #include <QDir>
@@ -47,8 +47,8 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
-#include <libpq-fe.h>
 #include <string>
 
 namespace {
@@ -114,6 +114,8 @@ int Import(int argc, char **argv)
     if (login.empty())
         throw Przerwanie{QStringLiteral("Brak loginu na wejściu programu importu.")};
 
+    Polaczenie polaczenie(serwer, baza, login, haslo);
+    std::fill(haslo.begin(), haslo.end(), '\0');
     Postep postep;
     postep.etap(0, 40, "Czytanie pliku SWDE");
     Czytnik czytnik;
@@ -125,38 +127,15 @@ int Import(int argc, char **argv)
     PlikBledow(QStringLiteral("bcperr.txt"), czytnik.bledyTypu);
     PlikBledow(QStringLiteral("err.txt"), czytnik.bledyOdwolan);
 
-    platform::db::ConnectionParams p;
-    p.setServer(serwer);
-    const QByteArray host = p.host.toUtf8();
-    const QByteArray port = p.port > 0 ? QByteArray::number(p.port) : QByteArray();
-    const QByteArray dbname = baza.toLower().toUtf8();
-    const char *klucze[] = {"host", "port", "user", "password", "dbname", "application_name",
-                            "client_encoding", nullptr};
-    const char *wartosci[] = {host.isEmpty() ? nullptr : host.constData(),
-                              port.isEmpty() ? nullptr : port.constData(),
-                              login.c_str(),
-                              haslo.c_str(),
-                              dbname.constData(),
-                              "Import SWDE",
-                              "UTF8",
-                              nullptr};
-    PGconn *c = PQconnectdbParams(klucze, wartosci, 0);
-    std::fill(haslo.begin(), haslo.end(), '\0');
-    if (PQstatus(c) != CONNECTION_OK) {
-        const QString blad = BladPolaczenia(c);
-        PQfinish(c);
-        throw Przerwanie{QStringLiteral("Nie można połączyć się z bazą danych %1: %2").arg(baza, blad)};
-    }
+    PGconn *c = polaczenie.gotowe();
     postep.etap(50, 99, "Zapis do bazy danych");
-    try {
-        Zapisz(c, tabele, postep);
-    } catch (...) {
-        PQfinish(c);
-        throw;
-    }
-    PQfinish(c);
+    Zapisz(c, tabele, postep);
+    polaczenie.zamknij();
     postep.etap(100, 100, "Plik zapisany w bazie danych");
-    return 0;
+    // The lists of a large file go with the process: freeing them one by one
+    // kept the waiting program waiting for nothing.
+    std::fflush(nullptr);
+    std::_Exit(0);
 }
 
 } // namespace

@@ -7,8 +7,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <QStringView>
-#include <vector>
 
 namespace swde {
 
@@ -22,12 +20,7 @@ public:
     void czytaj(const QString &sciezka, Postep &postep);
 
 private:
-    // A field kept, null when the file leaves it empty: pointing into the
-    // file's text (the reader outlives every use of its objects), or copied
-    // when unquoting made it a string of its own.
-    QString zPliku(QStringView pole, bool przytnij) const;
-    static void wymagaj(const std::vector<QStringView> &pola, int ile, int nr);
-
+    // The file's text, which the objects' identifiers and values point into.
     QString tekst_;
 };
 

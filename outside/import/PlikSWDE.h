@@ -5,9 +5,12 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <thread>
 #include <vector>
 
 namespace swde {
@@ -21,6 +24,56 @@ template <typename T>
 void GrubeStrony(const std::vector<T> &lista)
 {
     GrubeStrony(lista.data(), lista.capacity() * sizeof(T));
+}
+
+// The parts a list of n items is worked in: one for a small file, one a
+// processor (at most four) for a large one.
+inline int Czesci(std::size_t n)
+{
+    return n < 20000 ? 1 : int(std::clamp(std::thread::hardware_concurrency(), 1U, 4U));
+}
+
+// f(0) ... f(czesci - 1), the first on this thread and the others on threads
+// of their own, all finished on return. f must not throw.
+template <typename F>
+void Rownolegle(int czesci, const F &f)
+{
+    std::vector<std::thread> watki;
+    for (int c = 1; c < czesci; ++c)
+        watki.emplace_back(f, c);
+    f(0);
+    for (std::thread &w : watki)
+        w.join();
+}
+
+// f(0) ... f(n - 1) on as many threads as Czesci(wielkosc) gives, each
+// thread taking the next item still to do.
+template <typename F>
+void KazdyRownolegle(std::size_t n, std::size_t wielkosc, const F &f)
+{
+    std::atomic<std::size_t> nastepny{0};
+    Rownolegle(int(std::min<std::size_t>(n, std::size_t(Czesci(wielkosc)))), [&](int) {
+        for (std::size_t i = nastepny++; i < n; i = nastepny++)
+            f(i);
+    });
+}
+
+// The items 0 ... n - 1 in parts, a large number of them on several threads:
+// f(od, doo, bledy) for each part, the faults of the parts joined in the
+// order of the items.
+template <typename F>
+QStringList PoCzesciach(std::size_t n, const F &f)
+{
+    const auto czesci = std::size_t(Czesci(n));
+    std::vector<QStringList> bledy(czesci);
+    Rownolegle(int(czesci), [&](int c) {
+        const auto k = std::size_t(c);
+        f(n * k / czesci, n * (k + 1) / czesci, bledy[k]);
+    });
+    QStringList wszystkie;
+    for (const QStringList &b : bledy)
+        wszystkie += b;
+    return wszystkie;
 }
 
 // A reason to stop without staging anything.
@@ -58,22 +111,31 @@ struct Obiekt {
     // thousand objects cost more than the rest of the reading.
     Zakres atrybuty;
     Zakres odwolania;
+    // The stretch of the file it was read in, whose lists hold them.
+    std::uint8_t czesc = 0;
 };
 
-// What the reader keeps of the file: the objects, and the attributes and
-// references of all of them one object after another.
-struct Plik {
-    std::vector<Obiekt> obiekty;
+// The attributes and references of the objects of a stretch of the file,
+// one object after another.
+struct Listy {
     std::vector<Atrybut> atrybuty;
     std::vector<Odwolanie> odwolania;
+};
+
+// What the reader keeps of the file: the objects, and the lists of the
+// stretches of the file that were read apart.
+struct Plik {
+    std::vector<Obiekt> obiekty;
+    std::vector<Listy> listy;
 
     std::span<const Odwolanie> odwolaniaObiektu(const Obiekt &o) const
     {
-        return std::span<const Odwolanie>(odwolania).subspan(o.odwolania.od, o.odwolania.ile);
+        return std::span<const Odwolanie>(listy[o.czesc].odwolania).subspan(o.odwolania.od, o.odwolania.ile);
     }
     QString wartosc(const Obiekt &o, const QString &nazwa) const
     {
-        for (const Atrybut &a : std::span<const Atrybut>(atrybuty).subspan(o.atrybuty.od, o.atrybuty.ile))
+        for (const Atrybut &a :
+             std::span<const Atrybut>(listy[o.czesc].atrybuty).subspan(o.atrybuty.od, o.atrybuty.ile))
             if (a.nazwa == nazwa)
                 return a.wartosc;
         return QString();
@@ -82,6 +144,7 @@ struct Plik {
     void ustaw(const QString &nazwa, QString wartosc)
     {
         Obiekt &o = obiekty.back();
+        std::vector<Atrybut> &atrybuty = listy[o.czesc].atrybuty;
         for (std::size_t i = o.atrybuty.od; i < atrybuty.size(); ++i)
             if (atrybuty[i].nazwa == nazwa) {
                 atrybuty[i].wartosc = std::move(wartosc);
@@ -92,8 +155,9 @@ struct Plik {
     }
     void odwolanie(Odwolanie r)
     {
-        odwolania.push_back(std::move(r));
-        ++obiekty.back().odwolania.ile;
+        Obiekt &o = obiekty.back();
+        listy[o.czesc].odwolania.push_back(std::move(r));
+        ++o.odwolania.ile;
     }
 };
 

@@ -1,180 +1,19 @@
 #include "outside/import/PrzygotowanieSWDE.h"
+#include "outside/import/SprawdzenieSWDE.h"
 
-#include <QHash>
-#include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
-#include <map>
-#include <optional>
+#include <cstdint>
 
 namespace swde {
 
 namespace {
 
-// The whole-text pattern, compiled once for the whole file.
-const QRegularExpression &Wyrazenie(const QString &wzor)
-{
-    static QHash<QString, QRegularExpression> skompilowane;
-    auto it = skompilowane.find(wzor);
-    if (it == skompilowane.end())
-        it = skompilowane.insert(wzor, QRegularExpression(QStringLiteral("^(?:%1)$").arg(wzor)));
-    return *it;
-}
-
-// Whole texts that surely match the patterns of the commonest attributes,
-// checked without the regular expression: a file has hundreds of thousands
-// of them. What these do not take, the pattern itself judges.
-using Pewne = bool (*)(QStringView);
-
-// From i on, ASCII digits, at most doo of them and at least od; i moves past.
-bool Cyfry(QStringView v, qsizetype &i, int od, int doo)
-{
-    const qsizetype p = i;
-    while (i < v.size() && i - p < doo && v[i] >= u'0' && v[i] <= u'9')
-        ++i;
-    return i - p >= od;
-}
-
-bool Niezerowa(QStringView v, qsizetype &i)
-{
-    if (i >= v.size() || v[i] < u'1' || v[i] > u'9')
-        return false;
-    ++i;
-    return true;
-}
-
-// -?\d{1,12}
-bool PewnaLiczba(QStringView v)
-{
-    qsizetype i = v.startsWith(u'-') ? 1 : 0;
-    return Cyfry(v, i, 1, 12) && i == v.size();
-}
-
-// [1-9]\d{0,8}(/[1-9]\d{0,8})?
-bool PewnyNumerDzialki(QStringView v)
-{
-    qsizetype i = 0;
-    if (!Niezerowa(v, i) || !Cyfry(v, i, 0, 8))
-        return false;
-    if (i < v.size() && v[i] == u'/') {
-        ++i;
-        if (!Niezerowa(v, i) || !Cyfry(v, i, 0, 8))
-            return false;
-    }
-    return i == v.size();
-}
-
-// \d{1,8}(\.\d{1,4})?
-bool PewnaPowierzchnia(QStringView v)
-{
-    qsizetype i = 0;
-    if (!Cyfry(v, i, 1, 8))
-        return false;
-    if (i < v.size() && v[i] == u'.') {
-        ++i;
-        if (!Cyfry(v, i, 1, 4))
-            return false;
-    }
-    return i == v.size();
-}
-
-// \d{2}-\d{3}
-bool PewnyKodPocztowy(QStringView v)
-{
-    qsizetype i = 0;
-    if (!Cyfry(v, i, 2, 2) || i >= v.size() || v[i] != u'-')
-        return false;
-    ++i;
-    return Cyfry(v, i, 3, 3) && i == v.size();
-}
-
-// Type and range checks of one object; the first fault refuses it.
-class Sprawdzenie {
-public:
-    Sprawdzenie(const Plik &plik, Obiekt &o, QStringList &bledy) : plik_(plik), o_(o), bledy_(bledy) {}
-
-    // A text attribute, null when absent or blank.
-    QString tekst(const QString &nazwa, int dlugosc, bool wymagany = false)
-    {
-        const QString v = plik_.wartosc(o_, nazwa).trimmed();
-        if (v.isEmpty()) {
-            if (wymagany)
-                blad(QStringLiteral("brak atrybutu %1").arg(nazwa));
-            return QString();
-        }
-        if (v.size() > dlugosc)
-            blad(QStringLiteral("%1 ma %2 znaków, dozwolone najwyżej %3")
-                     .arg(nazwa)
-                     .arg(v.size())
-                     .arg(dlugosc));
-        return v;
-    }
-    QString wzor(const QString &nazwa, const QString &wyrazenie, const QString &opis,
-                 bool wymagany = false, Pewne pewne = nullptr)
-    {
-        const QString v = tekst(nazwa, 200, wymagany);
-        if (!v.isNull() && !(pewne && pewne(v)) && !Wyrazenie(wyrazenie).match(v).hasMatch())
-            blad(QStringLiteral("%1 %2 nie jest %3").arg(nazwa, Cudzyslow(v.left(40)), opis));
-        return v;
-    }
-    // An integer from od to do; null when absent and not required.
-    QString liczba(const QString &nazwa, qint64 od, qint64 doo, bool wymagany = false)
-    {
-        const QString v = wzor(nazwa, QStringLiteral("-?\\d{1,12}"), QStringLiteral("liczbą całkowitą"),
-                               wymagany, PewnaLiczba);
-        if (!v.isNull() && !zle_) {
-            const qint64 n = v.toLongLong();
-            if (n < od || n > doo)
-                blad(QStringLiteral("%1 = %2 spoza zakresu %3–%4").arg(nazwa, v).arg(od).arg(doo));
-        }
-        // Written as the server would print it; mostly it already is.
-        if (v.isNull() || (!v.startsWith(u'0') && !v.startsWith(QLatin1String("-0"))) || v == u'0')
-            return v;
-        return QString::number(v.toLongLong());
-    }
-    // The identifier of the one reference of the name; a required one missing
-    // refuses the object.
-    QString odwolanie(const QString &nazwa, bool wymagany = true)
-    {
-        QString wynik;
-        int ile = 0;
-        for (const Odwolanie &r : plik_.odwolaniaObiektu(o_))
-            if (r.nazwa == nazwa) {
-                ++ile;
-                wynik = r.id;
-            }
-        if (ile == 0 && wymagany)
-            blad(QStringLiteral("brak odwołania R %1").arg(nazwa));
-        if (ile > 1)
-            blad(QStringLiteral("odwołanie R %1 występuje %2 razy").arg(nazwa).arg(ile));
-        return wynik.isEmpty() ? QString() : wynik;
-    }
-    void blad(const QString &tekst)
-    {
-        if (zle_)
-            return;
-        zle_ = true;
-        o_.zly = true;
-        bledy_ << QStringLiteral("wiersz %1: %2 %3: %4")
-                      .arg(o_.wiersz)
-                      .arg(o_.klasa, Cudzyslow(o_.id.left(60)), tekst);
-    }
-    bool zle() const { return zle_; }
-
-private:
-    const Plik &plik_;
-    Obiekt &o_;
-    QStringList &bledy_;
-    bool zle_ = false;
-};
-
-const QString kKodP = QStringLiteral("\\d{2}-\\d{3}");
-
 // What the file gives, table by table.
 class Przygotowanie {
 public:
     Przygotowanie(Plik &plik, QStringList &bledyTypu, QStringList &bledyOdwolan, int kop)
-        : plik_(plik), obiekty_(plik.obiekty), bledyTypu_(bledyTypu), bledyOdwolan_(bledyOdwolan),
-          kop_(QString::number(kop))
+        : plik_(plik), obiekty_(plik.obiekty), bledyTypu_(bledyTypu), bledyOdwolan_(bledyOdwolan), kop_(kop)
     {
         dodaj(QStringLiteral("_jew"), {QStringLiteral("teryt"), QStringLiteral("nazwa")});
         dodaj(QStringLiteral("_obr"), {QStringLiteral("numer"), QStringLiteral("nazwa"), QStringLiteral("jew")});
@@ -206,115 +45,187 @@ public:
     void przygotuj()
     {
         // Types and ranges first: a refused object is not there for the
-        // references of the others. Each object's row goes into its table at
-        // once; the rows of objects refused later leave it at the end.
-        std::vector<std::uint32_t> wierszObiektu(obiekty_.size(), 0);
-        rezerwuj();
-        for (size_t i = 0; i < obiekty_.size(); ++i) {
-            sprawdz(obiekty_[i]);
-            Tabela *t = tabelaKlasy(obiekty_[i].klasa);
-            if (!t || wiersz_.size() != t->kolumny.size()) {
-                obiekty_[i].zly = true;
-                continue;
-            }
-            wierszObiektu[i] = std::uint32_t(t->wierszy());
-            for (QString &w : wiersz_)
-                t->wartosci.push_back(std::move(w));
-            t->obiekty.push_back(std::uint32_t(i));
-        }
-        std::map<QString, QHash<QString, bool>> ids;
-        for (const Tabela &t : tabele)
-            if (!t.obiekty.empty())
-                ids[obiekty_[t.obiekty.front()].klasa].reserve(t.wierszy());
-        for (size_t i = 0; i < obiekty_.size(); ++i) {
-            Obiekt &o = obiekty_[i];
-            if (o.zly)
-                continue;
-            if (ids[o.klasa].contains(o.id)) {
-                Sprawdzenie(plik_, o, bledyTypu_).blad(QStringLiteral("identyfikator powtórzony w pliku"));
-                continue;
-            }
-            ids[o.klasa].insert(o.id, true);
-        }
-        auto jest = [&](const QString &klasa, const QString &id) {
-            return ids.count(klasa) && ids[klasa].contains(id);
-        };
-        // A reference the file cannot resolve: reported; the object is staged
-        // with it, for the land register may hold the object already.
-        auto sprawdzOdw = [&](const Obiekt &o, const QString &nazwa, const QString &id,
-                              const QStringList &klasy) -> QString {
-            if (id.isNull())
-                return QString();
-            for (const QString &k : klasy)
-                if (jest(k, id))
-                    return k;
-            int wiersz = o.wiersz;
-            for (const Odwolanie &r : plik_.odwolaniaObiektu(o))
-                if (r.nazwa == nazwa && r.id == id)
-                    wiersz = r.wiersz;
-            bledyOdwolan_ << QStringLiteral("wiersz %1: %2 %3: odwołanie R %4 do nieznanego obiektu %5")
-                                 .arg(wiersz)
-                                 .arg(o.klasa, Cudzyslow(o.id.left(60)), nazwa, Cudzyslow(id.left(60)));
-            return QString();
-        };
-        const QString G5 = QStringLiteral("G5");
-        for (size_t i = 0; i < obiekty_.size(); ++i) {
-            const Obiekt &o = obiekty_[i];
-            if (o.zly)
-                continue;
-            // The class's columns, after kop and id_ob.
-            Tabela &t = *tabelaKlasy(o.klasa);
-            const auto kol = [&t, w = wierszObiektu[i]](qsizetype nr) -> QString & { return t.wartosc(w, 2 + nr); };
-            const QString k = o.klasa;
-            if (k == QLatin1String("G5OBR")) {
-                sprawdzOdw(o, QStringLiteral("JEW"), kol(2), {G5 + QStringLiteral("JEW")});
-            } else if (k == QLatin1String("G5DZE")) {
-                sprawdzOdw(o, QStringLiteral("OBR"), kol(5), {G5 + QStringLiteral("OBR")});
-                sprawdzOdw(o, QStringLiteral("JDR"), kol(6), {G5 + QStringLiteral("JDR")});
-            } else if (k == QLatin1String("G5BUD")) {
-                sprawdzOdw(o, QStringLiteral("DZE"), kol(0), {G5 + QStringLiteral("DZE")});
-            } else if (k == QLatin1String("G5LKL")) {
-                sprawdzOdw(o, QStringLiteral("BUD"), kol(0), {G5 + QStringLiteral("BUD")});
-            } else if (k == QLatin1String("G5MLZ")) {
-                sprawdzOdw(o, QStringLiteral("OSF"), kol(0), {G5 + QStringLiteral("OSF")});
-                sprawdzOdw(o, QStringLiteral("OSF"), kol(1), {G5 + QStringLiteral("OSF")});
-            } else if (k == QLatin1String("G5UDZ")) {
-                sprawdzOdw(o, QStringLiteral("JDR"), kol(0), {G5 + QStringLiteral("JDR")});
-                const QString klasa = sprawdzOdw(o, QStringLiteral("PODMIOT"), kol(1),
-                                                 {QStringLiteral("G5OSF"), QStringLiteral("G5MLZ"),
-                                                  QStringLiteral("G5INS"), QStringLiteral("G5OSZ")});
-                kol(2) = klasa.isNull() ? QString() : klasa.mid(2);
-            } else if (k == QLatin1String("G5OSZ")) {
-                QStringList sklad;
-                for (const Odwolanie &r : plik_.odwolaniaObiektu(o)) {
-                    if (r.nazwa != QLatin1String("SKLAD"))
-                        continue;
-                    const QString klasa = sprawdzOdw(o, r.nazwa, r.id,
-                                                     {QStringLiteral("G5OSF"), QStringLiteral("G5MLZ"),
-                                                      QStringLiteral("G5INS")});
-                    if (!klasa.isNull())
-                        sklad << klasa.mid(2) + u':' + r.id;
-                }
-                kol(2) = TablicaTekstow(sklad);
-            }
-        }
+        // references of the others. The rows of objects refused later leave
+        // their tables at the end.
+        sprawdzWszystkie();
+        odrzucPowtorzone();
+        sprawdzOdwolania();
         for (Tabela &t : tabele)
             usunOdrzucone(t);
     }
 
 private:
-    // Room in each table for a row of every object of its class.
-    void rezerwuj()
+    // Each object's table and the place of its row there, the rows in the
+    // order of the file.
+    void rozmiesc()
     {
-        std::vector<size_t> ile(tabele.size());
-        for (const Obiekt &o : obiekty_)
-            if (const Tabela *t = tabelaKlasy(o.klasa))
-                ++ile[size_t(t - tabele.data())];
-        for (size_t i = 0; i < tabele.size(); ++i) {
-            tabele[i].wartosci.reserve(ile[i] * size_t(tabele[i].kolumny.size()));
-            tabele[i].obiekty.reserve(ile[i]);
-            GrubeStrony(tabele[i].wartosci);
+        tabelaObiektu_.assign(obiekty_.size(), -1);
+        wierszObiektu_.assign(obiekty_.size(), 0);
+        std::vector<std::uint32_t> ile(tabele.size(), 0);
+        for (size_t i = 0; i < obiekty_.size(); ++i)
+            if (const Tabela *t = tabelaKlasy(obiekty_[i].klasa)) {
+                const auto nr = size_t(t - tabele.data());
+                tabelaObiektu_[i] = std::int8_t(nr);
+                wierszObiektu_[i] = ile[nr]++;
+            }
+        // The large tables' room made on several threads: the first touch of
+        // so much memory takes a while.
+        KazdyRownolegle(tabele.size(), obiekty_.size(), [&](size_t nr) {
+            Tabela &t = tabele[nr];
+            t.wartosci.reserve(ile[nr] * size_t(t.kolumny.size()));
+            GrubeStrony(t.wartosci);
+            t.wartosci.resize(ile[nr] * size_t(t.kolumny.size()));
+            t.obiekty.resize(ile[nr]);
+        });
+    }
+
+    // Each object checked and its row made, the objects of a large file in
+    // parts on several threads: the checks took a third of the importer's
+    // time. The errors come in the order of the file all the same.
+    void sprawdzWszystkie()
+    {
+        rozmiesc();
+        bledyTypu_ += PoCzesciach(obiekty_.size(), [&](size_t od, size_t doo, QStringList &bledy) {
+            const Sprawdzacz sprawdz(plik_, kop_);
+            QStringList wiersz;
+            for (size_t i = od; i < doo; ++i) {
+                Obiekt &o = obiekty_[i];
+                sprawdz(o, wiersz, bledy);
+                if (tabelaObiektu_[i] < 0) {
+                    o.zly = true;
+                    continue;
+                }
+                Tabela &t = tabele[size_t(tabelaObiektu_[i])];
+                t.obiekty[wierszObiektu_[i]] = std::uint32_t(i);
+                // A row that is not the table's (a class written in small
+                // letters) stays empty and leaves with the refused.
+                if (wiersz.size() != t.kolumny.size()) {
+                    o.zly = true;
+                    continue;
+                }
+                std::move(wiersz.begin(), wiersz.end(), t.wartosci.begin() + wierszObiektu_[i] * t.kolumny.size());
+            }
+        });
+    }
+
+    // The second object of an identifier in its class is refused. Each
+    // table's identifiers apart on a thread of their own; the refusals
+    // reported in the order of the file.
+    void odrzucPowtorzone()
+    {
+        idy_.resize(tabele.size());
+        std::vector<std::vector<std::uint32_t>> powtorzone(tabele.size());
+        KazdyRownolegle(tabele.size(), obiekty_.size(), [&](size_t nr) {
+            QSet<QString> &idy = idy_[nr];
+            idy.reserve(tabele[nr].wierszy());
+            for (const std::uint32_t i : tabele[nr].obiekty) {
+                if (obiekty_[i].zly)
+                    continue;
+                const qsizetype bylo = idy.size();
+                idy.insert(obiekty_[i].id);
+                if (idy.size() == bylo)
+                    powtorzone[nr].push_back(i);
+            }
+        });
+        std::vector<std::uint32_t> wszystkie;
+        for (const auto &p : powtorzone)
+            wszystkie.insert(wszystkie.end(), p.begin(), p.end());
+        std::sort(wszystkie.begin(), wszystkie.end());
+        for (const std::uint32_t i : wszystkie)
+            Odrzuc(obiekty_[i], QStringLiteral("identyfikator powtórzony w pliku"), bledyTypu_);
+    }
+
+    // A class a reference may lead to, and the identifiers of its objects
+    // staged.
+    struct Cel {
+        QString klasa;
+        const QSet<QString> *idy;
+    };
+    std::vector<Cel> cele(std::initializer_list<QString> klasy)
+    {
+        std::vector<Cel> c;
+        for (const QString &k : klasy) {
+            const Tabela *t = tabelaKlasy(k);
+            c.push_back(Cel{k, t ? &idy_[size_t(t - tabele.data())] : nullptr});
         }
+        return c;
+    }
+
+    // The class the reference leads to. A reference the file cannot resolve
+    // is reported, and the object staged with it, for the land register may
+    // hold the object already.
+    QString sprawdzOdw(const Obiekt &o, const QString &nazwa, const QString &id, const std::vector<Cel> &cele,
+                       QStringList &bledy) const
+    {
+        if (id.isNull())
+            return QString();
+        for (const Cel &c : cele)
+            if (c.idy && c.idy->contains(id))
+                return c.klasa;
+        int wiersz = o.wiersz;
+        for (const Odwolanie &r : plik_.odwolaniaObiektu(o))
+            if (r.nazwa == nazwa && r.id == id)
+                wiersz = r.wiersz;
+        bledy << QStringLiteral("wiersz %1: %2 %3: odwołanie R %4 do nieznanego obiektu %5")
+                     .arg(wiersz)
+                     .arg(o.klasa, Cudzyslow(o.id.left(60)), nazwa, Cudzyslow(id.left(60)));
+        return QString();
+    }
+
+    // The references of a large file's objects in parts on several threads,
+    // the faults reported in the order of the file.
+    void sprawdzOdwolania()
+    {
+        const std::vector<Cel> jew = cele({QStringLiteral("G5JEW")}), obr = cele({QStringLiteral("G5OBR")}),
+                               jdr = cele({QStringLiteral("G5JDR")}), dze = cele({QStringLiteral("G5DZE")}),
+                               bud = cele({QStringLiteral("G5BUD")}), osf = cele({QStringLiteral("G5OSF")});
+        const std::vector<Cel> podmiot = cele({QStringLiteral("G5OSF"), QStringLiteral("G5MLZ"),
+                                               QStringLiteral("G5INS"), QStringLiteral("G5OSZ")});
+        const std::vector<Cel> czlonek = cele({QStringLiteral("G5OSF"), QStringLiteral("G5MLZ"),
+                                               QStringLiteral("G5INS")});
+        const QString JEW = QStringLiteral("JEW"), OBR = QStringLiteral("OBR"), JDR = QStringLiteral("JDR"),
+                      DZE = QStringLiteral("DZE"), BUD = QStringLiteral("BUD"), OSF = QStringLiteral("OSF"),
+                      PODMIOT = QStringLiteral("PODMIOT");
+        bledyOdwolan_ += PoCzesciach(obiekty_.size(), [&](size_t od, size_t doo, QStringList &b) {
+            for (size_t i = od; i < doo; ++i) {
+                const Obiekt &o = obiekty_[i];
+                if (o.zly)
+                    continue;
+                // The class's columns, after kop and id_ob.
+                Tabela &t = tabele[size_t(tabelaObiektu_[i])];
+                const auto kol = [&t, w = wierszObiektu_[i]](qsizetype nr) -> QString & {
+                    return t.wartosc(w, 2 + nr);
+                };
+                const QString &k = o.klasa;
+                if (k == QLatin1String("G5OBR")) {
+                    sprawdzOdw(o, JEW, kol(2), jew, b);
+                } else if (k == QLatin1String("G5DZE")) {
+                    sprawdzOdw(o, OBR, kol(5), obr, b);
+                    sprawdzOdw(o, JDR, kol(6), jdr, b);
+                } else if (k == QLatin1String("G5BUD")) {
+                    sprawdzOdw(o, DZE, kol(0), dze, b);
+                } else if (k == QLatin1String("G5LKL")) {
+                    sprawdzOdw(o, BUD, kol(0), bud, b);
+                } else if (k == QLatin1String("G5MLZ")) {
+                    sprawdzOdw(o, OSF, kol(0), osf, b);
+                    sprawdzOdw(o, OSF, kol(1), osf, b);
+                } else if (k == QLatin1String("G5UDZ")) {
+                    sprawdzOdw(o, JDR, kol(0), jdr, b);
+                    const QString klasa = sprawdzOdw(o, PODMIOT, kol(1), podmiot, b);
+                    kol(2) = klasa.isNull() ? QString() : klasa.mid(2);
+                } else if (k == QLatin1String("G5OSZ")) {
+                    QStringList sklad;
+                    for (const Odwolanie &r : plik_.odwolaniaObiektu(o)) {
+                        if (r.nazwa != QLatin1String("SKLAD"))
+                            continue;
+                        const QString klasa = sprawdzOdw(o, r.nazwa, r.id, czlonek, b);
+                        if (!klasa.isNull())
+                            sklad << klasa.mid(2) + u':' + r.id;
+                    }
+                    kol(2) = TablicaTekstow(sklad);
+                }
+            }
+        });
     }
 
     // Drops the rows of the objects refused after their rows were made.
@@ -368,99 +279,17 @@ private:
         return u'{' + cz.join(u',') + u'}';
     }
 
-    // The staged row of the object, into wiersz_.
-    void sprawdz(Obiekt &o)
-    {
-        Sprawdzenie s(plik_, o, bledyTypu_);
-        if (o.id.isEmpty() || o.id.size() > 60)
-            s.blad(QStringLiteral("identyfikator obiektu pusty lub dłuższy niż 60 znaków"));
-        const QString k = o.klasa;
-        // The row as staged: kop and id_ob, then the class's columns. One list
-        // for every object's row, emptied and filled again.
-        QStringList &w = wiersz_;
-        w.clear();
-        w << kop_ << o.id;
-        auto adres = [&] {
-            return QStringList{s.tekst(QStringLiteral("MIASTO"), 40), s.tekst(QStringLiteral("ULICA"), 50),
-                               s.tekst(QStringLiteral("NRD"), 50), s.tekst(QStringLiteral("NRM"), 10),
-                               s.wzor(QStringLiteral("KODP"), kKodP, QStringLiteral("kodem pocztowym"), false,
-                                      PewnyKodPocztowy)};
-        };
-        if (k == QLatin1String("G5JEW")) {
-            QString teryt = s.wzor(QStringLiteral("TERYT"), QStringLiteral("\\d{6}_?\\d"),
-                                   QStringLiteral("kodem TERYT jednostki"), true);
-            w << teryt.remove(u'_') << s.tekst(QStringLiteral("NAZWA"), 60);
-        } else if (k == QLatin1String("G5OBR")) {
-            w << s.tekst(QStringLiteral("NUMER"), 10, true) << s.tekst(QStringLiteral("NAZWA"), 60)
-              << s.odwolanie(QStringLiteral("JEW"));
-        } else if (k == QLatin1String("G5JDR")) {
-            w << s.tekst(QStringLiteral("NUMER"), 20, true) << s.liczba(QStringLiteral("TYP"), 1, 3, true);
-        } else if (k == QLatin1String("G5DZE")) {
-            const QString numer = s.wzor(QStringLiteral("NUMER"), QStringLiteral("[1-9]\\d{0,8}(/[1-9]\\d{0,8})?"),
-                                         QStringLiteral("numerem działki"), true, PewnyNumerDzialki);
-            const QString arkusz = s.tekst(QStringLiteral("ARKUSZ"), 20);
-            const QString pow = s.wzor(QStringLiteral("POW"), QStringLiteral("\\d{1,8}(\\.\\d{1,4})?"),
-                                       QStringLiteral("powierzchnią w ha (do 4 miejsc po kropce)"), true,
-                                       PewnaPowierzchnia);
-            const qsizetype kropka = pow.indexOf(u'.');
-            const qsizetype kreska = numer.indexOf(u'/');
-            const QString n2 = kreska < 0 ? QString() : numer.mid(kreska + 1);
-            w << (kreska < 0 ? numer : numer.left(kreska)) << (n2.isEmpty() ? QString() : n2) << arkusz << pow
-              << QString::number(kropka < 0 ? 2 : std::max<qsizetype>(2, pow.size() - kropka - 1))
-              << s.odwolanie(QStringLiteral("OBR")) << s.odwolanie(QStringLiteral("JDR"));
-        } else if (k == QLatin1String("G5BUD")) {
-            w << s.odwolanie(QStringLiteral("DZE"));
-        } else if (k == QLatin1String("G5LKL")) {
-            w << s.odwolanie(QStringLiteral("BUD"));
-        } else if (k == QLatin1String("G5OSF")) {
-            w << s.tekst(QStringLiteral("NAZWISKO"), 50, true) << s.tekst(QStringLiteral("IMIE1"), 30)
-              << s.tekst(QStringLiteral("IMIE2"), 30) << s.tekst(QStringLiteral("IMIEO"), 30)
-              << s.tekst(QStringLiteral("IMIEM"), 30);
-            const QString pesel = s.wzor(QStringLiteral("PESEL"), QStringLiteral("\\d{11}"),
-                                         QStringLiteral("numerem PESEL"));
-            // The tenth digit of PESEL is odd for a man.
-            w << (pesel.size() == 11 ? QString::number(pesel.at(9).digitValue() % 2) : QString()) << pesel
-              << adres();
-        } else if (k == QLatin1String("G5INS")) {
-            w << s.tekst(QStringLiteral("NAZWA"), 150, true);
-            const QString rodzaj = s.liczba(QStringLiteral("RODZAJ"), 1, 99);
-            if (!rodzaj.isNull() && rodzaj.toInt() >= 32 && rodzaj.toInt() <= 35)
-                s.blad(QStringLiteral("RODZAJ = %1 jest rodzajem podmiotu grupowego").arg(rodzaj));
-            w << rodzaj
-              << s.wzor(QStringLiteral("REGON"), QStringLiteral("\\d{9}|\\d{14}"), QStringLiteral("numerem REGON"))
-              << s.wzor(QStringLiteral("NIP"), QStringLiteral("[0-9-]{10,13}"), QStringLiteral("numerem NIP"))
-              << adres();
-        } else if (k == QLatin1String("G5OSZ")) {
-            w << s.tekst(QStringLiteral("NAZWA"), 150, true) << s.liczba(QStringLiteral("RODZAJ"), 32, 35, true)
-              << QString();
-        } else if (k == QLatin1String("G5MLZ")) {
-            QStringList osoby;
-            for (const Odwolanie &r : plik_.odwolaniaObiektu(o))
-                if (r.nazwa == QLatin1String("OSF"))
-                    osoby << r.id;
-            if (osoby.size() != 2)
-                s.blad(QStringLiteral("małżeństwo wymaga dwóch odwołań R OSF, jest %1").arg(osoby.size()));
-            w << osoby.value(0) << osoby.value(1);
-        } else if (k == QLatin1String("G5UDZ")) {
-            w << s.odwolanie(QStringLiteral("JDR")) << s.odwolanie(QStringLiteral("PODMIOT")) << QString()
-              << s.liczba(QStringLiteral("KCH"), 0, 999, true);
-            const QString ul = s.liczba(QStringLiteral("UL"), 1, 2147483647, true);
-            const QString um = s.liczba(QStringLiteral("UM"), 1, 2147483647, true);
-            if (!s.zle() && ul.toLongLong() > um.toLongLong())
-                s.blad(QStringLiteral("udział %1/%2 większy od całości").arg(ul, um));
-            w << ul << um << s.liczba(QStringLiteral("GRUPA"), 0, 153);
-        } else {
-            s.blad(QStringLiteral("nieznana klasa obiektu"));
-        }
-    }
-
     Plik &plik_;
     std::vector<Obiekt> &obiekty_;
-    QStringList wiersz_;
     QStringList &bledyTypu_;
     QStringList &bledyOdwolan_;
-    QString kop_;
+    int kop_;
     std::vector<std::pair<QString, Tabela *>> klasy_;
+    // The table of each object (-1 for none) and its row there.
+    std::vector<std::int8_t> tabelaObiektu_;
+    std::vector<std::uint32_t> wierszObiektu_;
+    // The identifiers of the objects staged, table by table.
+    std::vector<QSet<QString>> idy_;
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <algorithm>
+#include <future>
 
 namespace swde {
 
@@ -50,6 +51,23 @@ void Pole(QByteArray &out, const QString &v)
     out.resize(d - out.constData());
 }
 
+// The table's rows in COPY's text format.
+QByteArray TekstCopy(const Tabela &t)
+{
+    QByteArray tekst;
+    tekst.reserve(qsizetype(t.wartosci.size()) * 12);
+    const qsizetype n = t.kolumny.size();
+    for (qsizetype w = 0; w < t.wierszy(); ++w) {
+        for (qsizetype i = 0; i < n; ++i) {
+            if (i)
+                tekst += '\t';
+            Pole(tekst, t.wartosci[size_t(w * n + i)]);
+        }
+        tekst += '\n';
+    }
+    return tekst;
+}
+
 void Wykonaj(PGconn *c, const char *sql)
 {
     PGresult *r = PQexec(c, sql);
@@ -65,12 +83,20 @@ QString BladPolaczenia(PGconn *c) { return QString::fromUtf8(PQerrorMessage(c)).
 
 void Zapisz(PGconn *c, const std::vector<Tabela> &tabele, Postep &postep)
 {
+    // The text of every table made at once, each on a thread of its own,
+    // while the server takes the tables before it: the server waited for
+    // the text of each table as long as it took to store it.
+    std::vector<std::future<QByteArray>> teksty;
     qint64 wszystkie = 0;
-    for (const Tabela &t : tabele)
+    for (const Tabela &t : tabele) {
+        teksty.push_back(std::async(t.wierszy() ? std::launch::async : std::launch::deferred,
+                                    [&t] { return TekstCopy(t); }));
         wszystkie += qint64(t.wierszy());
+    }
     qint64 wyslane = 0;
     Wykonaj(c, "begin");
-    for (const Tabela &t : tabele) {
+    for (size_t k = 0; k < tabele.size(); ++k) {
+        const Tabela &t = tabele[k];
         if (t.wierszy() == 0)
             continue;
         const QByteArray sql = QStringLiteral("copy gmina.%1 (%2) from stdin")
@@ -81,26 +107,13 @@ void Zapisz(PGconn *c, const std::vector<Tabela> &tabele, Postep &postep)
         PQclear(r);
         if (!ok)
             throw Przerwanie{QStringLiteral("Błąd serwera: %1").arg(BladPolaczenia(c))};
-        // One buffer for the table, emptied but kept after each send.
-        QByteArray bufor;
-        bufor.reserve((1 << 20) + kNajdluzszyWiersz * 8);
-        const qsizetype n = t.kolumny.size();
-        for (qsizetype w = 0; w < t.wierszy(); ++w) {
-            for (qsizetype i = 0; i < n; ++i) {
-                if (i)
-                    bufor += '\t';
-                Pole(bufor, t.wartosci[size_t(w * n + i)]);
-            }
-            bufor += '\n';
-            ++wyslane;
-            if (bufor.size() > (1 << 20)) {
-                if (PQputCopyData(c, bufor.constData(), int(bufor.size())) != 1)
-                    throw Przerwanie{QStringLiteral("Błąd serwera: %1").arg(BladPolaczenia(c))};
-                bufor.resize(0);
-                postep.pozycja(wyslane, wszystkie);
-            }
-        }
-        if (PQputCopyData(c, bufor.constData(), int(bufor.size())) != 1 || PQputCopyEnd(c, nullptr) != 1)
+        const QByteArray tekst = teksty[k].get();
+        // In pieces of a megabyte, which the server starts on as they come.
+        constexpr qsizetype kKawalek = 1 << 20;
+        for (qsizetype od = 0; od < tekst.size(); od += kKawalek)
+            if (PQputCopyData(c, tekst.constData() + od, int(std::min(kKawalek, tekst.size() - od))) != 1)
+                throw Przerwanie{QStringLiteral("Błąd serwera: %1").arg(BladPolaczenia(c))};
+        if (PQputCopyEnd(c, nullptr) != 1)
             throw Przerwanie{QStringLiteral("Błąd serwera: %1").arg(BladPolaczenia(c))};
         bool dobrze = true;
         while (PGresult *wynik = PQgetResult(c)) {
@@ -109,6 +122,7 @@ void Zapisz(PGconn *c, const std::vector<Tabela> &tabele, Postep &postep)
         }
         if (!dobrze)
             throw Przerwanie{QStringLiteral("Błąd zapisu tabeli gmina.%1: %2").arg(t.nazwa, BladPolaczenia(c))};
+        wyslane += qint64(t.wierszy());
         postep.pozycja(wyslane, wszystkie);
     }
     Wykonaj(c, "commit");

@@ -157,6 +157,53 @@ TEST_F(ImporterTest, ErrorSampleLeavesBothErrorFiles)
     EXPECT_EQ(staged(QStringLiteral("_dze"), 102), 2);
 }
 
+// A large file is read and checked in parts on several threads: its faults
+// still name the lines of the whole file, in the order of the file, and a
+// fault near its end still stops it.
+TEST_F(ImporterTest, LargeFileKeepsLinesAndOrderOfFaults)
+{
+    QByteArray tresc = "NS,DR,\"2026\"\r\n";
+    int wiersz = 1;
+    QStringList typu, powtorzone, odwolan;
+    const auto linia = [&](const QString &l) {
+        tresc += l.toLatin1() + "\r\n";
+        return ++wiersz;
+    };
+    constexpr int kJednostek = 30000;
+    for (int j = 1; j <= kJednostek; ++j) {
+        const QString id = j == 25000 ? QStringLiteral("R10") : QStringLiteral("R%1").arg(j);
+        const int ro = linia(QStringLiteral("RO,G5JDR,%1").arg(id));
+        linia(QStringLiteral("D,NUMER,\"G%1\"").arg(j));
+        const bool zlyTyp = j % 7000 == 0;
+        linia(QStringLiteral("D,TYP,%1").arg(zlyTyp ? 4 : 1));
+        if (zlyTyp)
+            typu << QStringLiteral("wiersz %1: G5JDR „R%2”: TYP = 4 spoza zakresu 1–3").arg(ro).arg(j);
+        if (j == 25000)
+            powtorzone << QStringLiteral("wiersz %1: G5JDR „R10”: identyfikator powtórzony w pliku").arg(ro);
+        if (j % 9000 == 0) {
+            linia(QStringLiteral("RO,G5BUD,B%1").arg(j));
+            const int r = linia(QStringLiteral("R,DZE,DX%1").arg(j));
+            odwolan << QStringLiteral("wiersz %1: G5BUD „B%2”: odwołanie R DZE do nieznanego obiektu „DX%2”")
+                           .arg(r)
+                           .arg(j);
+        }
+    }
+    const Wynik w = importuj(plik(QStringLiteral("duzy.swd"), tresc + "X,KONIEC\r\n"), 401);
+    ASSERT_EQ(w.kod, 0) << w.bledy.toStdString();
+    EXPECT_EQ(linie(QStringLiteral("bcperr.txt")), typu + powtorzone);
+    EXPECT_EQ(linie(QStringLiteral("err.txt")), odwolan);
+    EXPECT_EQ(staged(QStringLiteral("_jdr"), 401), kJednostek - int(typu.size()) - 1);
+    EXPECT_EQ(staged(QStringLiteral("_bud"), 401), int(odwolan.size()));
+
+    const Wynik zly = importuj(plik(QStringLiteral("duzy.swd"), tresc + "D,X,\"\x98\"\r\nX,KONIEC\r\n"), 402);
+    EXPECT_EQ(zly.kod, 1);
+    EXPECT_TRUE(zly.bledy.contains(QStringLiteral("Wiersz %1 pliku SWDE zawiera znak spoza kodowania "
+                                                  "Windows-1250 (bajt 0x98).")
+                                       .arg(wiersz + 1)))
+        << zly.bledy.toStdString();
+    EXPECT_EQ(stagedAll(402), 0);
+}
+
 // Input the importer cannot read: exit 1, a Polish reason, nothing staged.
 TEST_F(ImporterTest, RefusesUnreadableInputWholly)
 {
