@@ -5,6 +5,7 @@
 #include "fees/leases/HistoriaDzierzawy.h"
 #include "platform/db/QueryModel.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/TabWidget.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -63,7 +64,7 @@ void UkladDzierzawy::DodajPozycje(QGroupBox *box, QButtonGroup *grupa, const QSt
 
 void UkladDzierzawy::ZbudujUklad(QDialog *okno, platform::db::QueryModel *model)
 {
-    pgcCzynsze = new QTabWidget(okno);
+    pgcCzynsze = new platform::ui::TabWidget(okno);
     tsCzynsze = new QWidget;
     tsHistoria = new THistoriaDzierzawy;
     tsListaDokumentow = new TDokumentyDzierzawy;

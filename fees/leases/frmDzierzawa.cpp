@@ -112,9 +112,12 @@ void TfrmDzierzawa::showEvent(QShowEvent *event)
         // each layout asks its parent's again one event loop pass later:
         // they settle now, deepest first, so that the page is painted once
         // and not laid out again while the clerk moves through the leases.
+        // Only a widget with widgets of its own (its layout or theirs) asks;
+        // each call scans every posted event, so the leaves are skipped.
         const QList<QWidget *> widgety = findChildren<QWidget *>();
         for (auto w = widgety.crbegin(); w != widgety.crend(); ++w)
-            QCoreApplication::sendPostedEvents(*w, QEvent::LayoutRequest);
+            if ((*w)->layout() || (*w)->findChild<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+                QCoreApplication::sendPostedEvents(*w, QEvent::LayoutRequest);
         QCoreApplication::sendPostedEvents(this, QEvent::LayoutRequest);
     }
 }
