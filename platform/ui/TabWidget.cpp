@@ -1,5 +1,7 @@
 #include "platform/ui/TabWidget.h"
 
+#include "platform/ui/PaletteKey.h"
+
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPixmapCache>
@@ -15,16 +17,6 @@ QString rectKey(const QRect &r)
     return QStringLiteral("%1,%2,%3,%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
-// The colours of the palette's group in use: each window holds a palette of
-// its own, equal to the others'.
-QString colours(const QPalette &palette)
-{
-    QString text;
-    for (int role = 0; role < QPalette::NColorRoles; ++role)
-        text += QString::number(palette.color(QPalette::ColorRole(role)).rgba(), 16) + u',';
-    return text;
-}
-
 // Everything of the option the style may draw the frame by.
 QString frameKey(const QStyleOptionTabWidgetFrame &o, const QStyle *style, qreal ratio)
 {
@@ -33,7 +25,7 @@ QString frameKey(const QStyleOptionTabWidgetFrame &o, const QStyle *style, qreal
         .arg(ratio)
         .arg(o.rect.width())
         .arg(o.rect.height())
-        .arg(colours(o.palette))
+        .arg(paletteKey(o.palette))
         .arg(int(o.state))
         .arg(int(o.direction))
         .arg(int(o.shape))
