@@ -55,10 +55,10 @@ TfrmDzierzawa::TfrmDzierzawa(QWidget *owner)
     pgcCzynsze->setCurrentIndex(0);
     dtpOplataOd->setDate(QDate::currentDate());
     btnZmien->setEnabled(false);
-    WczytajJednostkiIVAT();
+    WczytajSlowniki();
     for (const auto &[skrot, kod] : jednostki_)
         DodajPozycje(DBRadioGroup2, grJednostkaStawki, skrot, kod);
-    stawkiVATSwieze_ = true;
+    slownikiSwieze_ = true;
     UstawStan(Stan::Przegladanie);
 
     connect(qrDzierzawy, &Query::scrolled, this, [this] {
@@ -122,30 +122,30 @@ void TfrmDzierzawa::showEvent(QShowEvent *event)
     }
 }
 
-// The unit dictionary (the rate's unit group shows its abbreviations) and
-// the VAT rates, in one statement.
-void TfrmDzierzawa::WczytajJednostkiIVAT()
+// The unit dictionary (the rate's unit group shows its abbreviations), the
+// VAT rates and the rates of every zone, in one statement.
+void TfrmDzierzawa::WczytajSlowniki()
 {
     Query q(dmRolvana->ADO);
-    q.setSql(fees::JednostkiIStawkiVATSql());
+    q.setSql(fees::SlownikiDzierzawySql());
     q.open();
     const bool jednostki = jednostki_.isEmpty();
     stawkiVAT_.clear();
+    QList<fees::StawkaCzynszu> stawki;
     for (q.first(); !q.eof(); q.next()) {
-        if (q.value(QStringLiteral("typ")).toInt() == 22)
+        if (q.value(QStringLiteral("grupa")).toInt() == 2)
+            stawki << fees::StawkiDzierzawy::Wiersz(q);
+        else if (q.value(QStringLiteral("typ")).toInt() == 22)
             stawkiVAT_.append({q.value(QStringLiteral("kod")), q.value(QStringLiteral("procent")).toString(),
                                q.value(QStringLiteral("opis")).toString()});
         else if (jednostki)
             jednostki_.append({q.value(QStringLiteral("skrot")).toString(), q.value(QStringLiteral("kod")).toInt()});
     }
+    stawki_.Ustaw(std::move(stawki));
 }
 
 void TfrmDzierzawa::WypelnijStawkiVAT()
 {
-    // What the constructor read is shown at the first opening; a later one
-    // (after the rate editor) reads again.
-    if (!std::exchange(stawkiVATSwieze_, false))
-        WczytajJednostkiIVAT();
     const QSignalBlocker blokada(lookupcbStawkaVAT);
     lookupcbStawkaVAT->clear();
     for (const StawkaVAT &v : stawkiVAT_) {
@@ -190,9 +190,12 @@ void TfrmDzierzawa::WypelnijDzialalnosci()
 void TfrmDzierzawa::PrzygotujFormularz()
 {
     pgcCzynsze->setCurrentIndex(0);
-    // The zones, years, activities and rates in one statement; the rows
-    // read next keep them.
-    stawki_.Wczytaj(dmRolvana->ADO);
+    // The units, VAT rates, zones, years, activities and rates in one
+    // statement: what the constructor read is shown at the first opening, a
+    // later one (after the rate editor) reads again. The rows read next keep
+    // the rates.
+    if (!std::exchange(slownikiSwieze_, false))
+        WczytajSlowniki();
     stawkiSwieze_ = true;
     WypelnijLataStawek();
     WypelnijStawkiVAT();

@@ -99,7 +99,7 @@ private:
     // The rows read anew, kodDoPokazania shown, or with wlasna the lease row
     // that the holder row records.
     void OdswiezDzierzawe(const QVariant &kodDoPokazania, bool wlasna);
-    void WczytajJednostkiIVAT();
+    void WczytajSlowniki();
     void WypelnijStawkiVAT();
     void WypelnijLataStawek();
     void WypelnijDzialalnosci();
@@ -136,7 +136,7 @@ private:
         QString opis;
     };
     QList<StawkaVAT> stawkiVAT_;
-    bool stawkiVATSwieze_ = false; // read by the constructor, not yet shown
+    bool slownikiSwieze_ = false; // units, VAT rates and rates read by the constructor, not yet shown
 };
 
 // PokazDzierzawe: the lease dialog of the holder row kodp (parcel obiekt,
