@@ -55,10 +55,6 @@ TfrmDzierzawa::TfrmDzierzawa(QWidget *owner)
     pgcCzynsze->setCurrentIndex(0);
     dtpOplataOd->setDate(QDate::currentDate());
     btnZmien->setEnabled(false);
-    WczytajSlowniki();
-    for (const auto &[skrot, kod] : jednostki_)
-        DodajPozycje(DBRadioGroup2, grJednostkaStawki, skrot, kod);
-    slownikiSwieze_ = true;
     UstawStan(Stan::Przegladanie);
 
     connect(qrDzierzawy, &Query::scrolled, this, [this] {
@@ -123,18 +119,26 @@ void TfrmDzierzawa::showEvent(QShowEvent *event)
 }
 
 // The unit dictionary (the rate's unit group shows its abbreviations), the
-// VAT rates and the rates of every zone, in one statement.
+// VAT rates, the rates of every zone and the activities of the holder row's
+// leases, in one statement.
 void TfrmDzierzawa::WczytajSlowniki()
 {
     Query q(dmRolvana->ADO);
     q.setSql(fees::SlownikiDzierzawySql());
+    q.setParam(QStringLiteral("dzialka"), DzierzawaKodDzialki);
+    q.setParam(QStringLiteral("osoba"), DzierzawaKodOsoby);
+    q.setParam(QStringLiteral("kodp"), Kodp);
     q.open();
     const bool jednostki = jednostki_.isEmpty();
     stawkiVAT_.clear();
+    dzialalnosci_.clear();
     QList<fees::StawkaCzynszu> stawki;
     for (q.first(); !q.eof(); q.next()) {
-        if (q.value(QStringLiteral("grupa")).toInt() == 2)
+        const int grupa = q.value(QStringLiteral("grupa")).toInt();
+        if (grupa == 2)
             stawki << fees::StawkiDzierzawy::Wiersz(q);
+        else if (grupa == 3)
+            dzialalnosci_.append({q.value(QStringLiteral("kod")).toInt(), q.value(QStringLiteral("opis")).toString()});
         else if (q.value(QStringLiteral("typ")).toInt() == 22)
             stawkiVAT_.append({q.value(QStringLiteral("kod")), q.value(QStringLiteral("procent")).toString(),
                                q.value(QStringLiteral("opis")).toString()});
@@ -142,6 +146,10 @@ void TfrmDzierzawa::WczytajSlowniki()
             jednostki_.append({q.value(QStringLiteral("skrot")).toString(), q.value(QStringLiteral("kod")).toInt()});
     }
     stawki_.Ustaw(std::move(stawki));
+    dzialalnosciSwieze_ = true;
+    if (jednostki)
+        for (const auto &[skrot, kod] : jednostki_)
+            DodajPozycje(DBRadioGroup2, grJednostkaStawki, skrot, kod);
 }
 
 void TfrmDzierzawa::WypelnijStawkiVAT()
@@ -167,22 +175,28 @@ void TfrmDzierzawa::WypelnijLataStawek()
 }
 
 // The activities of the holder's computed leases narrow the list; the first
-// item shows every lease row.
+// item shows every lease row. Those read with the dictionaries are shown
+// first; later (after a save or a delete) they are read again.
 void TfrmDzierzawa::WypelnijDzialalnosci()
 {
-    Query q(dmRolvana->ADO);
-    q.setSql(fees::DzialalnosciDzierzawSql());
-    q.setParam(QStringLiteral("dzialka"), DzierzawaKodDzialki);
-    q.setParam(QStringLiteral("osoba"), DzierzawaKodOsoby);
-    q.setParam(QStringLiteral("kodp"), Kodp);
-    q.open();
+    if (!std::exchange(dzialalnosciSwieze_, false)) {
+        Query q(dmRolvana->ADO);
+        q.setSql(fees::DzialalnosciDzierzawSql());
+        q.setParam(QStringLiteral("dzialka"), DzierzawaKodDzialki);
+        q.setParam(QStringLiteral("osoba"), DzierzawaKodOsoby);
+        q.setParam(QStringLiteral("kodp"), Kodp);
+        q.open();
+        dzialalnosci_.clear();
+        for (q.first(); !q.eof(); q.next())
+            dzialalnosci_.append(
+                {q.value(QStringLiteral("kod_przedmiotu")).toInt(), q.value(QStringLiteral("dzialalnosc")).toString()});
+    }
     const QSignalBlocker blokada(cbxRodzajeDzialalnosciFltr);
     const int wybrana = cbxRodzajeDzialalnosciFltr->currentData().toInt();
     cbxRodzajeDzialalnosciFltr->clear();
     cbxRodzajeDzialalnosciFltr->addItem(QStringLiteral("(wszystkie)"), 0);
-    for (q.first(); !q.eof(); q.next())
-        cbxRodzajeDzialalnosciFltr->addItem(q.value(QStringLiteral("dzialalnosc")).toString(),
-                                            q.value(QStringLiteral("kod_przedmiotu")).toInt());
+    for (const auto &[kod, opis] : dzialalnosci_)
+        cbxRodzajeDzialalnosciFltr->addItem(opis, kod);
     const int i = cbxRodzajeDzialalnosciFltr->findData(wybrana);
     cbxRodzajeDzialalnosciFltr->setCurrentIndex(i >= 0 ? i : 0);
 }
@@ -191,11 +205,9 @@ void TfrmDzierzawa::PrzygotujFormularz()
 {
     pgcCzynsze->setCurrentIndex(0);
     // The units, VAT rates, zones, years, activities and rates in one
-    // statement: what the constructor read is shown at the first opening, a
-    // later one (after the rate editor) reads again. The rows read next keep
-    // the rates.
-    if (!std::exchange(slownikiSwieze_, false))
-        WczytajSlowniki();
+    // statement, at each opening and after the rate editor. The rows read
+    // next keep the rates.
+    WczytajSlowniki();
     stawkiSwieze_ = true;
     WypelnijLataStawek();
     WypelnijStawkiVAT();

@@ -136,7 +136,10 @@ private:
         QString opis;
     };
     QList<StawkaVAT> stawkiVAT_;
-    bool slownikiSwieze_ = false; // units, VAT rates and rates read by the constructor, not yet shown
+    // The activities of the holder row's leases (key, description), and
+    // whether they were read with the dictionaries and are not yet shown.
+    QList<std::pair<int, QString>> dzialalnosci_;
+    bool dzialalnosciSwieze_ = false;
 };
 
 // PokazDzierzawe: the lease dialog of the holder row kodp (parcel obiekt,
