@@ -118,6 +118,13 @@ void TfrmDzierzawa::showEvent(QShowEvent *event)
     }
 }
 
+void TfrmDzierzawa::ParametryPodmiotu(Query &q) const
+{
+    q.setParam(QStringLiteral("dzialka"), DzierzawaKodDzialki);
+    q.setParam(QStringLiteral("osoba"), DzierzawaKodOsoby);
+    q.setParam(QStringLiteral("kodp"), Kodp);
+}
+
 // The unit dictionary (the rate's unit group shows its abbreviations), the
 // VAT rates, the rates of every zone and the activities of the holder row's
 // leases, in one statement.
@@ -125,9 +132,7 @@ void TfrmDzierzawa::WczytajSlowniki()
 {
     Query q(dmRolvana->ADO);
     q.setSql(fees::SlownikiDzierzawySql());
-    q.setParam(QStringLiteral("dzialka"), DzierzawaKodDzialki);
-    q.setParam(QStringLiteral("osoba"), DzierzawaKodOsoby);
-    q.setParam(QStringLiteral("kodp"), Kodp);
+    ParametryPodmiotu(q);
     q.open();
     const bool jednostki = jednostki_.isEmpty();
     stawkiVAT_.clear();
@@ -182,9 +187,7 @@ void TfrmDzierzawa::WypelnijDzialalnosci()
     if (!std::exchange(dzialalnosciSwieze_, false)) {
         Query q(dmRolvana->ADO);
         q.setSql(fees::DzialalnosciDzierzawSql());
-        q.setParam(QStringLiteral("dzialka"), DzierzawaKodDzialki);
-        q.setParam(QStringLiteral("osoba"), DzierzawaKodOsoby);
-        q.setParam(QStringLiteral("kodp"), Kodp);
+        ParametryPodmiotu(q);
         q.open();
         dzialalnosci_.clear();
         for (q.first(); !q.eof(); q.next())
@@ -237,9 +240,7 @@ void TfrmDzierzawa::OdswiezDzierzawe(const QVariant &kodDoPokazania, bool wlasna
     }
     const int dzialalnosc = cbxRodzajeDzialalnosciFltr->currentData().toInt();
     qrDzierzawy->close();
-    qrDzierzawy->setParam(QStringLiteral("dzialka"), DzierzawaKodDzialki);
-    qrDzierzawy->setParam(QStringLiteral("osoba"), DzierzawaKodOsoby);
-    qrDzierzawy->setParam(QStringLiteral("kodp"), Kodp);
+    ParametryPodmiotu(*qrDzierzawy);
     qrDzierzawy->setParam(QStringLiteral("dzialalnosc"), dzialalnosc);
     qrDzierzawy->setParam(QStringLiteral("wyliczana"), dzialalnosc > 0 ? 1 : 0);
     otwieranie_ = true;

@@ -99,6 +99,8 @@ private:
     // The rows read anew, kodDoPokazania shown, or with wlasna the lease row
     // that the holder row records.
     void OdswiezDzierzawe(const QVariant &kodDoPokazania, bool wlasna);
+    // :dzialka, :osoba and :kodp of the holder row shown.
+    void ParametryPodmiotu(platform::db::Query &q) const;
     void WczytajSlowniki();
     void WypelnijStawkiVAT();
     void WypelnijLataStawek();

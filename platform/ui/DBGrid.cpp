@@ -1,11 +1,10 @@
 #include "platform/ui/DBGrid.h"
 
-#include "platform/ui/PaletteKey.h"
-
 #include "platform/db/Query.h"
 #include "platform/db/QueryModel.h"
 #include "platform/ui/CellText.h"
 #include "platform/ui/ColumnFit.h"
+#include "platform/ui/PaletteKey.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>
