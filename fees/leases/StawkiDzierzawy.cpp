@@ -7,28 +7,32 @@
 
 namespace fees {
 
+StawkaCzynszu StawkiDzierzawy::Wiersz(const platform::db::Query &q)
+{
+    StawkaCzynszu s;
+    s.kod = q.value(QStringLiteral("kod"));
+    s.strefa = q.value(QStringLiteral("kod_strefy")).toInt();
+    s.przedmiot = q.value(QStringLiteral("kod_przedmiotu")).toInt();
+    s.rok = q.value(QStringLiteral("rok")).toInt();
+    s.wartosc = q.value(QStringLiteral("wartosc"));
+    s.okres = q.value(QStringLiteral("okres")).toInt();
+    s.kodJednostki = q.value(QStringLiteral("kod_jednostki"));
+    s.skrot = q.value(QStringLiteral("skrot")).toString();
+    s.maStrefe = !q.value(QStringLiteral("strefa")).isNull();
+    s.maDzialalnosc = !q.value(QStringLiteral("dzialalnosc")).isNull();
+    s.opisStrefy = q.value(QStringLiteral("strefa")).toString();
+    s.opisDzialalnosci = q.value(QStringLiteral("dzialalnosc")).toString();
+    return s;
+}
+
 void StawkiDzierzawy::Wczytaj(platform::db::Connection *polaczenie)
 {
     platform::db::Query q(polaczenie);
     q.setSql(StawkiStrefSql());
     q.open();
     QList<StawkaCzynszu> stawki;
-    for (q.first(); !q.eof(); q.next()) {
-        StawkaCzynszu s;
-        s.kod = q.value(QStringLiteral("kod"));
-        s.strefa = q.value(QStringLiteral("kod_strefy")).toInt();
-        s.przedmiot = q.value(QStringLiteral("kod_przedmiotu")).toInt();
-        s.rok = q.value(QStringLiteral("rok")).toInt();
-        s.wartosc = q.value(QStringLiteral("wartosc"));
-        s.okres = q.value(QStringLiteral("okres")).toInt();
-        s.kodJednostki = q.value(QStringLiteral("kod_jednostki"));
-        s.skrot = q.value(QStringLiteral("skrot")).toString();
-        s.maStrefe = !q.value(QStringLiteral("strefa")).isNull();
-        s.maDzialalnosc = !q.value(QStringLiteral("dzialalnosc")).isNull();
-        s.opisStrefy = q.value(QStringLiteral("strefa")).toString();
-        s.opisDzialalnosci = q.value(QStringLiteral("dzialalnosc")).toString();
-        stawki << s;
-    }
+    for (q.first(); !q.eof(); q.next())
+        stawki << Wiersz(q);
     stawki_ = std::move(stawki);
 }
 

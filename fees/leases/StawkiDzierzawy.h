@@ -11,6 +11,7 @@
 
 namespace platform::db {
 class Connection;
+class Query;
 } // namespace platform::db
 
 namespace fees {
@@ -34,6 +35,10 @@ struct StawkaCzynszu {
 class StawkiDzierzawy {
 public:
     void Wczytaj(platform::db::Connection *polaczenie);
+    // The rates read with other rows (SlownikiDzierzawySql).
+    void Ustaw(QList<StawkaCzynszu> stawki) { stawki_ = std::move(stawki); }
+    // The query's current row, of StawkiStrefSql's columns, as a rate.
+    static StawkaCzynszu Wiersz(const platform::db::Query &q);
 
     // (key, description) of the zones, by description.
     QList<std::pair<int, QString>> Strefy() const;

@@ -5,6 +5,7 @@
 #include "fees/leases/HistoriaDzierzawy.h"
 #include "platform/db/QueryModel.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/TabWidget.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -13,6 +14,7 @@
 #include <QDialog>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,17 +29,25 @@ namespace {
 
 // A label whose text changes while the clerk moves between leases keeps one
 // size, big enough for the longest text: a size that follows the text would
-// lay out and repaint the whole page at each move.
+// lay out and repaint the whole page at each move. It is measured once for
+// the texts, font and style: every window opened again has the same.
 void StalyRozmiar(QLabel *l, const QStringList &najdluzsze)
 {
-    const QString tekst = l->text();
-    QSize rozmiar;
-    for (const QString &t : najdluzsze) {
-        l->setText(t);
-        rozmiar = rozmiar.expandedTo(l->sizeHint());
+    static QHash<QString, QSize> zmierzone;
+    const QString klucz = QString::number(quintptr(l->style())) + u'\x1f' + l->font().key() + u'\x1f'
+                          + najdluzsze.join(u'\x1f');
+    auto rozmiar = zmierzone.constFind(klucz);
+    if (rozmiar == zmierzone.cend()) {
+        const QString tekst = l->text();
+        QSize najwiekszy;
+        for (const QString &t : najdluzsze) {
+            l->setText(t);
+            najwiekszy = najwiekszy.expandedTo(l->sizeHint());
+        }
+        l->setText(tekst);
+        rozmiar = zmierzone.insert(klucz, najwiekszy);
     }
-    l->setText(tekst);
-    l->setFixedSize(rozmiar);
+    l->setFixedSize(*rozmiar);
 }
 
 } // namespace
@@ -63,7 +73,7 @@ void UkladDzierzawy::DodajPozycje(QGroupBox *box, QButtonGroup *grupa, const QSt
 
 void UkladDzierzawy::ZbudujUklad(QDialog *okno, platform::db::QueryModel *model)
 {
-    pgcCzynsze = new QTabWidget(okno);
+    pgcCzynsze = new platform::ui::TabWidget(okno);
     tsCzynsze = new QWidget;
     tsHistoria = new THistoriaDzierzawy;
     tsListaDokumentow = new TDokumentyDzierzawy;

@@ -146,34 +146,58 @@ QString DzierzawyWierszaSql()
         "order by M_DZIERZAWA.kod");
 }
 
+namespace {
+
+// The rates' tables and order, their unit's abbreviation, and the activities
+// of a holder row's leases.
+const char *const tabeleStawek =
+    "from M_StawkiCD st\n"
+    "left join M_slownik sf on sf.kod = st.kod_strefy and sf.typ = 29\n"
+    "left join M_slownik dz on dz.kod = st.kod_przedmiotu and dz.typ = 30\n";
+const char *const porzadekStawek = "sf.opis, dz.opis, st.rok, st.kod";
+const char *const skrotJednostki = "(select skrot from M_Slownik where kod = st.kod_jednostki and typ = 31)";
+const char *const dzialalnosciDzierzaw =
+    "select distinct st.kod_przedmiotu, sl.opis as dzialalnosc from M_DZIERZAWA d\n"
+    "join M_StawkiCD st on st.kod = d.kod_stawki\n"
+    "left join M_slownik sl on sl.typ = 30 and sl.kod = st.kod_przedmiotu\n"
+    "where d.kod_dzialka = :dzialka and d.kod_osoba = :osoba and d.kodp = :kodp";
+
+} // namespace
+
 QString StawkiStrefSql()
 {
-    return QStringLiteral(
-        "select st.kod, st.kod_strefy, st.kod_przedmiotu, st.rok, st.wartosc, st.rodzaj_okresu okres,\n"
-        "  st.kod_jednostki, (select skrot from M_Slownik where kod = st.kod_jednostki and typ = 31) skrot,\n"
-        "  sf.opis as strefa, dz.opis as dzialalnosc\n"
-        "from M_StawkiCD st\n"
-        "left join M_slownik sf on sf.kod = st.kod_strefy and sf.typ = 29\n"
-        "left join M_slownik dz on dz.kod = st.kod_przedmiotu and dz.typ = 30\n"
-        "order by sf.opis, dz.opis, st.rok, st.kod");
+    return QStringLiteral("select st.kod, st.kod_strefy, st.kod_przedmiotu, st.rok, st.wartosc, st.rodzaj_okresu okres,\n"
+                          "  st.kod_jednostki, %1 skrot, sf.opis as strefa, dz.opis as dzialalnosc\n"
+                          "%2order by %3")
+        .arg(QLatin1String(skrotJednostki), QLatin1String(tabeleStawek), QLatin1String(porzadekStawek));
 }
 
-QString JednostkiIStawkiVATSql()
+QString SlownikiDzierzawySql()
 {
+    // Each part numbered in its own order; the parts one after the other.
     return QStringLiteral(
-        "select typ, kod, procent, opis, skrot from M_Slownik where typ in (22, 31)\n"
-        "union all select 22, null, null, '(brak)', null\n"
-        "order by typ desc, kod nulls first");
+               "select 1 as grupa, s.typ, s.kod, s.procent, s.opis, s.skrot, null::integer as kod_strefy,\n"
+               "  null::integer as kod_przedmiotu, null::integer as rok, null::numeric as wartosc,\n"
+               "  null::smallint as okres, null::integer as kod_jednostki, null::varchar as strefa,\n"
+               "  null::varchar as dzialalnosc, row_number() over (order by s.typ desc, s.kod nulls first) as n\n"
+               "from (select typ, kod, procent, opis, skrot from M_Slownik where typ in (22, 31)\n"
+               "      union all select 22, null, null, '(brak)', null) s\n"
+               "union all\n"
+               "select 2, null, st.kod, null, null, %1, st.kod_strefy, st.kod_przedmiotu, st.rok, st.wartosc,\n"
+               "  st.rodzaj_okresu, st.kod_jednostki, sf.opis, dz.opis, row_number() over (order by %3)\n"
+               "%2"
+               "union all\n"
+               "select 3, null, a.kod_przedmiotu, null, a.dzialalnosc, null, null, null, null, null, null, null, null,\n"
+               "  null, row_number() over (order by a.dzialalnosc)\n"
+               "from (%4) a\n"
+               "order by grupa, n")
+        .arg(QLatin1String(skrotJednostki), QLatin1String(tabeleStawek), QLatin1String(porzadekStawek),
+             QLatin1String(dzialalnosciDzierzaw));
 }
 
 QString DzialalnosciDzierzawSql()
 {
-    return QStringLiteral(
-        "select distinct st.kod_przedmiotu, sl.opis as dzialalnosc from M_DZIERZAWA d\n"
-        "join M_StawkiCD st on st.kod = d.kod_stawki\n"
-        "left join M_slownik sl on sl.typ = 30 and sl.kod = st.kod_przedmiotu\n"
-        "where d.kod_dzialka = :dzialka and d.kod_osoba = :osoba and d.kodp = :kodp\n"
-        "order by sl.opis");
+    return QStringLiteral("%1\norder by sl.opis").arg(QLatin1String(dzialalnosciDzierzaw));
 }
 
 } // namespace fees

@@ -42,8 +42,10 @@ QString DzierzawyWierszaSql();
 QString StawkiStrefSql();
 
 // The units of rates (typ 31) by their key, then the VAT rates (typ 22)
-// with "(brak)" first.
-QString JednostkiIStawkiVATSql();
+// with "(brak)" first (grupa 1), the rates as StawkiStrefSql gives them
+// (grupa 2) and the activities as DzialalnosciDzierzawSql gives them (grupa
+// 3, kod and opis): what the lease dialog opens with, in one statement.
+QString SlownikiDzierzawySql();
 
 // The activities of the computed leases of holder row :kodp of person :osoba on
 // parcel :dzialka.

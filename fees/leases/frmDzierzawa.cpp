@@ -55,10 +55,6 @@ TfrmDzierzawa::TfrmDzierzawa(QWidget *owner)
     pgcCzynsze->setCurrentIndex(0);
     dtpOplataOd->setDate(QDate::currentDate());
     btnZmien->setEnabled(false);
-    WczytajJednostkiIVAT();
-    for (const auto &[skrot, kod] : jednostki_)
-        DodajPozycje(DBRadioGroup2, grJednostkaStawki, skrot, kod);
-    stawkiVATSwieze_ = true;
     UstawStan(Stan::Przegladanie);
 
     connect(qrDzierzawy, &Query::scrolled, this, [this] {
@@ -112,37 +108,57 @@ void TfrmDzierzawa::showEvent(QShowEvent *event)
         // each layout asks its parent's again one event loop pass later:
         // they settle now, deepest first, so that the page is painted once
         // and not laid out again while the clerk moves through the leases.
+        // Only a widget with widgets of its own (its layout or theirs) asks;
+        // each call scans every posted event, so the leaves are skipped.
         const QList<QWidget *> widgety = findChildren<QWidget *>();
         for (auto w = widgety.crbegin(); w != widgety.crend(); ++w)
-            QCoreApplication::sendPostedEvents(*w, QEvent::LayoutRequest);
+            if ((*w)->layout() || (*w)->findChild<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+                QCoreApplication::sendPostedEvents(*w, QEvent::LayoutRequest);
         QCoreApplication::sendPostedEvents(this, QEvent::LayoutRequest);
     }
 }
 
-// The unit dictionary (the rate's unit group shows its abbreviations) and
-// the VAT rates, in one statement.
-void TfrmDzierzawa::WczytajJednostkiIVAT()
+void TfrmDzierzawa::ParametryPodmiotu(Query &q) const
+{
+    q.setParam(QStringLiteral("dzialka"), DzierzawaKodDzialki);
+    q.setParam(QStringLiteral("osoba"), DzierzawaKodOsoby);
+    q.setParam(QStringLiteral("kodp"), Kodp);
+}
+
+// The unit dictionary (the rate's unit group shows its abbreviations), the
+// VAT rates, the rates of every zone and the activities of the holder row's
+// leases, in one statement.
+void TfrmDzierzawa::WczytajSlowniki()
 {
     Query q(dmRolvana->ADO);
-    q.setSql(fees::JednostkiIStawkiVATSql());
+    q.setSql(fees::SlownikiDzierzawySql());
+    ParametryPodmiotu(q);
     q.open();
     const bool jednostki = jednostki_.isEmpty();
     stawkiVAT_.clear();
+    dzialalnosci_.clear();
+    QList<fees::StawkaCzynszu> stawki;
     for (q.first(); !q.eof(); q.next()) {
-        if (q.value(QStringLiteral("typ")).toInt() == 22)
+        const int grupa = q.value(QStringLiteral("grupa")).toInt();
+        if (grupa == 2)
+            stawki << fees::StawkiDzierzawy::Wiersz(q);
+        else if (grupa == 3)
+            dzialalnosci_.append({q.value(QStringLiteral("kod")).toInt(), q.value(QStringLiteral("opis")).toString()});
+        else if (q.value(QStringLiteral("typ")).toInt() == 22)
             stawkiVAT_.append({q.value(QStringLiteral("kod")), q.value(QStringLiteral("procent")).toString(),
                                q.value(QStringLiteral("opis")).toString()});
         else if (jednostki)
             jednostki_.append({q.value(QStringLiteral("skrot")).toString(), q.value(QStringLiteral("kod")).toInt()});
     }
+    stawki_.Ustaw(std::move(stawki));
+    dzialalnosciSwieze_ = true;
+    if (jednostki)
+        for (const auto &[skrot, kod] : jednostki_)
+            DodajPozycje(DBRadioGroup2, grJednostkaStawki, skrot, kod);
 }
 
 void TfrmDzierzawa::WypelnijStawkiVAT()
 {
-    // What the constructor read is shown at the first opening; a later one
-    // (after the rate editor) reads again.
-    if (!std::exchange(stawkiVATSwieze_, false))
-        WczytajJednostkiIVAT();
     const QSignalBlocker blokada(lookupcbStawkaVAT);
     lookupcbStawkaVAT->clear();
     for (const StawkaVAT &v : stawkiVAT_) {
@@ -164,22 +180,26 @@ void TfrmDzierzawa::WypelnijLataStawek()
 }
 
 // The activities of the holder's computed leases narrow the list; the first
-// item shows every lease row.
+// item shows every lease row. Those read with the dictionaries are shown
+// first; later (after a save or a delete) they are read again.
 void TfrmDzierzawa::WypelnijDzialalnosci()
 {
-    Query q(dmRolvana->ADO);
-    q.setSql(fees::DzialalnosciDzierzawSql());
-    q.setParam(QStringLiteral("dzialka"), DzierzawaKodDzialki);
-    q.setParam(QStringLiteral("osoba"), DzierzawaKodOsoby);
-    q.setParam(QStringLiteral("kodp"), Kodp);
-    q.open();
+    if (!std::exchange(dzialalnosciSwieze_, false)) {
+        Query q(dmRolvana->ADO);
+        q.setSql(fees::DzialalnosciDzierzawSql());
+        ParametryPodmiotu(q);
+        q.open();
+        dzialalnosci_.clear();
+        for (q.first(); !q.eof(); q.next())
+            dzialalnosci_.append(
+                {q.value(QStringLiteral("kod_przedmiotu")).toInt(), q.value(QStringLiteral("dzialalnosc")).toString()});
+    }
     const QSignalBlocker blokada(cbxRodzajeDzialalnosciFltr);
     const int wybrana = cbxRodzajeDzialalnosciFltr->currentData().toInt();
     cbxRodzajeDzialalnosciFltr->clear();
     cbxRodzajeDzialalnosciFltr->addItem(QStringLiteral("(wszystkie)"), 0);
-    for (q.first(); !q.eof(); q.next())
-        cbxRodzajeDzialalnosciFltr->addItem(q.value(QStringLiteral("dzialalnosc")).toString(),
-                                            q.value(QStringLiteral("kod_przedmiotu")).toInt());
+    for (const auto &[kod, opis] : dzialalnosci_)
+        cbxRodzajeDzialalnosciFltr->addItem(opis, kod);
     const int i = cbxRodzajeDzialalnosciFltr->findData(wybrana);
     cbxRodzajeDzialalnosciFltr->setCurrentIndex(i >= 0 ? i : 0);
 }
@@ -187,9 +207,10 @@ void TfrmDzierzawa::WypelnijDzialalnosci()
 void TfrmDzierzawa::PrzygotujFormularz()
 {
     pgcCzynsze->setCurrentIndex(0);
-    // The zones, years, activities and rates in one statement; the rows
-    // read next keep them.
-    stawki_.Wczytaj(dmRolvana->ADO);
+    // The units, VAT rates, zones, years, activities and rates in one
+    // statement, at each opening and after the rate editor. The rows read
+    // next keep the rates.
+    WczytajSlowniki();
     stawkiSwieze_ = true;
     WypelnijLataStawek();
     WypelnijStawkiVAT();
@@ -219,9 +240,7 @@ void TfrmDzierzawa::OdswiezDzierzawe(const QVariant &kodDoPokazania, bool wlasna
     }
     const int dzialalnosc = cbxRodzajeDzialalnosciFltr->currentData().toInt();
     qrDzierzawy->close();
-    qrDzierzawy->setParam(QStringLiteral("dzialka"), DzierzawaKodDzialki);
-    qrDzierzawy->setParam(QStringLiteral("osoba"), DzierzawaKodOsoby);
-    qrDzierzawy->setParam(QStringLiteral("kodp"), Kodp);
+    ParametryPodmiotu(*qrDzierzawy);
     qrDzierzawy->setParam(QStringLiteral("dzialalnosc"), dzialalnosc);
     qrDzierzawy->setParam(QStringLiteral("wyliczana"), dzialalnosc > 0 ? 1 : 0);
     otwieranie_ = true;

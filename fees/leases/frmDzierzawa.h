@@ -99,7 +99,9 @@ private:
     // The rows read anew, kodDoPokazania shown, or with wlasna the lease row
     // that the holder row records.
     void OdswiezDzierzawe(const QVariant &kodDoPokazania, bool wlasna);
-    void WczytajJednostkiIVAT();
+    // :dzialka, :osoba and :kodp of the holder row shown.
+    void ParametryPodmiotu(platform::db::Query &q) const;
+    void WczytajSlowniki();
     void WypelnijStawkiVAT();
     void WypelnijLataStawek();
     void WypelnijDzialalnosci();
@@ -136,7 +138,10 @@ private:
         QString opis;
     };
     QList<StawkaVAT> stawkiVAT_;
-    bool stawkiVATSwieze_ = false; // read by the constructor, not yet shown
+    // The activities of the holder row's leases (key, description), and
+    // whether they were read with the dictionaries and are not yet shown.
+    QList<std::pair<int, QString>> dzialalnosci_;
+    bool dzialalnosciSwieze_ = false;
 };
 
 // PokazDzierzawe: the lease dialog of the holder row kodp (parcel obiekt,

@@ -4,7 +4,9 @@
 #include "platform/db/QueryModel.h"
 #include "platform/ui/CellText.h"
 #include "platform/ui/ColumnFit.h"
+#include "platform/ui/PaletteKey.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -97,9 +99,10 @@ private:
 struct TitleLook {
     QString text;
     QSize size;
-    int state, position, selectedPosition, sortIndicator, alignment;
+    int state, position, selectedPosition, sortIndicator, alignment, orientation, elide;
     bool bold, dragTarget;
-    qint64 palette;
+    QString font, palette;
+    quintptr style;
     qreal ratio;
     bool operator==(const TitleLook &) const = default;
 };
@@ -111,7 +114,8 @@ size_t qHash(const TitleLook &t, size_t seed = 0)
 
 // Column titles, some of them bold, and row numbers. A grid's titles are
 // drawn again each time its list is reopened although they rarely change:
-// each is drawn once into a picture kept by everything its look depends on.
+// each is drawn once into a picture kept by everything its look depends on,
+// for every grid, so that a window opened again draws no title anew.
 class TitleHeader : public QHeaderView {
 public:
     TitleHeader(Qt::Orientation orientation, DBGrid *grid) : QHeaderView(orientation, grid), grid_(grid) {}
@@ -130,38 +134,53 @@ protected:
         const bool bold = painter->font().bold()
                           || (orientation() == Qt::Horizontal && grid_->isTitleBold(logicalIndex));
         const qreal ratio = painter->device()->devicePixelRatioF();
-        const TitleLook key{look.text,         rect.size(),        int(look.state),
-                            int(look.position), int(look.selectedPosition), int(look.sortIndicator),
-                            int(look.textAlignment), bold, bool(look.isSectionDragTarget),
-                            look.palette.cacheKey(), ratio};
-        auto found = pictures_.constFind(key);
-        if (found == pictures_.cend()) {
-            if (pictures_.size() >= 512)
-                pictures_.clear();
+        QFont font = painter->font();
+        font.setBold(bold);
+        const TitleLook key{look.text,
+                            rect.size(),
+                            int(look.state),
+                            int(look.position),
+                            int(look.selectedPosition),
+                            int(look.sortIndicator),
+                            int(look.textAlignment),
+                            int(orientation()),
+                            int(look.textElideMode),
+                            bold,
+                            bool(look.isSectionDragTarget),
+                            font.key(),
+                            paletteKey(look.palette),
+                            quintptr(style()),
+                            ratio};
+        QHash<TitleLook, QPixmap> &pictures = titlePictures();
+        auto found = pictures.constFind(key);
+        if (found == pictures.cend()) {
+            if (pictures.size() >= 512)
+                pictures.clear();
             QPixmap picture(rect.size() * ratio);
             picture.setDevicePixelRatio(ratio);
             picture.fill(Qt::transparent);
             QPainter onPicture(&picture);
-            QFont font = painter->font();
-            font.setBold(bold);
             onPicture.setFont(font);
             QHeaderView::paintSection(&onPicture, QRect(QPoint(0, 0), rect.size()), logicalIndex);
             onPicture.end();
-            found = pictures_.insert(key, picture);
+            found = pictures.insert(key, picture);
         }
         painter->drawPixmap(rect.topLeft(), *found);
     }
 
-    void changeEvent(QEvent *event) override
+private:
+    // The pictures of every grid's titles (the font and style are in their
+    // keys), let go with the application, before its pixmaps.
+    static QHash<TitleLook, QPixmap> &titlePictures()
     {
-        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
-            pictures_.clear();
-        QHeaderView::changeEvent(event);
+        static QHash<TitleLook, QPixmap> *pictures = [] {
+            qAddPostRoutine([] { titlePictures().clear(); });
+            return new QHash<TitleLook, QPixmap>;
+        }();
+        return *pictures;
     }
 
-private:
     DBGrid *grid_;
-    mutable QHash<TitleLook, QPixmap> pictures_;
 };
 
 } // namespace
