@@ -397,16 +397,15 @@ begin
   on conflict (kod) do update set kje = excluded.kje, numer = excluded.numer, nazwa = excluded.nazwa;
 
   -- Registration units. The large classes mark their staged rows taken and
-  -- write them in one statement, each row joined with its key as it is
-  -- marked (every identifier staged has one); an object under a new key is
-  -- inserted plainly (no row can hold a key of the new block), one under a
-  -- key of an earlier load replaces that row.
+  -- write them in one statement; an object under a new key is inserted
+  -- plainly (no row can hold a key of the new block), one under a key of
+  -- an earlier load replaces that row.
   with w as (
-    update gmina._jdr s set status = 1
-      from swde_k k
-     where s.kop = v_kop and s.id_ob is not null and k.klasa = 'JDR' and k.id_ob = s.id_ob
-    returning k.kod, k.nowy, s.tjr, s.numer),
-  j as (select distinct on (w.kod) w.kod, w.nowy, w.tjr, w.numer from w),
+    update gmina._jdr s set status = 1 where s.kop = v_kop and s.id_ob is not null
+    returning s.id_ob, s.tjr, s.numer),
+  j as (
+    select distinct on (k.kod) k.kod, k.nowy, w.tjr, w.numer
+      from w join swde_k k on k.klasa = 'JDR' and k.id_ob = w.id_ob),
   nowe as (
     insert into gmina.jr (kod, rodzaj, numer) select j.kod, j.tjr, j.numer from j where j.nowy)
   insert into gmina.jr (kod, rodzaj, numer)
@@ -418,22 +417,22 @@ begin
   -- at the end of the statement.
   with w as (
     update gmina._dze s set status = 1
-      from swde_k k, swde_k ko, gmina.obreby o, swde_k kj, gmina.jr j
+      from swde_k ko, gmina.obreby o, swde_k kj, gmina.jr j
      where s.kop = v_kop and s.id_ob is not null and s.n1 is not null
-       and k.klasa = 'DZE' and k.id_ob = s.id_ob
        and ko.klasa = 'OBR' and ko.id_ob = s.obr and o.kod = ko.kod
        and kj.klasa = 'JDR' and kj.id_ob = s.jdr and j.kod = kj.kod
-    returning k.kod, k.nowy, s.obr, s.arkusz, s.n1, s.n2, s.pow, s.dokl, ko.kod as ko,
-              kj.kod as kjr),
+    returning s.id_ob, s.obr, s.arkusz, s.n1, s.n2, s.pow, s.dokl, ko.kod as ko, kj.kod as kjr),
   arkusze as (
     insert into gmina.dz_arkusz (kod, ko, tresc)
     select distinct on (ka.kod) ka.kod, w.ko, w.arkusz
       from w join swde_k ka on ka.klasa = 'ARK' and ka.id_ob = w.obr || '|' || w.arkusz
     on conflict (kod) do nothing),
   d as (
-    select distinct on (w.kod) w.kod, w.nowy, w.ko, w.n1, w.n2, ka.kod as kar, w.pow,
+    select distinct on (k.kod) k.kod, k.nowy, w.ko, w.n1, w.n2, ka.kod as kar, w.pow,
            coalesce(w.dokl, 2) as dokl, w.kjr
-      from w left join swde_k ka on ka.klasa = 'ARK' and ka.id_ob = w.obr || '|' || w.arkusz),
+      from w
+      join swde_k k on k.klasa = 'DZE' and k.id_ob = w.id_ob
+      left join swde_k ka on ka.klasa = 'ARK' and ka.id_ob = w.obr || '|' || w.arkusz),
   nowe as (
     insert into gmina.dzialka (kod, ko, n1, n2, kar, pow, dokl, kjr)
     select d.kod, d.ko, d.n1, d.n2, d.kar, d.pow, d.dokl, d.kjr from d where d.nowy)
@@ -467,15 +466,13 @@ begin
 
   -- Natural persons.
   with w as (
-    update gmina._osf s set status = 1
-      from swde_k k
-     where s.kop = v_kop and s.id_ob is not null and k.klasa = 'OSF' and k.id_ob = s.id_ob
-    returning k.kod, k.nowy, s.nazwisko, s.imie1, s.imie2, s.imieo, s.imiem, s.plec, s.pesel,
-              s.miasto, s.ulica, s.nrd, s.nrm, s.kod_p),
+    update gmina._osf s set status = 1 where s.kop = v_kop and s.id_ob is not null
+    returning s.id_ob, s.nazwisko, s.imie1, s.imie2, s.imieo, s.imiem, s.plec, s.pesel, s.miasto,
+              s.ulica, s.nrd, s.nrm, s.kod_p),
   o as (
-    select distinct on (w.kod) w.kod, w.nowy, w.nazwisko, w.imie1, w.imie2, w.imieo, w.imiem,
+    select distinct on (k.kod) k.kod, k.nowy, w.nazwisko, w.imie1, w.imie2, w.imieo, w.imiem,
            w.plec, w.pesel, w.miasto, w.ulica, w.nrd, w.nrm, w.kod_p
-      from w),
+      from w join swde_k k on k.klasa = 'OSF' and k.id_ob = w.id_ob),
   nowe as (
     insert into gmina.osf (kod, nazwisko, imie1, imie2, imieo, imiem, plec, pesel, miasto, ulica,
                            nrd, nrm, kod_p)
