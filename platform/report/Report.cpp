@@ -204,6 +204,29 @@ struct Report::Impl {
         double top = 0;       // where the block starts
         size_t repeating = 0; // group headers repeated before the block began
     } kept;
+    // The styles' fonts as resolved for the device painted on (its dpi),
+    // with their glyph maps; resolving one costs more than a page's texts.
+    struct DeviceFont {
+        int dpi = 0;
+        QRawFont raw;
+        std::shared_ptr<const GlyphMap> map;
+    };
+    std::vector<DeviceFont> deviceFonts;
+
+    const DeviceFont &deviceFont(QPainter &painter, int style)
+    {
+        const int dpi = painter.device()->logicalDpiY();
+        deviceFonts.resize(styles.size());
+        DeviceFont &f = deviceFonts[size_t(style)];
+        if (f.dpi != dpi) {
+            painter.save();
+            painter.setFont(styles[size_t(style)].font);
+            f = DeviceFont{dpi, QRawFont::fromFont(painter.font()), GlyphMap::of(painter.font(), dpi)};
+            painter.restore();
+        }
+        return f;
+    }
+
     // Where the last band placed began.
     size_t placedPage = 0, placedItem = 0;
     double placedTop = 0;
@@ -624,7 +647,11 @@ void Report::paintPage(QPainter &painter, int index) const
 }
 
 // Plain texts may go as glyphs of their characters (GlyphMap); the glyphs
-// and their places are the ones the painter would have shaped.
+// and their places are the ones the painter would have shaped. The texts
+// that follow one another in one style go as one glyph run, so that the
+// painter's state is set once for them, not for every text; they keep their
+// order, which readers take the words in. The rules and frames go first,
+// with one pen: nothing on a page overlaps, so that order does not show.
 void Report::paintPage(QPainter &painter, int index, bool mapGlyphs) const
 {
     if (index < 0 || index >= pageCount())
@@ -634,46 +661,52 @@ void Report::paintPage(QPainter &painter, int index, bool mapGlyphs) const
     painter.scale(dev->logicalDpiX() / kDpi, dev->logicalDpiY() / kDpi);
     painter.translate(dots(margins.left()), dots(margins.top()));
     painter.setRenderHint(QPainter::Antialiasing, false);
-    QPen pen(Qt::black);
-    pen.setWidthF(dots(0.2));
+    std::vector<QLineF> lines;
+    std::vector<QRectF> frames;
+    d->eachItem(index, [&](const Item &it, double dy) {
+        if (it.kind == Item::Rule)
+            lines.emplace_back(it.x, it.y + dy, it.x + it.width, it.y + dy);
+        else if (it.kind == Item::Frame)
+            frames.emplace_back(it.x, it.y + dy, it.width, it.height);
+    });
+    if (!lines.empty() || !frames.empty()) {
+        QPen pen(Qt::black);
+        pen.setWidthF(dots(0.2));
+        painter.setPen(pen);
+        painter.drawLines(lines.data(), int(lines.size()));
+        painter.drawRects(frames.data(), int(frames.size()));
+    }
     int current = -1;
-    QRawFont raw;
-    std::shared_ptr<const GlyphMap> map;
-    QGlyphRun run;
     QList<quint32> glyphs;
     QList<QPointF> positions;
-    auto draw = [&](const Item &it, double dy) {
-        if (it.kind == Item::Text) {
-            const Style &s = d->styles[size_t(it.style)];
-            if (it.style != current) {
-                current = it.style;
-                painter.setFont(s.font);
-                painter.setPen(s.color);
-                if (mapGlyphs) {
-                    raw = QRawFont::fromFont(painter.font());
-                    map = GlyphMap::of(painter.font(), dev->logicalDpiY());
-                    run.setRawFont(raw);
-                }
-            }
-            const QPointF at(it.textX, it.y + dy + s.ascent);
-            if (!map || !map->glyphs(it.text, glyphs, positions)) {
-                painter.drawText(at, it.text);
-                return;
-            }
-            run.setGlyphIndexes(glyphs);
-            run.setPositions(positions);
-            painter.drawGlyphRun(at, run);
+    auto flush = [&] {
+        if (glyphs.isEmpty())
             return;
-        }
-        current = -1;
-        map.reset();
-        painter.setPen(pen);
-        if (it.kind == Item::Rule)
-            painter.drawLine(QPointF(it.x, it.y + dy), QPointF(it.x + it.width, it.y + dy));
-        else
-            painter.drawRect(QRectF(it.x, it.y + dy, it.width, it.height));
+        QGlyphRun run;
+        run.setRawFont(d->deviceFont(painter, current).raw);
+        run.setGlyphIndexes(glyphs);
+        run.setPositions(positions);
+        painter.drawGlyphRun(QPointF(), run);
+        glyphs.clear();
+        positions.clear();
     };
-    d->eachItem(index, draw);
+    d->eachItem(index, [&](const Item &it, double dy) {
+        if (it.kind != Item::Text)
+            return;
+        const Style &s = d->styles[size_t(it.style)];
+        if (it.style != current) {
+            flush();
+            current = it.style;
+            painter.setFont(s.font);
+            painter.setPen(s.color);
+        }
+        const QPointF at(it.textX, it.y + dy + s.ascent);
+        if (mapGlyphs && d->deviceFont(painter, it.style).map->append(it.text, at, glyphs, positions))
+            return;
+        flush();
+        painter.drawText(at, it.text);
+    });
+    flush();
     painter.restore();
 }
 
