@@ -107,20 +107,25 @@ std::shared_ptr<const GlyphMap> GlyphMap::of(const QFont &font, int dpi)
     return map;
 }
 
-bool GlyphMap::glyphs(QStringView text, QList<quint32> &glyphs, QList<QPointF> &positions) const
+bool GlyphMap::append(QStringView text, QPointF at, QList<quint32> &glyphs, QList<QPointF> &positions) const
 {
-    glyphs.resize(text.size());
-    positions.resize(text.size());
-    double x = 0;
+    if (text.isEmpty())
+        return false;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
         if (c >= kEnd || !glyphs_[c].plain || (i > 0 && joined_.contains(pairKey(text[i - 1].unicode(), c))))
             return false;
-        glyphs[i] = glyphs_[c].index;
-        positions[i] = QPointF(x, 0);
-        x += glyphs_[c].advance;
     }
-    return !text.isEmpty();
+    // The painter adds a run's place to each glyph's: the same sums as when
+    // each text was a run of its own at `at`.
+    double x = 0;
+    for (const QChar ch : text) {
+        const Glyph &g = glyphs_[ch.unicode()];
+        glyphs.append(g.index);
+        positions.append(QPointF(at.x() + x, at.y() + 0.0));
+        x += g.advance;
+    }
+    return true;
 }
 
 } // namespace platform::report

@@ -26,8 +26,10 @@ public:
     // once per process and kept. Not thread-safe: for the painting thread.
     static std::shared_ptr<const GlyphMap> of(const QFont &font, int dpi);
 
-    // The glyphs of text and their places from its start on the baseline.
-    bool glyphs(QStringView text, QList<quint32> &glyphs, QList<QPointF> &positions) const;
+    // Appends the glyphs of text and their places, the text starting at `at`
+    // on its baseline; appends nothing and returns false when the text must
+    // be shaped. Texts appended one after another make one glyph run.
+    bool append(QStringView text, QPointF at, QList<quint32> &glyphs, QList<QPointF> &positions) const;
 
 private:
     struct Glyph {

@@ -13,6 +13,7 @@
 #include <QPen>
 #include <QRawFont>
 #include <algorithm>
+#include <array>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -145,17 +146,28 @@ struct Style {
     double widest = 0; // the widest character's advance
     // Advances of the characters met so far: with kerning off a text's width
     // is the sum of its characters', and a statement measures the same
-    // characters hundreds of thousands of times.
+    // characters hundreds of thousands of times. Those of the Latin letters
+    // in a table (-1 until met), the rest in a hash.
+    static constexpr char16_t kTable = 0x180;
     std::shared_ptr<QFontMetricsF> metrics;
+    std::shared_ptr<std::array<double, kTable>> table;
     std::shared_ptr<QHash<char16_t, double>> advances;
 
     double advance(QStringView text) const
     {
         double width = 0;
         for (const QChar c : text) {
-            auto it = advances->constFind(c.unicode());
+            const char16_t u = c.unicode();
+            if (u < kTable) {
+                double &a = (*table)[u];
+                if (a < 0)
+                    a = metrics->horizontalAdvance(c);
+                width += a;
+                continue;
+            }
+            auto it = advances->constFind(u);
             if (it == advances->constEnd())
-                it = advances->insert(c.unicode(), metrics->horizontalAdvance(c));
+                it = advances->insert(u, metrics->horizontalAdvance(c));
             width += *it;
         }
         return width;
@@ -204,6 +216,29 @@ struct Report::Impl {
         double top = 0;       // where the block starts
         size_t repeating = 0; // group headers repeated before the block began
     } kept;
+    // The styles' fonts as resolved for the device painted on (its dpi),
+    // with their glyph maps; resolving one costs more than a page's texts.
+    struct DeviceFont {
+        int dpi = 0;
+        QRawFont raw;
+        std::shared_ptr<const GlyphMap> map;
+    };
+    std::vector<DeviceFont> deviceFonts;
+
+    const DeviceFont &deviceFont(QPainter &painter, int style)
+    {
+        const int dpi = painter.device()->logicalDpiY();
+        deviceFonts.resize(styles.size());
+        DeviceFont &f = deviceFonts[size_t(style)];
+        if (f.dpi != dpi) {
+            painter.save();
+            painter.setFont(styles[size_t(style)].font);
+            f = DeviceFont{dpi, QRawFont::fromFont(painter.font()), GlyphMap::of(painter.font(), dpi)};
+            painter.restore();
+        }
+        return f;
+    }
+
     // Where the last band placed began.
     size_t placedPage = 0, placedItem = 0;
     double placedTop = 0;
@@ -223,6 +258,8 @@ struct Report::Impl {
         s.font.setKerning(false);
         s.color = color;
         s.metrics = std::make_shared<QFontMetricsF>(s.font);
+        s.table = std::make_shared<std::array<double, Style::kTable>>();
+        s.table->fill(-1);
         s.advances = std::make_shared<QHash<char16_t, double>>();
         s.ascent = s.metrics->ascent();
         s.height = s.metrics->height();
@@ -297,12 +334,8 @@ struct Report::Impl {
                 const QString text = c.text_ ? c.text_(ctx) : QString();
                 const double x = dots(c.x_), w = dots(c.width_);
                 const double inset = std::min(dots(kInsetMm), w / 4);
-                // Most cells hold one line of text: no list is made for it.
-                const QStringList parts = c.wrap_                       ? wrapText(text, s, w - 2 * inset, w)
-                                          : text.contains(u'\n') ? text.split(u'\n')
-                                                                  : QStringList(text);
                 double ty = y;
-                for (const QString &part : parts) {
+                auto put = [&](const QString &part) {
                     if (!part.isEmpty()) {
                         Item it;
                         it.kind = Item::Text;
@@ -325,6 +358,14 @@ struct Report::Impl {
                         laid.items.push_back(std::move(it));
                     }
                     ty += s.height;
+                };
+                // Most cells hold one line of text: no list is made for it.
+                if (c.wrap_ || text.contains(u'\n')) {
+                    const QStringList parts = c.wrap_ ? wrapText(text, s, w - 2 * inset, w) : text.split(u'\n');
+                    for (const QString &part : parts)
+                        put(part);
+                } else {
+                    put(text);
                 }
                 lineHeight = std::max(lineHeight, ty - y);
                 if (c.frame_) {
@@ -353,6 +394,16 @@ struct Report::Impl {
             Item copy = it;
             copy.y += top;
             pages.back().items.push_back(std::move(copy));
+        }
+    }
+
+    // A band laid out for this place only: its items move to the page.
+    void placeAt(Laid &&laid, double top)
+    {
+        auto &items = pages.back().items;
+        for (Item &it : laid.items) {
+            it.y += top;
+            items.push_back(std::move(it));
         }
     }
 
@@ -426,7 +477,7 @@ struct Report::Impl {
 
     // Puts a laid-out band on the page: on the next page when it does not
     // fit, and line by line over several pages when it is taller than a page.
-    void place(const Laid &laid)
+    void place(Laid &&laid)
     {
         if (cursor + laid.height > bottom() && contentOnPage && !moveKept())
             newPage();
@@ -435,11 +486,12 @@ struct Report::Impl {
         placedItem = pages.back().items.size();
         placedTop = cursor;
         if (cursor + laid.height <= bottom()) {
-            placeAt(laid, cursor);
-            cursor += laid.height;
+            const double height = laid.height;
+            placeAt(std::move(laid), cursor);
+            cursor += height;
             return;
         }
-        std::vector<Item> items = laid.items;
+        std::vector<Item> items = std::move(laid.items);
         std::stable_sort(items.begin(), items.end(), [](const Item &a, const Item &b) { return a.y < b.y; });
         double base = cursor;
         for (const Item &it : items) {
@@ -457,9 +509,10 @@ struct Report::Impl {
         cursor = base + laid.height;
     }
 
-    // Prints a band for the current row; returns what it laid out. A band
-    // kept with the next one waits for it (see Kept).
-    Laid printBand(const Band &band, const Context &ctx = {}, bool keepWithNext = false)
+    // Prints a band for the current row; returns what it laid out when asked
+    // to (a group header to repeat). A band kept with the next one waits for
+    // it (see Kept).
+    Laid printBand(const Band &band, const Context &ctx = {}, bool keepWithNext = false, bool keepLaid = false)
     {
         if (band.isEmpty() || (band.condition_ && !band.condition_()))
             return {};
@@ -468,13 +521,14 @@ struct Report::Impl {
             newPage();
         }
         Laid laid = measure(band, ctx);
+        Laid copy = keepLaid ? laid : Laid{};
         const size_t repeatingBefore = repeating.size();
-        place(laid);
+        place(std::move(laid));
         if (!keepWithNext)
             kept.active = false;
         else if (!kept.active)
             kept = Kept{true, placedPage, placedItem, placedTop, repeatingBefore};
-        return laid;
+        return copy;
     }
 
     // Whether a row of the level has sub-detail rows to keep its line with.
@@ -527,9 +581,9 @@ struct Report::Impl {
                 }
             }
             const QString key = level.children_.empty() ? QString() : q->value(level.keyField).toString();
-            const Laid header = printBand(level.header, {}, true);
+            Laid header = printBand(level.header, {}, true, level.repeatHeader);
             if (level.repeatHeader)
-                repeating.push_back(header);
+                repeating.push_back(std::move(header));
             printBand(level.detail, {}, hasSubRows(level, key));
             if (!level.children_.empty()) {
                 for (auto &child : level.children_) {
@@ -624,7 +678,11 @@ void Report::paintPage(QPainter &painter, int index) const
 }
 
 // Plain texts may go as glyphs of their characters (GlyphMap); the glyphs
-// and their places are the ones the painter would have shaped.
+// and their places are the ones the painter would have shaped. The texts
+// that follow one another in one style go as one glyph run, so that the
+// painter's state is set once for them, not for every text; they keep their
+// order, which readers take the words in. The rules and frames go first,
+// with one pen: nothing on a page overlaps, so that order does not show.
 void Report::paintPage(QPainter &painter, int index, bool mapGlyphs) const
 {
     if (index < 0 || index >= pageCount())
@@ -634,46 +692,52 @@ void Report::paintPage(QPainter &painter, int index, bool mapGlyphs) const
     painter.scale(dev->logicalDpiX() / kDpi, dev->logicalDpiY() / kDpi);
     painter.translate(dots(margins.left()), dots(margins.top()));
     painter.setRenderHint(QPainter::Antialiasing, false);
-    QPen pen(Qt::black);
-    pen.setWidthF(dots(0.2));
+    std::vector<QLineF> lines;
+    std::vector<QRectF> frames;
+    d->eachItem(index, [&](const Item &it, double dy) {
+        if (it.kind == Item::Rule)
+            lines.emplace_back(it.x, it.y + dy, it.x + it.width, it.y + dy);
+        else if (it.kind == Item::Frame)
+            frames.emplace_back(it.x, it.y + dy, it.width, it.height);
+    });
+    if (!lines.empty() || !frames.empty()) {
+        QPen pen(Qt::black);
+        pen.setWidthF(dots(0.2));
+        painter.setPen(pen);
+        painter.drawLines(lines.data(), int(lines.size()));
+        painter.drawRects(frames.data(), int(frames.size()));
+    }
     int current = -1;
-    QRawFont raw;
-    std::shared_ptr<const GlyphMap> map;
-    QGlyphRun run;
     QList<quint32> glyphs;
     QList<QPointF> positions;
-    auto draw = [&](const Item &it, double dy) {
-        if (it.kind == Item::Text) {
-            const Style &s = d->styles[size_t(it.style)];
-            if (it.style != current) {
-                current = it.style;
-                painter.setFont(s.font);
-                painter.setPen(s.color);
-                if (mapGlyphs) {
-                    raw = QRawFont::fromFont(painter.font());
-                    map = GlyphMap::of(painter.font(), dev->logicalDpiY());
-                    run.setRawFont(raw);
-                }
-            }
-            const QPointF at(it.textX, it.y + dy + s.ascent);
-            if (!map || !map->glyphs(it.text, glyphs, positions)) {
-                painter.drawText(at, it.text);
-                return;
-            }
-            run.setGlyphIndexes(glyphs);
-            run.setPositions(positions);
-            painter.drawGlyphRun(at, run);
+    auto flush = [&] {
+        if (glyphs.isEmpty())
             return;
-        }
-        current = -1;
-        map.reset();
-        painter.setPen(pen);
-        if (it.kind == Item::Rule)
-            painter.drawLine(QPointF(it.x, it.y + dy), QPointF(it.x + it.width, it.y + dy));
-        else
-            painter.drawRect(QRectF(it.x, it.y + dy, it.width, it.height));
+        QGlyphRun run;
+        run.setRawFont(d->deviceFont(painter, current).raw);
+        run.setGlyphIndexes(glyphs);
+        run.setPositions(positions);
+        painter.drawGlyphRun(QPointF(), run);
+        glyphs.clear();
+        positions.clear();
     };
-    d->eachItem(index, draw);
+    d->eachItem(index, [&](const Item &it, double dy) {
+        if (it.kind != Item::Text)
+            return;
+        const Style &s = d->styles[size_t(it.style)];
+        if (it.style != current) {
+            flush();
+            current = it.style;
+            painter.setFont(s.font);
+            painter.setPen(s.color);
+        }
+        const QPointF at(it.textX, it.y + dy + s.ascent);
+        if (mapGlyphs && d->deviceFont(painter, it.style).map->append(it.text, at, glyphs, positions))
+            return;
+        flush();
+        painter.drawText(at, it.text);
+    });
+    flush();
     painter.restore();
 }
 

@@ -357,7 +357,10 @@ TEST(ReportLayout, TextsOfNeighbouringCellsKeepApart)
 // Texts written to the PDF as the glyphs of their characters come out as the
 // painter shapes them: the same words at the same places as painted text by
 // text, ligatures ("fi", "ffl"), Polish letters, bold and italic, numbers at
-// the right of their cells, and characters outside the map among them.
+// the right of their cells, and characters outside the map among them. The
+// places agree to a thousandth of a point: the writer keeps nine digits of a
+// number, and the glyphs of a run are placed one from another, not each text
+// from the corner of the page.
 TEST(ReportGlyphs, TextsAtTheSamePlacesAsShaped)
 {
     QTemporaryDir dir;
@@ -384,17 +387,29 @@ TEST(ReportGlyphs, TextsAtTheSamePlacesAsShaped)
         QPainter painter(&writer);
         r.paintPage(painter, 0);
     }
+    struct Word {
+        QString text;
+        double box[4];
+    };
     auto words = [](const QString &path) {
-        QStringList out;
+        static const QRegularExpression word(
+            QStringLiteral("<word xMin=\"(.*)\" yMin=\"(.*)\" xMax=\"(.*)\" yMax=\"(.*)\">(.*)</word>"));
+        std::vector<Word> out;
         for (const QString &line : tool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")})
                                        .split(u'\n'))
-            if (line.trimmed().startsWith(QStringLiteral("<word")))
-                out << line.trimmed();
+            if (const auto m = word.match(line); m.hasMatch())
+                out.push_back({m.captured(5), {m.captured(1).toDouble(), m.captured(2).toDouble(),
+                                               m.captured(3).toDouble(), m.captured(4).toDouble()}});
         return out;
     };
-    const QStringList expected = words(shaped);
-    EXPECT_GT(expected.size(), 30);
-    EXPECT_EQ(words(mapped), expected);
+    const std::vector<Word> expected = words(shaped), got = words(mapped);
+    EXPECT_GT(expected.size(), 30u);
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].text, expected[i].text);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_NEAR(got[i].box[k], expected[i].box[k], 0.001) << expected[i].text.toStdString();
+    }
 }
 
 TEST_F(ReportTest, ColouredFieldIsPaintedInItsColour)
