@@ -173,7 +173,9 @@ int main()
         return 1;
     f.write(platform::text::toCp1250(generuj()));
     f.close();
-    bench::measure({"swde_load_50k", 2, [&] { return ours(conn, work, plik); }, [&] { return reczne(conn); }});
+    // The best of three a side: single loads of this size vary by a tenth
+    // from run to run.
+    bench::measure({"swde_load_50k", 3, [&] { return ours(conn, work, plik); }, [&] { return reczne(conn); }});
     PQfinish(conn);
     return 0;
 }

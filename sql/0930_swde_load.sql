@@ -110,18 +110,20 @@ create table gmina._udz (
 -- not worth the write-ahead log (after a crash they are gone, and the load
 -- of the file is started again). Half of each page is left free: the append
 -- marks nearly every row taken, and the new version then stays on its page
--- instead of going to one added at the end of the table.
-alter table gmina._jew set unlogged, set (fillfactor = 50);
-alter table gmina._obr set unlogged, set (fillfactor = 50);
-alter table gmina._jdr set unlogged, set (fillfactor = 50);
-alter table gmina._dze set unlogged, set (fillfactor = 50);
-alter table gmina._bud set unlogged, set (fillfactor = 50);
-alter table gmina._lkl set unlogged, set (fillfactor = 50);
-alter table gmina._osf set unlogged, set (fillfactor = 50);
-alter table gmina._ins set unlogged, set (fillfactor = 50);
-alter table gmina._osz set unlogged, set (fillfactor = 50);
-alter table gmina._mlz set unlogged, set (fillfactor = 50);
-alter table gmina._udz set unlogged, set (fillfactor = 50);
+-- instead of going to one added at the end of the table. A vacuum leaves
+-- the emptied pages in place: the next file's rows fill them, where pages
+-- given back would be added again one by one while the importer waits.
+alter table gmina._jew set unlogged, set (fillfactor = 50, vacuum_truncate = false);
+alter table gmina._obr set unlogged, set (fillfactor = 50, vacuum_truncate = false);
+alter table gmina._jdr set unlogged, set (fillfactor = 50, vacuum_truncate = false);
+alter table gmina._dze set unlogged, set (fillfactor = 50, vacuum_truncate = false);
+alter table gmina._bud set unlogged, set (fillfactor = 50, vacuum_truncate = false);
+alter table gmina._lkl set unlogged, set (fillfactor = 50, vacuum_truncate = false);
+alter table gmina._osf set unlogged, set (fillfactor = 50, vacuum_truncate = false);
+alter table gmina._ins set unlogged, set (fillfactor = 50, vacuum_truncate = false);
+alter table gmina._osz set unlogged, set (fillfactor = 50, vacuum_truncate = false);
+alter table gmina._mlz set unlogged, set (fillfactor = 50, vacuum_truncate = false);
+alter table gmina._udz set unlogged, set (fillfactor = 50, vacuum_truncate = false);
 
 -- No index: the tables hold the rows of one file at a time (each file's
 -- staging starts with SWDEI_porzuc_wszystkie), read whole by the append, and
@@ -265,6 +267,7 @@ declare
   v_nastepny bigint;
   v_pierwszy bigint;
   v_nowe bigint;
+  v_blok bigint;
 begin
   perform swdei_sprawdz();
   -- An update run opens under this lock: none can start during the append.
@@ -317,6 +320,7 @@ begin
   -- the numbered rows for a second reader.
   set local enable_sort = off;
   v_pierwszy := nextval('gmina.seq_klucz');
+  v_blok := v_pierwszy;
   with x as (
     select x.klasa, x.id_ob, k.kod, k.kod is null and x.wlasny as nowy
       from (select y.klasa, y.id_ob, bool_or(y.wlasny) as wlasny
@@ -397,15 +401,16 @@ begin
   on conflict (kod) do update set kje = excluded.kje, numer = excluded.numer, nazwa = excluded.nazwa;
 
   -- Registration units. The large classes mark their staged rows taken and
-  -- write them in one statement; an object under a new key is inserted
-  -- plainly (no row can hold a key of the new block), one under a key of
-  -- an earlier load replaces that row.
+  -- write them in one statement, each row joined with its key as it is
+  -- marked (every identifier staged has one); an object under a new key is
+  -- inserted plainly (no row can hold a key of the new block), one under a
+  -- key of an earlier load replaces that row.
   with w as (
-    update gmina._jdr s set status = 1 where s.kop = v_kop and s.id_ob is not null
-    returning s.id_ob, s.tjr, s.numer),
-  j as (
-    select distinct on (k.kod) k.kod, k.nowy, w.tjr, w.numer
-      from w join swde_k k on k.klasa = 'JDR' and k.id_ob = w.id_ob),
+    update gmina._jdr s set status = 1
+      from swde_k k
+     where s.kop = v_kop and s.id_ob is not null and k.klasa = 'JDR' and k.id_ob = s.id_ob
+    returning k.kod, k.nowy, s.tjr, s.numer),
+  j as (select distinct on (w.kod) w.kod, w.nowy, w.tjr, w.numer from w),
   nowe as (
     insert into gmina.jr (kod, rodzaj, numer) select j.kod, j.tjr, j.numer from j where j.nowy)
   insert into gmina.jr (kod, rodzaj, numer)
@@ -466,13 +471,15 @@ begin
 
   -- Natural persons.
   with w as (
-    update gmina._osf s set status = 1 where s.kop = v_kop and s.id_ob is not null
-    returning s.id_ob, s.nazwisko, s.imie1, s.imie2, s.imieo, s.imiem, s.plec, s.pesel, s.miasto,
-              s.ulica, s.nrd, s.nrm, s.kod_p),
+    update gmina._osf s set status = 1
+      from swde_k k
+     where s.kop = v_kop and s.id_ob is not null and k.klasa = 'OSF' and k.id_ob = s.id_ob
+    returning k.kod, k.nowy, s.nazwisko, s.imie1, s.imie2, s.imieo, s.imiem, s.plec, s.pesel,
+              s.miasto, s.ulica, s.nrd, s.nrm, s.kod_p),
   o as (
-    select distinct on (k.kod) k.kod, k.nowy, w.nazwisko, w.imie1, w.imie2, w.imieo, w.imiem,
+    select distinct on (w.kod) w.kod, w.nowy, w.nazwisko, w.imie1, w.imie2, w.imieo, w.imiem,
            w.plec, w.pesel, w.miasto, w.ulica, w.nrd, w.nrm, w.kod_p
-      from w join swde_k k on k.klasa = 'OSF' and k.id_ob = w.id_ob),
+      from w),
   nowe as (
     insert into gmina.osf (kod, nazwisko, imie1, imie2, imieo, imiem, plec, pesel, miasto, ulica,
                            nrd, nrm, kod_p)
@@ -575,10 +582,15 @@ begin
   -- one: as a join, a planner that takes gmina.klucz for empty (its figures
   -- are not yet those of the keys just written) may look it up by the class
   -- alone and read every holding's key for each row, for minutes. Kept as
-  -- it is read, so that each is looked up once.
+  -- it is read, so that each is looked up once. A parcel numbered in this
+  -- load (its key is of this load's block) has no holding keys: a holding
+  -- gets its key only after its parcel has one, and gmina.klucz forgets
+  -- keys only all at once.
   with x as materialized (
     select x.id_ob,
-           (select ku.kod from gmina.klucz ku where ku.klasa = 'UDZ' and ku.id_ob = x.id_ob) as kod,
+           case when x.dzialka < v_blok
+                then (select ku.kod from gmina.klucz ku where ku.klasa = 'UDZ' and ku.id_ob = x.id_ob)
+           end as kod,
            x.dzialka, x.osoba, x.rodzaj, x.kch, x.ul, x.um, x.grupa
       from (select u.id_ob || '|' || kd.id_ob as id_ob, d.kod as dzialka, u.osoba, u.rodzaj,
                    u.kch, u.ul, u.um, u.grupa
