@@ -110,20 +110,18 @@ create table gmina._udz (
 -- not worth the write-ahead log (after a crash they are gone, and the load
 -- of the file is started again). Half of each page is left free: the append
 -- marks nearly every row taken, and the new version then stays on its page
--- instead of going to one added at the end of the table. A vacuum leaves
--- the emptied pages in place: the next file's rows fill them, where pages
--- given back would be added again one by one while the importer waits.
-alter table gmina._jew set unlogged, set (fillfactor = 50, vacuum_truncate = false);
-alter table gmina._obr set unlogged, set (fillfactor = 50, vacuum_truncate = false);
-alter table gmina._jdr set unlogged, set (fillfactor = 50, vacuum_truncate = false);
-alter table gmina._dze set unlogged, set (fillfactor = 50, vacuum_truncate = false);
-alter table gmina._bud set unlogged, set (fillfactor = 50, vacuum_truncate = false);
-alter table gmina._lkl set unlogged, set (fillfactor = 50, vacuum_truncate = false);
-alter table gmina._osf set unlogged, set (fillfactor = 50, vacuum_truncate = false);
-alter table gmina._ins set unlogged, set (fillfactor = 50, vacuum_truncate = false);
-alter table gmina._osz set unlogged, set (fillfactor = 50, vacuum_truncate = false);
-alter table gmina._mlz set unlogged, set (fillfactor = 50, vacuum_truncate = false);
-alter table gmina._udz set unlogged, set (fillfactor = 50, vacuum_truncate = false);
+-- instead of going to one added at the end of the table.
+alter table gmina._jew set unlogged, set (fillfactor = 50);
+alter table gmina._obr set unlogged, set (fillfactor = 50);
+alter table gmina._jdr set unlogged, set (fillfactor = 50);
+alter table gmina._dze set unlogged, set (fillfactor = 50);
+alter table gmina._bud set unlogged, set (fillfactor = 50);
+alter table gmina._lkl set unlogged, set (fillfactor = 50);
+alter table gmina._osf set unlogged, set (fillfactor = 50);
+alter table gmina._ins set unlogged, set (fillfactor = 50);
+alter table gmina._osz set unlogged, set (fillfactor = 50);
+alter table gmina._mlz set unlogged, set (fillfactor = 50);
+alter table gmina._udz set unlogged, set (fillfactor = 50);
 
 -- No index: the tables hold the rows of one file at a time (each file's
 -- staging starts with SWDEI_porzuc_wszystkie), read whole by the append, and
