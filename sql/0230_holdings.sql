@@ -158,7 +158,8 @@ create index t_dzialka_udzial_kop on T_DZIALKA_UDZIAL (kop, kd, rodzaj);
 -- its own. The step that set the current fee is the latest whose starting
 -- fee differs from it; a row created in that change had no fee before it
 -- (0). A row whose fee never changed shows its current fee, unless a change
--- created it with that fee (0 again).
+-- created it with that fee (0 again). Versions written in one transaction
+-- share their datax; their place in the table orders them.
 create view V_OPLATY as
 select p.osoba,
        sum(round(f.oplata, 2) + round(round(f.oplata, 2) * procent_liczba(v.procent) / 100, 2))
