@@ -150,20 +150,40 @@ create table T_DZIALKA_UDZIAL (
 create index t_dzialka_udzial_kop on T_DZIALKA_UDZIAL (kop, kd, rodzaj);
 
 -- Previous gross annual fee of every fee-paying holder: for each current
--- holder row with fees, the fee before its last change of fee (the current
--- fee when it never changed), net plus VAT, each rounded to the grosz.
+-- holder row with fees, the fee in force before the change that set its
+-- current fee, net plus VAT, each rounded to the grosz. The saves inside one
+-- register change are one step: the version a change started from is its
+-- oldest superseded version (kz = the change), and the versions superseded
+-- inside it do not count. Outside any change (kz 1) each save is a step of
+-- its own. The step that set the current fee is the latest whose starting
+-- fee differs from it; a row created in that change had no fee before it
+-- (0). A row whose fee never changed shows its current fee, unless a change
+-- created it with that fee (0 again). Versions written in one transaction
+-- share their datax; their place in the table orders them.
 create view V_OPLATY as
 select p.osoba,
        sum(round(f.oplata, 2) + round(round(f.oplata, 2) * procent_liczba(v.procent) / 100, 2))
          as suma_oplat_stara
   from M_PODMIOT p
+  left join lateral (
+    select true as jest, s.oplata, s.vat, s.kz
+      from S_PODMIOT s
+     where s.kod = p.kod
+       and (s.kz is null or s.kz <= 1
+            or not exists (select 1 from S_PODMIOT w
+                            where w.kod = s.kod and w.kz = s.kz
+                              and (w.datax, w.ctid) < (s.datax, s.ctid)))
+       and (case when s.kz > 1 and s.kz = p.kz1 then null else s.oplata end)
+             is distinct from p.oplata
+     order by s.datax desc, s.ctid desc
+     limit 1
+  ) k on true
   cross join lateral (
-    select coalesce((select s.oplata from S_PODMIOT s
-                      where s.kod = p.kod and s.oplata is distinct from p.oplata
-                      order by s.datax desc limit 1), p.oplata, 0) as oplata,
-           coalesce((select s.vat from S_PODMIOT s
-                      where s.kod = p.kod and s.oplata is distinct from p.oplata
-                      order by s.datax desc limit 1), p.vat) as vat
+    select case when k.kz > 1 and k.kz = p.kz1 then 0
+                when k.jest then coalesce(k.oplata, 0)
+                when p.kz1 > 1 then 0
+                else coalesce(p.oplata, 0) end as oplata,
+           case when k.jest then k.vat else p.vat end as vat
   ) f
   left join M_SLOWNIK v on v.kod = f.vat and v.typ = 22
  where p.kz is null and p.oplaty = 1 and p.osoba is not null

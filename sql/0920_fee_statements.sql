@@ -29,6 +29,8 @@ $$;
 -- (M_osoba_z_grupami). The fee is oplata_netto over V_PODSTAWA_OPLATY, as the
 -- holder list computes it; its VAT is taken of that fee at the row's rate
 -- and rounded once to grosze (a rate that is no number, "zw", counts as 0 %).
+-- A typed fee lists no rate: the rate a row may still carry is not what it
+-- pays.
 -- jeden_obiekt restricts nothing: the caller's parcel set already is the
 -- object.
 -- The whole register is some 100 000 rows: the holder rows and parcels are
@@ -53,7 +55,7 @@ begin
          a.adres,
          coalesce(nullif(trim(ob.nazwa), ''), ob.numer), b.n1, b.n2,
          coalesce(nullif(b.ul, 0), 1)::numeric / coalesce(nullif(b.um, 0), 1),
-         b.stawka_procent, b.znizka, b.wartosc, b.pow, f.kwota,
+         case when b.wyliczana = 1 then b.stawka_procent end, b.znizka, b.wartosc, b.pow, f.kwota,
          kwota_podzielona(f.kwota * b.vat_procent, 100, 2),
          b.vat_procent
     from V_PODSTAWA_OPLATY b

@@ -78,6 +78,9 @@ QString BladUdzialuLubZnizki(long long ul, long long um, const std::optional<Dec
         return QStringLiteral("Udział nie może być ujemny.");
     if (ul > 0 && um == 0)
         return QStringLiteral("Podaj mianownik udziału.");
+    // 0/n is no part at all: read as the whole it would double the fee.
+    if (ul == 0 && um > 0)
+        return QStringLiteral("Podaj licznik udziału.");
     if (ul > um && um > 0)
         return QStringLiteral("Udział nie może być większy od całości (licznik większy od mianownika).");
     return QString();

@@ -67,9 +67,10 @@ SumyUdzialow PrzeliczUdzialy(const QList<WierszUdzialu> &wiersze);
 
 // Why a holder row's share ul/um or discount (per cent) cannot be stored,
 // in Polish; empty when they can. A discount is 0 to 100; no part of a share
-// is negative, a numerator needs a denominator and a share is at most the
-// whole (0/0 is the whole, as the list reads it). The database checks the
-// same (m_podmiot_znizka, m_podmiot_udzial).
+// is negative, a numerator needs a denominator and a denominator a numerator,
+// and a share is at most the whole (0/0 is the whole, as the list reads it).
+// The database checks the same (m_podmiot_znizka, m_podmiot_udzial,
+// m_podmiot_licznik).
 QString BladUdzialuLubZnizki(long long ul, long long um, const std::optional<Decimal> &znizka);
 
 // The summary text ("SP:0,500000  WU:1,000000  UG-UW:-0,500000"); UG and WU

@@ -34,6 +34,19 @@ OdmowaWiersza SprawdzLiczby(const WejscieDzierzawy &w)
     return {};
 }
 
+// Numbers typed that are not above zero: a lease of no area, no time or no
+// rent is none, and a negative one would store a negative rent.
+OdmowaWiersza SprawdzDodatnie(const DaneCzynszu &d)
+{
+    if (d.powierzchnia && *d.powierzchnia <= Decimal())
+        return {OdmowaWiersza::Powierzchnia, QStringLiteral("Powierzchnia dzierżawiona musi być większa od zera.")};
+    if (d.okres && *d.okres <= 0)
+        return {OdmowaWiersza::Okres, QStringLiteral("Okres dzierżawy musi być większy od zera.")};
+    if (!d.wyliczana && d.oplata && *d.oplata <= Decimal())
+        return {OdmowaWiersza::Oplata, QStringLiteral("Opłata musi być większa od zera.")};
+    return {};
+}
+
 // The leased area against the parcel's, in the unit of abbreviation skrot.
 OdmowaWiersza SprawdzPowierzchnieDzialki(const Decimal &powierzchnia, const QString &skrot, int kodDzialki)
 {
@@ -70,6 +83,8 @@ OdmowaWiersza SprawdzWiersz(const WejscieDzierzawy &w, int kodDzialki)
     if (OdmowaWiersza o = SprawdzLiczby(w); o.pole != OdmowaWiersza::Brak)
         return o;
     const DaneCzynszu d = DaneCzynszuWiersza(w);
+    if (OdmowaWiersza o = SprawdzDodatnie(d); o.pole != OdmowaWiersza::Brak)
+        return o;
     QString skrot;
     if (d.wyliczana) {
         if (!d.powierzchnia)
@@ -78,6 +93,9 @@ OdmowaWiersza SprawdzWiersz(const WejscieDzierzawy &w, int kodDzialki)
             return {OdmowaWiersza::Okres, QStringLiteral("Podaj okres dzierżawy!")};
         if (w.kodStawki.isNull())
             return {OdmowaWiersza::Stawka, QStringLiteral("Określ rodzaj stawki!")};
+        // A rate of zero gives no rent.
+        if (PrzeliczCzynsz(d).oplataWyliczona <= Decimal())
+            return {OdmowaWiersza::Stawka, QStringLiteral("Opłata wyliczona musi być większa od zera.")};
         skrot = w.skrotStawki;
     } else {
         if (!d.oplata)

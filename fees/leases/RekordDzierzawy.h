@@ -42,8 +42,10 @@ struct OdmowaWiersza {
     QString komunikat;
 };
 
-// Checks the row before a save; a leased area is checked against the area
-// of the parcel kodDzialki, read from the database.
+// Checks the row before a save: the area, the number of periods and the
+// rent, when given, are above zero (as the database's checks on M_DZIERZAWA
+// require); a leased area is checked against the area of the parcel
+// kodDzialki, read from the database.
 OdmowaWiersza SprawdzWiersz(const WejscieDzierzawy &w, int kodDzialki);
 
 // The values a save writes; kod 0 for a new row.

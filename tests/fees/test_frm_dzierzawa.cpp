@@ -362,6 +362,14 @@ TEST_F(DzierzawaTest, badInputIsRefusedWithTheRowKeptInEdit)
              "Powierzchnia dzierżawiona nie może być większa od powierzchni działki " + pow + " [m2]"},
             {"", "", false, "", "Podaj wysokość opłaty!"},
             {"", "", false, "abc", "Opłata \"abc\" nie jest poprawną kwotą."},
+            // Nothing leased, for no time or for no rent is no lease.
+            {"-500", "12", true, "", "Powierzchnia dzierżawiona musi być większa od zera."},
+            {"0", "12", true, "", "Powierzchnia dzierżawiona musi być większa od zera."},
+            {"100", "0", true, "", "Okres dzierżawy musi być większy od zera."},
+            {"100", "-3", true, "", "Okres dzierżawy musi być większy od zera."},
+            {"-5", "", false, "100", "Powierzchnia dzierżawiona musi być większa od zera."},
+            {"", "", false, "-100", "Opłata musi być większa od zera."},
+            {"", "", false, "0", "Opłata musi być większa od zera."},
         };
         d->btnDodajClick();
         wpiszWyliczana(d);
@@ -390,6 +398,16 @@ TEST_F(DzierzawaTest, badInputIsRefusedWithTheRowKeptInEdit)
         EXPECT_EQ(odpowiedzi.shown()[0].caption, QStringLiteral("Zapis"));
         EXPECT_FALSE(d->isVisible());
     });
+    EXPECT_EQ(stanWiersza(a), przed);
+    // The database refuses them from any writer.
+    for (const char *zmiana : {"powierzchnia = -500", "okres_dzierzawy = 0", "oplata = -13380"}) {
+        try {
+            exec(c(), QStringLiteral("update M_DZIERZAWA set %1 where kodp = %2").arg(zmiana).arg(a));
+            ADD_FAILURE() << zmiana;
+        } catch (const platform::db::DbError &e) {
+            EXPECT_EQ(e.sqlState(), "23514") << zmiana;
+        }
+    }
     EXPECT_EQ(stanWiersza(a), przed);
 }
 

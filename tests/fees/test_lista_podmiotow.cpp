@@ -728,6 +728,7 @@ TEST_F(ListaPodmiotowTest, impossibleDiscountsAndSharesAreRefused)
         {"-1", 1, 1, "Bonifikata musi mieścić się w przedziale od 0 do 100%."},
         {nullptr, -1, 2, "Udział nie może być ujemny."},
         {nullptr, 3, 0, "Podaj mianownik udziału."},
+        {nullptr, 0, 1, "Podaj licznik udziału."},
         {nullptr, 3, 2, "Udział nie może być większy od całości (licznik większy od mianownika)."},
     };
     for (const auto &c : cases) {
@@ -745,7 +746,7 @@ TEST_F(ListaPodmiotowTest, impossibleDiscountsAndSharesAreRefused)
         fm->QP->cancel();
     }
     EXPECT_EQ(valueOf(c(), wiersz).toString(), przed);
-    for (const char *zmiana : {"znizka = 150", "ul = 3, um = 2", "ul = 1, um = 0"}) {
+    for (const char *zmiana : {"znizka = 150", "ul = 3, um = 2", "ul = 1, um = 0", "ul = 0, um = 1"}) {
         try {
             exec(c(), QStringLiteral("update M_PODMIOT set %1 where kod = %2").arg(zmiana).arg(kod));
             ADD_FAILURE() << zmiana;

@@ -18,6 +18,7 @@
 #include "app/Globals.h"
 #include "app/WydrukOplat.h"
 #include "fees/holders/FormularzePodmiotu.h"
+#include "fees/holders/fmED_podmiot.h"
 #include "fees/ModulOplat.h"
 #include "fees/statements/fmDruk_oplaty.h"
 #include "fees/statements/fmOpcjeM_wieczysci.h"
@@ -501,6 +502,65 @@ insert into M_PODMIOT (kod, obiekt, osoba, kch, ul, um, oplaty, wyliczana, oplat
                       w({"RAZEM:", "100,01", "0,00", "100,01"}), w({"SUMA:", "300,03", "0,00", "300,03"})},
                      {QStringLiteral("300,02")}},
                     "by parcels");
+            o->btZamknij->click();
+        });
+        okno->Button4->click();
+        EXPECT_TRUE(opcje);
+    });
+}
+
+// A typed fee prints no rate, even when the clerk has chosen one on the
+// holder list (it is not what the fee is computed from); a computed fee
+// beside it prints its rate. Kowalski pays 1 % of half of 30000 on parcel 8,
+// Nowak a typed 120,50 there.
+TEST_F(WydrukOplatTest, ATypedFeePrintsNoRate)
+{
+    sqltest::exec(c(), QStringLiteral(R"SQL(
+insert into M_JE (kod, teryt, nazwa) values (905, '1412041', 'Stawki');
+insert into M_OBREBY (kod, kje, wyr, numer, nazwa) values (905, 905, 'M', '0001', 'Epsilon');
+insert into M_DZIALKA (kod, ko, n1, numer, wartosc, pow) values (9208, 905, 8, '8', 30000, 0.1);
+insert into M_PODMIOT (kod, obiekt, osoba, kch, ul, um, oplaty, wyliczana, stawka, oplata) values
+  (99309, 9208, 990101, 9101, 1, 2, 1, 1, 9111, 150), (99310, 9208, 990102, 9101, 1, 2, 1, 0, null, 120.50);
+)SQL"));
+    const auto usun = qScopeGuard([this] {
+        sqltest::exec(c(), "delete from M_PODMIOT where kod in (99309, 99310);"
+                           "delete from S_PODMIOT where kod in (99309, 99310);"
+                           "delete from M_DZIALKA where kod = 9208;"
+                           "delete from M_OBREBY where kod = 905; delete from M_JE where kod = 905");
+    });
+    {
+        TfmED_podmiot lista;
+        lista.Obiekt = 9208;
+        lista.WartoscDomyslna = platform::db::Decimal(30000);
+        lista.show();
+        ASSERT_TRUE(lista.QP->locate(QStringLiteral("kod"), {99310}));
+        lista.QP->edit();
+        lista.QP->field("stawka").setValue(9111);
+        lista.QP->post();
+        ASSERT_EQ(intOf(c(), "select stawka from M_PODMIOT where kod = 99310"), 9111);
+    }
+    // The line of a holder's fee: the one with the fee and the share.
+    const auto linia = [](const QString &tekst, const QString &kwota) {
+        for (const QString &l : tekst.split(u'\n'))
+            if (l.contains(kwota) && l.contains(QStringLiteral("0,5000")))
+                return l;
+        return QString();
+    };
+    wOknie([&](TfmDruk_oplaty *okno) {
+        wybierz(okno->dblJE, QStringLiteral("Stawki"));
+        okno->rbJednostka->setChecked(true);
+        okno->rbWszystkie->setChecked(true);
+        bool opcje = false;
+        whenModal<TfmOpcjeM_wieczysci>([&](TfmOpcjeM_wieczysci *o) {
+            opcje = true;
+            for (const bool poOsobach : {true, false}) {
+                const QString tekst = podglad(o, QStringLiteral("Wszystkie prawa"), poOsobach);
+                EXPECT_TRUE(linia(tekst, QStringLiteral("150,00")).contains(QStringLiteral(" 1,00 ")))
+                    << poOsobach << "\n" << tekst.toStdString();
+                const QString stala = linia(tekst, QStringLiteral("120,50"));
+                ASSERT_FALSE(stala.isEmpty()) << poOsobach << "\n" << tekst.toStdString();
+                EXPECT_FALSE(stala.contains(QStringLiteral("1,00"))) << poOsobach << ": " << stala.toStdString();
+            }
             o->btZamknij->click();
         });
         okno->Button4->click();

@@ -49,7 +49,7 @@ inline QString everyFeeCombination(int osoba, const QString &kch = QString())
                "       unnest(array[null, 0.003, 0.004, 7777.77]::numeric[]) wa, "
                "       unnest(array[null, 0.004, 0.005, 33.33]::numeric[]) zn, "
                "       unnest(array[null, 1234.5678]::numeric[]) op, "
-               "       (values (1, 2), (0, 0), (null, 3), (2, 7)) s(ul, um) "
+               "       (values (1, 2), (0, 0), (null, null), (2, 7)) s(ul, um) "
                " where o = 1 or (st = 9001 and v = 9005 and wa is null and zn is null); ")
         .arg(kind)
         .arg(osoba)
