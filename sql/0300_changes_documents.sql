@@ -91,6 +91,32 @@ create or replace trigger m_zmiana_stemple_koniec after update of stan on M_ZMIA
   for each row when (new.stan = 2 and old.stan is distinct from 2)
   execute function zmiana_stemple_koniec();
 
+-- Who may write a register change. A change is its opener's: only the
+-- operator who opened it (kto) changes, ends, abandons or deletes it, and a
+-- change of an update run only the run's own functions, which run with the
+-- owner's rights and check their callers themselves. The owner of the
+-- database is not held back. Refused in Polish, whatever the client.
+create or replace function change_writer() returns trigger
+  language plpgsql as $$
+begin
+  if db_jest_wlascicielem(current_user) then
+    return case when tg_op = 'DELETE' then old else new end;
+  end if;
+  if exists (select 1 from IMPORT i where i.kod = old.kod) then
+    raise exception 'Zmiana % należy do aktualizacji z ewidencji gruntów: zakończyć lub porzucić ją '
+                    'można tylko przez kroki tej aktualizacji.', old.kod
+      using errcode = 'insufficient_privilege';
+  end if;
+  if lower(coalesce(old.kto, '')) <> lower(session_user) then
+    raise exception 'Zmiana % należy do operatora %: zmienić, zakończyć, porzucić lub usunąć ją może tylko on.',
+      old.kod, coalesce(old.kto, '(nieznany)')
+      using errcode = 'insufficient_privilege';
+  end if;
+  return case when tg_op = 'DELETE' then old else new end;
+end $$;
+create or replace trigger m_zmiana_pisze before update or delete on M_ZMIANA
+  for each row execute function change_writer();
+
 create or replace function zmiana_porzuc(kz integer) returns integer
   language plpgsql security definer set search_path = public, pg_temp as $$
 declare
@@ -284,8 +310,9 @@ begin
 end $$;
 select db_function_right('zmiana_porzuc', 'brak');
 
--- Abandons register change kz for the operator: the changes right, and a
--- change of another operator only with the administrator's right.
+-- Abandons register change kz for the operator: the changes right, and only
+-- a change the operator opened (the owner of the database any change); an
+-- update run's change is abandoned only with its run (IMP_PORZUC).
 create or replace function M_porzuc_zmiane(kz integer) returns integer
   language plpgsql security definer set search_path = public, pg_temp as $$
 declare
@@ -302,9 +329,12 @@ begin
   if not found then
     raise exception 'Zmiana % nie istnieje.', zmiana;
   end if;
-  if lower(coalesce(v_kto, '')) <> lower(session_user) and not db_ma_prawo('m_adm') then
-    raise exception 'Zmiana % należy do operatora %: porzucić ją może tylko on lub administrator.',
-      zmiana, v_kto;
+  if exists (select 1 from IMPORT i where i.kod = zmiana) then
+    raise exception 'Zmiana % należy do aktualizacji z ewidencji gruntów: porzucić ją można tylko, '
+                    'porzucając tę aktualizację.', zmiana;
+  end if;
+  if lower(coalesce(v_kto, '')) <> lower(session_user) and not db_jest_wlascicielem(session_user) then
+    raise exception 'Zmiana % należy do operatora %: porzucić ją może tylko on.', zmiana, v_kto;
   end if;
   return zmiana_porzuc(zmiana);
 end $$;

@@ -105,7 +105,11 @@ create table IMPORT (
   -- What the parcel step could not write, for the clerk: new parcels whose
   -- precinct the register lacks, marked holders whose parcel or person it lacks.
   pominiete_dzialki  integer,
-  pominiete_podmioty integer
+  pominiete_podmioty integer,
+  -- The (sub)transactions in which the run's steps wrote the register: a row
+  -- the run wrote is still as it left it while its version (xmin) is one of
+  -- these (see imp_zapisano).
+  zapisy xid[] not null default '{}'
 );
 -- At most one open run, whichever workstation opens it.
 create unique index import_jedna_otwarta on IMPORT ((true)) where stan <> 2;
@@ -249,7 +253,8 @@ create index imp_podmiot_usun_kop on IMP_PODMIOT_USUN (kop, rodzaj_obiekt, obiek
 
 -- Register rows as they were before a run changed them, for tables that keep
 -- no history of their own (persons, instalments) and for parcels brought back
--- into the stock: abandoning the run puts them back.
+-- into the stock: abandoning the run puts them back. Only versions the run's
+-- steps wrote count (their own xmin is one of IMPORT.zapisy).
 create table IMP_WERSJA (
   kop    integer not null,
   tabela varchar(30) not null,
@@ -408,6 +413,24 @@ begin
   return v_krok;
 end $$;
 
+-- Records that the step now running wrote the register for run kop: the
+-- (sub)transaction it runs in, read back from the run's own row, which the
+-- first statement rewrites in it. Called by each step after its writes, in
+-- the same (sub)transaction.
+create or replace function imp_zapisano(kop integer) returns void
+  language plpgsql as $$
+declare
+  v_kop constant integer := kop;
+begin
+  update IMPORT i set zapisy = i.zapisy where i.kod = v_kop;
+  update IMPORT i set zapisy = i.zapisy || i.xmin
+   where i.kod = v_kop and not (i.xmin = any (i.zapisy));
+end $$;
+
+-- The (sub)transactions in which run kop's steps wrote the register.
+create or replace function imp_zapisy(kop integer) returns xid[]
+  language sql stable as $$ select i.zapisy from IMPORT i where i.kod = kop $$;
+
 -- The key of a name in the surname (16) or first-name (17) dictionary, of a
 -- register (18) or court (19), found or added as slownik_nazwy does.
 create or replace function imp_klucz_nazwy(typ integer, nazwa text) returns text
@@ -491,3 +514,5 @@ end $$;
 -- Run with the owner's rights; checks that the caller is one of this
 -- database's administrators and refuses anyone else in Polish.
 select db_function_right('imp_otworz', 'dostep');
+-- Internal to the steps, which run it with the owner's rights.
+select db_function_right('imp_zapisano', 'brak');

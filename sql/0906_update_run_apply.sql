@@ -29,7 +29,8 @@ begin
   ), wersja as (
     insert into IMP_WERSJA (kop, tabela, kod, wiersz)
     select v_kop, 'm_dzialka', r.kod, to_jsonb(r) from cel join M_DZIALKA r on r.kod = cel.kd
-    on conflict do nothing
+    on conflict on constraint imp_wersja_pkey do update set wiersz = excluded.wiersz
+      where not (IMP_WERSJA.xmin = any (imp_zapisy(v_kop)))
   ), przywrocone as (
     update M_DZIALKA d set kz = null, kz2 = v_kop
       from cel where d.kod = cel.kd
@@ -43,6 +44,7 @@ begin
     from cel join przywrocone r on r.kod = cel.kd
    where i.kod = cel.ikod;
   get diagnostics v_ile = row_count;
+  perform imp_zapisano(v_kop);
   return v_ile;
 end $$;
 
@@ -145,7 +147,8 @@ begin
   select v_kop, 'm_osf', f.kod, to_jsonb(f)
     from IMP_OSOBA o join M_OSF f on f.kod = o.kodM
    where o.kop = v_kop and o.osoba_rodzajSIT = 0 and o.jest = 1 and o.zapisac = 1
-  on conflict do nothing;
+  on conflict on constraint imp_wersja_pkey do update set wiersz = excluded.wiersz
+    where not (IMP_WERSJA.xmin = any (imp_zapisy(v_kop)));
   update M_OSF f
      set kn = case when o.zNazwisko = 1
                    then (select k.kod from imp_nazwy k where k.klucz = imp_klucz_nazwy(16, o.nazwisko))
@@ -201,7 +204,8 @@ begin
   select v_kop, 'm_osp', p.kod, to_jsonb(p)
     from IMP_OSOBA o join M_OSP p on p.kod = o.kodM
    where o.kop = v_kop and o.osoba_rodzajSIT not in (0, 1) and o.jest = 1 and o.zapisac = 1
-  on conflict do nothing;
+  on conflict on constraint imp_wersja_pkey do update set wiersz = excluded.wiersz
+    where not (IMP_WERSJA.xmin = any (imp_zapisy(v_kop)));
   update M_OSP p
      set nazwa = case when o.zNazwisko = 1 then left(nullif(btrim(o.nazwisko), ''), 150) else p.nazwa end,
          ka = case when o.zAdres = 1 then coalesce(a.ka, 0) else p.ka end,
@@ -259,6 +263,7 @@ begin
      and (o.jest is null or (o.zapisac = 1 and o.zSklad_spolki = 1));
 
   update IMPORT i set krok = 2, stan = 1 where i.kod = v_kop;
+  perform imp_zapisano(v_kop);
   return v_ile;
 end $$;
 
@@ -378,6 +383,7 @@ begin
 
   update IMPORT i set krok = 3, pominiete_dzialki = v_dzialki, pominiete_podmioty = v_podmioty
    where i.kod = v_kop;
+  perform imp_zapisano(v_kop);
   return v_dzialki + v_podmioty;
 end $$;
 
@@ -443,29 +449,82 @@ begin
   delete from IMP_NOWE n where n.kop = v_kop;
 end $$;
 
+-- The register rows run kop wrote that were changed since, as the text
+-- "osoby fizyczne: 11; raty: 3, 4" (at most ten keys a table), or null. The
+-- rows the run wrote are those it created or last modified (kz1, kz2) and
+-- those it kept a version of; one is as the run left it while its version
+-- (xmin) is one the run's steps wrote. Each is locked first, so that a
+-- clerk's save still in progress is waited for and counted.
+create or replace function imp_zmienione_pozniej(kop integer) returns text
+  language plpgsql as $$
+declare
+  v_kop constant integer := kop;
+  v_zapisy xid[] := (select i.zapisy from IMPORT i where i.kod = v_kop);
+  t record;
+  kody text;
+  wynik text;
+begin
+  for t in
+    select x.tabela, x.nazwa, x.stemple
+      from (values (1, 'm_osf', 'osoby fizyczne', true), (2, 'm_osp', 'osoby prawne i grupy', true),
+                   (3, 'm_grupa', 'członkowie małżeństw i grup', true), (4, 'm_dzialka', 'działki', true),
+                   (5, 'm_podmiot', 'podmioty działek', true), (6, 'm_raty', 'raty', false))
+           x(n, tabela, nazwa, stemple)
+     order by x.n
+  loop
+    -- Locked before their versions are compared: the comparison must not
+    -- reach below the lock, or a save still in progress would slip past it.
+    execute format($q$
+      with y as materialized (
+        select x.kod, x.xmin as wersja from %I x
+         where %s x.kod in (select w.kod from IMP_WERSJA w
+                            where w.kop = $1 and w.tabela = $2 and w.xmin = any ($3))
+           for update of x)
+      select string_agg(z.kod::text, ', ' order by z.kod) filter (where z.n <= 10)
+             || case when count(*) > 10 then ', …' else '' end
+        from (select y.kod, row_number() over (order by y.kod) as n
+                from y where not (y.wersja = any ($3))) z$q$,
+      t.tabela, case when t.stemple then 'x.kz1 = $1 or x.kz2 = $1 or' else '' end)
+      into kody using v_kop, t.tabela, v_zapisy;
+    if kody is not null then
+      wynik := concat_ws('; ', wynik, t.nazwa || ': ' || kody);
+    end if;
+  end loop;
+  return wynik;
+end $$;
+
 -- IMP_PORZUC(kop) -> 0. Run at krok 0 to 3; leaves krok 5 (stan 2). The
--- run's change is abandoned through M_porzuc_zmiane (rows it created go, rows
+-- run's change is abandoned through zmiana_porzuc (rows it created go, rows
 -- it closed are current again, parcels and holders it modified get back
 -- their versions); persons and instalments it modified and parcels it
--- brought back into the stock get back the rows kept before. The buffers
+-- brought back into the stock get back the rows it kept before. The buffers
 -- stay; the run's T_RATY rows go, and so do the names, places, streets and
 -- addresses it added to the dictionaries, unless something uses them by now.
+-- An undo never puts back what was saved after it: when a row the run wrote
+-- was changed since, the run is refused, naming the rows, with nothing
+-- changed (it can still be carried to its end).
 create or replace function IMP_PORZUC(kop integer) returns integer
   language plpgsql security definer set search_path = public, pg_temp as $$
 declare
   v_kop constant integer := kop;
+  v_zmienione text;
   t text;
   kolumny text;
 begin
   perform imp_krok(v_kop, array[0, 1, 2, 3]);
+  v_zmienione := imp_zmienione_pozniej(v_kop);
+  if v_zmienione is not null then
+    raise exception 'Aktualizacji nr % nie można porzucić: wiersze, które zapisała, zmieniono później (%). '
+                    'Porzucenie cofnęłoby te zmiany.', v_kop, v_zmienione;
+  end if;
   perform zmiana_porzuc(v_kop);
   -- A version put back must not come back closed by the change it was
   -- superseded by: nothing stays closed by an abandoned run.
   update M_DZIALKA d set kz = null where d.kz = v_kop;
   update M_PODMIOT p set kz = null where p.kz = v_kop;
   update M_GRUPA g set kz = null where g.kz = v_kop;
-  -- Only the tables whose rows the run's own functions keep, whatever else
-  -- the versions name.
+  -- Only the tables whose rows the run's own functions keep, and only the
+  -- versions those functions wrote, whatever else the table holds.
   for t in select distinct w.tabela from IMP_WERSJA w
             where w.kop = v_kop and w.tabela in ('m_dzialka', 'm_osf', 'm_osp', 'm_raty')
             order by 1 loop
@@ -474,7 +533,8 @@ begin
       from information_schema.columns c
      where c.table_schema = current_schema() and c.table_name = t and c.column_name <> 'kod';
     execute format('update %I x set (%s) = (select %s from jsonb_populate_record(null::%I, w.wiersz)) '
-                   'from IMP_WERSJA w where w.kop = $1 and w.tabela = $2 and x.kod = w.kod',
+                   'from IMP_WERSJA w join IMPORT i on i.kod = w.kop '
+                   'where w.kop = $1 and w.tabela = $2 and x.kod = w.kod and w.xmin = any (i.zapisy)',
                    t, kolumny, kolumny, t)
       using v_kop, t;
   end loop;
@@ -537,6 +597,7 @@ select db_function_right('aktualizacja_osob', 'dostep');
 select db_function_right('aktualizacja_dzialki', 'dostep');
 select db_function_right('aktualizacja_podmiot_grupa', 'dostep');
 select db_function_right('imp_porzuc', 'dostep');
--- Internal to IMP_PORZUC, which runs it with the owner's rights.
+-- Internal to IMP_PORZUC, which runs them with the owner's rights.
 select db_function_right('imp_usun_nowe_slowniki', 'brak');
+select db_function_right('imp_zmienione_pozniej', 'brak');
 select db_function_right('m_generuj_gmina', 'dostep');

@@ -126,6 +126,7 @@ begin
     from imp_zmiany_oplat(v_kop) z
    where p.kod = z.kodp and z.raty = v_raty and p.oplata is distinct from z.nowa;
   get diagnostics v_ile = row_count;
+  perform imp_zapisano(v_kop);
   return v_ile;
 end $$;
 
@@ -187,12 +188,14 @@ begin
     select v_kop, 'm_raty', r.kod, to_jsonb(r)
       from T_RATY t join M_RATY r on r.kod = t.kod
      where t.kop = v_kop
-    on conflict do nothing;
+    on conflict on constraint imp_wersja_pkey do update set wiersz = excluded.wiersz
+      where not (IMP_WERSJA.xmin = any (imp_zapisy(v_kop)));
     update M_RATY r set kwota_brutto = t.kwota_brutto
       from T_RATY t where t.kop = v_kop and r.kod = t.kod;
     update M_PODMIOT p set oplata = z.nowa, kz2 = v_kop
       from imp_zmiany_oplat(v_kop) z
      where p.kod = z.kodp and z.raty = 1 and p.oplata is distinct from z.nowa;
+    perform imp_zapisano(v_kop);
   end if;
   return v_ile;
 end $$;

@@ -500,6 +500,70 @@ TEST_F(DzierzawaTest, aChangeByDocumentKeepsTheOldRowAndClosesItsChange)
                                         " and obiekt = %2").arg(dokument).arg(kod)), 1);
 }
 
+// A clerk of his own login: the dialog opens, ends and abandons its own
+// change; another clerk, his transaction open across the dialog's save, can
+// neither end, abandon nor delete it from psql.
+TEST_F(DzierzawaTest, theDialogsChangeIsItsClerksAlone)
+{
+    const auto [a, b] = dwaWierszeOsoby();
+    const int kod = intOf(c(), QStringLiteral("select oplata_dzierzawna from M_PODMIOT where kod = %1").arg(a));
+    c().close();
+    c().setParams(testsupport::createOperator(databaseName(), "dz_urzednik_a", "Haslo-DA", {"m_przeglad", "m_zmiana"}));
+    c().open();
+    platform::db::Connection inny;
+    inny.setParams(testsupport::createOperator(databaseName(), "dz_urzednik_b", "Haslo-DB", {"m_przeglad", "m_zmiana"}));
+    inny.open();
+    auto odmowa = [&](const QString &sql) {
+        inny.setSavepoint(QStringLiteral("proba"));
+        QString tekst;
+        try {
+            exec(inny, sql);
+        } catch (const platform::db::DbError &e) {
+            tekst = e.message();
+        }
+        inny.rollbackToSavepoint(QStringLiteral("proba"));
+        return tekst;
+    };
+    auto fm = lista(a);
+    ui::ScriptedResponder odpowiedzi;
+    int zmiany[2] = {0, 0};
+    wDialogu(*fm, [&](TfrmDzierzawa *d) {
+        // The first change is saved, the second abandoned.
+        for (int i = 0; i < 2; ++i) {
+            int &zmiana = zmiany[i];
+            odpowiedzi.push(ui::mrYes);
+            whenModal<TfmED_dokument>([&](TfmED_dokument *e) {
+                zmiana = KodZmiany;
+                nowyDokument(e, QStringLiteral("GN.6845.%1.2026").arg(7 + i));
+            });
+            d->btnZmienClick();
+            ASSERT_GT(zmiana, 0);
+            ASSERT_EQ(d->stan(), Stan::Edycja);
+            const QString cudza = QStringLiteral("Zmiana %1 należy do operatora dz_urzednik_a: ").arg(zmiana);
+            const QString zapis = cudza + QStringLiteral("zmienić, zakończyć, porzucić lub usunąć ją może tylko on.");
+            inny.beginTrans();
+            EXPECT_EQ(odmowa(QStringLiteral("update M_Zmiana set stan = 2 where kod = %1").arg(zmiana)), zapis);
+            if (i == 0) {
+                wpiszWyliczana(d, QStringLiteral("60"));
+                ASSERT_TRUE(d->btnZapiszClick());
+            } else {
+                d->btnZmienClick();
+            }
+            EXPECT_EQ(KodZmiany, 0);
+            EXPECT_EQ(odmowa(QStringLiteral("delete from M_Zmiana where kod = %1").arg(zmiana)), zapis);
+            EXPECT_EQ(odmowa(QStringLiteral("select M_porzuc_zmiane(%1)").arg(zmiana)),
+                      cudza + QStringLiteral("porzucić ją może tylko on."));
+            inny.commitTrans();
+        }
+    });
+    EXPECT_EQ(valueOf(c(), QStringLiteral("select string_agg(stan::text, ',' order by kod) from M_ZMIANA"
+                                          " where kod in (%1, %2)").arg(zmiany[0]).arg(zmiany[1])).toString(),
+              QStringLiteral("2,11"));
+    EXPECT_EQ(intOf(c(), QStringLiteral("select count(*) from A_DZIERZAWA where kod_dzierzawy = %1 and kz = %2")
+                             .arg(kod).arg(zmiany[0])),
+              1);
+}
+
 TEST_F(DzierzawaTest, abandoningAChangeKeepsWhatExistedBeforeIt)
 {
     const auto [a, b] = dwaWierszeOsoby();

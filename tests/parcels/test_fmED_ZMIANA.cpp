@@ -537,6 +537,68 @@ TEST_F(ZmianaTest, DwaStartyNaDwochPolaczeniachMajaRozneKlucze)
     }
 }
 
+// Each clerk on a connection of his own: another clerk typing into psql can
+// neither end, abandon nor delete a change the form keeps open, also while
+// his transaction stays open across the form's own end; the clerk who opened
+// a change ends and abandons it through the form.
+TEST_F(ZmianaTest, ZmianeKonczyIPorzucaTylkoTenKtoJaOtworzyl)
+{
+    TdmRolvana urzednikA;
+    urzednikA.ADO->setParams(
+        testsupport::createOperator(kDb, "zm_urzednik_a", "Haslo-ZA", {"m_przeglad", "m_zmiana"}));
+    urzednikA.ADO->open();
+    platform::db::Connection urzednikB;
+    urzednikB.setParams(testsupport::createOperator(kDb, "zm_urzednik_b", "Haslo-ZB", {"m_przeglad", "m_zmiana"}));
+    urzednikB.open();
+    struct Wspolny {
+        TdmRolvana *dm = dmRolvana;
+        ~Wspolny() { dmRolvana = dm; }
+    } wspolny;
+    dmRolvana = &urzednikA;
+    BazaLogin = QStringLiteral("zm_urzednik_a");
+
+    auto *f = rozpocznij();
+    f->setAttribute(Qt::WA_DeleteOnClose);
+    const int kod = f->KodZmianyFormularza();
+    ASSERT_GE(kod, 2);
+    const QString cudza = QStringLiteral("Zmiana %1 należy do operatora zm_urzednik_a: ").arg(kod);
+    const QString zapis = cudza + QStringLiteral("zmienić, zakończyć, porzucić lub usunąć ją może tylko on.");
+    auto odmowa = [&](const QString &sql) {
+        urzednikB.setSavepoint(QStringLiteral("proba"));
+        QString tekst;
+        try {
+            sqltest::exec(urzednikB, sql.arg(kod));
+        } catch (const platform::db::DbError &e) {
+            tekst = e.message();
+        }
+        urzednikB.rollbackToSavepoint(QStringLiteral("proba"));
+        return tekst;
+    };
+    urzednikB.beginTrans();
+    EXPECT_EQ(odmowa(QStringLiteral("update M_ZMIANA set stan = 2 where kod = %1")), zapis);
+    EXPECT_EQ(odmowa(QStringLiteral("delete from M_ZMIANA where kod = %1")), zapis);
+    QPointer<TfmED_ZMIANA> wskaznik = f;
+    f->mmKONClick();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(wskaznik.isNull());
+    EXPECT_EQ(odmowa(QStringLiteral("select M_porzuc_zmiane(%1)")), cudza + QStringLiteral("porzucić ją może tylko on."));
+    EXPECT_EQ(odmowa(QStringLiteral("update M_ZMIANA set stan = 11 where kod = %1")), zapis);
+    urzednikB.commitTrans();
+    EXPECT_EQ(liczba(QStringLiteral("select stan from M_ZMIANA where kod = %1").arg(kod)), 2);
+
+    // The opener abandons his next change through the form.
+    QPointer<TfmED_ZMIANA> g = rozpocznij();
+    g->setAttribute(Qt::WA_DeleteOnClose);
+    const int kod2 = g->KodZmianyFormularza();
+    ScriptedResponder odpowiedzi({platform::ui::mrYes});
+    g->mmPORZClick();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(g.isNull());
+    ASSERT_EQ(odpowiedzi.shown().size(), 1u);
+    EXPECT_EQ(liczba(QStringLiteral("select stan from M_ZMIANA where kod = %1").arg(kod2)), 11);
+    EXPECT_EQ(KodZmiany, 0);
+}
+
 TEST_F(ZmianaTest, MenuGlowneOtwieraFormularzZmiany)
 {
     ZarejestrujModulDzialek();

@@ -269,7 +269,9 @@ TEST_F(RegisterDetails, documentsLinksAndFilesStayConsistent)
                                         "values (%1, -1, 7)").arg(document)), QString());
     const int change = intOf(clerkA, "insert into M_ZMIANA (stan) values (1) returning kod");
     linked(7, change);
-    EXPECT_EQ(failureOf(clerkB, QString("delete from M_ZMIANA where kod = %1").arg(change)), foreignKeyViolation);
+    // Its opener is held back by the link; another clerk may not delete it at all.
+    EXPECT_EQ(failureOf(clerkA, QString("delete from M_ZMIANA where kod = %1").arg(change)), foreignKeyViolation);
+    EXPECT_EQ(failureOf(clerkB, QString("delete from M_ZMIANA where kod = %1").arg(change)), "42501");
 }
 
 // Rows that would point nowhere or break a rule of the forms are refused.

@@ -144,9 +144,12 @@ TEST_F(Rights, eachRightAllowsExactlyItsStatements)
         {"select setval('seq_osoba', 1)", "00000"},
         {"select setval('seq_nowy_kod', 2)", "00000"},
         {"select M_nowy_kod(2)", "11111"},
-        // register changes: one's own, another's only as administrator
-        {QString("select M_porzuc_zmiane(%1)").arg(ownChange), "01001"},
+        // register changes: ended, abandoned or deleted by whoever opened them
+        {QString("select M_porzuc_zmiane(%1)").arg(ownChange), "01000"},
         {QString("select M_porzuc_zmiane(%1)").arg(otherChange), "00001"},
+        {QString("update M_ZMIANA set stan = 2 where kod = %1").arg(ownChange), "01000"},
+        {QString("update M_ZMIANA set opis = 'cudza' where kod = %1").arg(otherChange), "00001"},
+        {QString("delete from M_ZMIANA where kod = %1").arg(ownChange), "01000"},
         // registration sub-group switches: the administrator's configuration
         {"select M_grupy_przelacz(array[-1], array[cast(1 as smallint)])", "00011"},
         // operator administration: this database's administrators only
@@ -217,14 +220,31 @@ TEST_F(Rights, changeBelongsToWhoOpenedIt)
     EXPECT_EQ(valueOf(clerk, QString("select kto from M_ZMIANA where kod = %1").arg(forged)).toString(),
               "rv_pr_zmiana");
 
-    // Another's change stays open, with the reason in Polish.
-    try {
-        exec(clerk, QString("select M_porzuc_zmiane(%1)").arg(otherChange));
-        ADD_FAILURE() << "another's change abandoned";
-    } catch (const DbError &e) {
-        EXPECT_TRUE(e.message().contains("porzucić ją może tylko on lub administrator")) << e.message().toStdString();
+    // Another's change stays open, with the reason in Polish, also when an
+    // administrator types it; its opener's own end goes through meanwhile.
+    const QString cudza = QString("Zmiana %1 należy do operatora rv_pr_zmiana: ").arg(forged);
+    const std::pair<const char *, QString> refused[] = {
+        {"select M_porzuc_zmiane(%1)", cudza + "porzucić ją może tylko on."},
+        {"update M_ZMIANA set stan = 2 where kod = %1",
+         cudza + "zmienić, zakończyć, porzucić lub usunąć ją może tylko on."},
+        {"delete from M_ZMIANA where kod = %1", cudza + "zmienić, zakończyć, porzucić lub usunąć ją może tylko on."},
+    };
+    Connection &boss = as("rv_pr_kierownik");
+    boss.beginTrans();
+    EXPECT_EQ(intOf(boss, QString("select stan from M_ZMIANA where kod = %1").arg(forged)), 0);
+    exec(clerk, QString("update M_ZMIANA set stan = 2 where kod = %1").arg(forged));
+    for (const auto &[sql, message] : refused) {
+        boss.setSavepoint("proba");
+        try {
+            exec(boss, QString(sql).arg(forged));
+            ADD_FAILURE() << "another's change written: " << sql;
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.message(), message) << sql;
+        }
+        boss.rollbackToSavepoint("proba");
     }
-    EXPECT_EQ(intOf(clerk, QString("select stan from M_ZMIANA where kod = %1").arg(otherChange)), 0);
+    boss.commitTrans();
+    EXPECT_EQ(intOf(clerk, QString("select stan from M_ZMIANA where kod = %1").arg(forged)), 2);
 
     // A clerk's history is written by the history trigger for them.
     const QString history = "select count(*) from S_DZIALKA where ktox = 'rv_pr_zmiana'";

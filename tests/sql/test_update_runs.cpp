@@ -8,7 +8,9 @@
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestText.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace platform::db;
 using sqltest::exec;
@@ -549,4 +551,159 @@ TEST_F(UpdateRuns, TheInitialLoadFillsOnlyAnEmptyRegister)
               "1001:101:11:1/3:7 | 1002:101:12:2/3:7 | 1005:104:13:1/1:4 | 1006:102:12:1/1:4 | "
               "1007:105:11:1/1:4");
     EXPECT_EQ(rows(QString("select concat_ws(':', stan, krok) from IMPORT where kod = %1").arg(kop)), "2:4");
+}
+
+namespace {
+
+// Runs a statement on a connection of its own in another thread, as the
+// update menu's worker does, and tells when the server makes it wait for a
+// lock or it has ended.
+class WTle {
+public:
+    WTle(const ConnectionParams &params, const QString &sql)
+        : watek_([this, params, sql] {
+              Connection c;
+              c.setParams(params);
+              c.open();
+              blad_ = errorOf(c, sql);
+              koniec_ = true;
+          })
+    {
+    }
+    ~WTle() { zakoncz(); }
+    // Until the statement waits for a lock (true) or has ended (false).
+    bool czeka(Connection &obserwator)
+    {
+        while (!koniec_) {
+            if (intOf(obserwator, "select count(*) from pg_stat_activity "
+                                  "where datname = current_database() and wait_event_type = 'Lock'") > 0)
+                return true;
+            std::this_thread::yield();
+        }
+        return false;
+    }
+    QString zakoncz()
+    {
+        if (watek_.joinable())
+            watek_.join();
+        return blad_;
+    }
+
+private:
+    std::atomic<bool> koniec_{false};
+    QString blad_;
+    std::thread watek_;
+};
+
+} // namespace
+
+// A clerk's save after the run wrote a row, even one still in progress when
+// the administrator abandons the run: the abandonment waits for it and is
+// refused, naming the rows, so that both the run's and the clerk's work stay.
+TEST_F(UpdateRuns, AbandoningARunNeverUndoesWhatWasSavedAfterIt)
+{
+    Connection urzednik;
+    urzednik.setParams(testsupport::createOperator(kBaza, "aktual_zmiany", "Haslo-Z1", {"m_przeglad", "m_zmiana"}));
+    urzednik.open();
+    const int kop = otworz();
+    exec(db, QString("select IMP_START(%1)").arg(kop));
+    exec(db, QString("select IMP_PRZYWROC_DZIALKI(%1)").arg(kop));
+    zaznaczWszystko(kop);
+    exec(db, QString("select AKTUALIZACJA_OSOB(%1)").arg(kop));
+    exec(db, QString("select M_aktualizuj_oplaty(%1, false)").arg(kop));
+    exec(db, QString("select M_aktualizuj_oplaty_ratalne(%1, 2025, true)").arg(kop));
+    const int nowa = intOf(db, "select kod from M_OSF where kodSIT = 13");
+
+    // The person the run renamed: the clerk corrects the PESEL and the
+    // document in the person editor and has not saved yet when the run is
+    // abandoned.
+    const QString zapiszOsobe = "select M_zapisz_osobaF(0, %1, %2, '%3', '%4', pesel => '%5', rodzaj => 2, "
+                                "dokument => '%6', wersja => (select xmin::text from M_OSF where kod = %1))";
+    urzednik.beginTrans();
+    exec(urzednik, zapiszOsobe.arg(11).arg(1).arg("Kowalski-Nowy", "Jan", "70010199999", "ABC123456"));
+    WTle porzucenie(admin_, QString("select IMP_PORZUC(%1)").arg(kop));
+    EXPECT_TRUE(porzucenie.czeka(db)) << "the abandonment waits for the clerk's save";
+    urzednik.commitTrans();
+    const QString odmowa = QString("Aktualizacji nr %1 nie można porzucić: wiersze, które zapisała, zmieniono "
+                                   "później (%2). Porzucenie cofnęłoby te zmiany.").arg(kop);
+    EXPECT_EQ(porzucenie.zakoncz(), odmowa.arg("osoby fizyczne: 11"));
+
+    // Whatever else the run wrote and a clerk changed since: the person it
+    // added, the parcel it brought back, a fee and an instalment it set.
+    exec(urzednik, zapiszOsobe.arg(nowa).arg(0).arg("Wiśniewska", "Ewelina", "80030312345", "XYZ1"));
+    exec(urzednik, "update M_DZIALKA set rio = 1 where kod = 5");
+    exec(urzednik, "update M_PODMIOT set teczka = 'GN.2' where kod = 2");
+    const int rata = intOf(db, "select min(kod) from M_RATY");
+    exec(urzednik, QString("update M_RATY set kwota_brutto = 400 where kod = %1").arg(rata));
+    const QString osoby = nowa < 11 ? QString("%1, 11").arg(nowa) : QString("11, %1").arg(nowa);
+    EXPECT_EQ(errorOf(db, QString("select IMP_PORZUC(%1)").arg(kop)),
+              odmowa.arg(QString("osoby fizyczne: %1; działki: 5; podmioty działek: 2; raty: %2").arg(osoby).arg(rata)));
+
+    // Both clerks' work stands, and the run is carried on to its end.
+    EXPECT_EQ(rows("select concat_ws(':', f.kod, n.opis, i.opis, f.pesel, f.dokument) from M_OSF f "
+                   "join M_SLOWNIK n on n.kod = f.kn join M_SLOWNIK i on i.kod = f.ki1 "
+                   "where f.kodSIT in (11, 13) order by f.kodSIT"),
+              QString("11:Kowalski-Nowy:Jan:70010199999:ABC123456 | %1:Wiśniewska:Ewelina:80030312345:XYZ1")
+                  .arg(nowa));
+    EXPECT_EQ(rows("select concat_ws(':', kz is null, rio) from M_DZIALKA where kod = 5"), "t:1");
+    EXPECT_EQ(rows(QString("select kwota_brutto::text from M_RATY where kod = %1").arg(rata)), "400.0000");
+    EXPECT_EQ(rows(QString("select concat_ws(':', i.stan, i.krok, z.stan) from IMPORT i "
+                           "join M_ZMIANA z on z.kod = i.kod where i.kod = %1").arg(kop)),
+              "1:2:1");
+    exec(db, QString("select AKTUALIZACJA_DZIALKI(%1); select AKTUALIZACJA_PODMIOT_GRUPA(%1)").arg(kop));
+    EXPECT_EQ(rows(QString("select concat_ws(':', stan, krok) from IMPORT where kod = %1").arg(kop)), "2:4");
+}
+
+// Abandoning puts back only rows the run wrote, from the versions its steps
+// kept: versions the owner slipped in, for a parcel the parcel step wrote and
+// for a person the run never touched, are ignored.
+TEST_F(UpdateRuns, AbandoningRestoresOnlyTheRunsOwnVersions)
+{
+    const QString rejestr = "select string_agg(t || ':' || (w - 'datax' - 'ktox')::text, ' | ' order by t, w->>'kod') "
+                            "from (select 'dz' t, to_jsonb(x) w from M_DZIALKA x union all "
+                            "select 'osf', to_jsonb(x) from M_OSF x) r";
+    const QString przed = valueOf(db, rejestr).toString();
+    const int kop = otworz();
+    exec(db, QString("select IMP_START(%1)").arg(kop));
+    exec(db, QString("select IMP_PRZYWROC_DZIALKI(%1)").arg(kop));
+    zaznaczWszystko(kop);
+    exec(db, QString("select AKTUALIZACJA_OSOB(%1)").arg(kop));
+    exec(db, QString("select AKTUALIZACJA_DZIALKI(%1)").arg(kop));
+    ASSERT_EQ(rows("select pow::text from M_DZIALKA where kod = 1"), "0.5500") << "the parcel step wrote parcel 1";
+    const QString k = QString::number(kop);
+    exec(db, "insert into IMP_WERSJA select " + k + ", 'm_dzialka', d.kod, "
+             "jsonb_set(to_jsonb(d), '{numer}', '\"PLANTED\"') from M_DZIALKA d where d.kod = 1;"
+             "insert into IMP_WERSJA select " + k + ", 'm_osf', f.kod, "
+             "jsonb_set(to_jsonb(f), '{pesel}', '\"00000000000\"') from M_OSF f where f.kod = 12");
+    EXPECT_EQ(intOf(db, QString("select IMP_PORZUC(%1)").arg(kop)), 0);
+    EXPECT_EQ(valueOf(db, rejestr).toString(), przed);
+}
+
+// The change of an update run is ended or abandoned by the run's steps
+// alone: a clerk or the administrator typing it into psql is refused, and the
+// run can still be abandoned.
+TEST_F(UpdateRuns, ARunsChangeIsEndedOnlyByTheRun)
+{
+    Connection adm;
+    adm.setParams(testsupport::createOperator(kBaza, "aktual_kierownik", "Haslo-K1", {"m_adm", "m_zmiana"}));
+    adm.open();
+    Connection urzednik;
+    urzednik.setParams(testsupport::createOperator(kBaza, "aktual_zmiany2", "Haslo-Z2", {"m_przeglad", "m_zmiana"}));
+    urzednik.open();
+    const int kop = intOf(adm, "select IMP_OTWORZ('Kierownika')");
+    exec(adm, QString("select IMP_START(%1)").arg(kop));
+    const QString odmowa = QString("Zmiana %1 należy do aktualizacji z ewidencji gruntów: zakończyć lub porzucić "
+                                   "ją można tylko przez kroki tej aktualizacji.").arg(kop);
+    const QString porzucenie = QString("Zmiana %1 należy do aktualizacji z ewidencji gruntów: porzucić ją można "
+                                       "tylko, porzucając tę aktualizację.").arg(kop);
+    for (Connection *c : {&urzednik, &adm}) {
+        EXPECT_EQ(errorOf(*c, QString("update M_ZMIANA set stan = 2 where kod = %1").arg(kop)), odmowa);
+        EXPECT_EQ(errorOf(*c, QString("delete from M_ZMIANA where kod = %1").arg(kop)), odmowa);
+        EXPECT_EQ(errorOf(*c, QString("select M_porzuc_zmiane(%1)").arg(kop)), porzucenie);
+    }
+    EXPECT_EQ(intOf(db, QString("select stan from M_ZMIANA where kod = %1").arg(kop)), 1);
+    EXPECT_EQ(intOf(adm, QString("select IMP_PORZUC(%1)").arg(kop)), 0);
+    EXPECT_EQ(rows(QString("select concat_ws(':', i.krok, z.stan) from IMPORT i "
+                           "join M_ZMIANA z on z.kod = i.kod where i.kod = %1").arg(kop)),
+              "5:11");
 }
