@@ -6,8 +6,8 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/OpenFile.h"
 
-#include <QDesktopServices>
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
@@ -85,7 +85,7 @@ bool TAboutBox::eventFilter(QObject *watched, QEvent *event)
 
 void TAboutBox::WWWClick()
 {
-    QDesktopServices::openUrl(QUrl(WWW->text() + QLatin1String(kSciezkaProduktu)));
+    platform::ui::openUrl(QUrl(WWW->text() + QLatin1String(kSciezkaProduktu)));
 }
 
 void ShowAboutBox()

@@ -12,6 +12,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/StoredProc.h"
+#include "platform/os/DesktopOpen.h"
 #include "platform/os/IniFile.h"
 #include "platform/os/Process.h"
 #include "platform/ui/Messages.h"
@@ -464,16 +465,6 @@ QString polecenieWpisu(const QString &plikDesktop)
     return QString();
 }
 
-QString domyslnyProgramTypu(const QString &typMime)
-{
-    QProcess xdg;
-    xdg.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), typMime});
-    if (!xdg.waitForFinished(5000) || xdg.exitStatus() != QProcess::NormalExit
-        || xdg.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(xdg.readAllStandardOutput()).trimmed();
-}
-
 } // namespace
 
 void ProgramSkojarzony(const QString &rozszerzenie, QString &program)
@@ -482,10 +473,7 @@ void ProgramSkojarzony(const QString &rozszerzenie, QString &program)
         QMimeDatabase().mimeTypeForFile(QStringLiteral("plik") + rozszerzenie, QMimeDatabase::MatchExtension);
     if (!typ.isValid() || typ.isDefault())
         return;
-    const QString wpis = domyslnyProgramTypu(typ.name());
-    if (wpis.isEmpty())
-        return;
-    const QString plik = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, wpis);
+    const QString plik = platform::os::defaultDesktopEntry(typ.name());
     if (plik.isEmpty())
         return;
     QString polecenie = polecenieWpisu(plik);

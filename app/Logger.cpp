@@ -1,5 +1,6 @@
 #include "app/Logger.h"
 
+#include "platform/db/ClerkMessage.h"
 #include "platform/os/FileError.h"
 #include "platform/os/Process.h"
 #include "platform/ui/Messages.h"
@@ -83,14 +84,31 @@ void TLogger::LogFmt(TLogger *logger, const QString &format, const QStringList &
         logger->LogFmt(format, args);
 }
 
+namespace {
+
+// The Events log is written by the main thread only: a server error of a
+// worker's connection is logged when the main thread gets to it.
+void logServerErrorLine(const QString &line)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread())
+        TLogger::Log(EventsLogger, line);
+    else
+        QMetaObject::invokeMethod(app, [line] { TLogger::Log(EventsLogger, line); }, Qt::QueuedConnection);
+}
+
+} // namespace
+
 void TLogger::CreateEventsLogger()
 {
     if (!EventsLogger)
         EventsLogger = new TLogger(QStringLiteral("Events"));
+    platform::db::setServerErrorLog(&logServerErrorLine);
 }
 
 void TLogger::FreeEventsLogger()
 {
+    platform::db::setServerErrorLog({});
     delete EventsLogger;
     EventsLogger = nullptr;
 }

@@ -24,7 +24,8 @@ public:
     static void Log(TLogger *logger, const QString &message);
     static void LogFmt(TLogger *logger, const QString &format, const QStringList &args);
 
-    // The "Events" log of the whole run, held in EventsLogger.
+    // The "Events" log of the whole run, held in EventsLogger; it also keeps
+    // the server's own text of every database error.
     static void CreateEventsLogger();
     static void FreeEventsLogger();
 

@@ -7,6 +7,7 @@
 #include "app/RokOplaty.h"
 #include "app/Settings.h"
 #include "app/SplashForm.h"
+#include "app/fmDokumentacja.h"
 #include "app/fmED_Slownik_RGR.h"
 #include "platform/os/Process.h"
 #include "platform/ui/Messages.h"
@@ -16,7 +17,6 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QEvent>
-#include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QShowEvent>
@@ -365,8 +365,6 @@ void TfmMenuG::PokazLogo()
 
 void TfmMenuG::ActionKoniecExecute() { close(); }
 
-bool (*OtworzDokumentacje)(const QString &plik) = &platform::os::openDocument;
-
 QString PlikDokumentacji()
 {
     return QDir::current().absoluteFilePath(
@@ -375,14 +373,7 @@ QString PlikDokumentacji()
 
 void TfmMenuG::ActionDokumentacjaExecute()
 {
-    const QString plik = PlikDokumentacji();
-    if (!QFileInfo(plik).isFile()) {
-        platform::ui::warning(QStringLiteral("Nie znaleziono pliku dokumentacji:\n") + plik);
-        return;
-    }
-    if (!OtworzDokumentacje(plik))
-        platform::ui::warning(QStringLiteral("Nie można otworzyć pliku dokumentacji:\n") + plik +
-                              QStringLiteral("\nBrak programu do przeglądania stron HTML."));
+    PokazDokumentacje(PlikDokumentacji(), this);
 }
 
 void TfmMenuG::actionExportExecute()

@@ -76,9 +76,6 @@ extern TfmMenuG *fmMenuG;
 // The documentation file: Dokumentacja/Dokumentacja_Korvex_6_Velta.html in
 // the working directory.
 QString PlikDokumentacji();
-// How "Dokumentacja" opens the file (the desktop's application for HTML);
-// tests put their own here.
-extern bool (*OtworzDokumentacje)(const QString &plik);
 
 // The computer's name; empty when it cannot be read.
 QString NazwaKomputera();

@@ -109,12 +109,15 @@ begin
     -- is not compared) or its kind of holding (zKch, where the land-register
     -- code names a kind of the dictionary) differs. zUdzial is set for a
     -- share change alone: the fee update follows it, and a change of person
-    -- or kind must leave fees and instalments alone.
+    -- or kind must leave fees and instalments alone. A person kind that the
+    -- dictionary lacks is named so in rodzaj_opis: the person would be
+    -- stored without a kind.
     insert into IMP_PODMIOT (kop, rodzaj_obiekt, obiekt, kod_podmM, kodSIT, nazwa, adres,
                              rodzaj_opis, kch_opis, ul, um, zUdzial, jest, ul_stary, um_stary,
                              osoba, osoba_rodzajSIT, kch, zOsoba, zKch)
     select v_kop, 1, u.dzialka, p.kod, u.kod, left(n.nazwa, 300), n.adres,
-           (select s.opis from M_SLOWNIK s where s.typ = 12 and s.kodSIT = u.rodzaj order by s.kod limit 1),
+           coalesce((select s.opis from M_SLOWNIK s where s.typ = 12 and s.kodSIT = u.rodzaj order by s.kod limit 1),
+                    'BRAK W SŁOWNIKU RODZAJÓW OSÓB: ' || u.rodzaj),
            sk.opis, u.ul, u.um,
            case when p.kod is not null and z.udzial then 1 end, case when p.kod is not null then 1 end,
            p.ul, p.um, u.osoba, u.rodzaj, u.kch,

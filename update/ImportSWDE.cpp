@@ -86,6 +86,30 @@ int Licz(platform::db::Query *q, const QString &sql)
     return ile;
 }
 
+// The person kinds of this file's legal persons and group entities that the
+// dictionary of person kinds lacks: the update run would store such persons
+// without a kind. One report line a kind, with the number of its persons.
+QStringList RodzajeOsobSpozaSlownika(platform::db::Query *q, int kop)
+{
+    q->close();
+    q->setSql(QStringLiteral(
+        "select s.rodzaj, count(*) as ile"
+        "  from (select i.rodzaj from gmina._INS i where i.kop = :kop"
+        "        union all select o.rodzaj from gmina._OSZ o where o.kop = :kop) s"
+        " where s.rodzaj is not null"
+        "   and not exists (select 1 from M_SLOWNIK k where k.typ = 12 and k.kodSIT = s.rodzaj)"
+        " group by s.rodzaj order by s.rodzaj"));
+    q->setParam(QStringLiteral("kop"), kop);
+    q->open();
+    QStringList linie;
+    for (q->first(); !q->eof(); q->next())
+        linie << QStringLiteral("RODZAJ OSOBY SPOZA SŁOWNIKA RODZAJÓW OSÓB: %1 (osób: %2)")
+                     .arg(q->field(QStringLiteral("rodzaj")).toInt())
+                     .arg(q->field(QStringLiteral("ile")).toInt());
+    q->close();
+    return linie;
+}
+
 // The load's data module lives for one file.
 struct ModulLadowania {
     std::unique_ptr<TdmSWDE> dm{new TdmSWDE};
@@ -213,6 +237,7 @@ int ImportSWDE(const QString &NazwaZbioru, const QString &PlikRaportu, bool Usun
     for (const WierszStatystykiSWDE &w : StatystykaSWDE())
         statystyka << w.etykieta + QString::number(Licz(dm->Q, w.wRejestrze)) + QStringLiteral(" z ")
                           + QString::number(Licz(dm->Q, w.wBuforze + QString::number(kop) + w.warunek));
+    statystyka << RodzajeOsobSpozaSlownika(dm->Q, kop);
     DopiszDoRaportu(PlikRaportu, statystyka);
     return SWDE_OK;
 }

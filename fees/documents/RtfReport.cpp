@@ -3,6 +3,7 @@
 #include "app/Logger.h"
 #include "platform/os/Process.h"
 #include "platform/text/Cp1250.h"
+#include "platform/ui/OpenFile.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -150,7 +151,7 @@ void TRtfReport::OpenDocument(const QString &path)
 {
     if (!QFileInfo::exists(path))
         throw TRtfReportError(QStringLiteral("Nie znaleziono pliku %1").arg(path));
-    platform::os::openDocument(path);
+    platform::ui::openFile(path);
 }
 
 void TRtfReport::SetTemplateDir(const QString &dir)

@@ -17,10 +17,10 @@
 #include "platform/os/IniFile.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/OpenFile.h"
 #include "platform/ui/WaitCursor.h"
 
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -243,7 +243,7 @@ TfmGener_dokument_oplaty::TfmGener_dokument_oplaty(QWidget *owner, int kodZmiany
         if (s.Uzasadnienie().isEmpty())
             ui::showMessage(S("Nie podano ścieżki do pliku z uzasadnieniem!"));
         else
-            QDesktopServices::openUrl(QUrl::fromLocalFile(s.Uzasadnienie()));
+            ui::openFile(s.Uzasadnienie());
     });
     connect(btnKatalogDocelowy, &QPushButton::clicked, this, [this] {
         const QString k = QFileDialog::getExistingDirectory(

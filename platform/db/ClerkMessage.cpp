@@ -4,6 +4,36 @@
 
 namespace platform::db {
 
+namespace {
+
+std::function<void(const QString &)> &serverErrorLog()
+{
+    static std::function<void(const QString &)> log;
+    return log;
+}
+
+void logLine(const QString &line)
+{
+    qWarning().noquote() << line;
+    if (serverErrorLog())
+        serverErrorLog()(line);
+}
+
+} // namespace
+
+void setServerErrorLog(std::function<void(const QString &)> log) { serverErrorLog() = std::move(log); }
+
+void logServerError(const QString &sqlState, const QString &serverText)
+{
+    logLine(sqlState.isEmpty() ? QStringLiteral("Błąd serwera bazy danych: ") + serverText
+                               : QStringLiteral("Błąd serwera bazy danych (SQLSTATE %1): %2").arg(sqlState, serverText));
+}
+
+void logConnectionError(const QString &driverText)
+{
+    logLine(QStringLiteral("Nieudane połączenie z serwerem bazy danych: ") + driverText);
+}
+
 QString clerkMessage(const QString &sqlState, const QString &serverText, const QString &column,
                      const QString &constraint)
 {
@@ -46,10 +76,7 @@ QString clerkMessage(const QString &sqlState, const QString &serverText, const Q
         text = QStringLiteral("Utracono połączenie z serwerem bazy danych.");
     else if (sqlState.startsWith(u"53"))
         text = QStringLiteral("Serwerowi bazy danych zabrakło miejsca lub pamięci. Zgłoś to administratorowi.");
-    if (text.isEmpty())
-        return serverText;
-    qWarning().noquote() << "SQLSTATE" << sqlState << serverText;
-    return text;
+    return text.isEmpty() ? serverText : text;
 }
 
 QString clerkConnectionMessage(const QString &driverText)
@@ -72,7 +99,6 @@ QString clerkConnectionMessage(const QString &driverText)
                                    "Spróbuj ponownie za chwilę."},
         {"timeout expired", "Serwer bazy danych nie odpowiedział w wyznaczonym czasie."},
     };
-    qWarning().noquote() << "Connection failed:" << driverText;
     for (const auto &kind : kinds)
         if (driverText.contains(QLatin1String(kind.marker), Qt::CaseInsensitive))
             return QString::fromUtf8(kind.text);

@@ -2,6 +2,7 @@
 // The clerk's Polish text of a server error.
 
 #include <QString>
+#include <functional>
 
 namespace platform::db {
 
@@ -11,15 +12,27 @@ namespace platform::db {
 // missing rights, a function or table the database lacks, lock conflict, lost
 // connection, server out of resources); column and constraint name the field
 // or rule when the server gave them. Any other error keeps the server's
-// own text (the program's raised messages among them). The server's text
-// goes to the log.
+// own text (the program's raised messages among them). The caller logs the
+// server's text (logServerError).
 QString clerkMessage(const QString &sqlState, const QString &serverText,
                      const QString &column = QString(), const QString &constraint = QString());
 
 // The clerk's Polish text of a failed connection: the driver gives no
 // SQLSTATE then, so the kind is read from the driver's own text (wrong login
 // or password, unknown database, unknown server, server not answering, refused
-// by the server's rules, no free connection). The driver's text goes to the log.
+// by the server's rules, no free connection). The caller logs the driver's text.
 QString clerkConnectionMessage(const QString &driverText);
+
+// Every error of the server is logged with the server's own text when the
+// error is made, so that the log keeps what a Polish message replaced also
+// where a form shows the error itself. The line goes to standard error and to
+// the log set here: the program sets its event log at start-up; an empty
+// function leaves standard error alone. Set it before connecting, not while
+// statements run.
+void setServerErrorLog(std::function<void(const QString &line)> log);
+// A failed statement: its SQLSTATE (empty when none) and the server's text.
+void logServerError(const QString &sqlState, const QString &serverText);
+// A failed connection: the driver's text.
+void logConnectionError(const QString &driverText);
 
 } // namespace platform::db

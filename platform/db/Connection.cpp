@@ -1,5 +1,6 @@
 #include "platform/db/Connection.h"
 
+#include "platform/db/ClerkMessage.h"
 #include "platform/db/DbError.h"
 
 #include <QAtomicInt>
@@ -198,6 +199,7 @@ bool Connection::serverGone(const QSqlError &error)
 DbError Connection::statementFailed(const QSqlError &error)
 {
     if (serverGone(error)) {
+        logServerError(error.nativeErrorCode(), error.text().trimmed());
         const bool wasInTransaction = inTransaction_;
         closeDriver();
         lost_ = true;

@@ -53,8 +53,11 @@ DbError DbError::fromSqlError(const QSqlError &error)
         text = error.driverText().isEmpty() ? QStringLiteral("Błąd bazy danych.")
                                             : error.driverText();
     // A failed login carries no SQLSTATE, only the driver's English.
-    if (error.type() == QSqlError::ConnectionError && state.isEmpty())
+    if (error.type() == QSqlError::ConnectionError && state.isEmpty()) {
+        logConnectionError(text);
         return DbError(clerkConnectionMessage(text));
+    }
+    logServerError(state, text);
     // Raised by the database's own functions (their context names the
     // PL/pgSQL function "at RAISE", or "w RAISE" on a Polish server): the
     // program's text, already in Polish. Any other error inside a function is

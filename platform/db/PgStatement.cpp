@@ -94,13 +94,14 @@ DbError errorOf(pg_result *result, pg_conn *conn)
     const char *state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
     const char *primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
     const QString sqlState = QString::fromLatin1(state ? state : "");
-    if (sqlState == QLatin1String(queryCanceled))
-        return DbError(PgStatement::timeoutMessage(), sqlState);
     QString text = QString::fromUtf8(primary ? primary : "").trimmed();
     if (text.isEmpty())
         text = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
     if (text.isEmpty())
         text = QStringLiteral("Błąd bazy danych.");
+    logServerError(sqlState, text);
+    if (sqlState == QLatin1String(queryCanceled))
+        return DbError(PgStatement::timeoutMessage(), sqlState);
     const auto diag = [result](int field) {
         const char *v = result ? PQresultErrorField(result, field) : nullptr;
         return QString::fromUtf8(v ? v : "");

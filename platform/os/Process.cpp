@@ -1,7 +1,7 @@
 #include "platform/os/Process.h"
+#include "platform/os/DesktopOpen.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -55,7 +55,7 @@ int runAndWait(const QString &program, const QStringList &args, const QByteArray
 
 bool openDocument(const QString &path)
 {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return openWithDesktop(QUrl::fromLocalFile(path)) == DesktopOpen::Opened;
 }
 
 QString computerName() { return QSysInfo::machineHostName(); }

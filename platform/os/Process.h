@@ -21,7 +21,9 @@ int runAndWait(const QString &program, const QStringList &args = {}, int timeout
 int runAndWait(const QString &program, const QStringList &args, const QByteArray &input,
                int timeoutMs = -1, const QString &workingDir = QString());
 
-// Opens a file with the desktop's application for its type.
+// Opens a file with the desktop's application for its type; false when it
+// did not open (see DesktopOpen.h for why, and platform::ui::openFile to tell
+// the clerk).
 bool openDocument(const QString &path);
 
 QString computerName();

@@ -102,3 +102,10 @@ select g.kod, r.krst, r.wartosc, r.opis, r.sort
 insert into M_SLOWNIK_UNIK (opis_unikalny) values
   ('Spółdzielnia Mieszkaniowa "Przyszłość"'),
   ('Wspólnota Rynek 1');
+
+-- Person kinds of the SWDE sample (outside/swde) that the base dictionary
+-- lacks, so that loading it stores every person with its kind: a municipal
+-- institution and a land community (a group entity).
+insert into M_SLOWNIK (typ, opis, kodSIT) values
+  (12, 'JEDNOSTKA ORGANIZACYJNA GMINY', 11),
+  (12, 'WSPÓLNOTA GRUNTOWA', 34);

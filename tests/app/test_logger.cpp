@@ -1,5 +1,10 @@
 #include "app/Logger.h"
+#include "platform/db/Command.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Messages.h"
+#include "tests/support/TestDatabase.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -161,4 +166,76 @@ TEST_F(LoggerTest, EventsLoggerLivesFromCreationToRelease)
     EXPECT_EQ(EventsLogger, nullptr);
     TLogger::Log(EventsLogger, "po zwolnieniu");
     EXPECT_FALSE(QFile::exists(logPath("Events")));
+}
+
+// The server's own text of a database error lands in the Events log, also
+// when the clerk is shown a Polish text in its place, and also for an error
+// of a worker thread's connection.
+class ServerErrorLogTest : public testsupport::DatabaseSuite<ServerErrorLogTest, LoggerTest> {
+public:
+    static QString databaseName() { return QStringLiteral("t_app_server_error_log"); }
+    static void prepareDatabase() { sql("create table t_klucz (k integer primary key); insert into t_klucz values (1);"); }
+
+protected:
+    void SetUp() override
+    {
+        DatabaseSuite::SetUp();
+        if (IsSkipped())
+            return;
+        TLogger::CreateEventsLogger();
+    }
+    void TearDown() override
+    {
+        TLogger::FreeEventsLogger();
+        DatabaseSuite::TearDown();
+    }
+
+    static void run(const platform::db::ConnectionParams &params, const QString &statement)
+    {
+        platform::db::Connection connection;
+        connection.setParams(params);
+        connection.open();
+        platform::db::Command command(&connection);
+        command.setCommandText(statement);
+        command.execute();
+    }
+};
+
+TEST_F(ServerErrorLogTest, TheServersTextGoesToTheEventsLog)
+{
+    platform::ui::ScriptedResponder boxes;
+    EXPECT_FALSE(platform::ui::deliverGuarded([] {
+        run(admin(), "insert into t_klucz values (1)");
+        return true;
+    }));
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.shown()[0].text.startsWith(QString::fromUtf8("Taki wpis już istnieje")));
+    EXPECT_TRUE(content("Events").contains(
+        QString::fromUtf8("Błąd serwera bazy danych (SQLSTATE 23505): duplicate key value violates unique "
+                          "constraint \"t_klucz_pkey\"")))
+        << content("Events").toStdString();
+
+    QThread *worker = QThread::create([] {
+        try {
+            run(admin(), "select 1 / 0");
+        } catch (const platform::db::DbError &) {
+        }
+    });
+    worker->start();
+    while (!worker->wait(10))
+        QCoreApplication::processEvents();
+    delete worker;
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(content("Events").contains(QString::fromUtf8("(SQLSTATE 22012): division by zero")));
+
+    platform::db::ConnectionParams wrong = admin();
+    wrong.database = "t_app_bazy_nie_ma";
+    EXPECT_THROW(run(wrong, "select 1"), platform::db::DbError);
+    EXPECT_TRUE(content("Events").contains(QString::fromUtf8("Nieudane połączenie z serwerem bazy danych: "))
+                && content("Events").contains("t_app_bazy_nie_ma"))
+        << content("Events").toStdString();
+
+    TLogger::FreeEventsLogger();
+    EXPECT_THROW(run(admin(), "select 1 / 0 as po_zwolnieniu"), platform::db::DbError);
+    EXPECT_EQ(content("Events").count("division by zero"), 1) << "no log, no line";
 }

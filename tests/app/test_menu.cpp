@@ -4,9 +4,9 @@
 #include "app/Globals.h"
 #include "app/IRokOplaty.h"
 #include "app/dmRolvana.h"
+#include "app/fmDokumentacja.h"
 #include "app/fmMenuG.h"
 #include "platform/db/Connection.h"
-#include "platform/os/Process.h"
 #include "platform/ui/Messages.h"
 #include "tests/app/AppDatabase.h"
 
@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QUrl>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -31,15 +33,6 @@ std::set<QString> enabledActions(const TfmMenuG &menu)
         if (a->isEnabled())
             names.insert(a->objectName());
     return names;
-}
-
-// "Dokumentacja" hands the file to this opener in place of the desktop's.
-QStringList documentsOpened;
-bool documentOpens = true;
-bool openDocumentForTest(const QString &file)
-{
-    documentsOpened << file;
-    return documentOpens;
 }
 
 class MenuTest : public ::testing::Test {
@@ -141,13 +134,14 @@ TEST_F(MenuTest, SwdeImportIsOpenOnlyWithTheObjectsRight)
     ZarejestrujAkcjeMenu("ImportSWDE", {});
 }
 
-TEST_F(MenuTest, DocumentationOpensTheGuideOrSaysItIsMissing)
+// The guide shows in a window of the program, also where the desktop has no
+// program for HTML (here: no program at all on the path).
+TEST_F(MenuTest, DocumentationShowsTheGuideOrSaysItIsMissing)
 {
-    documentsOpened.clear();
-    documentOpens = true;
-    OtworzDokumentacje = &openDocumentForTest;
     const QString guide = work.filePath("Dokumentacja/Dokumentacja_Korvex_6_Velta.html");
     EXPECT_EQ(PlikDokumentacji(), guide);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", work.path().toUtf8());
 
     ui::ScriptedResponder boxes;
     TfmMenuG menu;
@@ -156,20 +150,22 @@ TEST_F(MenuTest, DocumentationOpensTheGuideOrSaysItIsMissing)
     action->trigger();
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].text, "Nie znaleziono pliku dokumentacji:\n" + guide);
-    EXPECT_TRUE(documentsOpened.isEmpty());
+    EXPECT_TRUE(menu.findChildren<TfmDokumentacja *>().isEmpty());
 
     ASSERT_TRUE(QDir(work.path()).mkdir("Dokumentacja"));
     ASSERT_TRUE(QFile::copy(ROLVANA_DOKUMENTACJA, guide));
     boxes.clear();
     action->trigger();
-    EXPECT_EQ(documentsOpened, QStringList{guide});
-    EXPECT_TRUE(boxes.shown().empty());
-
-    documentOpens = false;
     action->trigger();
-    ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_TRUE(boxes.shown()[0].text.startsWith("Nie można otworzyć pliku dokumentacji:\n" + guide));
-    OtworzDokumentacje = &platform::os::openDocument;
+    qputenv("PATH", path);
+    EXPECT_TRUE(boxes.shown().empty());
+    const auto windows = menu.findChildren<TfmDokumentacja *>();
+    ASSERT_EQ(windows.size(), 1) << "a second click brings the open window forward";
+    TfmDokumentacja *window = windows[0];
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->Tresc->source(), QUrl::fromLocalFile(guide));
+    EXPECT_EQ(window->windowTitle(), QString::fromUtf8("Korvex 6 Velta 2013 – podręcznik użytkownika"));
+    EXPECT_TRUE(window->Tresc->toPlainText().contains(QString::fromUtf8("rejestr nieruchomości zasobu publicznego")));
 }
 
 TEST_F(MenuTest, TheGuideDescribesEveryItemOfTheMenuBar)

@@ -248,3 +248,39 @@ TEST_F(ImporterTest, RefusesUnreadableInputWholly)
 }
 
 } // namespace
+
+namespace {
+
+// The demo database knows every person kind the shipped sample names, so that
+// the sample loads into it without persons of no kind.
+class SampleKindsTest : public testsupport::DatabaseSuite<SampleKindsTest> {
+public:
+    static QString databaseName() { return QStringLiteral("rv_import_swde_demo"); }
+    static bool demoData() { return true; }
+};
+
+} // namespace
+
+TEST_F(SampleKindsTest, TheDemoDictionaryHoldsTheSamplesPersonKinds)
+{
+    QFile plik(QStringLiteral(RV_SWDE_DIR) + QStringLiteral("/przyklad.swd"));
+    ASSERT_TRUE(plik.open(QIODevice::ReadOnly));
+    QStringList rodzaje;
+    QString klasa;
+    for (const QString &linia : platform::text::decodeLocalFile(plik.readAll()).split(u'\n')) {
+        const QStringList pola = linia.trimmed().split(u',');
+        if (pola.value(0) == u"RO")
+            klasa = pola.value(1);
+        else if ((klasa == u"G5INS" || klasa == u"G5OSZ") && pola.value(0) == u"D" && pola.value(1) == u"RODZAJ")
+            rodzaje << pola.value(2);
+    }
+    ASSERT_FALSE(rodzaje.isEmpty());
+    platform::db::Connection c;
+    c.setParams(admin());
+    c.open();
+    EXPECT_EQ(valueOf(c, "select coalesce(string_agg(r::text, ',' order by r), '') from unnest('{" + rodzaje.join(u',')
+                             + "}'::int[]) r where not exists (select 1 from M_SLOWNIK s where s.typ = 12 and s.kodSIT = r)")
+                  .toString(),
+              QString())
+        << "kinds of the sample: " << rodzaje.join(u',').toStdString();
+}

@@ -228,7 +228,10 @@ TEST_F(ImportSwdeTest, SampleLoadedWithItsStatistics)
     const QString r = raport();
     for (const char *linia : {"JRG:2 z 2\n", "JRB:1 z 1\n", "JRL:0 z 0\n", "DZIAŁKI:8 z 8\n", "BUDYNKI:1 z 1\n",
                               "LOKALE:1 z 1\n", "OSOBY FIZYCZNE:2 z 2\n", "OSOBY PRAWNE/INSTYTUCJE:1 z 1\n",
-                              "PODMIOTY GRUPOWE:1 z 1\n", "MAŁŻEŃSTWA:1 z 1\n"})
+                              "PODMIOTY GRUPOWE:1 z 1\n", "MAŁŻEŃSTWA:1 z 1\n",
+                              // This database has the base dictionary only.
+                              "MAŁŻEŃSTWA:1 z 1\nRODZAJ OSOBY SPOZA SŁOWNIKA RODZAJÓW OSÓB: 11 (osób: 1)\n"
+                              "RODZAJ OSOBY SPOZA SŁOWNIKA RODZAJÓW OSÓB: 34 (osób: 1)\n"})
         EXPECT_TRUE(r.contains(QString::fromUtf8(linia))) << linia << "\n" << r.toStdString();
 
     // The error sample's lines go into the report under their headings.
@@ -297,6 +300,9 @@ TEST_F(ImportSwdeTest, UpdateRunSeesTheLoadedParcels)
     EXPECT_EQ(rows(QStringLiteral("select osoba_rodzajSIT || ':' || nazwisko from IMP_OSOBA where kop = %1").arg(kop)),
               "0:Wiśniewska | 0:Wiśniewski | 11:Gmina Zielonka, \"Urząd\" Gminy | "
               "1:Wiśniewski Łukasz i Wiśniewska Małgorzata | 34:Wspólnota gruntowa wsi Zielonka Dolna");
+    // The review names the kinds the dictionary lacks.
+    EXPECT_EQ(rows(QStringLiteral("select distinct rodzaj_opis from IMP_PODMIOT where kop = %1").arg(kop)),
+              "BRAK W SŁOWNIKU RODZAJÓW OSÓB: 11 | BRAK W SŁOWNIKU RODZAJÓW OSÓB: 34 | MAŁŻEŃSTWO | OSOBA FIZYCZNA");
 
     // While the run is open no load starts.
     komunikaty.clear();
