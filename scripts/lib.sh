@@ -17,6 +17,17 @@ fi
 PG_SUPERUSER=rolvana_admin
 BUILD_DIR=${ROLVANA_BUILD_DIR:-$ROOT/build}
 
+# What a database made from sql/ was made from: the schema's files, and with
+# --demo the demo rows too, so that a changed demo file makes the demo
+# database again.
+sql_hash() {
+  if [ "${1:-}" = --demo ]; then
+    cat "$ROOT"/sql/*.sql "$ROOT"/sql/demo/*.sql
+  else
+    cat "$ROOT"/sql/*.sql
+  fi | md5sum | cut -c1-32
+}
+
 # Runs a command as the owner of the data directory (postgres when root).
 as_pg() {
   if [ "$(id -u)" = 0 ]; then
