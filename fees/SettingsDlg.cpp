@@ -23,6 +23,9 @@ using namespace platform::ui;
 
 namespace {
 
+// Characters an edit shows at once.
+constexpr int kZnakowPola = 100;
+
 // The memo keeps at most this many characters, as the field it is stored in.
 void Ogranicz(QPlainTextEdit *memo, int max)
 {
@@ -56,6 +59,8 @@ QLineEdit *TSettingsDlg::Pole(const QString &etykieta, const QString &podpowiedz
 {
     auto *edit = new QLineEdit;
     edit->setToolTip(podpowiedz);
+    // Wide enough for an address or a bank's name whole.
+    edit->setMinimumWidth(edit->fontMetrics().averageCharWidth() * kZnakowPola);
     uklad_->addRow(etykieta, edit);
     return edit;
 }
@@ -152,6 +157,9 @@ void TSettingsDlg::FormShow()
     edtFormulaDok->setText(settings_->FormulaDocNo());
     CurrentDocNo = settings_->GetCurrentDocNo();
     edtCurrentDocNo->setText(CurrentDocNo);
+    // A text longer than its edit shows from its beginning, not its end.
+    for (QLineEdit *e : PageControl->findChildren<QLineEdit *>())
+        e->setCursorPosition(0);
 }
 
 void TSettingsDlg::done(int result)

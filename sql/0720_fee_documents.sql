@@ -24,3 +24,43 @@ create or replace function GetAdres(ka integer, druk boolean default false,
       left join M_ULICA u on u.kod = a.ku
       left join M_miasto m on m.kod = u.km
 $$;
+
+-- A generator window holds a session lock on its selection key while it is
+-- open, and a run while it runs, so that what a window or a run that died
+-- left behind (its selection rows, its hidden documents in the target
+-- directory) is told from what a live one works on. The lock goes with the
+-- session, whatever ends it.
+create or replace function generator_blokada() returns integer
+  language sql immutable as $$ select hashtext('generator dokumentów') $$;
+
+-- generator_czynne() -> the keys that live windows and runs hold, in every
+-- session of the database.
+create or replace function generator_czynne() returns setof integer
+  language sql stable as $$
+    select l.objid::text::bigint::integer
+      from pg_locks l
+     where l.locktype = 'advisory' and l.granted and l.objsubid = 2
+       and l.database = (select d.oid from pg_database d where d.datname = current_database())
+       and l.classid::text::bigint = generator_blokada()::bigint & 4294967295
+$$;
+
+-- generator_zajmij(kop): takes the key for this session (each taking is
+-- given back by one generator_zwolnij) and removes the selection rows
+-- (T_WYBOR co 83 to 88) of the keys that nobody holds any more.
+create or replace function generator_zajmij(kop integer) returns void
+  language plpgsql as $$
+begin
+  perform pg_advisory_lock(generator_blokada(), kop);
+  delete from T_WYBOR w
+   where w.co between 83 and 88
+     and w.kop not in (select generator_czynne());
+end $$;
+select db_function_right('generator_zajmij', 'dostep');
+
+-- generator_zwolnij(kop): gives one taking of the key back.
+create or replace function generator_zwolnij(kop integer) returns void
+  language plpgsql as $$
+begin
+  perform pg_advisory_unlock(generator_blokada(), kop);
+end $$;
+select db_function_right('generator_zwolnij', 'dostep');

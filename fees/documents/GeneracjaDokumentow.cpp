@@ -20,9 +20,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+
+#include <optional>
 
 using platform::db::Decimal;
 using platform::db::Query;
@@ -57,6 +60,14 @@ QString DataTekst(const QVariant &v)
 
 // "0.00" as the documents write it: a decimal comma, no grouping.
 QString ZeroDwa(const Decimal &d) { return ZPrzecinkiem(d.rounded(2).toString(2)); }
+
+// A per cent of the dictionaries as a sentence prints it, with its sign
+// ("23 %", "1,5 %"); a text that is no number ("zw") as it is, without one.
+QString Procent(const QString &tekst)
+{
+    const QString t = ZPrzecinkiem(tekst.trimmed());
+    return CzytajProcent(t) ? t + QStringLiteral(" %") : t;
+}
 
 // A value the templates print inside a sentence ("arkusz …", "adres: ….",
 // the office's bank, appeal body and departments): none reads as a dash,
@@ -151,6 +162,66 @@ Decimal OplataDotychczasowa(int osoba)
     return q.isEmpty() ? Decimal() : TdmDrukOplata::Kwota(q, QStringLiteral("suma_oplat_stara"));
 }
 
+namespace {
+
+void WykonajFunkcje(const QString &sql, int kop)
+{
+    Query q(dmRolvana->ADO);
+    q.setSql(sql);
+    q.setParam(QStringLiteral("kop"), kop);
+    q.open();
+    q.close();
+}
+
+// The run holds its key from before its transaction to its very end.
+class KluczRuchu {
+public:
+    explicit KluczRuchu(int kop) : kop_(kop) { ZajmijKlucz(kop_); }
+    ~KluczRuchu()
+    {
+        try {
+            ZwolnijKlucz(kop_);
+        } catch (const std::exception &) {
+            // The session's end gives it back.
+        }
+    }
+    KluczRuchu(const KluczRuchu &) = delete;
+    KluczRuchu &operator=(const KluczRuchu &) = delete;
+
+private:
+    int kop_;
+};
+
+} // namespace
+
+void ZajmijKlucz(int kop) { WykonajFunkcje(QStringLiteral("select generator_zajmij(:kop)"), kop); }
+
+void ZwolnijKlucz(int kop) { WykonajFunkcje(QStringLiteral("select generator_zwolnij(:kop)"), kop); }
+
+void UsunPorzuconeDokumenty(const QString &katalog)
+{
+    static const QRegularExpression ukryty(QStringLiteral("^\\.~(\\d+)-\\d+\\.rtf$"));
+    const QDir cel(katalog);
+    QList<QPair<QString, int>> pliki;
+    for (const QString &n : cel.entryList({QStringLiteral(".~*-*.rtf")}, QDir::Files | QDir::Hidden)) {
+        const auto m = ukryty.match(n);
+        if (m.hasMatch())
+            pliki.append({n, m.captured(1).toInt()});
+    }
+    if (pliki.isEmpty())
+        return;
+    QSet<int> czynne;
+    Query q(dmRolvana->ADO);
+    q.setSql(QStringLiteral("select k from generator_czynne() k"));
+    q.open();
+    for (q.first(); !q.eof(); q.next())
+        czynne.insert(q.value(QStringLiteral("k")).toInt());
+    q.close();
+    for (const auto &[nazwa, kop] : pliki)
+        if (!czynne.contains(kop) && !QFile::remove(cel.filePath(nazwa)) && EventsLogger)
+            EventsLogger->Log(S("Generator dokumentów: nie można usunąć pliku %1").arg(cel.filePath(nazwa)));
+}
+
 QString TGeneracjaDokumentow::SprawdzKatalog(const QString &katalog)
 {
     QTemporaryFile proba(QDir(katalog).filePath(QStringLiteral(".~probaXXXXXX")));
@@ -186,6 +257,8 @@ WynikGeneracji TGeneracjaDokumentow::Wykonaj()
         }
     };
 
+    // Held until the documents have their names.
+    std::optional<KluczRuchu> klucz;
     try {
         if (!wzorzec.exists())
             throw EGeneracjaDokumentow(S("Nie znaleziono pliku szablonu: %1").arg(p_.plikWzorcowy));
@@ -196,6 +269,11 @@ WynikGeneracji TGeneracjaDokumentow::Wykonaj()
         QTemporaryDir kopie;
         if (!kopie.isValid())
             throw EGeneracjaDokumentow(S("Nie można utworzyć katalogu tymczasowego."));
+
+        // Taken before anything is written: the documents that dead runs
+        // left go, this run's own stay.
+        klucz.emplace(kop);
+        UsunPorzuconeDokumenty(p_.katalogDocelowy);
 
         platform::db::TransactionGuard transakcja(dmRolvana->ADO);
         TdmDrukOplata dm;
@@ -280,11 +358,13 @@ WynikGeneracji TGeneracjaDokumentow::Wykonaj()
             }
             const QString dotychczasowa = KwotaTekst(OplataDotychczasowa(osoba));
             if (qd.isEmpty()) {
-                // Holdings of another cycle or period: nothing to charge yearly.
+                // Leases only, or holdings of another cycle or period:
+                // nothing to charge yearly.
+                const QString powod = S("%1: brak rocznej opłaty w wybranych działkach (np. tylko dzierżawa)")
+                                          .arg(dm.NazwaOsoby(osoba));
+                wynik.pominieci << powod;
                 if (EventsLogger)
-                    EventsLogger->Log(S("Generator dokumentów: osoba %1 (kod %2) bez opłat rocznych")
-                                          .arg(nazwa)
-                                          .arg(osoba));
+                    EventsLogger->Log(S("Generator dokumentów: ") + powod);
                 continue;
             }
             qd.last();
@@ -300,6 +380,26 @@ WynikGeneracji TGeneracjaDokumentow::Wykonaj()
                     EventsLogger->Log(cel.filePath(docelowa));
                 docelowa = QStringLiteral("%1_%2.rtf").arg(rdzen).arg(osoba);
             }
+
+            // Every question comes before the person's number is drawn: a
+            // "Nie" leaves no number without its letter.
+            RatyDokumentu raty{};
+            const Decimal extra = bruttoBezRat.rounded(4);
+            if (saRaty) {
+                qd.first();
+                dm.OtworzRaty(osoba, jedna ? qd.value(QStringLiteral("kd")).toInt() : -1, rokOplaty);
+                if (!WczytajRaty(*dm.QRaty, raty, extra)) {
+                    const QString pytanie = S("Brak danych o ratach dla osoby:\r\n") + nazwa
+                                            + S("\r\nw pliku\r\n") + docelowa
+                                            + S("\r\nCzy kontynuować generowanie dokumentów?");
+                    if (pytanieORaty && !pytanieORaty(pytanie)) {
+                        wynik.przerwano = true;
+                        break;
+                    }
+                }
+                qd.last();
+            }
+
             uzyteNazwy.insert(docelowa.toLower());
             const QString tymczasowa = QStringLiteral(".~%1-%2.rtf").arg(kop).arg(pliki.size() + 1);
             pliki.append({tymczasowa, docelowa});
@@ -315,18 +415,19 @@ WynikGeneracji TGeneracjaDokumentow::Wykonaj()
             dodaj("bkmk06_IDdz", Tekst(qd, "cIDdz"));
             dodaj("bkmk07_udzial", Tekst(qd, "cUdzial"));
             dodaj("bkmk08_znizka", KwotaTekst(Liczba(qd, "znizka")));
-            const QString vat = ZPrzecinkiem(Tekst(qd, "procentVat"));
+            // With its sign: "VAT 23 %", "VAT zw", "VAT brak".
+            const QString vat = Procent(Tekst(qd, "procentVat"));
             dodaj("bkmk09_procentVAT", vat.isEmpty() ? QStringLiteral("brak") : vat);
-            // The rate the fee was computed at: none for a fixed fee.
-            dodaj("bkmk10_stawka", ZPrzecinkiem(Tekst(qd, "cStawka")));
+            // The rate the fee was computed at, with its sign; a fixed fee
+            // has none.
+            dodaj("bkmk10_stawka", LubKreska(Procent(Tekst(qd, "cStawka"))));
             dodaj("bkmk11_wartosc_dz", KwotaTekst(Liczba(qd, "wartoscDZ")));
             dodaj("bkmk12_netto", KwotaTekst(Liczba(qd, "cNetto")));
             dodaj("bkmk13_brutto", KwotaTekst(Liczba(qd, "cBrutto")));
             dodaj("bkmk14_kwotaVAT", KwotaTekst(Liczba(qd, "cKwotaVAT")));
             dodaj("bkmk15_sbrutto", KwotaTekst(sumaBrutto));
             dodaj("bkmk16_brutto_slownie", KwotaSlownieDokumentu(sumaBrutto));
-            // Fixed-point with the decimal comma.
-            dodaj("bkmk17_wszystkie_brutto", ZeroDwa(wszystkie));
+            dodaj("bkmk17_wszystkie_brutto", KwotaTekst(wszystkie));
             dodaj("bkmk18_wszystkie_brutto_slownie", KwotaSlownieDokumentu(wszystkie));
             dodaj("bkmk20_osoba_nazwa", nazwa);
             dodaj("bkmk21_osoba_adres", adres);
@@ -415,21 +516,6 @@ WynikGeneracji TGeneracjaDokumentow::Wykonaj()
             }
 
             if (saRaty) {
-                qd.first();
-                dm.OtworzRaty(osoba, jedna ? qd.value(QStringLiteral("kd")).toInt() : -1, rokOplaty);
-                RatyDokumentu raty{};
-                const Decimal extra = bruttoBezRat.rounded(4);
-                if (!WczytajRaty(*dm.QRaty, raty, extra)) {
-                    const QString pytanie = S("Brak danych o ratach dla osoby:\r\n") + nazwa
-                                            + S("w pliku\r\n") + docelowa
-                                            + S("\r\nCzy kontynuować generowanie dokumentów?");
-                    if (pytanieORaty && !pytanieORaty(pytanie)) {
-                        // This person's document is not written.
-                        pliki.removeLast();
-                        wynik.przerwano = true;
-                        break;
-                    }
-                }
                 // Only the first year's instalment is halved; the other
                 // parcels' gross is added whole.
                 const Decimal pierwsza = raty[0].kwota - (raty[0].rok != 0 ? extra : Decimal());
@@ -466,6 +552,11 @@ WynikGeneracji TGeneracjaDokumentow::Wykonaj()
         }
         if (pokazPostep && !trwa())
             wynik.przerwano = true;
+        // The persons the run did not reach.
+        if (wynik.przerwano)
+            for (; !qo.eof(); qo.next())
+                wynik.pominieci << S("%1: generowanie przerwano")
+                                       .arg(dm.NazwaOsoby(qo.value(QStringLiteral("osoba")).toInt()));
         qo.close();
         wynik.biezacyNumer = sygnatura.GetCurrentNumber(QStringLiteral("Current_Doc_No")).trimmed();
         zamknijPostep();

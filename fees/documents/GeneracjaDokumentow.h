@@ -53,6 +53,18 @@ QString RdzenNazwyPliku(const QString &nazwa);
 // row). Database errors are thrown.
 platform::db::Decimal OplataDotychczasowa(int osoba);
 
+// The selection key of a generator window or run, held by this session
+// while it works (generator_zajmij / generator_zwolnij): taking it removes the
+// selection rows that windows and runs which died left behind. Database
+// errors are thrown.
+void ZajmijKlucz(int kop);
+void ZwolnijKlucz(int kop);
+
+// Removes the hidden documents (".~<kop>-<n>.rtf") that runs which died left
+// in the directory: their numbers came back with the rolled-back run and went
+// to other letters. Those of live keys stay.
+void UsunPorzuconeDokumenty(const QString &katalog);
+
 struct ParametryGeneracji {
     int kop = 0;
     QString plikWzorcowy;     // the chosen template; its directory holds the four
@@ -66,6 +78,7 @@ struct WynikGeneracji {
     QStringList pliki;         // final paths of the documents, in run order
     QStringList bledyNazw;     // renames that failed after the commit
     QStringList bledyOplat;    // persons whose fee could not be computed: no document
+    QStringList pominieci;     // other persons without a document, each with the reason
     QString biezacyNumer;      // Current_Doc_No after the run
     bool przerwano = false;    // cancelled or stopped at the "Raty" question
 };

@@ -87,6 +87,8 @@ public:
     WynikOplaty OplataWiersza();
     // Why the person's total could not be computed; empty when it was.
     QString BladOplaty(int osoba) const { return osoby_.value(osoba).blad; }
+    // "Name (kod N)" of a person of QOSOBA, for messages.
+    QString NazwaOsoby(int osoba) const;
 
     static const QString DomyslneOsoby;
 
@@ -98,7 +100,6 @@ private:
         QString blad;
     };
     void WczytajOsoby();
-    QString NazwaOsoby(int osoba) const;
     static PozycjaOplaty Pozycja(platform::db::Query &q);
 
     platform::db::Connection *connection_;

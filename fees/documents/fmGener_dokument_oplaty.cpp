@@ -63,6 +63,8 @@ TfmGener_dokument_oplaty::TfmGener_dokument_oplaty(QWidget *owner, int kodZmiany
     setWindowTitle(S("GENERATOR DOKUMENTÓW "));
     setModal(true);
     Kop = NowyKod(2);
+    // Held while the window is open; what windows that died left goes.
+    ZajmijKlucz(Kop);
     FiltrDzialek = new TfmFILTR_dzialka(this);
     PokazFiltr = [](TfmFILTR_dzialka &f) { return f.exec(); };
 
@@ -289,6 +291,7 @@ void TfmGener_dokument_oplaty::UsunWybor()
     wyborUsuniety_ = true;
     try {
         Wykonaj(QStringLiteral("delete from T_WYBOR where kop=:kop"), {{QStringLiteral("kop"), Kop}});
+        ZwolnijKlucz(Kop);
     } catch (const std::exception &e) {
         ui::error(QString::fromUtf8(e.what()));
     }
@@ -318,8 +321,10 @@ void TfmGener_dokument_oplaty::ZapiszKatalog(const QString &katalog)
 
 void TfmGener_dokument_oplaty::UstawPrzyciski(bool wlaczone)
 {
-    for (QPushButton *b : {btnUsunOsobe, btnWieczysteUz, btnKatalogDocelowy, btnPlikWzorcowy, btnDopisz,
-                           btnUsun, btnFiltr, btnUsunDzialkiOsoby, btnGenerujDok, btnPorzuc})
+    // The files and the office data a run reads are not changed under it.
+    for (QPushButton *b : {btnUsunOsobe, btnWieczysteUz, btnKatalogDocelowy, btnPlikWzorcowy,
+                           btnPlikUzasadnienia, btnUstawienia, btnDopisz, btnUsun, btnFiltr,
+                           btnUsunDzialkiOsoby, btnGenerujDok, btnPorzuc})
         b->setEnabled(wlaczone);
     if (wlaczone)
         btnFiltr->setEnabled(FiltrDzialek->MoznaZmienic);
@@ -595,10 +600,16 @@ void TfmGener_dokument_oplaty::btnGenerujDokClick()
         const WynikGeneracji w = run.Wykonaj();
         UstawPrzyciski(true);
         PokazNumerDokumentu(w.biezacyNumer);
-        // The documents of the others are written; each person left out is named.
+        // The documents of the others are written; each person left out is
+        // named with the reason.
         const QStringList bledy = w.bledyOplat + w.bledyNazw;
-        if (!bledy.isEmpty())
-            ui::messageBox(bledy.join(QStringLiteral("\n\n")), S("Generator dokumentów"), ui::Icon::Error);
+        QStringList czesci;
+        if (!w.pominieci.isEmpty())
+            czesci << S("Bez dokumentu pozostały osoby:\n") + w.pominieci.join(QLatin1Char('\n'));
+        czesci += bledy;
+        if (!czesci.isEmpty())
+            ui::messageBox(czesci.join(QStringLiteral("\n\n")), S("Generator dokumentów"),
+                           bledy.isEmpty() ? ui::Icon::Warning : ui::Icon::Error);
     } catch (const EGeneracjaDokumentow &e) {
         UstawPrzyciski(true);
         Panele[3]->setText(S("Błąd generatora dokumentów!"));

@@ -16,6 +16,7 @@
 #include "platform/ui/Messages.h"
 #include "tests/app/AppDatabase.h"
 #include "tests/support/GridMarks.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/WhenModal.h"
 
 #include <QAction>
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -77,6 +79,13 @@ insert into M_PODMIOT (obiekt, rodzaj_obiekt, osoba, rodzaj_osoby, kch, ul, um, 
   (9113, 1, 990023, 0, 9001, 1, 1, 1, 1, 0, 9022, 9023, 0, 120.50),
   (9114, 1, 990023, 0, 9001, 1, 1, 1, 1, 0, 9021, 9023, 1, 100),
   (9115, 1, 990024, 0, 9001, 1, 1, 1, 1, 0, 9021, 9025, 1, 10);
+-- A holder who pays no yearly fee there: only a lease, not a recurring fee.
+insert into M_SLOWNIK (kod, typ, opis) values (9035, 16, 'Dzierżawca');
+insert into M_DZIALKA (kod, ko, n1, numer, kn, pow, dokl, wartosc) values (9116, 901, 16, '16', 0, 0.1, 2, 1000);
+insert into M_OSF (kod, kn, ki1, ka) values (990025, 9035, 9012, 901);
+insert into M_PODMIOT (obiekt, rodzaj_obiekt, osoba, rodzaj_osoby, kch, ul, um, oplaty, cykl, okres,
+                       stawka, vat, wyliczana, oplata) values
+  (9116, 1, 990025, 0, 9001, 1, 1, 1, 0, 0, 9021, null, 0, 0);
 -- Five fee-paying holders of a parcel each, for the runs over marked persons.
 insert into M_SLOWNIK (kod, typ, opis, procent) values
   (9041, 16, 'Adamski', null), (9042, 16, 'Borek', null), (9043, 16, 'Cichy', null),
@@ -192,23 +201,6 @@ TEST_F(GenerDokumentOplatyTest, KindsFilterPassAddressesAndCleanup)
     EXPECT_EQ(wiersze(kop, QStringLiteral("true")), 0) << "every row of the key goes on close";
 }
 
-// The text of an RTF document with its control words dropped: what a
-// reader sees, with blanks simplified.
-QString TekstRtf(const QString &sciezka)
-{
-    QFile f(sciezka);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QString t = QString::fromLatin1(f.readAll());
-    t.remove(QRegularExpression(QStringLiteral("\\{\\\\\\*\\\\bkmk(start|end) [^}]*\\}")));
-    t.replace(QRegularExpression(QStringLiteral("\\\\'[0-9a-f]{2}")), QStringLiteral("?"));
-    t.replace(QRegularExpression(QStringLiteral("\\\\(par|cell|row)\\b")), QStringLiteral(" | "));
-    t.remove(QRegularExpression(QStringLiteral("\\\\[a-z]+-?\\d* ?")));
-    t.remove(QLatin1Char('{'));
-    t.remove(QLatin1Char('}'));
-    return t.simplified();
-}
-
 // "Generuj dokumenty" from the menu's generator over its whole list of
 // persons, nothing marked: the exempt holder's document charges
 // no VAT, a fixed fee prints no rate (the one-parcel "Stawka procentowa" and
@@ -228,19 +220,28 @@ TEST_F(GenerDokumentOplatyTest, ExemptVatFixedFeesAndAPersonsErrorThroughTheWind
     testsupport::whenModal<TfmGener_dokument_oplaty>([&](TfmGener_dokument_oplaty *f) {
         f->btnWieczysteUzClick();
         f->PokazFiltr = [](TfmFILTR_dzialka &filtr) {
-            filtr.Warunek = QStringLiteral("d.kod in (9111, 9112, 9113, 9114, 9115)");
+            filtr.Warunek = QStringLiteral("d.kod in (9111, 9112, 9113, 9114, 9115, 9116)");
             return 1;
         };
         f->btnFiltrClick();
         f->UstawSynchronizacje(0);
-        EXPECT_EQ(f->QP1->recordCount(), 4);
+        EXPECT_EQ(f->QP1->recordCount(), 5);
         f->EDplik->setText(szablony + QStringLiteral("/1nowy.rtf"));
         f->edtPlikUzasadnienia->setText(szablony + QStringLiteral("/uzasadnienie.rtf"));
         f->Edit1->setText(cel.path());
         // Nothing marked: one run over every person of the list.
         ASSERT_FALSE(f->DBGrid3->hasMarks());
         boxes->clear();
+        // The office data and the files are not to be changed while it runs.
+        QStringList wlaczoneWTrakcie;
+        QTimer::singleShot(0, f, [&] {
+            for (QPushButton *b : f->findChildren<QPushButton *>())
+                if (b->window() == f && b->isEnabled())
+                    wlaczoneWTrakcie << b->text();
+        });
         f->btnGenerujDok->click();
+        EXPECT_EQ(wlaczoneWTrakcie, QStringList()) << "every button of the window waits for the run";
+        EXPECT_TRUE(f->btnUstawienia->isEnabled());
         for (const auto &b : boxes->shown())
             if (b.caption == QStringLiteral("Generator dokumentów"))
                 bledy << b.text;
@@ -256,16 +257,22 @@ TEST_F(GenerDokumentOplatyTest, ExemptVatFixedFeesAndAPersonsErrorThroughTheWind
     ASSERT_EQ(bledy.size(), 1);
     EXPECT_TRUE(bledy[0].contains(QStringLiteral("Błędny Anna"))) << bledy[0].toStdString();
     EXPECT_TRUE(bledy[0].contains(QStringLiteral("Niepoprawna stawka VAT: abc"))) << bledy[0].toStdString();
+    // The holder with a lease alone is named, with the reason.
+    EXPECT_TRUE(bledy[0].contains(QStringLiteral("Bez dokumentu pozostały osoby:\nDzierżawca Anna (kod 990025): "
+                                                 "brak rocznej opłaty w wybranych działkach")))
+        << bledy[0].toStdString();
 
-    const QString zwolniony = TekstRtf(cel.filePath(QStringLiteral("ZwolnionyAnna.rtf")));
+    const QString zwolniony = testsupport::rtfText(cel.filePath(QStringLiteral("ZwolnionyAnna.rtf")));
     EXPECT_TRUE(zwolniony.contains(QStringLiteral("Stawka procentowa: 1 %"))) << zwolniony.toStdString();
-    EXPECT_TRUE(zwolniony.contains(QStringLiteral("VAT zw %: 0,00"))) << zwolniony.toStdString();
+    EXPECT_TRUE(zwolniony.contains(QStringLiteral("VAT zw: 0,00"))) << zwolniony.toStdString();
     EXPECT_TRUE(zwolniony.contains(QStringLiteral("brutto: 500,00"))) << zwolniony.toStdString();
-    const QString staly = TekstRtf(cel.filePath(QStringLiteral("StalyAnna.rtf")));
-    EXPECT_TRUE(staly.contains(QStringLiteral("Stawka procentowa: %"))) << staly.toStdString();
+    const QString staly = testsupport::rtfText(cel.filePath(QStringLiteral("StalyAnna.rtf")));
+    // A fixed fee has no rate: a dash, and no per cent sign after it.
+    EXPECT_TRUE(staly.contains(QStringLiteral("Stawka procentowa: ?; bonifikata"))) << staly.toStdString();
+    EXPECT_TRUE(staly.contains(QStringLiteral("VAT 23 %: 27,72"))) << staly.toStdString();
     EXPECT_TRUE(staly.contains(QStringLiteral("netto: 120,50"))) << staly.toStdString();
     // The table: the fixed fee's row without a rate, the computed one's at 1.
-    const QString dwa = TekstRtf(cel.filePath(QStringLiteral("DwudzialkowyAnna.rtf")));
+    const QString dwa = testsupport::rtfText(cel.filePath(QStringLiteral("DwudzialkowyAnna.rtf")));
     EXPECT_TRUE(dwa.contains(QRegularExpression(QStringLiteral("\\| 13 \\|[^|]*\\|[^|]*\\|[^|]*\\| \\| 500,00 \\| 120,50 \\|"))))
         << dwa.toStdString();
     EXPECT_TRUE(dwa.contains(QRegularExpression(QStringLiteral("\\| 14 \\|[^|]*\\|[^|]*\\|[^|]*\\| 1 \\| 900,00 \\| 9,00 \\|"))))

@@ -12,6 +12,7 @@
 #include "platform/os/Process.h"
 #include "platform/ui/Messages.h"
 #include "tests/app/AppDatabase.h"
+#include "tests/sql/SqlHelpers.h"
 #include "tests/support/OfficeSettings.h"
 #include "tests/support/TestText.h"
 
@@ -195,9 +196,8 @@ TEST_F(GeneracjaDokumentowTest, OneDocumentPerPersonNamedNumberedAndReadable)
     EXPECT_TRUE(zak.contains(QStringLiteral("1,73"))) << zak.toStdString();
     EXPECT_TRUE(zak.contains(QStringLiteral("0,62"))) << zak.toStdString();
     EXPECT_TRUE(zak.contains(QStringLiteral("2028")));
-    // The total of all fees shows the decimal comma too, never a point.
-    EXPECT_TRUE(zak.simplified().contains(
-        QRegularExpression(QStringLiteral("Suma wszystkich opłat osoby: \\d+,\\d\\d zł"))))
+    // The total of all fees reads as the other amounts: a decimal comma.
+    EXPECT_TRUE(zak.simplified().contains(QStringLiteral("Suma wszystkich opłat osoby: 2,46 zł")))
         << zak.toStdString();
 
     // A parcel without an address and an office without the appeal body for
@@ -279,6 +279,91 @@ TEST_F(GeneracjaDokumentowTest, APersonsFeeErrorLeavesOnlyThatPersonOut)
     EXPECT_TRUE(w.bledyOplat[0].contains(QStringLiteral("Niepoprawna stawka VAT: abc"))) << w.bledyOplat[0].toStdString();
     EXPECT_EQ(w.biezacyNumer, QStringLiteral("43"));
     EXPECT_EQ(wiersze(QStringLiteral("co = 88")), 0);
+}
+
+// The instalment question comes before the person's number is drawn: "Nie"
+// stops the run with the counter where the last written document left it and
+// names the persons left without a document; "Tak" goes on without a gap.
+TEST_F(GeneracjaDokumentowTest, TheInstalmentQuestionComesBeforeTheNumber)
+{
+    {
+        // A fee year without Żak's instalments.
+        TSettings s;
+        s.LoadSettings();
+        s.setRokOplaty(QStringLiteral("2028"));
+        s.SaveSettings();
+    }
+    struct Przypadek {
+        bool dalej;
+        QStringList dokumenty;
+        const char *numer;
+    };
+    const Przypadek przypadki[] = {
+        {false, {}, "40"},
+        {true, {"KotBuryAdam.rtf", "NowakAnna.rtf", "NowakAnna_990004.rtf", "ZakLukasz.rtf"}, "44"},
+    };
+    for (const Przypadek &p : przypadki) {
+        SCOPED_TRACE(p.dalej);
+        TSygnaturaDok().SetCurrentNumber(QStringLiteral("40"));
+        TGeneracjaDokumentow run(parametry());
+        run.pokazPostep = false;
+        QStringList pytania;
+        run.pytanieORaty = [&](const QString &pytanie) {
+            pytania << pytanie;
+            return p.dalej;
+        };
+        const WynikGeneracji w = run.Wykonaj();
+        ASSERT_EQ(pytania.size(), 1);
+        EXPECT_EQ(pytania[0], QStringLiteral("Brak danych o ratach dla osoby:\r\nŻak Łukasz\r\nw pliku\r\n"
+                                             "ZakLukasz.rtf\r\nCzy kontynuować generowanie dokumentów?"));
+        EXPECT_EQ(pliki(), p.dokumenty);
+        EXPECT_EQ(TSygnaturaDok().GetCurrentNumber(QStringLiteral("Current_Doc_No")), QString::fromLatin1(p.numer));
+        EXPECT_EQ(w.przerwano, !p.dalej);
+        if (!p.dalej)
+            EXPECT_EQ(w.pominieci, (QStringList{"Żak Łukasz (kod 990001): generowanie przerwano",
+                                                "Kot\"{Bury} Adam (kod 990002): generowanie przerwano",
+                                                "Nowak Anna (kod 990003): generowanie przerwano",
+                                                "Nowak- Anna (kod 990004): generowanie przerwano"}));
+        else
+            EXPECT_TRUE(w.pominieci.isEmpty());
+        for (const QString &f : pliki())
+            QFile::remove(QDir(cel.path()).filePath(f));
+    }
+}
+
+// A clerk's program that died in a run left its hidden documents (numbers
+// that went back and on to other letters) and its window's selection: the
+// next run removes both, while another clerk's open window keeps its own.
+TEST_F(GeneracjaDokumentowTest, WhatADeadRunLeftGoesAtTheNextRun)
+{
+    // This clerk's window is open over the run's selection.
+    ZajmijKlucz(kKop);
+    const auto zamknij = qScopeGuard([] { ZwolnijKlucz(kKop); });
+    platform::db::Connection umarly, zywy;
+    for (platform::db::Connection *c : {&umarly, &zywy}) {
+        c->setParams(admin());
+        c->open();
+    }
+    sqltest::exec(umarly, QStringLiteral("select generator_zajmij(5551);"
+                                         "insert into T_WYBOR (kop, co, obiekt, obiekt1) values (5551, 84, 990001, 0)"));
+    sqltest::exec(zywy, QStringLiteral("select generator_zajmij(5552);"
+                                       "insert into T_WYBOR (kop, co, obiekt, obiekt1) values (5552, 84, 990001, 0)"));
+    for (const char *n : {".~5551-1.rtf", ".~5551-2.rtf", ".~5552-1.rtf"}) {
+        QFile f(QDir(cel.path()).filePath(QString::fromLatin1(n)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("{\\rtf1 GN.0041.2027}");
+    }
+    umarly.close();
+
+    TGeneracjaDokumentow run(parametry());
+    run.pokazPostep = false;
+    run.Wykonaj();
+    EXPECT_EQ(pliki(), (QStringList{".~5552-1.rtf", "KotBuryAdam.rtf", "NowakAnna.rtf", "NowakAnna_990004.rtf",
+                                    "ZakLukasz.rtf"}));
+    EXPECT_EQ(wiersze(QStringLiteral("kop = 5551")), 0);
+    EXPECT_EQ(wiersze(QStringLiteral("kop = 5552")), 1);
+    EXPECT_EQ(wiersze(QStringLiteral("kop = 7101 and co = 84")), 5) << "the run's own selection stays";
+    sqltest::exec(zywy, QStringLiteral("delete from T_WYBOR where kop = 5552; select generator_zwolnij(5552)"));
 }
 
 } // namespace

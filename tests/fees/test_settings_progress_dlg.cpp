@@ -96,6 +96,29 @@ TEST_F(SettingsDlgTest, ShowsTheStoredValuesAndTheFormulaHint)
     dlg.reject();
 }
 
+// On a 1366 x 768 screen the dialog fits, and a long address of the appeal
+// body reads whole from its beginning, not as its last words.
+TEST_F(SettingsDlgTest, ALongAddressReadsWhole)
+{
+    const QString adres = QStringLiteral("Samorządowe Kolegium Odwoławcze w Warszawie, ul. Kasprzaka 29/31, "
+                                         "01-234 Warszawa");
+    {
+        TSettings s;
+        s.LoadSettings();
+        s.setAdresKolegiumOdwolawczego(adres);
+        s.SaveSettings();
+    }
+    TSettingsDlg dlg;
+    dlg.show();
+    QApplication::processEvents();
+    EXPECT_LE(dlg.frameGeometry().width(), 1366);
+    EXPECT_LE(dlg.frameGeometry().height(), 768);
+    EXPECT_EQ(dlg.edKolegium->text(), adres);
+    EXPECT_EQ(dlg.edKolegium->cursorPosition(), 0);
+    EXPECT_GE(dlg.edKolegium->width(), dlg.edKolegium->fontMetrics().horizontalAdvance(adres) + 12);
+    dlg.reject();
+}
+
 TEST_F(SettingsDlgTest, WrongFieldsKeepTheDialogOpenAndStoreNothing)
 {
     const QByteArray before = file();
