@@ -157,6 +157,7 @@ TrepImport::TrepImport(platform::db::Connection *connection)
     Level &run = master(QIMP);
     run.keyField = QStringLiteral("kod");
     run.printWhenEmpty = true;
+    run.keepAsGroup = false; // the run only heads the printout
     Band &t = run.detail;
     t.add(0, 190, QStringLiteral("ZESTAWIENIE DZIAŁEK I PODMIOTÓW W AKTUALIZACJI BAZY ROLVANY"))
         .bold()

@@ -21,7 +21,10 @@ TrepOplatyDzialka::TrepOplatyDzialka(platform::db::Connection *connection) : TRa
 
     Level &dzialki = master(QMaster);
     dzialki.keyField = QStringLiteral("kd");
-    dzialki.detail.add(0, 100, [this](const Context &) { return Pole(QMaster, "dzialka"); }).bold().wrap();
+    dzialki.detail.add(0, 100, [this](const Context &) { return Pole(QMaster, "dzialka"); })
+        .bold()
+        .wrap()
+        .continuedMark();
     dzialki.detail.add(100, 177, [this](const Context &) { return Pole(QMaster, "dz_adres"); }).bold().wrap();
 
     Level &pozycje = dzialki.sub(QPozycja, QStringLiteral("kd"));

@@ -68,7 +68,9 @@ TrapUpdatePaymentForm::TrapUpdatePaymentForm(platform::db::Connection *connectio
     dzialki.repeatHeader = true;
     dzialki.header.add(0, 10, counter(dzialki, QStringLiteral("%d."))).bold();
     dzialki.header.add(10, 16, QStringLiteral("Działka:")).bold();
-    dzialki.header.add(26, 24, [this](const Context &) { return value(qrDzialki, "dzialka"); }).bold();
+    dzialki.header.add(26, 24, [this](const Context &) { return value(qrDzialki, "dzialka"); })
+        .bold()
+        .continuedMark();
     dzialki.header.add(50, 38, QStringLiteral("Jednostka ewidencyjna:"));
     dzialki.header.add(88, 40, [this](const Context &) { return value(qrDzialki, "je"); });
     dzialki.header.add(128, 12, QStringLiteral("Obręb:"));

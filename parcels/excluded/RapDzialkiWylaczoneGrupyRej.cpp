@@ -81,7 +81,7 @@ TfrmRapDzialkiWylaczoneGrupyRej::TfrmRapDzialkiWylaczoneGrupyRej(platform::db::C
         Query *q = qrDzialkiWylaczoneGrupyRej;
         return TekstDzialkiRaportu(value(q, "nazwa"), value(q, "obreb"), value(q, "nd_ark") == u'1',
                                    value(q, "arkusz"), value(q, "dzialka"));
-    }).bold();
+    }).bold().continuedMark();
     dzialki.detail.add(125, 65, [this](const Context &) {
         Query *q = qrDzialkiWylaczoneGrupyRej;
         return IdDzialkiRaportu(value(q, "teryt"), value(q, "no"), value(q, "nd_ark") == u'1', value(q, "arkusz"),

@@ -147,12 +147,13 @@ TrepDzialki::TrepDzialki(platform::db::Connection *c, const ZapytaniaRapDzialki 
         return QString::number(Licznik) + u'.';
     });
     const auto rejestr = [this] { return Stan == 0; };
-    l.field(kNumer.x, kNumer.w, QStringLiteral("dzialka")).bold().printIf(rejestr);
+    // A parcel line printed again over its continued sections says so here.
+    l.field(kNumer.x, kNumer.w, QStringLiteral("dzialka")).bold().printIf(rejestr).continuedMark();
     l.field(kNrInw.x, kNrInw.w, QStringLiteral("nr_inwentarzowy")).printIf(rejestr);
     // A snapshot's parcel by its full identifier, across both columns.
     l.add(kNumer.x, kUdzial.x - kNumer.x, [this](const Context &) {
          return IdentyfikatorDzialki(v(Q1D, "teryt"), v(Q1D, "numer_obrebu"), v(Q1D, "dzialka"));
-     }).bold().printIf([this] { return Stan != 0; });
+     }).bold().printIf([this] { return Stan != 0; }).continuedMark();
     l.add(kUdzial.x, kUdzial.w, [this](const Context &) { return TekstUdzialu(d(Q1D, "wl")); }).align(Qt::AlignRight);
     l.add(kPow.x, kPow.w, [this](const Context &) { return d(Q1D, "pow").toPolishString(dokl()); })
         .align(Qt::AlignRight);

@@ -31,6 +31,12 @@
 // Texts of bands are computed when the report is laid out (build), those of
 // the page header and footer when each page is painted, so that they know
 // the page count.
+//
+// Page breaks keep a heading with what stands under it: a row with its
+// sub-detail rows is a group that moves whole to the next page when it fits
+// there; a longer one continues on the next page under its header (or its
+// detail line), printed again with " (cd.)" (Level::keepAsGroup). Letters are
+// never joined into ligatures, so that a PDF's text reads as typed.
 
 #include "platform/db/Decimal.h"
 
@@ -83,13 +89,17 @@ public:
     Cell &hidden(bool on = true) { hidden_ = on; return *this; }
     // Printed only when the condition holds for the current row.
     Cell &printIf(Condition c) { condition_ = std::move(c); return *this; }
+    // Where a group's heading is printed again on a page that continues the
+    // group, this cell's text is followed by " (cd.)" (by default, the widest
+    // text of the heading's first line).
+    Cell &continuedMark(bool on = true) { mark_ = on; return *this; }
 
 private:
     friend class Band;
     friend class Report;
     double x_ = 0, width_ = 0;
     TextFn text_;
-    bool bold_ = false, italic_ = false, wrap_ = false, frame_ = false, hidden_ = false;
+    bool bold_ = false, italic_ = false, wrap_ = false, frame_ = false, hidden_ = false, mark_ = false;
     double size_ = 0; // 0: the report's size
     QColor color_ = Qt::black;
     Qt::Alignment align_ = Qt::AlignLeft;
@@ -152,8 +162,15 @@ public:
     Band detail;  // each row
     Band footer;  // after each row and its sub-details (group footer)
 
-    // The group header prints again at the top of a page that continues the row.
+    // A row with sub-detail rows stays on one page with them when it fits
+    // there, and otherwise continues on the next page under its header (or
+    // its detail, when it has no header), printed again and marked " (cd.)".
+    // With repeatHeader, so does a row without sub-detail rows (its header
+    // over a detail longer than the page).
     bool repeatHeader = false;
+    // False for rows that are no group under a heading (a row that only
+    // opens the printout, with its title): they neither move nor repeat.
+    bool keepAsGroup = true;
     // With no rows under a parent, the heading and the detail print once with
     // empty fields (Context::emptyRow; fields of the query give "").
     bool printWhenEmpty = false;

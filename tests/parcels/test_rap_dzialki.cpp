@@ -447,16 +447,46 @@ TEST_F(RapDzialkiTest, CalyRejestrDemo)
                                            "select T_DZIALKI_UDZIAL_generuj((select kod from M_SLOWNIK where typ = 12 "
                                            "and kodSIT = 4), %1)")
                                 .arg(kKop));
+    // A parcel with 300 switched-off holder rows besides: more than a page.
+    sqltest::exec(*dm->ADO,
+                  QStringLiteral(
+                      "insert into M_PODMIOT (obiekt, rodzaj_obiekt, osoba, rodzaj_osoby, kch, ul, um, grupa, "
+                      "grupa_wybor, teczka) "
+                      "select p.obiekt, 1, p.osoba, p.rodzaj_osoby, p.kch, 1, 300, 71, 0, 'DŁUGA LISTA' "
+                      "from M_PODMIOT p, generate_series(1, 300) "
+                      "where p.kod = (select min(p1.kod) from M_PODMIOT p1 "
+                      "join M_SLOWNIK s1 on s1.kod = p1.rodzaj_osoby "
+                      "join M_DZIALKA d on d.kod = p1.obiekt and d.kz is null "
+                      "where p1.kz is null and p1.rodzaj_obiekt = 1 and s1.kodSIT <> 4)"));
     TrepDzialki r(dm->ADO);
     r.Kop = kKop;
     r.RodzajWlasciciela = 4;
     for (int s = 0; s < TrepDzialki::LiczbaSekcji; ++s)
         r.UstawSekcje(TrepDzialki::Sekcja(s), true);
     r.SposobPozyskania = true;
-    ASSERT_TRUE(r.build());
+    const bool zbudowany = r.build();
+    sqltest::exec(*dm->ADO, QStringLiteral("delete from M_PODMIOT where teczka = 'DŁUGA LISTA'"));
+    ASSERT_TRUE(zbudowany);
     // No two texts of a line touch, on any page.
     for (int s = 0; s < r.pageCount(); ++s)
         EXPECT_EQ(r.crowdedTexts(s).join(u'/').toStdString(), "") << "page " << s + 1;
+    // No page begins with a line of a parcel's sections (a holder, a
+    // document...): each begins with a real estate, a parcel line, the
+    // footer of a real estate or the summary; a parcel or real estate that
+    // goes on from the page before is printed again there, marked "(cd.)".
+    const QRegularExpression poczatek(QStringLiteral("^(\\d+\\.|NIERUCHOMOŚĆ: .*|SUMA W NIERUCHOMOŚCI:|RAZEM:)$"));
+    int ciagi = 0;
+    for (int s = 1; s < r.pageCount(); ++s) {
+        const QStringList t = r.pageTexts(s);
+        const qsizetype naglowek = t.lastIndexOf(QStringLiteral("[zł]"));
+        ASSERT_GE(naglowek, 0);
+        ASSERT_GT(t.size(), naglowek + 1);
+        EXPECT_TRUE(poczatek.match(t[naglowek + 1]).hasMatch())
+            << "page " << s + 1 << " begins with " << t.mid(naglowek + 1, 4).join(u'|').toStdString();
+        if (t[naglowek + 1].endsWith(QStringLiteral(" (cd.)")) || t.value(naglowek + 2).endsWith(QStringLiteral(" (cd.)")))
+            ++ciagi;
+    }
+    EXPECT_GT(ciagi, 0) << "the parcel of 300 holders goes on over pages";
     const QString pdf = dir.filePath(QStringLiteral("demo.pdf"));
     QString blad;
     ASSERT_TRUE(platform::report::savePdf(r, pdf, &blad)) << blad.toStdString();

@@ -2,7 +2,9 @@
 // in the order of unit, precinct and number as numbers, the texts and
 // identifiers (also of a precinct with sheets), every current holder of a
 // listed parcel ordered by sub-group; nothing and False when no sub-group is
-// switched off; the clerk's road through the main menu to the PDF.
+// switched off; the clerk's road through the main menu to the PDF; over many
+// pages, every parcel with its holders: on one page when they fit there, else
+// continued under the parcel line marked "(cd.)"; names searchable in the PDF.
 #include "app/fmMenuG.h"
 #include "parcels/ModulDzialek.h"
 #include "parcels/excluded/RapDzialkiWylaczoneGrupyRej.h"
@@ -14,8 +16,10 @@
 #include "tests/sql/SqlHelpers.h"
 
 #include <QApplication>
+#include <QMap>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -158,6 +162,95 @@ TEST_F(RaportGrupTest, DrogaUrzednikaZMenu)
     }
     EXPECT_EQ(podglady, 1);
     sql(QStringLiteral("update M_PODMIOT set grupa_wybor = 0 where grupa = 2 and kz is null"));
+}
+
+// 150 parcels with one to five holders each, and two with 70 holders (more
+// than a page); every holder a "Zofia Filipek".
+class RaportGrupStronyTest : public testsupport::AppDatabaseSuite<RaportGrupStronyTest> {
+public:
+    static QString databaseName() { return QStringLiteral("t_parcels_rap_grupy_strony"); }
+    static void prepareDatabase()
+    {
+        sql(QStringLiteral(
+            "insert into M_JE (kod, teryt, nazwa) overriding system value values (1, '1412011', 'Miasto');"
+            "insert into M_OBREBY (kod, kje, wyr, numer, nazwa, nd_ark) overriding system value values "
+            "(1, 1, 'M', '0001', 'Centrum', 0);"
+            "insert into M_DZIALKA (kod, ko, n1, n2, numer, arkusz, pow) overriding system value "
+            "select d, 1, d, null, d::text, null, 0.1 from generate_series(1, 150) d;"
+            "insert into M_SLOWNIK (kod, typ, opis) values (9602, 6, 'UŻYTKOWANIE WIECZYSTE');"
+            "insert into M_OSP (kod, nazwa) select 90000 + h, 'Zofia Filipek ' || h from generate_series(1, 70) h;"
+            "insert into M_PODMIOT (obiekt, osoba, kch, ul, um, grupa, grupa_wybor, kz) "
+            "select d, 90000 + h, 9602, 1, 2, 71, 0, null from generate_series(1, 150) d, generate_series(1, 70) h "
+            "where h <= case when d in (40, 100) then 70 else 1 + d % 5 end;"));
+    }
+    static int holders(int parcel) { return parcel == 40 || parcel == 100 ? 70 : 1 + parcel % 5; }
+};
+
+// Read from the laid-out pages: each page's first line is a parcel line;
+// a parcel that fits on a page has all its holders under it there; a longer
+// one goes on over pages under its line marked "(cd.)". In the PDF's text
+// every holder's name reads "Zofia".
+TEST_F(RaportGrupStronyTest, DzialkaZostajeZeSwoimiPodmiotami)
+{
+    TfrmRapDzialkiWylaczoneGrupyRej r(dm->ADO);
+    ASSERT_TRUE(r.build());
+    ASSERT_GT(r.pageCount(), 5);
+    struct Odcinek {
+        int strona;
+        bool cd;
+        int podmioty = 0;
+    };
+    QMap<int, QList<Odcinek>> odcinki; // by parcel
+    const QRegularExpression linia(QStringLiteral("^Miasto-Centrum-(\\d+)( \\(cd\\.\\))?$"));
+    for (int s = 0; s < r.pageCount(); ++s) {
+        SCOPED_TRACE(QStringLiteral("page %1").arg(s + 1).toStdString());
+        const QStringList t = r.pageTexts(s);
+        const qsizetype naglowek = t.indexOf(QStringLiteral("ID działki"));
+        ASSERT_GE(naglowek, 0);
+        ASSERT_GT(t.size(), naglowek + 2);
+        EXPECT_TRUE(linia.match(t[naglowek + 2]).hasMatch()) << "the page begins with " << t[naglowek + 2].toStdString();
+        Odcinek *biezacy = nullptr;
+        for (qsizetype i = naglowek + 1; i < t.size(); ++i) {
+            const auto m = linia.match(t[i]);
+            if (m.hasMatch()) {
+                auto &lista = odcinki[m.captured(1).toInt()];
+                lista.append(Odcinek{s, m.capturedLength(2) > 0});
+                biezacy = &lista.last();
+            } else if (t[i].startsWith(QStringLiteral("Grupa rej.: "))) {
+                ASSERT_NE(biezacy, nullptr) << "a holder before any parcel line";
+                ++biezacy->podmioty;
+            }
+        }
+    }
+    ASSERT_EQ(odcinki.size(), 150);
+    for (auto it = odcinki.cbegin(); it != odcinki.cend(); ++it) {
+        SCOPED_TRACE(QStringLiteral("parcel %1").arg(it.key()).toStdString());
+        const QList<Odcinek> &o = it.value();
+        int razem = 0;
+        for (qsizetype i = 0; i < o.size(); ++i) {
+            razem += o[i].podmioty;
+            EXPECT_EQ(o[i].cd, i > 0);
+            if (i > 0) {
+                EXPECT_EQ(o[i].strona, o[i - 1].strona + 1);
+            }
+        }
+        EXPECT_EQ(razem, holders(it.key()));
+        EXPECT_EQ(o.size() > 1, holders(it.key()) == 70);
+    }
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("strony.pdf"));
+    QString blad;
+    ASSERT_TRUE(platform::report::savePdf(r, pdf, &blad)) << blad.toStdString();
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished());
+    const QString tekst = QString::fromUtf8(p.readAllStandardOutput());
+    int wszystkie = 0;
+    for (int d = 1; d <= 150; ++d)
+        wszystkie += holders(d);
+    EXPECT_EQ(tekst.count(QStringLiteral("Zofia Filipek ")), wszystkie);
+    EXPECT_TRUE(tekst.contains(QStringLiteral("Miasto-Centrum-40 (cd.)")));
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The band-report engine on a small fixture report: pages and the order of
 // texts in the PDF (pdftotext), the page count (pdfinfo), footers "Strona
-// n/N", exact sums, empty sub-details, bands moved or continued on the next
-// page, hidden and coloured fields, the preview's page count, printing
+// n/N", exact sums, empty sub-details, groups moved whole or continued under
+// their heading on the next page, PDF text as typed (no ligatures), hidden and
+// coloured fields, the preview's page count, printing
 // cancelled in its dialog, and PDF files that cannot be written.
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace platform::report;
@@ -147,7 +149,7 @@ public:
         sql(QStringLiteral(
                 "create table grupa (id integer primary key, nazwa text, opis text, tajne text);"
                 "create table pozycja (grupa_id integer, nr integer, nazwa text, kwota numeric(12,2));"
-                "insert into grupa values (1, 'A grupa', 'krótki opis', 'TAJNE1'), (2, 'B pusta', 'bez pozycji', "
+                "insert into grupa values (1, 'A grupa', 'krótki opis Zofia Filipek, flota, offline', 'TAJNE1'), (2, 'B pusta', 'bez pozycji', "
                 "'TAJNE2'), (3, 'C długa', '%1', 'TAJNE3'), (4, 'D wiele', 'wiele pozycji', 'TAJNE4');"
                 "insert into pozycja values (1, 1, 'poz 1', 0.10), (1, 2, 'poz 2', 0.20), (3, 1, 'jedyna', 1);"
                 "insert into pozycja select 4, n, 'poz ' || n, 0.01 from generate_series(1, 150) n;"
@@ -262,15 +264,50 @@ TEST_F(ReportTest, BandsContinueOnNextPages)
         EXPECT_TRUE(pages.last().contains(QStringLiteral("Suma grupy: 1,50")));
         EXPECT_TRUE(pages.last().contains(QStringLiteral("Razem: 2,50")));
     }
+    // Every page after the first begins with the header of the group it
+    // holds: the group that did not fit moved whole to a page of its own,
+    // and each page that continues a group repeats its header, marked.
+    FixtureReport r(&connection, QStringLiteral("g.id in (3, 4)"), QPageLayout::Portrait);
+    ASSERT_TRUE(r.build());
+    int starts = 0;
+    for (int i = 1; i < r.pageCount(); ++i) {
+        const QStringList t = r.pageTexts(i);
+        ASSERT_GE(t.size(), 5);
+        EXPECT_EQ(t.mid(0, 3), (QStringList{"Nagłówek strony", "Lp.", "Nazwa"})) << "page " << i + 1;
+        const QString head = t[4];
+        EXPECT_TRUE(QStringList({"C długa (cd.)", "D wiele (cd.)", "D wiele"}).contains(head))
+            << "page " << i + 1 << ": " << head.toStdString();
+        if (head == QStringLiteral("D wiele")) {
+            ++starts;
+        } else if (head == QStringLiteral("D wiele (cd.)")) {
+            EXPECT_EQ(starts, 1) << "page " << i + 1 << " continues a group not begun";
+        }
+    }
+    EXPECT_EQ(starts, 1);
+    EXPECT_FALSE(r.pageTexts(0).join(u' ').contains(QStringLiteral("(cd.)")));
+}
+
+// The PDF's text reads back as the letters drawn: "fi", "fl" and "ffl" stay
+// letters (no ligature characters), so a search for "Zofia" finds it.
+TEST_F(ReportTest, PdfTextReadsAsTyped)
+{
+    FixtureReport r(&connection, QStringLiteral("g.id = 1"), QPageLayout::Portrait);
+    const QString all = pdf(r, QStringLiteral("ligatury.pdf")).join(u'\f');
+    EXPECT_TRUE(all.contains(QStringLiteral("krótki opis Zofia Filipek, flota, offline"))) << all.toStdString();
+    EXPECT_FALSE(all.contains(QRegularExpression(QStringLiteral("[\\x{FB00}-\\x{FB06}]"))));
+}
+
+TEST_F(ReportTest, BuildCancelledInProgress)
+{
     // "Anuluj" in the progress window stops the layout.
     FixtureReport r(&connection, QStringLiteral("true"), QPageLayout::Portrait);
     EXPECT_FALSE(r.build([](int, int) { return false; }));
     EXPECT_FALSE(r.isBuilt());
 }
 
-// A heading stays with its first line, a group header with its line, and a
-// master line with its first sub-detail line, wherever the page breaks: the
-// title's height moves the breaks over every line of the groups.
+// A heading stays with its first line, and a group (its header, its line,
+// its heading and its items) stays on one page, wherever the page breaks:
+// the title's height moves the breaks over every line of the groups.
 TEST_F(ReportTest, PageBreakKeepsLinesWithTheirParent)
 {
     class KeepReport : public Report {
@@ -312,11 +349,12 @@ TEST_F(ReportTest, PageBreakKeepsLinesWithTheirParent)
                 const QString n = QString::number(g);
                 SCOPED_TRACE(QStringLiteral("title %1 mm, page %2, group %3").arg(titleMm).arg(page + 1).arg(g)
                                  .toStdString());
-                // Every line of the group's head implies its first item on the page.
-                const QString head = QStringLiteral("G") + n, line = QStringLiteral("opis G") + n,
-                              heading = QStringLiteral("Pozycje G") + n, first = QStringLiteral("el G%1/1").arg(n);
-                if (on(head) || on(line) || on(heading)) {
-                    EXPECT_TRUE(on(head) && on(line) && on(heading) && on(first));
+                // Any line of the group on the page implies every other.
+                const QStringList lines = {QStringLiteral("G") + n, QStringLiteral("opis G") + n,
+                                           QStringLiteral("Pozycje G") + n, QStringLiteral("el G%1/1").arg(n),
+                                           QStringLiteral("el G%1/2").arg(n)};
+                if (std::any_of(lines.begin(), lines.end(), on)) {
+                    EXPECT_TRUE(std::all_of(lines.begin(), lines.end(), on));
                 }
             }
         }
