@@ -144,6 +144,10 @@ TfmImport::TfmImport(QWidget *owner) : QDialog(owner)
         auto *g = new QGroupBox(tytul, rodzic);
         lb = new QLabel(g);
         lb->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        // A long name or court breaks into lines instead of widening the
+        // window past the screen.
+        lb->setWordWrap(true);
+        lb->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         (new QVBoxLayout(g))->addWidget(lb);
         rodzic->layout()->addWidget(g);
     };

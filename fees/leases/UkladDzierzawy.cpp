@@ -119,6 +119,9 @@ void UkladDzierzawy::ZbudujWyborStawki()
     stawki->addWidget(lookupcbRodzajDzialalnosci, 1, 1);
     stawki->addWidget(new QLabel(QStringLiteral("Stawka :"), pnlWyborStawki), 1, 2);
     stawki->addWidget(edtStawka, 1, 3);
+    // The zones and activities take the room; the year and the rate keep
+    // the width of what they show.
+    stawki->setColumnStretch(1, 1);
 }
 
 void UkladDzierzawy::ZbudujDane()

@@ -125,43 +125,24 @@ void TfrmDzierzawa::ParametryPodmiotu(Query &q) const
     q.setParam(QStringLiteral("kodp"), Kodp);
 }
 
-// The unit dictionary (the rate's unit group shows its abbreviations), the
-// VAT rates, the rates of every zone and the activities of the holder row's
-// leases, in one statement.
+// The dictionaries; the rate's unit group shows the units' abbreviations.
 void TfrmDzierzawa::WczytajSlowniki()
 {
-    Query q(dmRolvana->ADO);
-    q.setSql(fees::SlownikiDzierzawySql());
-    ParametryPodmiotu(q);
-    q.open();
-    const bool jednostki = jednostki_.isEmpty();
-    stawkiVAT_.clear();
-    dzialalnosci_.clear();
-    QList<fees::StawkaCzynszu> stawki;
-    for (q.first(); !q.eof(); q.next()) {
-        const int grupa = q.value(QStringLiteral("grupa")).toInt();
-        if (grupa == 2)
-            stawki << fees::StawkiDzierzawy::Wiersz(q);
-        else if (grupa == 3)
-            dzialalnosci_.append({q.value(QStringLiteral("kod")).toInt(), q.value(QStringLiteral("opis")).toString()});
-        else if (q.value(QStringLiteral("typ")).toInt() == 22)
-            stawkiVAT_.append({q.value(QStringLiteral("kod")), q.value(QStringLiteral("procent")).toString(),
-                               q.value(QStringLiteral("opis")).toString()});
-        else if (jednostki)
-            jednostki_.append({q.value(QStringLiteral("skrot")).toString(), q.value(QStringLiteral("kod")).toInt()});
-    }
-    stawki_.Ustaw(std::move(stawki));
-    dzialalnosciSwieze_ = true;
-    if (jednostki)
-        for (const auto &[skrot, kod] : jednostki_)
+    if (slowniki_.Wczytaj(dmRolvana->ADO, Podmiot(), stawki_))
+        for (const auto &[skrot, kod] : slowniki_.Jednostki())
             DodajPozycje(DBRadioGroup2, grJednostkaStawki, skrot, kod);
+}
+
+fees::PodmiotDzierzawy TfrmDzierzawa::Podmiot() const
+{
+    return {DzierzawaKodDzialki, DzierzawaKodOsoby, Kodp};
 }
 
 void TfrmDzierzawa::WypelnijStawkiVAT()
 {
     const QSignalBlocker blokada(lookupcbStawkaVAT);
     lookupcbStawkaVAT->clear();
-    for (const StawkaVAT &v : stawkiVAT_) {
+    for (const fees::SlownikiDzierzawy::StawkaVAT &v : slowniki_.StawkiVAT()) {
         lookupcbStawkaVAT->addItem(v.procent.isEmpty() ? v.opis : v.procent + QStringLiteral("  ") + v.opis, v.kod);
         lookupcbStawkaVAT->setItemData(lookupcbStawkaVAT->count() - 1, v.procent, Qt::UserRole + 1);
     }
@@ -180,25 +161,15 @@ void TfrmDzierzawa::WypelnijLataStawek()
 }
 
 // The activities of the holder's computed leases narrow the list; the first
-// item shows every lease row. Those read with the dictionaries are shown
-// first; later (after a save or a delete) they are read again.
+// item shows every lease row.
 void TfrmDzierzawa::WypelnijDzialalnosci()
 {
-    if (!std::exchange(dzialalnosciSwieze_, false)) {
-        Query q(dmRolvana->ADO);
-        q.setSql(fees::DzialalnosciDzierzawSql());
-        ParametryPodmiotu(q);
-        q.open();
-        dzialalnosci_.clear();
-        for (q.first(); !q.eof(); q.next())
-            dzialalnosci_.append(
-                {q.value(QStringLiteral("kod_przedmiotu")).toInt(), q.value(QStringLiteral("dzialalnosc")).toString()});
-    }
+    const auto &dzialalnosci = slowniki_.Dzialalnosci(dmRolvana->ADO, Podmiot());
     const QSignalBlocker blokada(cbxRodzajeDzialalnosciFltr);
     const int wybrana = cbxRodzajeDzialalnosciFltr->currentData().toInt();
     cbxRodzajeDzialalnosciFltr->clear();
     cbxRodzajeDzialalnosciFltr->addItem(QStringLiteral("(wszystkie)"), 0);
-    for (const auto &[kod, opis] : dzialalnosci_)
+    for (const auto &[kod, opis] : dzialalnosci)
         cbxRodzajeDzialalnosciFltr->addItem(opis, kod);
     const int i = cbxRodzajeDzialalnosciFltr->findData(wybrana);
     cbxRodzajeDzialalnosciFltr->setCurrentIndex(i >= 0 ? i : 0);
@@ -364,7 +335,7 @@ QVariant TfrmDzierzawa::KodStawki() const
 void TfrmDzierzawa::PokazOkresIJednostke()
 {
     if (!rgbStawkaNa) {
-        UtworzGrupyWlasne(jednostki_);
+        UtworzGrupyWlasne(slowniki_.Jednostki());
         connect(grStawkaNa, &QButtonGroup::idClicked, this, [this](int id) {
             lblOkresDzierzawy->setText(fees::OpisOkresu(id));
             PrzeliczOplate();

@@ -6,13 +6,14 @@
 //
 // Beside it: the pages "Historia" and "Dokumenty", the controls and their
 // layout (UkladDzierzawy), the amounts shown (KwotyDzierzawy), the row's
-// checks and record (RekordDzierzawy), its writes (ZapisDzierzawy) and the
-// statements. A stored rent changes only by document, as a register change
+// checks and record (RekordDzierzawy), its writes (ZapisDzierzawy), the
+// dictionaries (SlownikiDzierzawy) and the statements. A stored rent changes only by document, as a register change
 // of its own.
 
 #include "fees/leases/CzynszDzierzawny.h"
 #include "fees/leases/KwotyDzierzawy.h"
 #include "fees/leases/RekordDzierzawy.h"
+#include "fees/leases/SlownikiDzierzawy.h"
 #include "fees/leases/StawkiDzierzawy.h"
 #include "fees/leases/UkladDzierzawy.h"
 #include "fees/leases/ZapisDzierzawy.h"
@@ -102,6 +103,7 @@ private:
     // :dzialka, :osoba and :kodp of the holder row shown.
     void ParametryPodmiotu(platform::db::Query &q) const;
     void WczytajSlowniki();
+    fees::PodmiotDzierzawy Podmiot() const;
     void WypelnijStawkiVAT();
     void WypelnijLataStawek();
     void WypelnijDzialalnosci();
@@ -129,19 +131,8 @@ private:
     bool stawkiSwieze_ = false;  // read just now: the next rereading of the rows keeps them
     int strefaDzialalnosci_ = 0; // the zone whose activities are listed (0: none)
     std::optional<fees::StawkaCzynszu> stawka_;
-    // The units of rates (abbreviation, key) and the VAT rates (key,
-    // percent, description), "(brak)" first.
-    QList<std::pair<QString, int>> jednostki_;
-    struct StawkaVAT {
-        QVariant kod;
-        QString procent;
-        QString opis;
-    };
-    QList<StawkaVAT> stawkiVAT_;
-    // The activities of the holder row's leases (key, description), and
-    // whether they were read with the dictionaries and are not yet shown.
-    QList<std::pair<int, QString>> dzialalnosci_;
-    bool dzialalnosciSwieze_ = false;
+    // The units, VAT rates and the activities of the holder row's leases.
+    fees::SlownikiDzierzawy slowniki_;
 };
 
 // PokazDzierzawe: the lease dialog of the holder row kodp (parcel obiekt,

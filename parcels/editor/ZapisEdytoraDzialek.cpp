@@ -114,6 +114,12 @@ void ZapisEdytoraDzialek::QDBeforePost(Query &q)
             ZnizkaPozaZakresem();
         throw platform::Abort();
     }
+    for (const char *pole : {"wartosc", "pow"})
+        if (liczba(q.value(pole)) < Decimal()) {
+            if (WartoscUjemna)
+                WartoscUjemna(pole);
+            throw platform::Abort();
+        }
     reguly_zmian::StemplujZapis(q, KodZmiany);
     ListaPodmiotow *podmioty = ed_.Podmioty;
     Query *qp = podmioty ? podmioty->QP : nullptr;

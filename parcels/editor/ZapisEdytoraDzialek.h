@@ -31,6 +31,10 @@ public:
     // A general discount outside 0 to 100 per cent: the clerk is told and
     // taken to the field (the post is abandoned after it).
     std::function<void()> ZnizkaPozaZakresem;
+    // A negative value or area (the field's name, "wartosc" or "pow"): the
+    // clerk is told which and taken to it (the post is abandoned after it),
+    // before the holders' fees computed from it are refused by the server.
+    std::function<void(const QString &pole)> WartoscUjemna;
 
     Decimal WartoscPrzedEdycja;
     bool OplatyZapisane = false;

@@ -157,6 +157,13 @@ void TfmED_dzialka::connectHandlers()
                        QStringLiteral("Błąd"), ui::Icon::Error);
         DBEdit10->setFocus();
     };
+    zapis_.WartoscUjemna = [this](const QString &pole) {
+        const bool wartosc = pole == u"wartosc";
+        ui::messageBox(wartosc ? QStringLiteral("Wartość działki nie może być ujemna.")
+                               : QStringLiteral("Powierzchnia działki nie może być ujemna."),
+                       QStringLiteral("Błąd"), ui::Icon::Error);
+        (wartosc ? DBEdit7 : DBEdit4)->setFocus();
+    };
     connect(QD, &Query::closed, this, [this] { Panele[0]->clear(); });
     // The identifier follows the current parcel and its edits.
     const auto pokazID = [this] { lbCID->setText(cID()); };

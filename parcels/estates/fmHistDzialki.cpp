@@ -95,6 +95,9 @@ TfmHistDzialki::TfmHistDzialki(QWidget *parent)
     for (const char *pole : {"cZ", "cNrd", "cPOW", "cWartosc_Rodzaj"})
         QDH->addCalcField(QString::fromLatin1(pole));
     QDH->setDisplayFormat(QStringLiteral("wartosc"), QStringLiteral("########.00"));
+    // Dates of the parcel's life are days, not moments: no " 00:00".
+    for (const char *pole : {"data_in", "data_out", "data_wyceny", "data_akt_oplata"})
+        QDH->setDisplayFormat(QLatin1String(pole), QStringLiteral("yyyy-MM-dd"));
     QDH->OnCalcFields = [this](Query &q) { QDHCalcFields(q); };
 
     dsDH->setColumns({

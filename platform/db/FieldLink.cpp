@@ -118,8 +118,13 @@ void FieldLink::refresh()
 
 void FieldLink::onRowChanged(int row)
 {
-    if (!writing_ && query_ && row == query_->recNo() - 1)
-        refresh();
+    if (writing_ || !query_ || row != query_->recNo() - 1)
+        return;
+    // Another field of the row changed: what the clerk typed here and has
+    // yet to mend stays, unless this field itself was set meanwhile.
+    if (typedInvalid_ && query_->fieldIndex(fieldName_) >= 0 && query_->value(fieldName_) == valueWhenTyped_)
+        return;
+    refresh();
 }
 
 void FieldLink::controlEdited()
@@ -147,6 +152,8 @@ void FieldLink::controlTyped()
     if (showing_ || readOnly_ || !query_ || !query_->isActive())
         return;
     query_->edit();
+    if (!typedInvalid_)
+        valueWhenTyped_ = query_->fieldIndex(fieldName_) >= 0 ? query_->value(fieldName_) : QVariant();
     typedInvalid_ = true;
 }
 

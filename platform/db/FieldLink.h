@@ -68,6 +68,7 @@ private:
     bool showing_ = false; // the control is being set from the field
     bool writing_ = false; // the field is being set from the control
     bool typedInvalid_ = false; // the user typed what cannot be written
+    QVariant valueWhenTyped_;   // the field's value when that began
 };
 
 } // namespace platform::db

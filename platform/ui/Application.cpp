@@ -2,6 +2,7 @@
 
 #include "platform/db/DbError.h"
 #include "platform/ui/ColumnFit.h"
+#include "platform/ui/InputFit.h"
 #include "platform/ui/Messages.h"
 
 #include <QLibraryInfo>
@@ -63,6 +64,7 @@ Application::Application(int &argc, char **argv) : QApplication(withPolishDates(
     restoreSystemCategories();
     usePolishLocale(*this);
     fitFileDialogs(*this);
+    fitInputs(*this);
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)

@@ -163,6 +163,8 @@ public:
         std::vector<int> width(size_t(columns), 0);
         std::vector<int> least(size_t(columns), 0); // below this a column is not made
         std::vector<bool> ours(size_t(columns), false); // widths this fitter sets
+        std::vector<bool> blank(size_t(columns), false); // no value among the rows measured
+        std::vector<int> full(size_t(columns), 0); // the width of the widest value, uncapped
         int used = 0;
         for (int c = 0; c < columns; ++c) {
             if (header->isSectionHidden(c))
@@ -181,9 +183,37 @@ public:
                 // text keeps at least its title and a readable start.
                 least[size_t(c)] = std::max(title, std::min(content, kLeastText));
                 width[size_t(c)] = std::max(title, std::min(content, cap));
+                full[size_t(c)] = std::max(title, content);
                 ours[size_t(c)] = mode == QHeaderView::Interactive;
+                blank[size_t(c)] = content == 0 && view_->model()->rowCount() > 0;
             }
             used += width[size_t(c)];
+        }
+        // A column with nothing to show gives up its room first, its title
+        // cut, for the columns after it and for the long texts held to the
+        // cap beside it: a name cut beside an empty column wastes the room.
+        int capped = 0;
+        bool anyBlank = false;
+        for (int c = 0; c < columns; ++c) {
+            capped += ours[size_t(c)] ? full[size_t(c)] - width[size_t(c)] : 0;
+            anyBlank = anyBlank || (ours[size_t(c)] && blank[size_t(c)]);
+        }
+        if (anyBlank && (used > space || capped > 0)) {
+            std::vector<int> leastBlank = width;
+            const int narrow = std::max(header->minimumSectionSize(), view_->fontMetrics().horizontalAdvance(u'M') * 2);
+            for (int c = 0; c < columns; ++c)
+                if (blank[size_t(c)])
+                    leastBlank[size_t(c)] = std::min(width[size_t(c)], narrow);
+            used -= narrowWidest(width, leastBlank, ours, std::max(0, used - space) + capped);
+            for (int c = 0; c < columns && used < space; ++c) {
+                const int more = std::min(full[size_t(c)] - width[size_t(c)], space - used);
+                if (ours[size_t(c)] && more > 0) {
+                    width[size_t(c)] += more;
+                    used += more;
+                }
+            }
+            for (int c = 0; c < columns; ++c)
+                least[size_t(c)] = std::min(least[size_t(c)], width[size_t(c)]);
         }
         if (used > space)
             used -= narrowWidest(width, least, ours, used - space);

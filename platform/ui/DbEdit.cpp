@@ -4,6 +4,7 @@
 #include "platform/db/FieldLink.h"
 #include "platform/db/Query.h"
 #include "platform/ui/ColumnFit.h"
+#include "platform/ui/InputFit.h"
 #include "platform/ui/Messages.h"
 
 #include <QFocusEvent>
@@ -139,9 +140,9 @@ void DbEdit::focusOutEvent(QFocusEvent *event)
     const bool left = event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
     if (!link_ || !left || isTextValid() || isDataReadOnly())
         return;
-    const QString message = invalidTextMessage();
-    link_->refresh();
-    error(message);
+    // The text stays as typed (the record cannot be posted with it) and the
+    // clerk is taken back to mend it.
+    inputError(invalidTextMessage(), this);
 }
 
 } // namespace platform::ui

@@ -3,6 +3,8 @@
 #include "platform/db/ColumnLength.h"
 #include "platform/db/FieldLink.h"
 #include "platform/db/Query.h"
+#include "platform/ui/InputFit.h"
+#include "platform/ui/Messages.h"
 
 #include <QTextCursor>
 
@@ -10,16 +12,21 @@ namespace platform::ui {
 
 namespace {
 
-// Cuts what was typed beyond the limit, the cursor kept where it was.
+// Cuts what was typed beyond the limit, the cursor kept where it was, and
+// tells the clerk: a pasted text losing its end unsaid would be taken for
+// saved whole.
 void cutTo(QPlainTextEdit *edit, int limit)
 {
-    QTextCursor cursor = edit->textCursor();
-    const int position = qMin(cursor.position(), limit);
-    const QSignalBlocker quiet(edit);
-    edit->setPlainText(edit->toPlainText().left(limit));
-    cursor = edit->textCursor();
-    cursor.setPosition(position);
-    edit->setTextCursor(cursor);
+    {
+        QTextCursor cursor = edit->textCursor();
+        const int position = qMin(cursor.position(), limit);
+        const QSignalBlocker quiet(edit);
+        edit->setPlainText(edit->toPlainText().left(limit));
+        cursor = edit->textCursor();
+        cursor.setPosition(position);
+        edit->setTextCursor(cursor);
+    }
+    warning(tooLongMessage(limit));
 }
 
 } // namespace

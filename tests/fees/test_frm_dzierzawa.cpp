@@ -30,6 +30,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 #include <memory>
@@ -298,6 +300,34 @@ TEST_F(DzierzawaTest, eachLeaseShowsItsOwnRateAndAMoveLaysOutNothing)
     });
     for (const auto &m : odpowiedzi.shown())
         ADD_FAILURE() << m.text.toStdString();
+}
+
+// Every list of the dialog shows its longest entry whole: the lease's zone
+// "STREFA II" does not read "STREFA I" under the arrow beside "STREFA I -
+// CENTRUM", and the year beside it is no wider than its years need.
+TEST_F(DzierzawaTest, everyListShowsItsLongestEntryWhole)
+{
+    const auto [a, b] = dwaWierszeOsoby();
+    auto fm = lista(a);
+    wDialogu(*fm, [&](TfrmDzierzawa *d) {
+        QCoreApplication::processEvents();
+        ASSERT_GE(d->lookupcbStrefa->findText(QStringLiteral("STREFA I - CENTRUM")), 0);
+        wybierz(d->lookupcbStrefa, QStringLiteral("STREFA II"));
+        int listy = 0;
+        for (QComboBox *cb : d->tsCzynsze->findChildren<QComboBox *>()) {
+            int najdluzszy = 0;
+            for (int i = 0; i < cb->count(); ++i)
+                najdluzszy = std::max(najdluzszy, cb->fontMetrics().horizontalAdvance(cb->itemText(i)));
+            QStyleOptionComboBox opcje;
+            opcje.initFrom(cb);
+            const QRect pole = cb->style()->subControlRect(QStyle::CC_ComboBox, &opcje, QStyle::SC_ComboBoxEditField, cb);
+            EXPECT_GE(pole.width(), najdluzszy) << cb->currentText().toStdString();
+            ++listy;
+        }
+        EXPECT_GE(listy, 5);
+        EXPECT_LT(d->cbxRokStawki->width(), d->lookupcbStrefa->width());
+        EXPECT_LE(d->width(), 1366) << "the dialog still fits the clerk's screen";
+    });
 }
 
 TEST_F(DzierzawaTest, aUsufructHolderCannotAddALease)

@@ -248,6 +248,32 @@ TEST_F(ListaPodmiotowTest, closingAndRemovingHolders)
     EXPECT_TRUE(valueOf(c(), QStringLiteral("select kz from M_PODMIOT where kod = %1").arg(inny)).isNull());
 }
 
+// The shares of a land-register row, while such data may not be edited,
+// are read-only and look it; with land-register editing on they are
+// editable and look so.
+TEST_F(ListaPodmiotowTest, landRegisterSharesLookReadOnlyWhileTheyAre)
+{
+    const int dzialka = dzialkaUW();
+    const int egb = intOf(c(), QStringLiteral("select min(kod) from M_PODMIOT where obiekt = %1"
+                                              " and kz is null and obiektSIT is not null").arg(dzialka));
+    for (const bool edycjaEGB : {false, true}) {
+        SCOPED_TRACE(edycjaEGB);
+        EdycjaDanychEGB = edycjaEGB;
+        auto fm = lista(dzialka);
+        ASSERT_TRUE(locate(*fm, egb));
+        for (QLineEdit *udzial : {static_cast<QLineEdit *>(fm->edUL), static_cast<QLineEdit *>(fm->edUM)}) {
+            EXPECT_EQ(udzial->isReadOnly(), !edycjaEGB);
+            const QPalette p = udzial->palette();
+            EXPECT_EQ(p.color(QPalette::Base) == p.color(QPalette::Window), !edycjaEGB);
+        }
+        const QString licznik = fm->edUL->text();
+        fm->edUL->setCursorPosition(0);
+        QTest::keyClicks(fm->edUL, "7");
+        EXPECT_EQ(fm->edUL->text() == licznik, !edycjaEGB);
+        fm->QP->cancel();
+    }
+}
+
 TEST_F(ListaPodmiotowTest, anOwnHolderGoesAfterTheQuestionUnlessSomethingHangsOnIt)
 {
     KodZmiany = otwartaZmiana();

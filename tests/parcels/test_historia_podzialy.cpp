@@ -49,7 +49,7 @@ update M_DZIALKA set wartosc = 2000, kz2 = 9400 where kod = 94001;
 update M_DZIALKA set wartosc = 3000, kz2 = 9400 where kod = 94001;
 update M_DZIALKA set kz = 9400 where kod = 94003;
 update M_DZIALKA set kz = 1 where kod = 94004;
-update M_DZIALKA set karta_inw = 'KI/1' where kod = 94005;
+update M_DZIALKA set karta_inw = 'KI/1', data_in = '2019-05-06', data_wyceny = '2020-01-02' where kod = 94005;
 insert into T_WYBOR (obiekt, co, kop) select kod, 5, 9950 from M_DZIALKA where kod between 94001 and 94006;
 )SQL";
 
@@ -102,6 +102,12 @@ TEST_F(HistoriaPodzialyTest, HistoriaZeZnacznikamiIFiltrami)
     EXPECT_EQ(f->DBGrid1->cellStyle(5, 3).color, QColor(Qt::red));
     EXPECT_EQ(f->DBGrid1->cellStyle(1, 1).color, QColor(0, 128, 0));
     EXPECT_FALSE(f->DBGrid1->cellStyle(0, 1).color.isValid());
+    // Dates of the parcel show as dates, with no " 00:00".
+    const auto komorka = [&](int wiersz, const QString &pole) {
+        return f->DBGrid1->model()->index(wiersz, f->Kolumna(pole)).data().toString();
+    };
+    EXPECT_EQ(komorka(7, QStringLiteral("data_in")), QStringLiteral("2019-05-06"));
+    EXPECT_EQ(komorka(7, QStringLiteral("data_wyceny")), QStringLiteral("2020-01-02"));
 
     // A click on a change key opens that change; 1 (outside any change) none.
     QList<int> zmiany;

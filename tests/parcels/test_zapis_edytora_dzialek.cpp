@@ -451,6 +451,16 @@ TEST_F(EdytorDzialekTest, ZnizkaGeneralnaZapisanaZWartoscia)
             EXPECT_EQ(oplata(328), "500.00/0");
             f->QD->cancel();
             boxes.clear();
+            // A negative value would make a negative fee: refused, naming
+            // the field, before the server refuses the fee.
+            zapiszWEdytorze(f, 41, "-100", nullptr);
+            ASSERT_EQ(boxes.shown().size(), 1u);
+            EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Wartość działki nie może być ujemna."));
+            EXPECT_EQ(f->QD->state(), platform::db::DatasetState::Edit);
+            EXPECT_EQ(f->focusWidget(), f->DBEdit7);
+            EXPECT_EQ(oplata(328), "500.00/0");
+            f->QD->cancel();
+            boxes.clear();
         }
     }
     for (const char *zapis : {"update M_DZIALKA set znizka_generalna = 150 where kod = 41",

@@ -8,6 +8,7 @@
 #include "persons/documents/fmED_dokument.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "platform/ui/DbDateEdit.h"
 #include "platform/ui/DbEdit.h"
 #include "platform/ui/DbLookupCombo.h"
 #include "platform/ui/Messages.h"
@@ -16,6 +17,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFocusEvent>
+#include <QTest>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -97,6 +100,47 @@ TEST_F(DokumentyTest, NowyDokumentZapisujeSieZLinkiem)
                   QStringLiteral("RODZAJ:DECYZJA;SYGN:GN.6840.%1;ŹRÓDŁO:").arg(zmiana));
         f.close();
     }
+}
+
+// A date typed wrong stays in its field as typed, the field has the focus
+// again, and nothing is saved until it is mended; what the clerk typed
+// elsewhere stays his.
+TEST_F(DokumentyTest, ZlaDataZostajeWPoluIWstrzymujeZapis)
+{
+    ScriptedResponder odpowiedzi;
+    TfmED_dokument f;
+    f.RodzajObiektu = 1;
+    f.Obiekt = 2;
+    f.show();
+    f.QDOK->field(QStringLiteral("rodzaj")).setValue(9101);
+    f.QDOK->field(QStringLiteral("sygnatura")).setValue(QStringLiteral("Rep. A 200/2026"));
+    const auto wpiszDate = [&](const char *cyfry) {
+        f.edDataDok->selectAll();
+        QTest::keyClick(f.edDataDok, Qt::Key_Delete);
+        f.edDataDok->setCursorPosition(0);
+        QTest::keyClicks(f.edDataDok, cyfry);
+    };
+    wpiszDate("20260230");
+    // Tab to the description.
+    f.edOpis->setFocus();
+    QFocusEvent wyjscie(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(f.edDataDok, &wyjscie);
+    ASSERT_EQ(odpowiedzi.shown().size(), 1u);
+    EXPECT_EQ(odpowiedzi.shown()[0].text, QStringLiteral("\"2026-02-30\" nie jest poprawną datą!"));
+    EXPECT_EQ(f.edDataDok->displayText(), QStringLiteral("2026-02-30"));
+    EXPECT_EQ(f.focusWidget(), f.edDataDok);
+
+    f.edOpis->setText(QStringLiteral("Akt notarialny"));
+    EXPECT_THROW(f.Zapisz(), platform::db::DbError);
+    EXPECT_EQ(f.QDOK->state(), DatasetState::Insert);
+    EXPECT_EQ(liczba("select count(*) from M_DOKUMENT where sygnatura = 'Rep. A 200/2026'"), 0);
+
+    wpiszDate("20260228");
+    f.Zapisz();
+    EXPECT_EQ(sqltest::valueOf(*dm->ADO, "select data_dok::date || ' ' || opis from M_DOKUMENT "
+                                         "where sygnatura = 'Rep. A 200/2026'")
+                  .toString(),
+              QStringLiteral("2026-02-28 Akt notarialny"));
 }
 
 // A link that cannot be written takes the document with it: nothing is

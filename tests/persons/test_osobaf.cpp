@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "platform/ui/InputFit.h"
 #include <gtest/gtest.h>
 
 using platform::ui::ScriptedResponder;
@@ -253,14 +254,19 @@ TEST_F(OsobaFTest, RemarksTakeNoMoreThanTheirColumnHolds)
     ASSERT_GT(dlugosc, 0);
     TfmED_OSOBAF fm;
     fm.show();
+    platform::ui::ScriptedResponder odpowiedzi;
     fm.meUwagi->setPlainText(QString(dlugosc - 2, u'a'));
     fm.meUwagi->moveCursor(QTextCursor::End);
     QTest::keyClicks(fm.meUwagi, "bcdef");
     EXPECT_EQ(fm.meUwagi->toPlainText().size(), dlugosc);
     EXPECT_TRUE(fm.meUwagi->toPlainText().endsWith("abc"));
+    EXPECT_EQ(odpowiedzi.shown().size(), 3u) << "every refused key is told";
     fm.meUwagi->clear();
+    odpowiedzi.clear();
     fm.meUwagi->insertPlainText(QString(dlugosc + 100, u'z'));
     EXPECT_EQ(fm.meUwagi->toPlainText().size(), dlugosc);
+    ASSERT_EQ(odpowiedzi.shown().size(), 1u);
+    EXPECT_EQ(odpowiedzi.shown()[0].text, platform::ui::tooLongMessage(dlugosc));
 }
 
 TEST_F(OsobaFTest, RefusedSavesWriteNothingAndKeepTheEditorOpen)

@@ -226,8 +226,12 @@ TEST_F(OsobyPrawne, AnExistingEntityIsReadAndItsChangesSaved)
     EXPECT_FALSE(fm.dblRejestr->currentText().isEmpty());
     fm.edNrRejestr->setText(QStringLiteral("0000999999"));
     // No more than the column holds, pasted or typed.
-    fm.meUwagi->setPlainText(QString(9000, u'x'));
-    EXPECT_EQ(fm.meUwagi->toPlainText().size(), 8000);
+    {
+        platform::ui::ScriptedResponder odpowiedzi;
+        fm.meUwagi->setPlainText(QString(9000, u'x'));
+        EXPECT_EQ(fm.meUwagi->toPlainText().size(), 8000);
+        EXPECT_EQ(odpowiedzi.shown().size(), 1u);
+    }
     fm.meUwagi->setPlainText(QStringLiteral("Oddział w Łęgach."));
     fm.btZapiszClick();
 

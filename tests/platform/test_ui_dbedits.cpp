@@ -2,6 +2,7 @@
 // (no digits = no date, a double click clears it), the postal code, the memo,
 // the check box, the radio group and two lookup combos on one key.
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "platform/db/FieldLink.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Application.h"
@@ -12,9 +13,11 @@
 #include "platform/ui/DbLookupCombo.h"
 #include "platform/ui/DbMemo.h"
 #include "platform/ui/DbRadioGroup.h"
+#include "platform/ui/InputFit.h"
 #include "platform/ui/Messages.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QClipboard>
 #include <QFocusEvent>
 #include <QRadioButton>
 #include <QTest>
@@ -141,12 +144,16 @@ TEST_F(EditsTest, aDateNotWhollyTypedOrNotRealIsNeverWritten)
         EXPECT_FALSE(edit.isTextValid());
         EXPECT_TRUE(q->field("data_in").isNull()); // still what the cleared edit wrote
 
-        // Leaving the edit says so and shows the field's value again.
+        // Leaving the edit says so; the text stays as typed, to be mended,
+        // and the row cannot be saved with it.
+        const QString typed = edit.displayText();
         ScriptedResponder answers;
         leave(edit);
         ASSERT_EQ(answers.shown().size(), 1u);
         EXPECT_TRUE(answers.shown()[0].text.contains("nie jest poprawną datą"));
-        EXPECT_EQ(edit.displayText(), "____-__-__");
+        EXPECT_EQ(edit.displayText(), typed);
+        EXPECT_THROW(q->post(), DbError);
+        EXPECT_EQ(q->state(), DatasetState::Edit);
         q->cancel();
         EXPECT_EQ(edit.displayText(), "2023-03-01");
     }
@@ -302,7 +309,7 @@ TEST_F(EditsTest, postalCodeIsWrittenWholeOrNotAtAll)
     type(edit, "12");
     leave(edit);
     EXPECT_EQ(answers.shown().size(), 1u);
-    EXPECT_EQ(edit.displayText(), "__-___"); // the field is null: cleared before
+    EXPECT_EQ(edit.displayText(), "12-___"); // kept as typed, to be mended
     q->cancel();
     EXPECT_EQ(edit.displayText(), "31-042");
 }
@@ -334,6 +341,12 @@ TEST_F(EditsTest, editsTakeNoMoreThanTheirColumnHolds)
 
     DbEdit uwagi(q.get(), "uwagi");
     EXPECT_EQ(uwagi.maxLength(), QLineEdit().maxLength());
+    // A one-line edit takes a pasted text of several lines as one line.
+    uwagi.show();
+    uwagi.selectAll();
+    QApplication::clipboard()->setText("Droga gminna\r\nnr 5\t(dojazd)\n");
+    uwagi.paste();
+    EXPECT_EQ(q->value("uwagi").toString(), "Droga gminna nr 5 (dojazd)");
     DbEdit kod(q.get(), "kod_p");
     kod.setEditMask("00-000");
     EXPECT_EQ(kod.displayText(), "00-950");
@@ -341,8 +354,13 @@ TEST_F(EditsTest, editsTakeNoMoreThanTheirColumnHolds)
     DbMemo memo(q.get(), "nazwa");
     memo.clear();
     memo.setFocus();
+    ScriptedResponder answers;
     QTest::keyClicks(&memo, "abcdefghijk");
     EXPECT_EQ(q->value("nazwa").toString(), "abcdefgh");
+    // Each key refused says so; nothing is refused unsaid.
+    ASSERT_EQ(answers.shown().size(), 3u);
+    EXPECT_EQ(answers.shown()[0].text, tooLongMessage(8));
+    EXPECT_TRUE(answers.shown()[0].text.contains("najwyżej 8 znaków"));
     q->post();
     EXPECT_EQ(stored("nazwa").toString(), "abcdefgh");
 }
@@ -350,12 +368,16 @@ TEST_F(EditsTest, editsTakeNoMoreThanTheirColumnHolds)
 TEST_F(EditsTest, memoCheckBoxAndRadioGroupWriteTheirFields)
 {
     DbMemo memo(q.get(), "uwagi");
+    ScriptedResponder answers;
     memo.setMaxLength(5);
     EXPECT_EQ(memo.toPlainText(), "długa uwaga"); // a longer stored text shows whole
+    EXPECT_TRUE(answers.shown().empty());
     memo.clear();
     memo.setFocus();
-    QTest::keyClicks(&memo, "abcdefgh");
+    memo.insertPlainText("abcdefgh"); // pasted
     EXPECT_EQ(q->value("uwagi").toString(), "abcde");
+    ASSERT_EQ(answers.shown().size(), 1u);
+    EXPECT_EQ(answers.shown()[0].text, tooLongMessage(5));
 
     DbCheckBox zasob("Zasób", q.get(), "zasob");
     EXPECT_TRUE(zasob.isChecked());

@@ -433,6 +433,42 @@ TEST_F(GridTest, aListTooWideForItsWindowNarrowsItsLongTexts)
         EXPECT_GT(header->sectionSize(c), metrics.horizontalAdvance(shown(c))) << "wide, value " << c;
 }
 
+// A holder's name beside a column with no value in any row (a lease rent no
+// holder pays): the empty column gives up its room, its title cut, before
+// the name is cut.
+TEST_F(GridTest, anEmptyColumnGivesItsRoomToTheNameBesideIt)
+{
+    Query holders(&connection);
+    holders.setSql("select kod, 'Kowalczyk-Wiśniewska Stanisława Maria ' || numer as nazwa, "
+                   "null::numeric(12,2) as \"Czynsz dzierżawny roczny\", numer from dzialka order by kod");
+    QueryModel holdersModel(&holders);
+    DBGrid list(&holdersModel);
+    holders.open();
+    for (int c = 0; c < 4; ++c)
+        list.setColumnWidth(c, 10); // no room of the form's to give back
+    list.resize(1300, 300);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    QCoreApplication::processEvents();
+    QHeaderView *header = list.horizontalHeader();
+    const auto total = [&] {
+        int sum = 0;
+        for (int c = 0; c < header->count(); ++c)
+            sum += header->sectionSize(c);
+        return sum;
+    };
+    const int name = header->sectionSize(1);
+    const int empty = header->sectionSize(2);
+    ASSERT_GT(name, QFontMetrics(list.font()).horizontalAdvance(holdersModel.index(0, 1).data().toString()));
+
+    // Room for everything but half the empty column's title.
+    list.resize(list.width() - (list.viewport()->width() - total()) - empty / 2, 300);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(header->sectionSize(1), name) << "the name is not cut";
+    EXPECT_LT(header->sectionSize(2), empty);
+    EXPECT_LE(total(), list.viewport()->width());
+}
+
 // A history list of many columns, still empty, in a dialog made narrower
 // than its titles: the dialog grows until every title shows, with no scroll
 // bar, and never shrinks when it is wide enough.

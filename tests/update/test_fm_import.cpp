@@ -131,6 +131,23 @@ TEST_F(ImportTest, ShowsTheCountsOfTheRun)
     });
 }
 
+// A legal person's long name and registry court break into lines: the page
+// of changed legal persons still fits the clerk's 1366 pixels.
+TEST_F(ImportTest, ChangedLegalPersonsFitTheScreen)
+{
+    wPrzegladzie([](TfmImport *f) {
+        f->pageImport->setCurrentWidget(f->tsOsoby);
+        f->PageOsoby->setCurrentIndex(1);
+        const QString dlugi = QStringLiteral(
+            "Nazwa: PRZEDSIĘBIORSTWO PRODUKCYJNO-HANDLOWO-USŁUGOWE „ZIELONKA-BUDOWNICTWO” SPÓŁKA Z OGRANICZONĄ "
+            "ODPOWIEDZIALNOŚCIĄ SPÓŁKA KOMANDYTOWA\nSąd rejestrowy: SĄD REJONOWY DLA M. ST. WARSZAWY W WARSZAWIE, "
+            "XIV WYDZIAŁ GOSPODARCZY KRAJOWEGO REJESTRU SĄDOWEGO");
+        f->lbEGP->setText(dlugi);
+        f->lbRolvanaP->setText(dlugi);
+        EXPECT_LE(f->minimumSizeHint().width(), 1366);
+    });
+}
+
 // Each list's buttons write that list's rows of its buffer, and nothing else.
 TEST_F(ImportTest, EachListsButtonsWriteItsBuffer)
 {
