@@ -19,7 +19,7 @@ select db_function_right('m_trzymaj_zmiane', 'dostep');
 -- first; an update run's change is the run's, never listed here.
 create or replace function M_zmiany_pozostawione()
   returns table (kod integer, opis varchar, data_start timestamp)
-  language plpgsql security definer set search_path = public, pg_temp as $$
+  language plpgsql as $$
 #variable_conflict use_column
 declare
   r record;
