@@ -20,9 +20,37 @@ namespace ui = platform::ui;
 
 using pomoc::liczba;
 
-namespace {
-
-} // namespace
+// Every path that rewrites the fees of a parcel's holders comes here first,
+// inside its transaction: the rows are held until the commit, and a list
+// read after this sees what another clerk committed meanwhile.
+bool ZablokujPodmiotyDzialki(Query &qp, int kodDzialki)
+{
+    Query blokada(qp.connection());
+    blokada.setSql(QStringLiteral("select kod, xmin::text as wersja, (kz is null or kz = :kz or :arch = 1) as w_liscie\n"
+                                  "from M_PODMIOT where obiekt = :obiekt and rodzaj_obiekt = 1 order by kod for update"));
+    blokada.setParam(QStringLiteral("obiekt"), kodDzialki);
+    blokada.setParam(QStringLiteral("kz"), qp.param(QStringLiteral("kz")).toInt());
+    blokada.setParam(QStringLiteral("arch"), qp.param(QStringLiteral("arch")).toInt());
+    blokada.open();
+    // A list of another parcel or cut down by a holder's name is read again.
+    if (!qp.isActive() || qp.param(QStringLiteral("ro")).toInt() != 1
+        || qp.param(QStringLiteral("obiekt")).toInt() != kodDzialki
+        || !qp.param(QStringLiteral("nazwa")).toString().isEmpty())
+        return false;
+    const int kod = qp.fieldIndex(QStringLiteral("kod")), wersja = qp.fieldIndex(QStringLiteral("wersja")),
+              skad = qp.fieldIndex(QStringLiteral("skad"));
+    if (kod < 0 || wersja < 0 || skad < 0)
+        return false;
+    std::vector<zapis_dzialki::WersjaWiersza> lista, zablokowane;
+    for (int w = 0; w < qp.recordCount(); ++w)
+        lista.push_back({qp.valueAt(w, kod).toInt(), qp.valueAt(w, wersja).toString(),
+                         qp.valueAt(w, skad).toInt() != 0, true});
+    for (blokada.first(); !blokada.eof(); blokada.next())
+        zablokowane.push_back({blokada.value(QStringLiteral("kod")).toInt(),
+                               blokada.value(QStringLiteral("wersja")).toString(), false,
+                               blokada.field(QStringLiteral("w_liscie")).toBool()});
+    return zapis_dzialki::ListaAktualna(lista, zablokowane);
+}
 
 bool KodNaLiscie(int kod, const QStringList &lista)
 {

@@ -24,7 +24,15 @@ class OknoRatDzialki;
 
 namespace platform::db {
 class Connection;
-}
+class Query;
+} // namespace platform::db
+
+// Locks the holder rows of parcel kodDzialki until the commit, so that
+// another clerk's change in between is neither overwritten nor missed: the
+// fees are then computed from the rows as locked. True when the holder list
+// qp (its query's parameters name the parcel) already holds them as they are
+// now; otherwise it must be read again before anything is computed from it.
+bool ZablokujPodmiotyDzialki(platform::db::Query &qp, int kodDzialki);
 
 // A holder's new fee noted by a recomputation, written with the others in
 // one statement.

@@ -144,7 +144,8 @@ end $$;
 -- under a key of the shared person sequence, with two member rows of the
 -- natural-person kind; when the two already form a marriage, that one is
 -- returned instead of a second. An existing marriage (exactly two member rows,
--- kod1 and kod2 among them) gets the persons of1 and of2 in its rows. kz above
+-- kod1 and kod2 among them) gets the persons of1 and of2 in its rows, unless
+-- the two already form another marriage (refused). kz above
 -- 1 stamps the rows with the register change; the editor passes 1, which is
 -- no change. Returns the marriage's key.
 create or replace function M_zapisz_malzenstwo(km integer, of1 integer, of2 integer,
@@ -156,6 +157,7 @@ declare
   v_kz integer := case when kz > 1 then kz end;
   v_rodzaj integer;
   v_wiersze integer;
+  v_inne integer;
 begin
   if coalesce(of1, 0) <= 0 or coalesce(of2, 0) <= 0 then
     raise exception 'Małżeństwo wymaga dwóch osób.';
@@ -201,6 +203,23 @@ begin
   if v_wiersze <> 2
      or (select count(*) from M_GRUPA g where g.kgr = km and g.kod in (kod1, kod2)) <> 2 then
     raise exception 'Brak małżeństwa: %', km;
+  end if;
+  -- The new pair under the lock a new marriage takes: another marriage of
+  -- the same two, saved before or at the same moment, refuses this one.
+  perform pg_advisory_xact_lock(hashtext('M_malzenstwo'),
+                                hashtext(least(of1, of2) || ':' || greatest(of1, of2)));
+  select g.kgr into v_inne
+    from M_GRUPA g
+   where g.kgr <> km
+     and not exists (select 1 from M_OSP p where p.kod = g.kgr)
+   group by g.kgr
+  having count(*) = 2
+     and count(*) filter (where g.osoba in (of1, of2)) = 2
+     and count(distinct g.osoba) = 2
+   order by g.kgr
+   limit 1;
+  if v_inne is not null then
+    raise exception 'Te osoby tworzą już małżeństwo nr %: nie można zapisać drugiego.', v_inne;
   end if;
   update M_GRUPA g
      set osoba = case when g.kod = kod1 then of1 else of2 end,

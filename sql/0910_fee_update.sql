@@ -122,6 +122,10 @@ declare
   v_ile integer;
 begin
   perform imp_krok_oplat(v_kop, array[2, 4]);
+  -- The rows first, then the fees from them as another clerk left them: an
+  -- update waiting for that clerk's save would put back a fee computed from
+  -- the rate or value it saw before.
+  perform 1 from M_PODMIOT p where p.kod in (select z.kodp from imp_zmiany_oplat(v_kop) z) for update;
   update M_PODMIOT p set oplata = z.nowa, kz2 = v_kop
     from imp_zmiany_oplat(v_kop) z
    where p.kod = z.kodp and z.raty = v_raty and p.oplata is distinct from z.nowa;
@@ -165,6 +169,10 @@ declare
   v_ile integer;
 begin
   perform imp_krok_oplat(v_kop, case when zmien_raty then array[2, 4] else array[0, 1, 2, 3, 4] end);
+  if zmien_raty then
+    -- As in M_aktualizuj_oplaty: the fees from the rows as locked.
+    perform 1 from M_PODMIOT p where p.kod in (select z.kodp from imp_zmiany_oplat(v_kop) z) for update;
+  end if;
   -- Filled here and read back below: nobody writes the table in between
   -- (and row security shows only the caller's rows).
   lock table T_RATY in exclusive mode;

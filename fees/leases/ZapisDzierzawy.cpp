@@ -128,7 +128,13 @@ int OtworzZmianeDzierzawy()
     q.setSql(QStringLiteral("insert into M_Zmiana(stan, opis) values(1, :opis) returning kod"));
     q.setParam(QStringLiteral("opis"), QStringLiteral("Zmiana czynszu dzierżawnego"));
     q.open();
-    return q.value(QStringLiteral("kod")).toInt();
+    const int kod = q.value(QStringLiteral("kod")).toInt();
+    // Held by this program until it ends: not one left open for the change form.
+    Query trzymanie(dmRolvana->ADO);
+    trzymanie.setSql(QStringLiteral("select M_trzymaj_zmiane(:kz)"));
+    trzymanie.setParam(QStringLiteral("kz"), kod);
+    trzymanie.open();
+    return kod;
 }
 
 bool ZmienDzierzaweDokumentem(const TDzierzawaRec &r, int kodp, const QString &wersja, int kz, int kdok)
@@ -173,7 +179,13 @@ int OstatniDokument()
     Query q(dmRolvana->ADO);
     q.setSql(QStringLiteral("select coalesce(max(kod), 0) as kod from M_DOKUMENT"));
     q.open();
-    return q.value(QStringLiteral("kod")).toInt();
+    const int kod = q.value(QStringLiteral("kod")).toInt();
+    // Held by this program until it ends: not one left open for the change form.
+    Query trzymanie(dmRolvana->ADO);
+    trzymanie.setSql(QStringLiteral("select M_trzymaj_zmiane(:kz)"));
+    trzymanie.setParam(QStringLiteral("kz"), kod);
+    trzymanie.open();
+    return kod;
 }
 
 bool UsunDzierzawe(int kod, int kodp, const QString &wersja)

@@ -24,7 +24,9 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QDateTime>
 #include <memory>
+#include <vector>
 
 using platform::db::DatasetState;
 using platform::db::DbError;
@@ -175,8 +177,14 @@ TfmED_ZMIANA::TfmED_ZMIANA(QWidget *parent)
 TfmED_ZMIANA::~TfmED_ZMIANA()
 {
     // However the form goes, its change is no longer the program's.
-    if (uruchomiona_)
+    if (uruchomiona_) {
+        try {
+            TrzymajZmiane(trzymana_, false);
+        } catch (const DbError &) {
+            // A lost connection has let go of it already.
+        }
         KodZmiany = 0;
+    }
 }
 
 void TfmED_ZMIANA::FormCreate() { QS->open(); }
@@ -191,9 +199,60 @@ void TfmED_ZMIANA::FormActivate()
 {
     if (QZ->isActive())
         return;
-    QZ->open();
+    ZamknijPozostawione();
+    OtworzZmiane(1);
     QZ->append();
     dblRZ->setFocus();
+}
+
+// A change of this clerk that a program left open (it ended without "Koniec"
+// or "Porzucenie") keeps what was written in it stamped as unfinished: the
+// clerk is offered to end it or abandon it, as the menu does, or to leave it.
+void TfmED_ZMIANA::ZamknijPozostawione()
+{
+    struct Zmiana {
+        int kod;
+        QString opis, start;
+    };
+    std::vector<Zmiana> zmiany;
+    try {
+        Query pozostawione(QZ->connection());
+        pozostawione.setSql(QStringLiteral("select kod, opis, data_start from M_zmiany_pozostawione()"));
+        pozostawione.open();
+        for (pozostawione.first(); !pozostawione.eof(); pozostawione.next()) {
+            const int kod = pozostawione.value(QStringLiteral("kod")).toInt();
+            if (kod != KodZmiany)
+                zmiany.push_back({kod, pozostawione.value(kOpis).toString(),
+                                  pozostawione.value(QStringLiteral("data_start"))
+                                      .toDateTime()
+                                      .toString(QStringLiteral("yyyy-MM-dd hh:mm"))});
+        }
+    } catch (const DbError &e) {
+        platform::ui::messageBox(e.message(), QStringLiteral("BŁĄD"), platform::ui::Icon::Error,
+                                 platform::ui::btOk, 0, this);
+    }
+    for (const Zmiana &z : zmiany) {
+        const int odpowiedz = platform::ui::messageBox(
+            QStringLiteral("Zmiana nr %1%2, rozpoczęta %3, nie została zakończona ani porzucona.\n"
+                           "Tak - zakończ zmianę, Nie - porzuć zmianę (to, co w niej zapisano, zostanie "
+                           "cofnięte), Anuluj - pozostaw ją otwartą.")
+                .arg(z.kod)
+                .arg(z.opis.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(z.opis), z.start),
+            QStringLiteral("ZMIANA NIEZAKOŃCZONA"), platform::ui::Icon::Question, platform::ui::btYesNoCancel,
+            platform::ui::mrCancel, this);
+        if (odpowiedz != platform::ui::mrYes && odpowiedz != platform::ui::mrNo)
+            continue;
+        try {
+            OtworzZmiane(z.kod);
+            if (odpowiedz == platform::ui::mrYes)
+                ZakonczZmiane();
+            else
+                PorzucZmiane(z.kod);
+        } catch (const DbError &e) {
+            platform::ui::messageBox(e.message(), QStringLiteral("BŁĄD"), platform::ui::Icon::Error,
+                                     platform::ui::btOk, 0, this);
+        }
+    }
 }
 
 int TfmED_ZMIANA::KodZmianyFormularza() const
@@ -304,6 +363,7 @@ void TfmED_ZMIANA::mmSTARTClick()
     ZapiszZmiane();
     const int kod = KodZmianyFormularza();
     OtworzZmiane(kod);
+    TrzymajZmiane(kod, true);
     KodZmiany = kod;
     uruchomiona_ = true;
     mmSTART->setEnabled(false);
@@ -336,25 +396,37 @@ void TfmED_ZMIANA::mmKONClick()
     // with an edit not saved asks, and keeping the edit keeps the change open.
     if (!ZamknijEdytory())
         return;
+    ZakonczZmiane();
+    WybranyKod = 2;
+    close();
+}
+
+void TfmED_ZMIANA::ZakonczZmiane()
+{
     if (QZ->state() == DatasetState::Browse)
         QZ->edit();
     QZ->field(kStan).setValue(2);
     ZapiszZmiane();
-    WybranyKod = 2;
+}
+
+void TfmED_ZMIANA::mmPORZClick()
+{
+    if (!mmPORZ->isEnabled())
+        return;
+    if (!PorzucZmiane(KodZmianyFormularza()))
+        return;
+    WybranyKod = 100;
     close();
 }
 
 // The state and the undoing of the change go together: when the server's
 // procedure fails, nothing of it is kept and the change stays open.
-void TfmED_ZMIANA::mmPORZClick()
+bool TfmED_ZMIANA::PorzucZmiane(int kod)
 {
-    if (!mmPORZ->isEnabled())
-        return;
     if (platform::ui::messageBox(QStringLiteral("PORZUCIĆ CAŁĄ ZMIANĘ ?"), QStringLiteral("POTWIERDŹ"),
                                  platform::ui::Icon::Question, platform::ui::btYesNo, 0, this)
         != platform::ui::mrYes)
-        return;
-    const int kod = KodZmianyFormularza();
+        return false;
     QString blad;
     try {
         platform::db::TransactionGuard transakcja(QZ->connection());
@@ -379,10 +451,9 @@ void TfmED_ZMIANA::mmPORZClick()
         platform::ui::messageBox(QStringLiteral("BŁĄD PORZUCANIA ZMIANY !\n") + blad,
                                  QStringLiteral("BŁĄD"), platform::ui::Icon::Error,
                                  platform::ui::btOk, 0, this);
-        return;
+        return false;
     }
-    WybranyKod = 100;
-    close();
+    return true;
 }
 
 void TfmED_ZMIANA::DZIAKI1Click()
@@ -419,9 +490,24 @@ void TfmED_ZMIANA::FormClose()
         QZ->cancel();
     QZ->close();
     if (uruchomiona_) {
+        TrzymajZmiane(trzymana_, false);
         KodZmiany = 0;
         uruchomiona_ = false;
     }
+}
+
+// While this program has the change open its session holds it, so that the
+// clerk's other programs do not take it for one left open.
+void TfmED_ZMIANA::TrzymajZmiane(int kod, bool trzymaj)
+{
+    if (kod < 2)
+        return;
+    Query trzymanie(QZ->connection());
+    trzymanie.setSql(QStringLiteral("select M_trzymaj_zmiane(:kz, :trzymaj)"));
+    trzymanie.setParam(QStringLiteral("kz"), kod);
+    trzymanie.setParam(QStringLiteral("trzymaj"), trzymaj);
+    trzymanie.open();
+    trzymana_ = trzymaj ? kod : 0;
 }
 
 void TfmED_ZMIANA::done(int result)

@@ -79,8 +79,18 @@ private:
     // nothing is stored and the form keeps the values typed.
     void ZapiszZmiane();
     void OtworzZmiane(int kod);
+    // The change in QZ ended ("&Koniec" without closing).
+    void ZakonczZmiane();
+    // Asks, then abandons change kod through M_porzuc_zmiane; false when not
+    // confirmed or refused (the clerk is told), the change then stays open.
+    bool PorzucZmiane(int kod);
+    // The clerk's changes that a program left open: each offered to be
+    // ended, abandoned or left as it is.
+    void ZamknijPozostawione();
+    void TrzymajZmiane(int kod, bool trzymaj);
 
     bool uruchomiona_ = false; // this form has put its change into KodZmiany
+    int trzymana_ = 0;         // the change this program holds as open (M_trzymaj_zmiane)
 };
 
 // The parcel editor, shown non-modally from "&Działka" with the owner given;

@@ -45,37 +45,6 @@ struct BezPrzewijania {
     BezPrzewijania &operator=(const BezPrzewijania &) = delete;
 };
 
-// Locks the parcel's holder rows until the commit, so that another clerk's
-// change in between is not overwritten; true when the holder list qp holds
-// them as they are now (then it need not be read again).
-bool ZablokujPodmioty(Query &qp, int kodDzialki)
-{
-    Query blokada(qp.connection());
-    blokada.setSql(QStringLiteral("select kod, xmin::text as wersja, (kz is null or kz = :kz or :arch = 1) as w_liscie\n"
-                                  "from M_PODMIOT where obiekt = :obiekt and rodzaj_obiekt = 1 order by kod for update"));
-    blokada.setParam(QStringLiteral("obiekt"), kodDzialki);
-    blokada.setParam(QStringLiteral("kz"), qp.param(QStringLiteral("kz")).toInt());
-    blokada.setParam(QStringLiteral("arch"), qp.param(QStringLiteral("arch")).toInt());
-    blokada.open();
-    // A list of another parcel or cut down by a holder's name is read again.
-    if (qp.param(QStringLiteral("ro")).toInt() != 1 || qp.param(QStringLiteral("obiekt")).toInt() != kodDzialki
-        || !qp.param(QStringLiteral("nazwa")).toString().isEmpty())
-        return false;
-    const int kod = qp.fieldIndex(QStringLiteral("kod")), wersja = qp.fieldIndex(QStringLiteral("wersja")),
-              skad = qp.fieldIndex(QStringLiteral("skad"));
-    if (kod < 0 || wersja < 0 || skad < 0)
-        return false;
-    std::vector<zapis_dzialki::WersjaWiersza> lista, zablokowane;
-    for (int w = 0; w < qp.recordCount(); ++w)
-        lista.push_back({qp.valueAt(w, kod).toInt(), qp.valueAt(w, wersja).toString(),
-                         qp.valueAt(w, skad).toInt() != 0, true});
-    for (blokada.first(); !blokada.eof(); blokada.next())
-        zablokowane.push_back({blokada.value(QStringLiteral("kod")).toInt(),
-                               blokada.value(QStringLiteral("wersja")).toString(), false,
-                               blokada.field(QStringLiteral("w_liscie")).toBool()});
-    return zapis_dzialki::ListaAktualna(lista, zablokowane);
-}
-
 } // namespace
 
 ZapisEdytoraDzialek::ZapisEdytoraDzialek(RelacjeDzialki &edytor) : ed_(edytor) {}
@@ -207,7 +176,7 @@ bool ZapisEdytoraDzialek::RegulaWartosci(Query &q, PrzeliczenieOplat::Tryb tryb,
         // The rows the fees are computed from, as they are now, held until
         // the commit: another clerk's change in between is not overwritten.
         // The list is read again only when a row changed since it was read.
-        if (!ZablokujPodmioty(*qp, kodDzialki)) {
+        if (!ZablokujPodmiotyDzialki(*qp, kodDzialki)) {
             qp->close();
             qp->open();
         }
@@ -298,6 +267,9 @@ void ZapisEdytoraDzialek::PrzeliczZnizkeGeneralna(Query &q)
     qp->setParam(QStringLiteral("obiekt"), ed_.Podmioty->Obiekt);
     qp->setParam(QStringLiteral("arch"), 0);
     qp->setParam(QStringLiteral("kz"), KodZmiany);
+    // The fees are computed from the holder rows as locked: a share or rate
+    // another clerk saved meanwhile counts (the lock waits for that save).
+    ZablokujPodmiotyDzialki(*qp, ed_.Podmioty->Obiekt);
     qp->close();
     qp->open();
     ui::WaitCursor klepsydra;

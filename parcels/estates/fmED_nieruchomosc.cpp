@@ -585,6 +585,8 @@ void TfmED_nieruchomosc::PrzeliczOplaty(Query &q)
         ukryta->QP->setParam(QStringLiteral("obiekt"), dzialka);
         ukryta->QP->setParam(QStringLiteral("arch"), 0);
         ukryta->QP->setParam(QStringLiteral("kz"), KodZmiany);
+        // The holders as locked, not as read before another clerk's save.
+        ZablokujPodmiotyDzialki(*ukryta->QP, dzialka);
         ukryta->Odswiez();
         przeliczenie.PrzeliczDzialke(dzialka, WartoscPrzedEdycja);
     }

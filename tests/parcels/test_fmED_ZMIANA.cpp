@@ -9,6 +9,7 @@
 #include "parcels/changes/fmED_ZMIANA.h"
 #include "persons/ModulOsob.h"
 #include "persons/documents/fmED_dokument.h"
+#include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DbEdit.h"
@@ -635,6 +636,87 @@ TEST_F(ZmianaTest, MenuGlowneOtwieraFormularzZmiany)
     });
     akcja->trigger();
     EXPECT_TRUE(widziany);
+    Uprawnienia = 0;
+}
+
+// A change left open by a program that ended without "Koniec": while that
+// program (another connection) is alive its clerk is offered nothing; once
+// it is gone, "Zmiana" from the main menu offers to end the change, abandon
+// it (undoing what it wrote) or leave it open.
+TEST_F(ZmianaTest, ZmianaPozostawionaOtwartaDoZakonczeniaLubPorzucenia)
+{
+    ZarejestrujModulDzialek();
+    Uprawnienia = PRAWO_ZMIANY;
+    BazaLogin = admin().user;
+    sql("update M_DZIALKA set numer = '11', kz2 = null where kod = 2");
+    TfmMenuG menu;
+    menu.FormActivate();
+    // "Zmiana" opened and closed at once; the messages it showed.
+    const auto zmiana = [&menu](std::vector<int> odpowiedzi) {
+        ScriptedResponder pytania(std::move(odpowiedzi), platform::ui::mrCancel);
+        int stan = -1;
+        QTimer::singleShot(0, [&stan] {
+            auto *f = qobject_cast<TfmED_ZMIANA *>(QApplication::activeModalWidget());
+            ASSERT_NE(f, nullptr);
+            stan = f->Stan();
+            f->close();
+        });
+        menu.Akcja(QStringLiteral("ActionZmiana"))->trigger();
+        EXPECT_EQ(stan, 0) << "a new change is begun after the offer";
+        std::vector<QString> teksty;
+        for (const auto &m : pytania.shown())
+            teksty.push_back(m.text);
+        return teksty;
+    };
+    // Another program of the same clerk starts a change and writes in it.
+    const auto rozpocznijWInnymProgramie = [this](platform::db::Connection &c, const char *opis) {
+        c.setParams(admin());
+        c.open();
+        const int kod = sqltest::intOf(c, QStringLiteral("insert into M_ZMIANA (rodzaj, kdok, opis, stan, kto) "
+                                                         "values (9002, 1, '%1', 1, '%2') returning kod")
+                                              .arg(QString::fromUtf8(opis), admin().user));
+        sqltest::exec(c, QStringLiteral("select M_trzymaj_zmiane(%1)").arg(kod));
+        sqltest::exec(c, QStringLiteral("update M_DZIALKA set numer = '11a', kz2 = %1 where kod = 2").arg(kod));
+        return kod;
+    };
+    // A program gone: its connection closed and its server process ended.
+    const auto zakoncz = [this](platform::db::Connection &c) {
+        const int pid = sqltest::intOf(c, QStringLiteral("select pg_backend_pid()"));
+        c.close();
+        for (int i = 0; i < 500 && liczba(QStringLiteral("select count(*) from pg_stat_activity where pid = %1")
+                                              .arg(pid)) > 0;
+             ++i)
+            QThread::msleep(10);
+    };
+    const auto stan = [this](int kod) { return liczba(QStringLiteral("select stan from M_ZMIANA where kod = %1").arg(kod)); };
+
+    platform::db::Connection pierwszy;
+    const int k1 = rozpocznijWInnymProgramie(pierwszy, "Przerwana");
+    EXPECT_TRUE(zmiana({}).empty()) << "the change of a program still running";
+    zakoncz(pierwszy);
+
+    // "Anuluj" leaves it open; "Nie" abandons it after the usual question.
+    std::vector<QString> teksty = zmiana({platform::ui::mrCancel});
+    ASSERT_EQ(teksty.size(), 1u);
+    EXPECT_TRUE(teksty[0].startsWith(QStringLiteral("Zmiana nr %1 (Przerwana), rozpoczęta ").arg(k1)));
+    EXPECT_EQ(stan(k1), 1);
+    teksty = zmiana({platform::ui::mrNo, platform::ui::mrYes});
+    ASSERT_EQ(teksty.size(), 2u);
+    EXPECT_EQ(teksty[1], QStringLiteral("PORZUCIĆ CAŁĄ ZMIANĘ ?"));
+    EXPECT_EQ(stan(k1), 11);
+    EXPECT_EQ(wartosc("select numer from M_DZIALKA where kod = 2").toString(), QStringLiteral("11"));
+    EXPECT_TRUE(wartosc("select kz2 from M_DZIALKA where kod = 2").isNull());
+
+    // "Tak" ends it: what it wrote stays.
+    platform::db::Connection drugi;
+    const int k2 = rozpocznijWInnymProgramie(drugi, "Druga");
+    zakoncz(drugi);
+    teksty = zmiana({platform::ui::mrYes});
+    ASSERT_EQ(teksty.size(), 1u);
+    EXPECT_EQ(stan(k2), 2);
+    EXPECT_EQ(wartosc("select numer from M_DZIALKA where kod = 2").toString(), QStringLiteral("11a"));
+    EXPECT_TRUE(zmiana({}).empty());
+    EXPECT_EQ(KodZmiany, 0);
     Uprawnienia = 0;
 }
 

@@ -8,6 +8,7 @@
 #include "app/Globals.h"
 #include "fees/instalments/frmOplatyRatalne.h"
 #include "fees/ModulOplat.h"
+#include "fees/holders/ZapisPodmiotu.h"
 #include "parcels/estates/fmED_nieruchomosc.h"
 #include "parcels/ListaPodmiotow.h"
 #include "persons/ModulOsob.h"
@@ -17,6 +18,7 @@
 #include "tests/app/AppDatabase.h"
 #include "tests/parcels/OdpowiedzRat.h"
 #include "tests/sql/SqlHelpers.h"
+#include "tests/support/DrugiUrzednik.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -294,6 +296,44 @@ TEST_F(NieruchomoscTest, MalaZmianaNiczegoNiePrzeliczaAWstawBierzeWycene)
     EXPECT_EQ(oplata(93001), "3000.00/0");
     EXPECT_EQ(oplata(93002), "1000.00/0");
     EXPECT_TRUE(boxes.shown().empty());
+}
+
+// Another clerk halves the manager's share through the holder list's
+// versioned save and holds the transaction open while this clerk saves the
+// real estate's new value: the recomputation waits for that save and takes
+// the fee from the half share, not from the whole one it had read.
+TEST_F(NieruchomoscTest, WartoscLiczyZUdzialuDrugiegoUrzednika)
+{
+    const int kn = zapisana();
+    ScriptedResponder boxes;
+    TfmED_nieruchomosc f;
+    f.Ko = 9201;
+    f.Kod = kn;
+    f.FormShow();
+
+    testsupport::DrugiUrzednik b(admin(), [](platform::db::Connection &c) {
+        platform::db::Query wiersz(&c);
+        wiersz.setSql(QStringLiteral("select *, xmin::text as wersja from M_PODMIOT where kod = 93001"));
+        wiersz.open();
+        QVariantHash zmieniony = fees::WierszPodmiotu(wiersz);
+        zmieniony[QStringLiteral("um")] = 2;
+        zmieniony[QStringLiteral("oplata")] = QStringLiteral("1500.00");
+        fees::ZapiszPodmiot(&c, zmieniony, false, platform::db::Decimal(), 0);
+    });
+    b.czekajNaZapis();
+    OdpowiedzRat odpowiedz(ui::mrNo);
+    f.QN->edit();
+    f.QN->field(QStringLiteral("WARTOSC")).setText(QStringLiteral("300000"));
+    f.DBNavigator1->btnClick(ui::DBNavigator::Post);
+    b.zakoncz();
+    ASSERT_TRUE(b.blad().empty()) << b.blad();
+
+    EXPECT_EQ(f.QN->state(), platform::db::DatasetState::Browse);
+    EXPECT_EQ(tekst("select ul || '/' || um from M_PODMIOT where kod = 93001"), "1/2");
+    EXPECT_EQ(oplata(93001), "4500.00/0");
+    EXPECT_EQ(oplata(93002), "1000.00/0");
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_FALSE(dm->ADO->inTransaction());
 }
 
 } // namespace

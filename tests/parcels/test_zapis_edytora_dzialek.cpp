@@ -4,6 +4,9 @@
 // put in from a valuation.
 #include "tests/parcels/EdytorDzialekTest.h"
 
+#include "fees/holders/ZapisPodmiotu.h"
+#include "tests/support/DrugiUrzednik.h"
+
 namespace {
 
 QString EdytorDzialekTest::databaseName() { return QStringLiteral("t_parcels_zapis_edytora"); }
@@ -469,6 +472,48 @@ TEST_F(EdytorDzialekTest, ZnizkaGeneralnaZapisanaZWartoscia)
         SCOPED_TRACE(zapis);
         EXPECT_THROW(sqltest::exec(*dm->ADO, QString::fromUtf8(zapis)), DbError);
     }
+}
+
+// Two clerks on demo parcel Łęgi 187 (holders 300 and 301 at 1/2, 13 883,40
+// each): B halves 301's share through the holder list's versioned save and
+// holds the transaction open while A saves a general discount of 10 in the
+// editor opened from the menu. A's discount pass waits for B, then computes
+// from the share B saved: 301 pays a tenth off the fee of 1/4, not of 1/2,
+// and A's grid shows what the database holds.
+TEST_F(EdytorDzialekTest, ZnizkaGeneralnaLiczyZUdzialuDrugiegoUrzednika)
+{
+    ScriptedResponder boxes;
+    TfmED_dzialka *f = edytorZMenu(QStringLiteral("d.kod = 7"));
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->Podmioty->QP->locate(QStringLiteral("kod"), {301}));
+
+    testsupport::DrugiUrzednik b(admin(), [](platform::db::Connection &c) {
+        platform::db::Query wiersz(&c);
+        wiersz.setSql(QStringLiteral("select *, xmin::text as wersja from M_PODMIOT where kod = 301"));
+        wiersz.open();
+        QVariantHash zmieniony = fees::WierszPodmiotu(wiersz);
+        zmieniony[QStringLiteral("um")] = 4;
+        zmieniony[QStringLiteral("oplata")] = QStringLiteral("6941.70");
+        fees::ZapiszPodmiot(&c, zmieniony, false, platform::db::Decimal(), 0);
+    });
+    b.czekajNaZapis();
+    zapiszWEdytorze(f, 7, nullptr, "10");
+    b.zakoncz();
+    ASSERT_TRUE(b.blad().empty()) << b.blad();
+
+    EXPECT_EQ(f->QD->state(), platform::db::DatasetState::Browse);
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_EQ(tekst("select ul || '/' || um || ' ' || oplata::text from M_PODMIOT where kod = 301"), "1/4 6247.5300");
+    EXPECT_EQ(tekst("select ul || '/' || um || ' ' || oplata::text from M_PODMIOT where kod = 300"),
+              "1/2 12495.0600");
+    ASSERT_TRUE(f->Podmioty->QP->locate(QStringLiteral("kod"), {301}));
+    EXPECT_EQ(f->Podmioty->QP->value("um").toInt(), 4);
+    EXPECT_EQ(platform::db::Decimal::fromString(f->Podmioty->QP->value("oplata").toString())
+                  .value_or(platform::db::Decimal())
+                  .toString(2)
+                  .toStdString(),
+              "6247.53");
+    EXPECT_FALSE(dm->ADO->inTransaction());
 }
 
 } // namespace

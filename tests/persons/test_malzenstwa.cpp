@@ -8,6 +8,7 @@
 #include "platform/db/DbError.h"
 #include "platform/ui/Messages.h"
 #include "tests/persons/PodmiotyTestowe.h"
+#include "tests/support/DrugiUrzednik.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -352,6 +353,50 @@ TEST_F(Malzenstwa, AGroupWithoutMembersOffersTheKindsAtOnceWhenEdited)
         EXPECT_EQ(fm.pmRodzaje->isVisible(), edycja);
         fm.pmRodzaje->hide();
     }
+}
+
+// One pair, one marriage: a marriage edited into the pair of another is
+// refused, and so is one edited into a pair that a second clerk is marrying
+// at that moment (the save waits for that clerk's commit, then sees it).
+TEST_F(Malzenstwa, AMarriageEditedIntoAnotherPairIsRefused)
+{
+    const QString komunikat = QStringLiteral("Te osoby tworzą już małżeństwo nr %1");
+    // The editor on marriage kgr, both spouses replaced by a and b, saved.
+    const auto zapisz = [this](int kgr, int a, int b) {
+        TfmED_MALZ fm;
+        fm.Kod = kgr;
+        fm.FormActivate();
+        edytor->odpowiedzi = {a, b};
+        fm.btWymien1Click();
+        fm.btWymien2Click();
+        try {
+            fm.btZapiszClick();
+        } catch (const platform::db::DbError &e) {
+            return e.message();
+        }
+        return QString();
+    };
+
+    // Without a race: the pair of another marriage.
+    const int edytowane = marriage(5), inne = marriage(6);
+    const QList<int> przed = members(edytowane), para = members(inne);
+    EXPECT_TRUE(zapisz(edytowane, para[1], para[0]).contains(komunikat.arg(inne)));
+    EXPECT_EQ(members(edytowane), przed);
+
+    // A second clerk marries a and b, the transaction still open.
+    const int a = unmarried(5), b = unmarried(6), drugie = marriage(7);
+    const QList<int> drugiePrzed = members(drugie);
+    int nowe = 0;
+    testsupport::DrugiUrzednik drugi(admin(), [&](platform::db::Connection &c) {
+        nowe = sqltest::intOf(c, QStringLiteral("select M_zapisz_malzenstwo(0, %1, %2)").arg(a).arg(b));
+    });
+    drugi.czekajNaZapis();
+    const QString odmowa = zapisz(drugie, a, b);
+    drugi.zakoncz();
+    ASSERT_TRUE(drugi.blad().empty()) << drugi.blad();
+    EXPECT_TRUE(odmowa.contains(komunikat.arg(nowe))) << odmowa.toStdString();
+    EXPECT_EQ(members(drugie), drugiePrzed);
+    EXPECT_EQ(members(nowe), (QList<int>{a, b}));
 }
 
 } // namespace

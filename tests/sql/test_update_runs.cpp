@@ -6,6 +6,7 @@
 #include "tests/sql/SqlHelpers.h"
 #include "tests/sql/UpdateRunsFixture.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/DrugiUrzednik.h"
 #include "tests/support/TestText.h"
 
 #include <atomic>
@@ -706,4 +707,26 @@ TEST_F(UpdateRuns, ARunsChangeIsEndedOnlyByTheRun)
     EXPECT_EQ(rows(QString("select concat_ws(':', i.krok, z.stan) from IMPORT i "
                            "join M_ZMIANA z on z.kod = i.kod where i.kod = %1").arg(kop)),
               "5:11");
+}
+
+// Another clerk gives holder 1002 a value of its own and holds the
+// transaction open while the run's fee update runs: the update waits for
+// that save and stores the fee of the new share from the row as saved, not
+// from the value it saw before.
+TEST_F(UpdateRuns, TheFeeUpdateComputesFromARowAnotherClerkSavedMeanwhile)
+{
+    const int kop = otworz();
+    exec(db, QString("select IMP_START(%1)").arg(kop));
+    zaznaczWszystko(kop);
+    exec(db, QString("select AKTUALIZACJA_OSOB(%1)").arg(kop));
+    testsupport::DrugiUrzednik drugi(admin_, [](Connection &c) {
+        exec(c, "update M_PODMIOT set wartosc = 999999 where kod = 2");
+    });
+    drugi.czekajNaZapis();
+    EXPECT_EQ(intOf(db, QString("select M_aktualizuj_oplaty(%1, false)").arg(kop)), 1);
+    drugi.zakoncz();
+    ASSERT_TRUE(drugi.blad().empty()) << drugi.blad();
+    EXPECT_EQ(rows("select concat_ws(':', wartosc, oplata = M_wylicz_oplate(kod, 2, 3), oplata <> 666.6667) "
+                   "from M_PODMIOT where kod = 2"),
+              "999999.00:t:t");
 }
