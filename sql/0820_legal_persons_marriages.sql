@@ -140,6 +140,31 @@ begin
   return_value := 0;
 end $$;
 
+-- The marriage (two member rows, no legal person) of persons a and b other
+-- than poza, or null. Taken under a lock on the pair until the end of the
+-- transaction: two clerks saving the same pair at once wait for each other,
+-- so the second finds the first one's marriage.
+create or replace function malzenstwo_pary(a integer, b integer, poza integer default null)
+  returns integer
+  language plpgsql as $$
+declare
+  v_kgr integer;
+begin
+  perform pg_advisory_xact_lock(hashtext('M_malzenstwo'),
+                                hashtext(least(a, b) || ':' || greatest(a, b)));
+  select g.kgr into v_kgr
+    from M_GRUPA g
+   where g.kgr is distinct from poza
+     and not exists (select 1 from M_OSP p where p.kod = g.kgr)
+   group by g.kgr
+  having count(*) = 2
+     and count(*) filter (where g.osoba in (a, b)) = 2
+     and count(distinct g.osoba) = 2
+   order by g.kgr
+   limit 1;
+  return v_kgr;
+end $$;
+
 -- Saves a marriage of two different natural persons. km 0 makes a new one
 -- under a key of the shared person sequence, with two member rows of the
 -- natural-person kind; when the two already form a marriage, that one is
@@ -175,20 +200,8 @@ begin
   end if;
 
   if coalesce(km, 0) <= 0 then
-    -- Two clerks saving the same pair at once wait for each other here, so
-    -- the second finds the first one's marriage instead of making another.
-    perform pg_advisory_xact_lock(hashtext('M_malzenstwo'),
-                                  hashtext(least(of1, of2) || ':' || greatest(of1, of2)));
     -- The same two persons already married: their marriage, not a copy.
-    select g.kgr into return_value
-      from M_GRUPA g
-     where not exists (select 1 from M_OSP p where p.kod = g.kgr)
-     group by g.kgr
-    having count(*) = 2
-       and count(*) filter (where g.osoba in (of1, of2)) = 2
-       and count(distinct g.osoba) = 2
-     order by g.kgr
-     limit 1;
+    return_value := malzenstwo_pary(of1, of2);
     if return_value is not null then
       return;
     end if;
@@ -204,20 +217,9 @@ begin
      or (select count(*) from M_GRUPA g where g.kgr = km and g.kod in (kod1, kod2)) <> 2 then
     raise exception 'Brak małżeństwa: %', km;
   end if;
-  -- The new pair under the lock a new marriage takes: another marriage of
-  -- the same two, saved before or at the same moment, refuses this one.
-  perform pg_advisory_xact_lock(hashtext('M_malzenstwo'),
-                                hashtext(least(of1, of2) || ':' || greatest(of1, of2)));
-  select g.kgr into v_inne
-    from M_GRUPA g
-   where g.kgr <> km
-     and not exists (select 1 from M_OSP p where p.kod = g.kgr)
-   group by g.kgr
-  having count(*) = 2
-     and count(*) filter (where g.osoba in (of1, of2)) = 2
-     and count(distinct g.osoba) = 2
-   order by g.kgr
-   limit 1;
+  -- Another marriage of the same two, saved before or at the same moment,
+  -- refuses this one.
+  v_inne := malzenstwo_pary(of1, of2, km);
   if v_inne is not null then
     raise exception 'Te osoby tworzą już małżeństwo nr %: nie można zapisać drugiego.', v_inne;
   end if;

@@ -91,6 +91,17 @@ bool ZmienWiersz(const TDzierzawaRec &r, int kodp, const QString &wersja)
     return true;
 }
 
+// The session's hold on an open change (M_trzymaj_zmiane), taken when the
+// dialog opens the change and let go once it is ended or abandoned.
+void TrzymajZmiane(int kz, bool trzymaj)
+{
+    Query q(dmRolvana->ADO);
+    q.setSql(QStringLiteral("select M_trzymaj_zmiane(:kz, :trzymaj)"));
+    q.setParam(QStringLiteral("kz"), kz);
+    q.setParam(QStringLiteral("trzymaj"), trzymaj);
+    q.open();
+}
+
 } // namespace
 
 QString WersjaDzierzawySql() { return QStringLiteral("md5(M_DZIERZAWA::text)"); }
@@ -129,11 +140,8 @@ int OtworzZmianeDzierzawy()
     q.setParam(QStringLiteral("opis"), QStringLiteral("Zmiana czynszu dzierżawnego"));
     q.open();
     const int kod = q.value(QStringLiteral("kod")).toInt();
-    // Held by this program until it ends: not one left open for the change form.
-    Query trzymanie(dmRolvana->ADO);
-    trzymanie.setSql(QStringLiteral("select M_trzymaj_zmiane(:kz)"));
-    trzymanie.setParam(QStringLiteral("kz"), kod);
-    trzymanie.open();
+    // Held while this program has it open: not one left open for the change form.
+    TrzymajZmiane(kod, true);
     return kod;
 }
 
@@ -150,6 +158,7 @@ bool ZmienDzierzaweDokumentem(const TDzierzawaRec &r, int kodp, const QString &w
     if (zamknij.execSql() != 1)
         throw platform::db::DbError(QStringLiteral("Zmiana %1 nie jest już otwarta: opłaty nie zapisano.").arg(kz));
     transakcja.commit();
+    TrzymajZmiane(kz, false);
     return true;
 }
 
@@ -172,6 +181,7 @@ void PorzucZmianeDzierzawy(int kz, int kdok, int ostatniDokumentPrzed)
         q.execSql();
     }
     transakcja.commit();
+    TrzymajZmiane(kz, false);
 }
 
 int OstatniDokument()
@@ -179,13 +189,7 @@ int OstatniDokument()
     Query q(dmRolvana->ADO);
     q.setSql(QStringLiteral("select coalesce(max(kod), 0) as kod from M_DOKUMENT"));
     q.open();
-    const int kod = q.value(QStringLiteral("kod")).toInt();
-    // Held by this program until it ends: not one left open for the change form.
-    Query trzymanie(dmRolvana->ADO);
-    trzymanie.setSql(QStringLiteral("select M_trzymaj_zmiane(:kz)"));
-    trzymanie.setParam(QStringLiteral("kz"), kod);
-    trzymanie.open();
-    return kod;
+    return q.value(QStringLiteral("kod")).toInt();
 }
 
 bool UsunDzierzawe(int kod, int kodp, const QString &wersja)
