@@ -30,8 +30,9 @@
 --   select db_table_right('dbopropertiestbl', 'm_wydruk');
 -- with one of 'dostep' (every operator of the database), 'm_zmiana',
 -- 'm_slowniki', 'm_wydruk', 'm_adm', 'brak' (nobody but the owner). A
--- SECURITY DEFINER function sets its search_path and checks the caller's
--- right itself with db_ma_prawo().
+-- SECURITY DEFINER function checks the caller's right itself with
+-- db_ma_prawo(); it, every trigger function and every function a policy or
+-- a check calls sets search_path = public, pg_temp (db_funkcje_bez_sciezki).
 
 -- T-SQL forms kept by the program's statements.
 create or replace function getdate() returns timestamp
@@ -84,29 +85,35 @@ create table M_miasto (
 
 -- ---- Rights -------------------------------------------------------------
 
+-- The rights helpers below are called by triggers, policies and functions
+-- with the owner's rights: their bodies are bound when they are created
+-- (return ..., not a quoted text), so that a session's temporary view named
+-- pg_roles cannot stand in for the catalogue, without the cost a fixed
+-- search_path adds to every call (and the simple ones are still inlined).
+
 -- The database's group role of a right ('dostep', 'm_adm', ...).
 create or replace function db_role(prawo text) returns text
-  language sql stable as $$ select current_database() || '_' || lower(prawo) $$;
+  language sql stable
+  return current_database() || '_' || lower(prawo);
 
 create or replace function db_access_role() returns text
-  language sql stable as $$ select db_role('dostep') $$;
+  language sql stable
+  return db_role('dostep');
 
 -- The owner of this database, or a superuser: every right, here only.
 create or replace function db_jest_wlascicielem(rola text) returns boolean
-  language sql stable as $$
-    select coalesce((select r.rolsuper or r.oid = d.datdba
-                     from pg_roles r, pg_database d
-                     where r.rolname = rola and d.datname = current_database()), false)
-$$;
+  language sql stable
+  return coalesce((select r.rolsuper or r.oid = d.datdba
+                   from pg_catalog.pg_roles r, pg_catalog.pg_database d
+                   where r.rolname = rola and d.datname = current_database()), false);
 
 -- Whether the connected login holds the right in this database.
 create or replace function db_ma_prawo(prawo text) returns boolean
-  language sql stable as $$
-    select db_jest_wlascicielem(session_user)
-        or exists (select 1 from pg_roles g
-                   where g.rolname = db_role(prawo)
-                     and pg_has_role(session_user, g.oid, 'member'))
-$$;
+  language sql stable
+  return db_jest_wlascicielem(session_user)
+      or exists (select 1 from pg_catalog.pg_roles g
+                 where g.rolname = db_role(prawo)
+                   and pg_has_role(session_user, g.oid, 'member'));
 
 -- Objects whose right is not their family's, by name (see above).
 create table db_prawa_obiektow (
@@ -163,6 +170,53 @@ create or replace function db_prawo_funkcji(funkcja oid) returns text
     from pg_proc f where f.oid = funkcja
 $$;
 
+-- Functions that run where a session's temporary objects could stand in for
+-- what they name: the schema's functions that a trigger runs, that run with
+-- the owner's rights, or that a policy, a check or a trigger's condition
+-- calls, and the functions that those with a bound body call in turn (they
+-- run under the caller's search_path). Each must fix its search_path with
+-- pg_temp last, or have a body bound when it is created (language sql with
+-- return ... or begin atomic); one that does neither is listed here. A
+-- function called only from one with a fixed search_path runs under it.
+create or replace function db_funkcje_bez_sciezki() returns text
+  language sql stable as $$
+    with recursive
+    schemat as (
+      select n.oid from pg_catalog.pg_namespace n where n.nspname in ('public', 'gmina')
+    ),
+    wlasna as (
+      select p.oid, p.prosqlbody is not null as zwiazana,
+             exists (select 1 from unnest(p.proconfig) c
+                      where c like 'search_path=%'
+                        and btrim(regexp_replace(substr(c, 13), '^.*,', ''), ' "') = 'pg_temp') as ustalona
+        from pg_catalog.pg_proc p
+       where p.pronamespace in (select oid from schemat) and p.prokind in ('f', 'p')
+         and not exists (select 1 from pg_catalog.pg_depend d
+                          where d.classid = 'pg_catalog.pg_proc'::pg_catalog.regclass
+                            and d.objid = p.oid and d.deptype = 'e')
+    ),
+    zasieg(oid) as (
+      select p.oid from pg_catalog.pg_proc p join wlasna w on w.oid = p.oid
+       where p.prosecdef or p.prorettype = 'pg_catalog.trigger'::pg_catalog.regtype
+      union
+      select d.refobjid from pg_catalog.pg_depend d join wlasna w on w.oid = d.refobjid
+       where d.refclassid = 'pg_catalog.pg_proc'::pg_catalog.regclass
+         and d.classid in ('pg_catalog.pg_policy'::pg_catalog.regclass,
+                           'pg_catalog.pg_constraint'::pg_catalog.regclass,
+                           'pg_catalog.pg_trigger'::pg_catalog.regclass)
+      union
+      select d.refobjid from zasieg z
+        join wlasna k on k.oid = z.oid and k.zwiazana and not k.ustalona
+        join pg_catalog.pg_depend d on d.classid = 'pg_catalog.pg_proc'::pg_catalog.regclass
+                                   and d.objid = z.oid
+                                   and d.refclassid = 'pg_catalog.pg_proc'::pg_catalog.regclass
+        join wlasna w on w.oid = d.refobjid
+    )
+    select string_agg(z.oid::pg_catalog.regprocedure::text, ', ' order by z.oid::pg_catalog.regprocedure::text)
+      from zasieg z join wlasna w on w.oid = z.oid
+     where not w.ustalona and not w.zwiazana
+$$;
+
 -- Run once on every database created from the template, by its owner: the
 -- database's group roles, and the rights of every object by its family.
 create or replace function db_setup_access() returns void
@@ -174,6 +228,11 @@ declare
   o record;
   prawo text;
 begin
+  s := db_funkcje_bez_sciezki();
+  if s is not null then
+    raise exception 'Funkcje bez ustalonej ścieżki search_path (z pg_temp na końcu), wołane przez wyzwalacz, '
+                    'politykę, warunek lub z prawami właściciela: %.', s;
+  end if;
   if length(current_database()) > 52 then
     raise exception 'Nazwa bazy danych "%" jest za długa (najwyżej 52 znaki).', current_database();
   end if;
@@ -206,15 +265,11 @@ begin
       end if;
     end loop;
     for o in
-      select p.oid, p.prokind, p.prosecdef, p.proconfig
+      select p.oid, p.prokind
         from pg_proc p
        where p.pronamespace = s::regnamespace and p.prokind in ('f', 'p')
          and not exists (select 1 from pg_depend d where d.objid = p.oid and d.deptype = 'e')
     loop
-      if o.prosecdef and not exists (select 1 from unnest(o.proconfig) c where c like 'search_path=%') then
-        raise exception 'Funkcja % działa z prawami właściciela bez ustalonej ścieżki search_path.',
-          o.oid::regprocedure;
-      end if;
       execute format('revoke all on %s %s from public',
                      case o.prokind when 'p' then 'procedure' else 'function' end, o.oid::regprocedure);
       prawo := db_prawo_funkcji(o.oid);
@@ -231,9 +286,8 @@ end $$;
 -- owner of the database and for a superuser (who acts as the owner in every
 -- database), the role name otherwise.
 create or replace function db_user_name() returns text
-  language sql stable as $$
-    select case when db_jest_wlascicielem(session_user) then 'dbo' else session_user::text end
-$$;
+  language sql stable
+  return case when db_jest_wlascicielem(session_user) then 'dbo' else session_user::text end;
 
 -- The rights set of the connected operator, from this database's group roles;
 -- the owner and superusers hold every right.
@@ -296,6 +350,7 @@ create or replace function db_create_demo_operator(login text, password text)
 $$;
 
 select db_function_right('db_setup_access', 'brak');
+select db_function_right('db_funkcje_bez_sciezki', 'brak');
 select db_function_right('db_create_operator', 'brak');
 select db_function_right('db_create_demo_operator', 'brak');
 select db_function_right('db_table_right', 'brak');

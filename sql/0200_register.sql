@@ -9,23 +9,50 @@
 -- itself, whatever a client sends.
 
 -- Audit stamps of register rows. On insert the creation stamp is taken from
--- the row when a loader supplies one (the land-register take-over and the
--- volume generator keep their own), else from the server; on update the
--- creation stamp cannot change and the modification stamp is the server's.
--- Only the renaming of an operator (kxu_przenies_kto, with the owner's
--- rights) rewrites the logins in the stamps.
-create or replace function audit_insert() returns trigger
-  language plpgsql as $$
+-- the row when a loader with the owner's rights supplies one (the
+-- land-register take-over and the volume generator keep their own), else
+-- from the server; on update the creation stamp cannot change and the
+-- modification stamp is the server's. Only the renaming of an operator
+-- (kxu_przenies_kto) and the abandonment of a change (zmiana_porzuc), both
+-- with the owner's rights, rewrite the stamps: they say so by a row of their
+-- transaction in db_przenoszenie_kto, which no operator can write, and by the
+-- setting rolvana.przenoszenie_kto, which anyone can set and which alone
+-- keeps the check off the common path.
+create table db_przenoszenie_kto (xid xid8 primary key);
+
+create or replace function db_przenoszenie_kto(wlaczone boolean) returns void
+  language plpgsql set search_path = public, pg_temp as $$
 begin
+  if wlaczone then
+    insert into db_przenoszenie_kto values (pg_current_xact_id()) on conflict do nothing;
+  else
+    delete from db_przenoszenie_kto where xid = pg_current_xact_id();
+  end if;
+  perform set_config('rolvana.przenoszenie_kto', case when wlaczone then 'on' else 'off' end, true);
+end $$;
+select db_function_right('db_przenoszenie_kto', 'brak');
+
+create or replace function audit_insert() returns trigger
+  language plpgsql set search_path = public, pg_temp as $$
+begin
+  if (new.data1 is distinct from localtimestamp(3) or new.kto1 is distinct from session_user::text
+      or new.datax is not null or new.ktox is not null)
+     and not db_jest_wlascicielem(current_user) then
+    new.data1 := null;
+    new.kto1 := null;
+    new.datax := null;
+    new.ktox := null;
+  end if;
   new.data1 := coalesce(new.data1, localtimestamp(3));
   new.kto1 := coalesce(new.kto1, session_user);
   return new;
 end $$;
 
 create or replace function audit_update() returns trigger
-  language plpgsql as $$
+  language plpgsql set search_path = public, pg_temp as $$
 begin
-  if current_setting('rolvana.przenoszenie_kto', true) = 'on' and db_jest_wlascicielem(current_user) then
+  if current_setting('rolvana.przenoszenie_kto', true) = 'on' and db_jest_wlascicielem(current_user)
+     and exists (select 1 from db_przenoszenie_kto p where p.xid = pg_current_xact_id()) then
     return new;
   end if;
   new.data1 := old.data1;
@@ -65,7 +92,7 @@ create index m_zmiana_stan on M_ZMIANA (stan);
 -- A change that ends or is abandoned gets its end time, unless the writer
 -- gave one.
 create or replace function change_end_time() returns trigger
-  language plpgsql as $$
+  language plpgsql set search_path = public, pg_temp as $$
 begin
   if new.stan in (2, 11) and new.data_end is null
      and (tg_op = 'INSERT' or old.stan is distinct from new.stan) then
@@ -79,7 +106,7 @@ create trigger change_end_time before insert or update on M_ZMIANA
 -- A change is the connected operator's: kto cannot be forged on insert nor
 -- rewritten later, except by the owner (loaders, renaming an operator).
 create or replace function change_owner() returns trigger
-  language plpgsql as $$
+  language plpgsql set search_path = public, pg_temp as $$
 begin
   if not db_jest_wlascicielem(current_user) then
     new.kto := case when tg_op = 'INSERT' then session_user else old.kto end;
@@ -197,7 +224,7 @@ create index m_osp_ka on M_OSP (ka);
 -- A person key is used by one kind of person only: a row given a key of its
 -- own (a loader) may not take the key of a person of the other table.
 create or replace function person_key_guard() returns trigger
-  language plpgsql as $$
+  language plpgsql set search_path = public, pg_temp as $$
 declare taken boolean;
 begin
   if tg_table_name = 'm_osf' then
@@ -275,7 +302,7 @@ create index s_podmiot_kod on S_PODMIOT (kod);
 -- change of the row's contents (closing, reopening and the audit stamps alone
 -- are no new version: the live row shows them) and on removal.
 create or replace function keep_version() returns trigger
-  language plpgsql as $$
+  language plpgsql set search_path = public, pg_temp as $$
 declare
   stamps constant text[] := array['kz', 'kz2', 'datax', 'ktox', 'data1', 'kto1'];
   v jsonb;

@@ -197,7 +197,7 @@ create index s_dz_uzb_kd on S_DZ_UZB (kd);
 alter table S_DZ_UZB add column kzX integer;
 
 create or replace function s_dz_uzb_kzx() returns trigger
-  language plpgsql as $$
+  language plpgsql set search_path = public, pg_temp as $$
 begin
   new.kzx := new.kz;
   return new;

@@ -97,7 +97,7 @@ create or replace trigger m_zmiana_stemple_koniec after update of stan on M_ZMIA
 -- owner's rights and check their callers themselves. The owner of the
 -- database is not held back. Refused in Polish, whatever the client.
 create or replace function change_writer() returns trigger
-  language plpgsql as $$
+  language plpgsql set search_path = public, pg_temp as $$
 begin
   if db_jest_wlascicielem(current_user) then
     return case when tg_op = 'DELETE' then old else new end;
@@ -294,13 +294,13 @@ begin
     -- contents: current again with the stamps they had before it. A row whose
     -- contents the change wrote got its kz2 back from its version above.
     if exists (select 1 from zmiana_stemple s where s.zmiana = $1 and s.tabela = t.tabela) then
-      perform set_config('rolvana.przenoszenie_kto', 'on', true);
+      perform db_przenoszenie_kto(true);
       execute format('update %I m set kz2 = s.kz2, datax = s.datax, ktox = s.ktox '
                      'from zmiana_stemple s '
                      'where s.zmiana = $1 and s.tabela = $2 and m.kod = s.kod '
                      'and m.kz is null and m.kz2 = $1', t.tabela)
         using zmiana, t.tabela;
-      perform set_config('rolvana.przenoszenie_kto', 'off', true);
+      perform db_przenoszenie_kto(false);
     end if;
   end loop;
   execute 'delete from zmiana_stemple where zmiana = $1' using zmiana;

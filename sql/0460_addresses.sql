@@ -37,7 +37,7 @@ create or replace function M_uzycie_miejscowosci(km integer) returns text
 $$;
 
 create or replace function m_slownik_adresow_przed_usunieciem() returns trigger
-  language plpgsql as $$
+  language plpgsql set search_path = public, pg_temp as $$
 declare
   v_powod text := case when tg_table_name = 'm_ulica' then M_uzycie_ulicy(old.kod)
                        else M_uzycie_miejscowosci(old.kod) end;

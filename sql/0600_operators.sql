@@ -27,15 +27,16 @@ create unique index IDX_M_Uzytkownicy_uid on M_Uzytkownicy (uid);
 
 -- Administrators of this database's operators. Self-contained: the library
 -- also runs this file on a database without the program's schema.
+-- Its policies run it under the reader's search_path: the body is bound when
+-- it is created, so that a temporary view named pg_roles changes nothing.
 create or replace function m_uzytkownicy_administrator() returns boolean
-  language sql stable as $$
-    select coalesce((select r.rolsuper or r.oid = d.datdba
-                     from pg_roles r, pg_database d
-                     where r.rolname = session_user and d.datname = current_database()), false)
-        or exists (select 1 from pg_roles g
-                   where g.rolname = current_database() || '_m_adm'
-                     and pg_has_role(session_user, g.oid, 'member'))
-  $$;
+  language sql stable
+  return coalesce((select r.rolsuper or r.oid = d.datdba
+                   from pg_catalog.pg_roles r, pg_catalog.pg_database d
+                   where r.rolname = session_user and d.datname = current_database()), false)
+      or exists (select 1 from pg_catalog.pg_roles g
+                 where g.rolname = current_database() || '_m_adm'
+                   and pg_has_role(session_user, g.oid, 'member'));
 
 revoke all on M_Uzytkownicy from public;
 alter table M_Uzytkownicy enable row level security;

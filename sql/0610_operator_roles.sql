@@ -144,7 +144,7 @@ declare
   c record;
 begin
   perform kxu_wymagaj_administratora();
-  perform set_config('rolvana.przenoszenie_kto', 'on', true);
+  perform db_przenoszenie_kto(true);
   for c in
     select a.attrelid::regclass as tabela, a.attname::text as kolumna
       from pg_attribute a
@@ -155,7 +155,7 @@ begin
     execute format('update %s set %I = $1 where lower(%I) = $2', c.tabela, c.kolumna, c.kolumna)
       using nowy, lower(stary);
   end loop;
-  perform set_config('rolvana.przenoszenie_kto', 'off', true);
+  perform db_przenoszenie_kto(false);
 end $$;
 
 -- A login renamed keeps its id, its memberships and its (SCRAM) password.

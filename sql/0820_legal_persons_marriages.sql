@@ -238,7 +238,7 @@ end $$;
 -- no natural person may take a key that has member rows, and no member rows
 -- may be filed under a natural person's key.
 create or replace function person_key_guard() returns trigger
-  language plpgsql as $$
+  language plpgsql set search_path = public, pg_temp as $$
 declare taken boolean;
 begin
   if tg_table_name = 'm_osf' then
@@ -254,7 +254,7 @@ begin
 end $$;
 
 create or replace function group_key_guard() returns trigger
-  language plpgsql as $$
+  language plpgsql set search_path = public, pg_temp as $$
 begin
   if exists (select 1 from M_OSF where kod = new.kgr) then
     raise exception 'Kod % należy do osoby fizycznej; nie może być kodem grupy.', new.kgr;

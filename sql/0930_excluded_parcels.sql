@@ -21,7 +21,7 @@ $$;
 create index m_podmiot_grupa_wylaczona on M_PODMIOT (grupa) where grupa_wybor = 0 and kz is null;
 
 create or replace function m_podmiot_grupa_wybor() returns trigger
-  language plpgsql as $$
+  language plpgsql set search_path = public, pg_temp as $$
 begin
   if new.grupa is not null and new.kz is null and new.grupa_wybor <> 0
      and (tg_op = 'INSERT' or new.grupa is distinct from old.grupa)

@@ -13,7 +13,7 @@ $$;
 -- Once per statement over the statement's new rows, so that a bulk import
 -- pays once; identities grow, so the greatest key is the newest row's.
 create or replace function zapamietaj_identyfikator() returns trigger
-  language plpgsql as $$
+  language plpgsql set search_path = public, pg_temp as $$
 declare
   klucz text;
 begin

@@ -334,6 +334,8 @@ TEST_F(Rights, eachTableIsWrittenByItsFamilysRight)
         // the stamps of abandoned changes: their trigger
         {"public.zmiana\\_stemple", ""},
         {"public.db\\_prawa\\_obiektow", ""},
+        // the mark of a transaction that rewrites stamps on purpose: its functions
+        {"public.db\\_przenoszenie\\_kto", ""},
         {"public.dbopropertiestbl", "m_wydruk"},
         {"public.m\\_parametry", "m_adm"},
         {"public.m\\_uzytkownicy", "m_adm"},
