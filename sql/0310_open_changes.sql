@@ -54,8 +54,8 @@ create table if not exists zmiana_trzymana (
 -- Written only by M_trzymaj_zmiane.
 select db_table_right('zmiana_trzymana', 'brak');
 
--- Whether a live program (a session of the change's opener) holds change kz;
--- and which process.
+-- Whether a live program (a session of the change's opener, or of the owner
+-- of the database) holds change kz; and which process.
 create or replace function zmiana_trzymajacy(kz integer) returns integer
   language sql stable set search_path = public, pg_temp as $$
   select t.pid
@@ -69,16 +69,18 @@ create or replace function zmiana_trzymajacy(kz integer) returns integer
                     and l.classid = t.klucz1::oid and l.objid = t.klucz2::oid and l.objsubid = 2)
      and exists (select 1 from pg_catalog.pg_stat_activity a
                   join pg_catalog.pg_roles r on r.oid = a.usesysid
-                 where a.pid = t.pid and lower(r.rolname) = lower(coalesce(z.kto, '')))
+                 where a.pid = t.pid
+                   and (lower(r.rolname) = lower(coalesce(z.kto, ''))
+                        or pg_catalog.pg_has_role(r.oid, 'pg_database_owner', 'usage')))
 $$;
 
 -- Holds (trzymaj) or lets go this session's hold on change kz: only the
--- connected operator's own open change. Never waits: a change another
--- program of his holds is refused.
+-- connected operator's own open change (the owner of the database any).
+-- Never waits: a change another program holds is refused.
 create or replace function M_trzymaj_zmiane(kz integer, trzymaj boolean default true) returns void
   language plpgsql security definer set search_path = public, pg_temp as $$
 declare
-  zmiana constant integer := kz;
+  v_zmiana constant integer := kz;
   v_kto text;
   v_stan smallint;
   v_pid integer;
@@ -87,30 +89,31 @@ declare
 begin
   if not trzymaj then
     select t.klucz1, t.klucz2 into k1, k2
-      from zmiana_trzymana t where t.zmiana = zmiana and t.pid = pg_catalog.pg_backend_pid();
+      from zmiana_trzymana t where t.zmiana = v_zmiana and t.pid = pg_catalog.pg_backend_pid();
     if found then
-      delete from zmiana_trzymana t where t.zmiana = zmiana;
+      delete from zmiana_trzymana t where t.zmiana = v_zmiana;
       perform pg_catalog.pg_advisory_unlock(k1, k2);
     end if;
     return;
   end if;
-  select z.kto, z.stan into v_kto, v_stan from M_ZMIANA z where z.kod = zmiana for update;
+  select z.kto, z.stan into v_kto, v_stan from M_ZMIANA z where z.kod = v_zmiana for update;
   if not found then
-    raise exception 'Zmiana % nie istnieje.', zmiana;
+    raise exception 'Zmiana % nie istnieje.', v_zmiana;
   end if;
-  if lower(coalesce(v_kto, '')) <> lower(session_user) then
+  if lower(coalesce(v_kto, '')) <> lower(session_user)
+     and not pg_catalog.pg_has_role(session_user, 'pg_database_owner', 'usage') then
     raise exception 'Zmiana % należy do operatora %: otwartą w programie może ją mieć tylko on.',
-      zmiana, coalesce(v_kto, '(nieznany)')
+      v_zmiana, coalesce(v_kto, '(nieznany)')
       using errcode = 'insufficient_privilege';
   end if;
   if v_stan not in (0, 1) then
-    raise exception 'Zmiana % nie jest otwarta.', zmiana;
+    raise exception 'Zmiana % nie jest otwarta.', v_zmiana;
   end if;
-  v_pid := zmiana_trzymajacy(zmiana);
+  v_pid := zmiana_trzymajacy(v_zmiana);
   if v_pid = pg_catalog.pg_backend_pid() then
     return;
   elsif v_pid is not null then
-    raise exception 'Zmiana % jest otwarta w innym programie operatora %.', zmiana, v_kto;
+    raise exception 'Zmiana % jest otwarta w innym programie operatora %.', v_zmiana, v_kto;
   end if;
   -- A key nobody could take before, drawn until one is free.
   loop
@@ -119,7 +122,7 @@ begin
     exit when pg_catalog.pg_try_advisory_lock(k1, k2);
   end loop;
   insert into zmiana_trzymana (zmiana, pid, klucz1, klucz2)
-  values (zmiana, pg_catalog.pg_backend_pid(), k1, k2)
+  values (v_zmiana, pg_catalog.pg_backend_pid(), k1, k2)
   on conflict on constraint zmiana_trzymana_pkey
   do update set pid = excluded.pid, klucz1 = excluded.klucz1, klucz2 = excluded.klucz2;
 end $$;

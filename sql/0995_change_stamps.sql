@@ -33,8 +33,10 @@ begin
   foreach kolumna in array array['kz', 'kz1', 'kz2'] loop
     v := (nowy ->> kolumna)::integer;
     continue when v is null or v <= 1 or (stary ->> kolumna)::integer is not distinct from v;
+    -- Shared until the writer commits: the change is not ended or abandoned
+    -- under a write still in progress (its abandonment waits and undoes it).
     select m.kod, m.kto, m.stan, exists (select 1 from IMPORT i where i.kod = m.kod) as aktualizacja
-      into z from M_ZMIANA m where m.kod = v;
+      into z from M_ZMIANA m where m.kod = v for share of m;
     if z.kod is null then
       raise exception 'Zmiana % nie istnieje: nie można nią oznaczyć wiersza (%).', v, lower(tg_table_name)
         using errcode = 'insufficient_privilege';
