@@ -311,8 +311,9 @@ end $$;
 select db_function_right('zmiana_porzuc', 'brak');
 
 -- Abandons register change kz for the operator: the changes right, and only
--- a change the operator opened (the owner of the database any change); an
--- update run's change is abandoned only with its run (IMP_PORZUC).
+-- a change the operator opened (the owner of the database any change) that
+-- no other program holds open; an update run's change is abandoned only with
+-- its run (IMP_PORZUC).
 create or replace function M_porzuc_zmiane(kz integer) returns integer
   language plpgsql security definer set search_path = public, pg_temp as $$
 declare
@@ -335,6 +336,11 @@ begin
   end if;
   if lower(coalesce(v_kto, '')) <> lower(session_user) and not db_jest_wlascicielem(session_user) then
     raise exception 'Zmiana % należy do operatora %: porzucić ją może tylko on.', zmiana, v_kto;
+  end if;
+  -- Not under a program that has it open (a session of its own may).
+  if zmiana_trzymajacy(zmiana) <> pg_catalog.pg_backend_pid() then
+    raise exception 'Zmiana % jest otwarta w innym programie operatora %: porzucić ją można tylko tam '
+                    'albo po zamknięciu tamtego programu.', zmiana, v_kto;
   end if;
   return zmiana_porzuc(zmiana);
 end $$;

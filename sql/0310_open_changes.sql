@@ -1,17 +1,130 @@
--- Register changes a program left open. While a program has a change open,
--- its session holds an advisory lock on the change's key; a started change
--- of the operator that no session holds was left by a program that ended
--- (or lost its connection) without ending or abandoning it.
-
--- Holds (trzymaj) or lets go the session's lock on change kz.
-create or replace function M_trzymaj_zmiane(kz integer, trzymaj boolean default true) returns void
-  language plpgsql as $$
+-- The life of a register change, and the changes a program left open.
+--
+-- A change is new (0) or started (1) while open, then ended (2) or
+-- abandoned (11), for good. It is ended by its opener (or the owner of the
+-- database); it is abandoned only by zmiana_porzuc, which undoes what it
+-- wrote and runs with the owner's rights: a change marked abandoned by hand
+-- would keep its rows as if it had been ended. No other move.
+create or replace function change_state() returns trigger
+  language plpgsql set search_path = public, pg_temp as $$
 begin
-  if trzymaj then
-    perform pg_advisory_lock(hashtext('M_ZMIANA'), kz);
-  else
-    perform pg_advisory_unlock(hashtext('M_ZMIANA'), kz);
+  if tg_op = 'INSERT' then
+    if new.stan not in (0, 1) and not db_jest_wlascicielem(current_user) then
+      raise exception 'Nowa zmiana musi być otwarta (stan 0 lub 1), nie %.', new.stan
+        using errcode = 'insufficient_privilege';
+    end if;
+    return new;
   end if;
+  if new.stan is not distinct from old.stan then
+    return new;
+  end if;
+  if old.stan in (2, 11) then
+    raise exception 'Zmiana % jest już %: jej stanu nie można zmienić.',
+      old.kod, case old.stan when 2 then 'zakończona' else 'porzucona' end
+      using errcode = 'insufficient_privilege';
+  end if;
+  if new.stan = 11 and not db_jest_wlascicielem(current_user) then
+    raise exception 'Zmianę % porzuca się tylko przez jej porzucenie (M_porzuc_zmiane), które cofa to, '
+                    'co w niej zapisano.', old.kod
+      using errcode = 'insufficient_privilege';
+  end if;
+  if new.stan not in (1, 2, 11) then
+    raise exception 'Zmiana % nie może przejść do stanu %.', old.kod, new.stan
+      using errcode = 'insufficient_privilege';
+  end if;
+  return new;
+end $$;
+-- After the opener's check (m_zmiana_pisze): another's change is refused as such.
+create or replace trigger m_zmiana_stan before insert or update of stan on M_ZMIANA
+  for each row execute function change_state();
+
+-- Which program holds a change. While a program has a change open, its
+-- session holds it: a row here names the session (its process) and an
+-- advisory lock of that session whose key was drawn at random when it took
+-- the change. A session holds the change while that process still holds
+-- that lock; a session that ended, or lost its connection, lets go of it
+-- with no word. Another operator can neither take a change here nor, by
+-- taking locks of his own, make one look held or keep a clerk waiting.
+create table if not exists zmiana_trzymana (
+  zmiana integer primary key references M_ZMIANA on delete cascade,
+  pid    integer not null,
+  klucz1 integer not null,
+  klucz2 integer not null
+);
+-- Written only by M_trzymaj_zmiane.
+select db_table_right('zmiana_trzymana', 'brak');
+
+-- Whether a live program (a session of the change's opener, or of the owner
+-- of the database) holds change kz; and which process.
+create or replace function zmiana_trzymajacy(kz integer) returns integer
+  language sql stable set search_path = public, pg_temp as $$
+  select t.pid
+    from zmiana_trzymana t
+    join M_ZMIANA z on z.kod = t.zmiana
+   where t.zmiana = kz
+     and exists (select 1 from pg_catalog.pg_locks l
+                  where l.locktype = 'advisory' and l.pid = t.pid and l.granted
+                    and l.database = (select d.oid from pg_catalog.pg_database d
+                                       where d.datname = pg_catalog.current_database())
+                    and l.classid = t.klucz1::oid and l.objid = t.klucz2::oid and l.objsubid = 2)
+     and exists (select 1 from pg_catalog.pg_stat_activity a
+                  join pg_catalog.pg_roles r on r.oid = a.usesysid
+                 where a.pid = t.pid
+                   and (lower(r.rolname) = lower(coalesce(z.kto, ''))
+                        or pg_catalog.pg_has_role(r.oid, 'pg_database_owner', 'usage')))
+$$;
+
+-- Holds (trzymaj) or lets go this session's hold on change kz: only the
+-- connected operator's own open change (the owner of the database any).
+-- Never waits: a change another program holds is refused.
+create or replace function M_trzymaj_zmiane(kz integer, trzymaj boolean default true) returns void
+  language plpgsql security definer set search_path = public, pg_temp as $$
+declare
+  v_zmiana constant integer := kz;
+  v_kto text;
+  v_stan smallint;
+  v_pid integer;
+  k1 integer;
+  k2 integer;
+begin
+  if not trzymaj then
+    select t.klucz1, t.klucz2 into k1, k2
+      from zmiana_trzymana t where t.zmiana = v_zmiana and t.pid = pg_catalog.pg_backend_pid();
+    if found then
+      delete from zmiana_trzymana t where t.zmiana = v_zmiana;
+      perform pg_catalog.pg_advisory_unlock(k1, k2);
+    end if;
+    return;
+  end if;
+  select z.kto, z.stan into v_kto, v_stan from M_ZMIANA z where z.kod = v_zmiana for update;
+  if not found then
+    raise exception 'Zmiana % nie istnieje.', v_zmiana;
+  end if;
+  if lower(coalesce(v_kto, '')) <> lower(session_user)
+     and not pg_catalog.pg_has_role(session_user, 'pg_database_owner', 'usage') then
+    raise exception 'Zmiana % należy do operatora %: otwartą w programie może ją mieć tylko on.',
+      v_zmiana, coalesce(v_kto, '(nieznany)')
+      using errcode = 'insufficient_privilege';
+  end if;
+  if v_stan not in (0, 1) then
+    raise exception 'Zmiana % nie jest otwarta.', v_zmiana;
+  end if;
+  v_pid := zmiana_trzymajacy(v_zmiana);
+  if v_pid = pg_catalog.pg_backend_pid() then
+    return;
+  elsif v_pid is not null then
+    raise exception 'Zmiana % jest otwarta w innym programie operatora %.', v_zmiana, v_kto;
+  end if;
+  -- A key nobody could take before, drawn until one is free.
+  loop
+    k1 := 1 + floor(random() * 2147483646)::integer;
+    k2 := 1 + floor(random() * 2147483646)::integer;
+    exit when pg_catalog.pg_try_advisory_lock(k1, k2);
+  end loop;
+  insert into zmiana_trzymana (zmiana, pid, klucz1, klucz2)
+  values (v_zmiana, pg_catalog.pg_backend_pid(), k1, k2)
+  on conflict on constraint zmiana_trzymana_pkey
+  do update set pid = excluded.pid, klucz1 = excluded.klucz1, klucz2 = excluded.klucz2;
 end $$;
 select db_function_right('m_trzymaj_zmiane', 'dostep');
 
@@ -19,26 +132,14 @@ select db_function_right('m_trzymaj_zmiane', 'dostep');
 -- first; an update run's change is the run's, never listed here.
 create or replace function M_zmiany_pozostawione()
   returns table (kod integer, opis varchar, data_start timestamp)
-  language plpgsql as $$
-#variable_conflict use_column
-declare
-  r record;
+  language plpgsql stable set search_path = public, pg_temp as $$
 begin
-  for r in
-    select z.kod, z.opis, z.data_start
-      from M_ZMIANA z
-     where z.stan = 1 and lower(coalesce(z.kto, '')) = lower(session_user)
-       and not exists (select 1 from IMPORT i where i.kod = z.kod)
-     order by z.kod
-  loop
-    -- Free now: no program has it open. Taken only to look, let go at once.
-    if pg_try_advisory_lock(hashtext('M_ZMIANA'), r.kod) then
-      perform pg_advisory_unlock(hashtext('M_ZMIANA'), r.kod);
-      kod := r.kod;
-      opis := r.opis;
-      data_start := r.data_start;
-      return next;
-    end if;
-  end loop;
+  return query
+  select z.kod, z.opis, z.data_start
+    from M_ZMIANA z
+   where z.stan = 1 and lower(coalesce(z.kto, '')) = lower(session_user)
+     and not exists (select 1 from IMPORT i where i.kod = z.kod)
+     and zmiana_trzymajacy(z.kod) is null
+   order by z.kod;
 end $$;
 select db_function_right('m_zmiany_pozostawione', 'dostep');

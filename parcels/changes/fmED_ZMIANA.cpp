@@ -419,8 +419,9 @@ void TfmED_ZMIANA::mmPORZClick()
     close();
 }
 
-// The state and the undoing of the change go together: when the server's
-// procedure fails, nothing of it is kept and the change stays open.
+// The server's procedure undoes the change and marks it abandoned (the state
+// is never set by hand): when it fails, nothing of it is kept and the change
+// stays open.
 bool TfmED_ZMIANA::PorzucZmiane(int kod)
 {
     if (platform::ui::messageBox(QStringLiteral("PORZUCIĆ CAŁĄ ZMIANĘ ?"), QStringLiteral("POTWIERDŹ"),
@@ -430,10 +431,8 @@ bool TfmED_ZMIANA::PorzucZmiane(int kod)
     QString blad;
     try {
         platform::db::TransactionGuard transakcja(QZ->connection());
-        OtworzZmiane(kod);
-        QZ->edit();
-        QZ->field(kStan).setValue(11);
-        QZ->post();
+        if (QZ->isActive() && QZ->state() != DatasetState::Browse)
+            QZ->cancel();
         sp_m_porzuc_zmiane->clearParameters();
         sp_m_porzuc_zmiane->setParameter(QStringLiteral("@kz"), kod);
         sp_m_porzuc_zmiane->execProc();
@@ -446,8 +445,8 @@ bool TfmED_ZMIANA::PorzucZmiane(int kod)
     } catch (const DbError &e) {
         blad = e.message();
     }
+    OtworzZmiane(kod);
     if (!blad.isEmpty()) {
-        OtworzZmiane(kod);
         platform::ui::messageBox(QStringLiteral("BŁĄD PORZUCANIA ZMIANY !\n") + blad,
                                  QStringLiteral("BŁĄD"), platform::ui::Icon::Error,
                                  platform::ui::btOk, 0, this);

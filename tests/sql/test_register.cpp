@@ -179,6 +179,7 @@ TEST_F(RegisterSchema, auditColumnsAreFilledByTheDatabase)
         {"M_GRUPA", "insert into M_GRUPA (kgr, osoba) values (new_person_key(), 1) returning kod"},
         {"M_PODMIOT", "insert into M_PODMIOT (obiekt, osoba, ul, um) values (1, 1, 1, 1) returning kod"},
     };
+    const int zmianaB = intOf(clerkB, "insert into M_ZMIANA (stan) values (1) returning kod");
     for (const auto &[table, insert] : tables) {
         SCOPED_TRACE(table.toStdString());
         const int kod = intOf(clerkA, insert);
@@ -188,8 +189,8 @@ TEST_F(RegisterSchema, auditColumnsAreFilledByTheDatabase)
                         "and datax is null and ktox is null"), 1);
 
         // Another clerk changes the row and tries to rewrite who created it.
-        exec(clerkB, QString("update %1 set kz2 = 5, kto1 = 'ktos', data1 = '2000-01-01' where kod = %2")
-                         .arg(table).arg(kod));
+        exec(clerkB, QString("update %1 set kz2 = %3, kto1 = 'ktos', data1 = '2000-01-01' where kod = %2")
+                         .arg(table).arg(kod).arg(zmianaB));
         EXPECT_EQ(intOf(clerkA, "select count(*)" + row + " and kto1 = 'rej_urzednik_a' "
                         "and data1 > localtimestamp - interval '1 minute' "
                         "and ktox = 'rej_urzednik_b' and datax >= data1"), 1);
@@ -201,6 +202,7 @@ TEST_F(RegisterSchema, supersededVersionsOfParcelsAndHoldersAreKept)
     const int parcel = newParcel(clerkA);
     const int holder = intOf(clerkA, QString("insert into M_PODMIOT (obiekt, osoba, ul, um, oplaty, oplata) "
                                              "values (%1, 1, 1, 1, 1, 10) returning kod").arg(parcel));
+    const int zmiana = intOf(clerkB, "insert into M_ZMIANA (stan) values (1) returning kod");
     struct Case {
         QString table, history;
         int kod;
@@ -211,16 +213,16 @@ TEST_F(RegisterSchema, supersededVersionsOfParcelsAndHoldersAreKept)
         SCOPED_TRACE(c.table.toStdString());
         const QString versions = QString("select count(*) from %1 where kod = %2").arg(c.history).arg(c.kod);
 
-        // A change of contents inside register change 9 keeps the old row.
-        exec(clerkB, QString("update %1 set %2, kz2 = 9 where kod = %3").arg(c.table, c.change).arg(c.kod));
+        // A change of contents inside B's register change keeps the old row.
+        exec(clerkB, QString("update %1 set %2, kz2 = %4 where kod = %3").arg(c.table, c.change).arg(c.kod).arg(zmiana));
         EXPECT_EQ(intOf(clerkA, versions), 1);
         EXPECT_EQ(valueOf(clerkA, QString("select %1::text || '/' || kz || '/' || usun || '/' || ktox "
                                           "from %2 where kod = %3")
                                       .arg(c.column, c.history).arg(c.kod)).toString(),
-                  c.oldValue + "/9/0/rej_urzednik_b");
+                  c.oldValue + QString("/%1/0/rej_urzednik_b").arg(zmiana));
 
         // Closing the row, or touching nothing, is no new version.
-        exec(clerkB, QString("update %1 set kz = 9 where kod = %2").arg(c.table).arg(c.kod));
+        exec(clerkB, QString("update %1 set kz = %3 where kod = %2").arg(c.table).arg(c.kod).arg(zmiana));
         exec(clerkB, QString("update %1 set %2 = %2 where kod = %3").arg(c.table, c.column).arg(c.kod));
         EXPECT_EQ(intOf(clerkA, versions), 1);
 

@@ -121,6 +121,8 @@ TEST_F(Rights, eachRightAllowsExactlyItsStatements)
         {QString("insert into zmiana_stemple values (%1, 'm_dzialka', 1, null, '2001-01-01', 'obcy')").arg(ownChange),
          "00000"},
         {"delete from zmiana_stemple", "00000"},
+        {QString("insert into zmiana_trzymana values (%1, pg_backend_pid(), 1, 1)").arg(otherChange), "00000"},
+        {"delete from zmiana_trzymana", "00000"},
         {"select slownik_nazwy_wpis(16, 'Podrobiony')", "00000"},
         {"select imp_usun_nowe_slowniki(8)", "00000"},
         {"select A_analizuj()", "00000"},
@@ -333,6 +335,8 @@ TEST_F(Rights, eachTableIsWrittenByItsFamilysRight)
         {"public.imp\\_%", ""},
         // the stamps of abandoned changes: their trigger
         {"public.zmiana\\_stemple", ""},
+        // the programs holding changes open: M_trzymaj_zmiane
+        {"public.zmiana\\_trzymana", ""},
         {"public.db\\_prawa\\_obiektow", ""},
         // the mark of a transaction that rewrites stamps on purpose: its functions
         {"public.db\\_przenoszenie\\_kto", ""},
@@ -405,7 +409,8 @@ TEST_F(Rights, eachFunctionRunsForItsRight)
         "kxu_czlonkostwo:m_adm kxu_przenies_kto: kxu_scal_loginy:m_adm kxu_ustaw_administratora:m_adm "
         "kxu_usun_login:m_adm kxu_utworz_login:m_adm kxu_zmien_haslo:dostep "
         "kxu_zmien_nazwe_loginu:m_adm m_aktualizuj_oplaty:dostep m_aktualizuj_oplaty_ratalne:dostep "
-        "m_generuj_gmina:dostep m_grupy_przelacz:m_adm m_porzuc_zmiane:dostep m_zestaw_generuj:m_zmiana "
+        "m_generuj_gmina:dostep m_grupy_przelacz:m_adm m_porzuc_zmiane:dostep m_trzymaj_zmiane:dostep "
+        "m_zestaw_generuj:m_zmiana "
         "m_zestaw_usun:m_adm slownik_nazwy:dostep swdei_dopisz_obreb_nowy:m_adm swdei_odblokuj:m_adm "
         "swdei_porzuc_wszystkie:m_adm swdei_usun_odrzucone:m_adm swdei_zablokuj:m_adm "
         "swdei_zapisz_odrzucone:m_adm zmiana_porzuc:";

@@ -1,0 +1,257 @@
+// The server's rules of register changes, tried as clerks would with psql and
+// their own logins: a row is stamped only with the writer's own open change,
+// a change's state moves only along the program's paths, and a change is held
+// only by its own clerk's live program, whatever other operators do.
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "tests/sql/SqlHelpers.h"
+#include "tests/support/DrugiUrzednik.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QThread>
+#include <gtest/gtest.h>
+
+using platform::db::Connection;
+using platform::db::DbError;
+using sqltest::exec;
+using sqltest::intOf;
+using sqltest::valueOf;
+
+namespace {
+
+// The server's message of a refused statement, empty when it ran.
+QString errorOf(Connection &c, const QString &sql)
+{
+    try {
+        exec(c, sql);
+    } catch (const DbError &e) {
+        return e.message();
+    }
+    return QString();
+}
+
+// The same, in a transaction rolled back afterwards.
+QString tried(Connection &c, const QString &sql)
+{
+    c.beginTrans();
+    const QString blad = errorOf(c, sql);
+    c.rollbackTrans();
+    return blad;
+}
+
+class ChangeRules : public testsupport::DatabaseSuite<ChangeRules> {
+public:
+    static QString databaseName() { return "t_sql_change_rules"; }
+    static bool demoData() { return true; }
+
+protected:
+    void SetUp() override
+    {
+        DatabaseSuite::SetUp();
+        if (IsSkipped())
+            return;
+        a = polacz("zr_urzednik_a", {"m_przeglad", "m_zmiana"});
+        b = polacz("zr_urzednik_b", {"m_przeglad", "m_zmiana"});
+        n = polacz("zr_bez_prawa", {});
+        owner.setParams(admin());
+        owner.open();
+        zmianaA = intOf(*a, "insert into M_ZMIANA (stan, opis) values (1, 'A') returning kod");
+        zmianaB = intOf(*b, "insert into M_ZMIANA (stan, opis) values (1, 'B') returning kod");
+        zakonczonaA = intOf(*a, "insert into M_ZMIANA (stan, opis) values (1, 'A, koniec') returning kod");
+        exec(*a, QString("update M_ZMIANA set stan = 2 where kod = %1").arg(zakonczonaA));
+        dzialka = intOf(owner, "select min(kod) from M_DZIALKA where kz is null");
+        dzialkaA = intOf(owner, QString("select min(kod) from M_DZIALKA where kz is null and kod > %1").arg(dzialka));
+        exec(*a, QString("update M_DZIALKA set numer = numer || 'a', kz2 = %1 where kod = %2").arg(zmianaA).arg(dzialkaA));
+    }
+    void TearDown() override
+    {
+        if (haveDatabase())
+            exec(owner, "update M_ZMIANA set stan = 2 where stan in (0, 1) and kod not in (select kod from IMPORT)");
+        DatabaseSuite::TearDown();
+    }
+
+    std::unique_ptr<Connection> polacz(const char *login, const QStringList &prawa)
+    {
+        auto c = std::make_unique<Connection>();
+        c->setParams(kto(login, prawa));
+        c->open();
+        return c;
+    }
+    platform::db::ConnectionParams kto(const char *login, const QStringList &prawa = {"m_przeglad", "m_zmiana"})
+    {
+        return testsupport::createOperator(databaseName(), login, QStringLiteral("Haslo-%1").arg(login), prawa);
+    }
+    QString cudza(int zmiana) const
+    {
+        return QString("Zmiana %1 należy do operatora zr_urzednik_a: zapisywać w niej może tylko on.").arg(zmiana);
+    }
+    Connection &as(const char *kto)
+    {
+        switch (kto[0]) {
+        case 'A': return *a;
+        case 'B': return *b;
+        case 'N': return *n;
+        default: return owner;
+        }
+    }
+
+    std::unique_ptr<Connection> a, b, n;
+    Connection owner;
+    int zmianaA = 0, zmianaB = 0, zakonczonaA = 0, dzialka = 0, dzialkaA = 0;
+};
+
+// Each register table that carries a change takes only the writer's own open
+// change; 0 and 1 (outside any change) are anybody's; the owner as before.
+TEST_F(ChangeRules, ARowIsStampedOnlyWithTheWritersOwnOpenChange)
+{
+    const int run = intOf(owner, "select coalesce((select min(kod) from IMPORT where stan <> 2), "
+                                 "IMP_OTWORZ('Aktualizacja'))");
+    struct Case {
+        const char *kto; // A, B: the clerks; O: the owner of the database
+        QString sql;
+        QString blad;
+    };
+    const QString wDzialce = QString("update M_DZIALKA set numer = numer || 'b', kz2 = %2 where kod = %1").arg(dzialka);
+    const QString uwaga = QString("insert into M_UWAGI (obiekt, tresc, kz1) values (%1, 'uwaga', %2)").arg(dzialka);
+    const Case cases[] = {
+        {"B", wDzialce.arg(zmianaA), cudza(zmianaA)},
+        {"B", uwaga.arg(zmianaA), cudza(zmianaA)},
+        {"B", QString("update M_DZIALKA set kz = %1 where kod = %2").arg(zmianaA).arg(dzialka), cudza(zmianaA)},
+        {"B", QString("insert into M_SPRAWA (typ, rodzaj, kz1, kz2) values (1, 1, %1, %2)").arg(zmianaB).arg(zmianaA),
+         cudza(zmianaA)},
+        {"B", QString("insert into A_DZIERZAWA (kod_dzierzawy, rodzaj_operacji, kz) values (1, 'U', %1)").arg(zmianaA),
+         cudza(zmianaA)},
+        {"B", wDzialce.arg(zmianaB), ""},
+        {"B", uwaga.arg(1), ""},
+        {"A", wDzialce.arg(zmianaA), ""},
+        {"A", uwaga.arg(zmianaA), ""},
+        {"A", wDzialce.arg(zakonczonaA),
+         QString("Zmiana %1 jest już zakończona: nie można w niej zapisywać.").arg(zakonczonaA)},
+        {"A", uwaga.arg(run),
+         QString("Zmiana %1 należy do aktualizacji z ewidencji gruntów: oznaczają nią wiersze tylko kroki tej "
+                 "aktualizacji.").arg(run)},
+        {"A", wDzialce.arg(987654), "Zmiana 987654 nie istnieje: nie można nią oznaczyć wiersza (m_dzialka)."},
+        // A row A's open change wrote last: B rewrites it only in a change of his own.
+        {"B", QString("update M_DZIALKA set numer = numer || 'b' where kod = %1").arg(dzialkaA),
+         QString("Wiersz (m_dzialka) należy do otwartej zmiany %1 operatora zr_urzednik_a: zmienić go można w "
+                 "zmianie albo po zakończeniu lub porzuceniu tamtej.").arg(zmianaA)},
+        {"B", QString("update M_DZIALKA set numer = numer || 'b', kz2 = %1 where kod = %2").arg(zmianaB).arg(dzialkaA),
+         ""},
+        {"A", QString("update M_DZIALKA set numer = numer || 'c' where kod = %1").arg(dzialkaA), ""},
+        {"O", wDzialce.arg(zmianaA), ""},
+        {"O", uwaga.arg(run), ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(tried(as(c.kto), c.sql), c.blad) << c.kto << ": " << c.sql.toStdString();
+
+    // Nothing of B's refused writes is in the history of A's change.
+    EXPECT_EQ(intOf(owner, QString("select count(*) from S_DZIALKA where kz = %1 and ktox = 'zr_urzednik_b'")
+                               .arg(zmianaA)),
+              0);
+}
+
+// A write of a change still in progress on another connection holds the
+// change: abandoning it waits for that write and undoes it as well.
+TEST_F(ChangeRules, AbandoningWaitsForAWriteInTheChangeStillInProgress)
+{
+    testsupport::DrugiUrzednik drugiProgram(kto("zr_urzednik_a"), [&](Connection &c) {
+        exec(c, QString("insert into M_UWAGI (obiekt, tresc, kz1) values (%1, 'w toku', %2)").arg(dzialka).arg(zmianaA));
+    });
+    drugiProgram.czekajNaZapis();
+    EXPECT_EQ(intOf(*a, QString("select M_porzuc_zmiane(%1)").arg(zmianaA)), 0);
+    drugiProgram.zakoncz();
+    EXPECT_EQ(drugiProgram.blad(), "");
+    EXPECT_EQ(intOf(owner, QString("select count(*) from M_UWAGI where kz1 = %1").arg(zmianaA)), 0);
+    EXPECT_EQ(intOf(owner, QString("select stan from M_ZMIANA where kod = %1").arg(zmianaA)), 11);
+}
+
+// Open (0, 1) -> ended (2) by its clerk; -> abandoned (11) only by its
+// abandonment, which undoes it; nothing leaves ended or abandoned.
+TEST_F(ChangeRules, AChangesStateMovesOnlyAlongTheProgramsPaths)
+{
+    const int nowa = intOf(*a, "insert into M_ZMIANA (stan, opis) values (0, 'nowa') returning kod");
+    const int porzucona = intOf(*a, "insert into M_ZMIANA (stan, opis) values (1, 'porzucona') returning kod");
+    EXPECT_EQ(intOf(*a, QString("select M_porzuc_zmiane(%1)").arg(porzucona)), 0);
+    const QString reka = "Zmianę %1 porzuca się tylko przez jej porzucenie (M_porzuc_zmiane), które cofa to, co w "
+                         "niej zapisano.";
+    struct Case {
+        const char *kto;
+        int zmiana;
+        int stan;
+        QString blad;
+    };
+    const Case cases[] = {
+        {"A", zmianaA, 11, reka.arg(zmianaA)},
+        {"A", zakonczonaA, 1, QString("Zmiana %1 jest już zakończona: jej stanu nie można zmienić.").arg(zakonczonaA)},
+        {"O", zakonczonaA, 1, QString("Zmiana %1 jest już zakończona: jej stanu nie można zmienić.").arg(zakonczonaA)},
+        {"A", porzucona, 2, QString("Zmiana %1 jest już porzucona: jej stanu nie można zmienić.").arg(porzucona)},
+        {"A", porzucona, 1, QString("Zmiana %1 jest już porzucona: jej stanu nie można zmienić.").arg(porzucona)},
+        {"A", zmianaA, 0, QString("Zmiana %1 nie może przejść do stanu 0.").arg(zmianaA)},
+        {"A", nowa, 11, reka.arg(nowa)},
+        {"A", nowa, 1, ""},
+        {"A", zmianaA, 2, ""},
+        {"B", zmianaA, 2,
+         QString("Zmiana %1 należy do operatora zr_urzednik_a: zmienić, zakończyć, porzucić lub usunąć ją może tylko "
+                 "on.").arg(zmianaA)},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(tried(as(c.kto), QString("update M_ZMIANA set stan = %1 where kod = %2").arg(c.stan).arg(c.zmiana)),
+                  c.blad)
+            << c.kto << ": " << c.zmiana << " -> " << c.stan;
+    EXPECT_EQ(tried(*a, "insert into M_ZMIANA (stan, opis) values (2, 'od razu zakończona')"),
+              "Nowa zmiana musi być otwarta (stan 0 lub 1), nie 2.");
+}
+
+// Only its clerk's program holds a change: another operator can neither take
+// it nor, with advisory locks of his own, hide it from the clerk's list of
+// changes left open or keep the clerk's next change from being held.
+TEST_F(ChangeRules, OnlyTheClerksOwnProgramHoldsHisChange)
+{
+    const QString pozostawione = "select coalesce(string_agg(kod::text, ',' order by kod), '') "
+                                 "from M_zmiany_pozostawione()";
+    const QString obca = QString("Zmiana %1 należy do operatora zr_urzednik_a: otwartą w programie może ją mieć "
+                                 "tylko on.").arg(zmianaA);
+    EXPECT_EQ(errorOf(*b, QString("select M_trzymaj_zmiane(%1)").arg(zmianaA)), obca);
+    EXPECT_EQ(errorOf(*n, QString("select M_trzymaj_zmiane(%1)").arg(zmianaA)), obca);
+
+    // The old key of A's change and the next changes' keys, taken by others,
+    // one in a transaction kept open across A's statements.
+    const int nastepna = intOf(owner, "select last_value + 1 from m_zmiana_kod_seq");
+    exec(*n, QString("select pg_advisory_lock(hashtext('M_ZMIANA'), %1)").arg(zmianaA));
+    exec(*n, QString("select pg_advisory_lock(hashtext('M_ZMIANA'), %1)").arg(nastepna + 1));
+    b->beginTrans();
+    exec(*b, QString("select pg_advisory_xact_lock(hashtext('M_ZMIANA'), %1)").arg(nastepna));
+    EXPECT_EQ(valueOf(*a, pozostawione).toString(), QString::number(zmianaA)) << "hidden by another's lock";
+    // A's next change is held at once: a wait would end in an error here.
+    exec(*a, "set lock_timeout = '5s'");
+    const int kolejna = intOf(*a, "insert into M_ZMIANA (stan, opis) values (1, 'kolejna') returning kod");
+    EXPECT_EQ(kolejna, nastepna);
+    EXPECT_EQ(errorOf(*a, QString("select M_trzymaj_zmiane(%1)").arg(kolejna)), "");
+    EXPECT_EQ(valueOf(*a, pozostawione).toString(), QString::number(zmianaA));
+    b->rollbackTrans();
+
+    // A's other program holds his change: it is not his left-open change
+    // there, and it is abandoned only in the program that holds it.
+    auto drugi = polacz("zr_urzednik_a", {"m_przeglad", "m_zmiana"});
+    exec(*a, QString("select M_trzymaj_zmiane(%1)").arg(zmianaA));
+    EXPECT_EQ(valueOf(*drugi, pozostawione).toString(), "");
+    const QString trzymana = QString("Zmiana %1 jest otwarta w innym programie operatora zr_urzednik_a: porzucić ją "
+                                     "można tylko tam albo po zamknięciu tamtego programu.").arg(zmianaA);
+    EXPECT_EQ(errorOf(*drugi, QString("select M_porzuc_zmiane(%1)").arg(zmianaA)), trzymana);
+    EXPECT_EQ(errorOf(owner, QString("select M_porzuc_zmiane(%1)").arg(zmianaA)), trzymana);
+    EXPECT_EQ(errorOf(*drugi, QString("select M_trzymaj_zmiane(%1)").arg(zmianaA)),
+              QString("Zmiana %1 jest otwarta w innym programie operatora zr_urzednik_a.").arg(zmianaA));
+
+    // Gone without a word: the change is left open, for the clerk to end or abandon.
+    const int pid = intOf(*a, "select pg_backend_pid()");
+    a->close();
+    for (int i = 0; i < 500 && intOf(owner, QString("select count(*) from pg_stat_activity where pid = %1").arg(pid)) > 0;
+         ++i)
+        QThread::msleep(10);
+    EXPECT_EQ(valueOf(*drugi, pozostawione).toString(), QString("%1,%2").arg(zmianaA).arg(kolejna));
+    exec(*drugi, QString("select M_trzymaj_zmiane(%1)").arg(zmianaA));
+    EXPECT_EQ(intOf(*drugi, QString("select M_porzuc_zmiane(%1)").arg(zmianaA)), 0);
+    a->open();
+}
+
+} // namespace
