@@ -160,7 +160,8 @@ void TfmLogin::PolaczZBaza()
             blad = QString::fromUtf8(e.what());
         }
     }
-    ui::messageBox(QStringLiteral("Błąd rejestracji do bazy danych ROLVANA\n") + blad,
+    // The database the clerk typed, not the program's usual one.
+    ui::messageBox(QStringLiteral("Błąd rejestracji do bazy danych %1\n").arg(NazwaBazy.trimmed()) + blad,
                    QStringLiteral("Błąd"), ui::Icon::Error);
     if (isVisible())
         Edit2->setFocus();

@@ -140,42 +140,72 @@ begin
   return_value := 0;
 end $$;
 
+-- The key of the advisory lock of the pair a, b (in either order), under
+-- the namespace hashtext('M_malzenstwo').
+create or replace function malzenstwo_klucz(a integer, b integer) returns integer
+  language sql immutable as $$ select hashtext(least(a, b) || ':' || greatest(a, b)) $$;
+
 -- The marriage (two member rows, no legal person) of persons a and b other
 -- than poza, or null. Taken under a lock on the pair until the end of the
 -- transaction: two clerks saving the same pair at once wait for each other,
--- so the second finds the first one's marriage.
+-- so the second finds the first one's marriage. The marriage found is locked
+-- too and looked at again: a clerk still saving it into another pair is
+-- waited for, and then it is no longer this pair's.
 create or replace function malzenstwo_pary(a integer, b integer, poza integer default null)
   returns integer
   language plpgsql as $$
 declare
   v_kgr integer;
 begin
-  perform pg_advisory_xact_lock(hashtext('M_malzenstwo'),
-                                hashtext(least(a, b) || ':' || greatest(a, b)));
-  select g.kgr into v_kgr
-    from M_GRUPA g
-   where g.kgr is distinct from poza
-     and not exists (select 1 from M_OSP p where p.kod = g.kgr)
-   group by g.kgr
-  having count(*) = 2
-     and count(*) filter (where g.osoba in (a, b)) = 2
-     and count(distinct g.osoba) = 2
-   order by g.kgr
-   limit 1;
-  return v_kgr;
+  perform pg_advisory_xact_lock(hashtext('M_malzenstwo'), malzenstwo_klucz(a, b));
+  loop
+    select g.kgr into v_kgr
+      from M_GRUPA g
+     where g.kgr is distinct from poza
+       and not exists (select 1 from M_OSP p where p.kod = g.kgr)
+     group by g.kgr
+    having count(*) = 2
+       and count(*) filter (where g.osoba in (a, b)) = 2
+       and count(distinct g.osoba) = 2
+     order by g.kgr
+     limit 1;
+    if v_kgr is null then
+      return null;
+    end if;
+    perform 1 from M_GRUPA g where g.kgr = v_kgr for update;
+    -- A new statement: it sees what the clerk waited for committed.
+    if (select count(*) = 2 and count(*) filter (where g.osoba in (a, b)) = 2
+               and count(distinct g.osoba) = 2
+          from M_GRUPA g where g.kgr = v_kgr) then
+      return v_kgr;
+    end if;
+  end loop;
 end $$;
+
+-- The version of marriage km as its editor reads it: the row versions (xmin)
+-- of its member rows in the order of their keys, "x1,x2".
+create or replace function malzenstwo_wersja(km integer) returns text
+  language sql stable as $$
+    select string_agg(g.xmin::text, ',' order by g.kod) from M_GRUPA g where g.kgr = km
+$$;
 
 -- Saves a marriage of two different natural persons. km 0 makes a new one
 -- under a key of the shared person sequence, with two member rows of the
 -- natural-person kind; when the two already form a marriage, that one is
 -- returned instead of a second. An existing marriage (exactly two member rows,
 -- kod1 and kod2 among them) gets the persons of1 and of2 in its rows, unless
--- the two already form another marriage (refused). kz above
--- 1 stamps the rows with the register change; the editor passes 1, which is
--- no change. Returns the marriage's key.
+-- the two already form another marriage (refused). Editing holds the locks of
+-- the pair it had and of the pair it gets, so that no clerk is told that the
+-- old pair is married while it is being edited away. wersja is the version
+-- the editor read (malzenstwo_wersja): a marriage another clerk saved since
+-- is refused with the row-changed message; null takes the marriage as it is.
+-- kz above 1 stamps the rows with the register change; the editor passes 1,
+-- which is no change. Returns the marriage's key.
+drop function if exists M_zapisz_malzenstwo(integer, integer, integer, integer, integer, integer);
 create or replace function M_zapisz_malzenstwo(km integer, of1 integer, of2 integer,
                                                kod1 integer default 0, kod2 integer default 0,
                                                kz integer default 1,
+                                               wersja varchar default null,
                                                out return_value integer)
   language plpgsql as $$
 declare
@@ -183,6 +213,10 @@ declare
   v_rodzaj integer;
   v_wiersze integer;
   v_inne integer;
+  v_para integer[];
+  v_teraz integer[];
+  k1 integer;
+  k2 integer;
 begin
   if coalesce(of1, 0) <= 0 or coalesce(of2, 0) <= 0 then
     raise exception 'Małżeństwo wymaga dwóch osób.';
@@ -211,7 +245,27 @@ begin
     return;
   end if;
 
-  perform 1 from M_GRUPA g where g.kgr = km for update;
+  -- The pair the marriage has and the pair it gets, locked in the order of
+  -- their keys and before the rows, as the new-pair path locks them, so that
+  -- no two saves wait for each other in a circle. A pair that changed while
+  -- waiting is locked in its turn.
+  loop
+    select array_agg(g.osoba order by g.kod) into v_para from M_GRUPA g where g.kgr = km;
+    if cardinality(v_para) = 2 then
+      k1 := malzenstwo_klucz(v_para[1], v_para[2]);
+      k2 := malzenstwo_klucz(of1, of2);
+      perform pg_advisory_xact_lock(hashtext('M_malzenstwo'), least(k1, k2));
+      perform pg_advisory_xact_lock(hashtext('M_malzenstwo'), greatest(k1, k2));
+    end if;
+    perform 1 from M_GRUPA g where g.kgr = km for update;
+    select array_agg(g.osoba order by g.kod) into v_teraz from M_GRUPA g where g.kgr = km;
+    exit when v_teraz is not distinct from v_para or cardinality(v_teraz) is distinct from 2
+              or wersja is not null;
+  end loop;
+  if wersja is not null and v_teraz is not null
+     and malzenstwo_wersja(km) is distinct from wersja then
+    raise exception using errcode = '40001', message = row_changed_message();
+  end if;
   select count(*) into v_wiersze from M_GRUPA g where g.kgr = km;
   if v_wiersze <> 2
      or (select count(*) from M_GRUPA g where g.kgr = km and g.kod in (kod1, kod2)) <> 2 then

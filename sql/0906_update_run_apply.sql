@@ -450,41 +450,62 @@ begin
 end $$;
 
 -- The register rows run kop wrote that were changed since, as the text
--- "osoby fizyczne: 11; raty: 3, 4" (at most ten keys a table), or null. The
--- rows the run wrote are those it created or last modified (kz1, kz2) and
--- those it kept a version of; one is as the run left it while its version
--- (xmin) is one the run's steps wrote. Each is locked first, so that a
--- clerk's save still in progress is waited for and counted.
+-- "osoby fizyczne: 11; działki: 1/1 (obręb 0001)" (at most ten a table), or
+-- null. Parcels are named by their number and precinct, other rows by key.
+-- The rows the run wrote are those it created, last modified or closed (kz1,
+-- kz2, kz), those whose history holds a version it superseded (a row that a
+-- later change stamped again no longer carries the run's kz2), and those it
+-- kept a version of; one is as the run left it while its version (xmin) is
+-- one the run's steps wrote. Each is locked first, so that a clerk's save
+-- still in progress is waited for and counted.
 create or replace function imp_zmienione_pozniej(kop integer) returns text
-  language plpgsql as $$
+  language plpgsql set search_path = public, pg_temp as $$
 declare
   v_kop constant integer := kop;
   v_zapisy xid[] := (select i.zapisy from IMPORT i where i.kod = v_kop);
   t record;
+  historia text;
+  zapisane text;
   kody text;
   wynik text;
 begin
   for t in
-    select x.tabela, x.nazwa, x.stemple
-      from (values (1, 'm_osf', 'osoby fizyczne', true), (2, 'm_osp', 'osoby prawne i grupy', true),
-                   (3, 'm_grupa', 'członkowie małżeństw i grup', true), (4, 'm_dzialka', 'działki', true),
-                   (5, 'm_podmiot', 'podmioty działek', true), (6, 'm_raty', 'raty', false))
-           x(n, tabela, nazwa, stemple)
+    select x.tabela, x.nazwa, x.stemple, x.opis, x.porzadek
+      from (values (1, 'm_osf', 'osoby fizyczne', true, null, null),
+                   (2, 'm_osp', 'osoby prawne i grupy', true, null, null),
+                   (3, 'm_grupa', 'członkowie małżeństw i grup', true, null, null),
+                   (4, 'm_dzialka', 'działki', true,
+                    $o$coalesce(nullif(btrim(x.numer), ''), x.n1 || coalesce('/' || x.n2, ''))
+                       || coalesce(' (obręb ' || (select case o.wyr when 'M' then o.numer
+                                                                    else concat_ws(' ', o.nazwa, o.numer) end
+                                                    from M_OBREBY o where o.kod = x.ko) || ')', '')$o$,
+                    'row(x.ko, x.n1, x.n2, x.kod)'),
+                   (5, 'm_podmiot', 'podmioty działek', true, null, null),
+                   (6, 'm_raty', 'raty', false, null, null))
+           x(n, tabela, nazwa, stemple, opis, porzadek)
      order by x.n
   loop
+    zapisane := '';
+    if t.stemple then
+      zapisane := 'x.kz1 = $1 or x.kz2 = $1 or x.kz = $1 or ';
+      historia := 's_' || substr(t.tabela, 3);
+      if to_regclass(historia) is not null then
+        zapisane := zapisane || format('x.kod in (select s.kod from %I s where s.kz = $1) or ', historia);
+      end if;
+    end if;
     -- Locked before their versions are compared: the comparison must not
     -- reach below the lock, or a save still in progress would slip past it.
     execute format($q$
       with y as materialized (
-        select x.kod, x.xmin as wersja from %I x
-         where %s x.kod in (select w.kod from IMP_WERSJA w
-                            where w.kop = $1 and w.tabela = $2 and w.xmin = any ($3))
+        select x.kod, x.xmin as wersja, %3$s as opis, %4$s as porzadek from %1$I x
+         where %2$s x.kod in (select w.kod from IMP_WERSJA w
+                              where w.kop = $1 and w.tabela = $2 and w.xmin = any ($3))
            for update of x)
-      select string_agg(z.kod::text, ', ' order by z.kod) filter (where z.n <= 10)
+      select string_agg(z.opis, ', ' order by z.n) filter (where z.n <= 10)
              || case when count(*) > 10 then ', …' else '' end
-        from (select y.kod, row_number() over (order by y.kod) as n
+        from (select y.opis, row_number() over (order by y.porzadek) as n
                 from y where not (y.wersja = any ($3))) z$q$,
-      t.tabela, case when t.stemple then 'x.kz1 = $1 or x.kz2 = $1 or' else '' end)
+      t.tabela, zapisane, coalesce(t.opis, 'x.kod::text'), coalesce(t.porzadek, 'x.kod'))
       into kody using v_kop, t.tabela, v_zapisy;
     if kody is not null then
       wynik := concat_ws('; ', wynik, t.nazwa || ': ' || kody);
@@ -501,8 +522,9 @@ end $$;
 -- stay; the run's T_RATY rows go, and so do the names, places, streets and
 -- addresses it added to the dictionaries, unless something uses them by now.
 -- An undo never puts back what was saved after it: when a row the run wrote
--- was changed since, the run is refused, naming the rows, with nothing
--- changed (it can still be carried to its end).
+-- was changed since, also by a change ended by now, the run is refused,
+-- naming the rows, with nothing changed; it can then only be carried to its
+-- end.
 create or replace function IMP_PORZUC(kop integer) returns integer
   language plpgsql security definer set search_path = public, pg_temp as $$
 declare
@@ -515,7 +537,8 @@ begin
   v_zmienione := imp_zmienione_pozniej(v_kop);
   if v_zmienione is not null then
     raise exception 'Aktualizacji nr % nie można porzucić: wiersze, które zapisała, zmieniono później (%). '
-                    'Porzucenie cofnęłoby te zmiany.', v_kop, v_zmienione;
+                    'Porzucenie cofnęłoby te zmiany; aktualizację można już tylko doprowadzić do końca.',
+                    v_kop, v_zmienione;
   end if;
   perform zmiana_porzuc(v_kop);
   -- A version put back must not come back closed by the change it was

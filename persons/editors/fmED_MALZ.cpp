@@ -37,7 +37,8 @@ TfmED_MALZ::TfmED_MALZ(QWidget *parent)
     setWindowTitle(QStringLiteral("Małżeństwo"));
     // Wide enough for a name and an address of 110 characters on two lines.
     setMinimumWidth(560);
-    QGrupa->setSql(QStringLiteral("select kod, osoba from M_GRUPA where kgr = :kgr order by kod"));
+    QGrupa->setSql(QStringLiteral(
+        "select kod, osoba, malzenstwo_wersja(kgr) as wersja from M_GRUPA where kgr = :kgr order by kod"));
     sp_czytaj_malzonek->setProcName(QStringLiteral("M_czytaj_malzonek;1"));
     sp_zapisz_malzenstwo->setProcName(QStringLiteral("M_zapisz_malzenstwo;1"));
 
@@ -104,6 +105,7 @@ void TfmED_MALZ::FormCreate()
     WybranyKod = 0;
     Zmieniono = false;
     Kod = Osoba1 = Osoba2 = KodGrupy1 = KodGrupy2 = 0;
+    Wersja_.clear();
 }
 
 // Activation reads the marriage once, after the window is up, so that a
@@ -143,6 +145,7 @@ void TfmED_MALZ::FormActivate()
         return;
     }
     QGrupa->first();
+    Wersja_ = QGrupa->field(QStringLiteral("wersja")).toString();
     Osoba1 = QGrupa->field(QStringLiteral("osoba")).toInt();
     KodGrupy1 = QGrupa->field(QStringLiteral("kod")).toInt();
     QGrupa->next();
@@ -226,6 +229,8 @@ void TfmED_MALZ::btZapiszClick()
     sp->setParameter(QStringLiteral("@kod1"), KodGrupy1);
     sp->setParameter(QStringLiteral("@kod2"), KodGrupy2);
     sp->setParameter(QStringLiteral("@kz"), 1);
+    // The version read: a marriage another clerk saved meanwhile is refused.
+    sp->setParameter(QStringLiteral("@wersja"), Kod > 0 ? QVariant(Wersja_) : QVariant());
     sp->execProc();
     Kod = sp->parameter(QStringLiteral("@RETURN_VALUE")).toInt();
     WybranyKod = Kod;

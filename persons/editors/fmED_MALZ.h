@@ -77,6 +77,7 @@ private:
     int Osoba2 = 0;
     int KodGrupy1 = 0;
     int KodGrupy2 = 0;
+    QString Wersja_; // version of the marriage's rows as read (malzenstwo_wersja)
     bool Zmieniono = false;
     bool aktywowano_ = false;
 };

@@ -79,8 +79,27 @@ QString clerkMessage(const QString &sqlState, const QString &serverText, const Q
     return text.isEmpty() ? serverText : text;
 }
 
-QString clerkConnectionMessage(const QString &driverText)
+QString clerkConnectionMessage(const QString &driverText, const QString &login, const QString &database,
+                               const QString &sqlState)
 {
+    // The server says "permission denied for database" both to a login that
+    // is an operator of another database and, in its detail, that CONNECT is
+    // missing: the database is there, the login may not enter it.
+    static const char *const noAccess[] = {"permission denied for database", "odmowa dostępu do bazy",
+                                           "CONNECT"};
+    bool denied = sqlState == u"42501";
+    for (const char *marker : noAccess)
+        denied = denied || driverText.contains(QString::fromUtf8(marker), Qt::CaseSensitive);
+    if (denied)
+        return (login.isEmpty() || database.isEmpty())
+            ? QStringLiteral("Ten identyfikator nie ma dostępu do tej bazy danych. Dostęp nadaje administrator.")
+            : QStringLiteral("Operator %1 nie ma dostępu do bazy danych %2. Dostęp nadaje administrator.")
+                  .arg(login, database);
+    if (sqlState == u"3D000")
+        return QStringLiteral("Na serwerze nie ma bazy danych o podanej nazwie.");
+    if (sqlState == u"28P01" || sqlState == u"28000")
+        return QStringLiteral("Niepoprawny identyfikator lub hasło.");
+
     static const struct {
         const char *marker, *text;
     } kinds[] = {
@@ -89,7 +108,9 @@ QString clerkConnectionMessage(const QString &driverText)
         {"password authentication failed", "Niepoprawny identyfikator lub hasło."},
         {"no password supplied", "Niepoprawny identyfikator lub hasło."},
         {"role \"", "Niepoprawny identyfikator lub hasło."},
+        {"rola \"", "Niepoprawny identyfikator lub hasło."},
         {"database \"", "Na serwerze nie ma bazy danych o podanej nazwie."},
+        {"baza danych \"", "Na serwerze nie ma bazy danych o podanej nazwie."},
         {"could not translate host name", "Nie znaleziono serwera o podanej nazwie."},
         {"no pg_hba.conf entry", "Serwer bazy danych nie przyjmuje połączeń z tego komputera "
                                  "lub dla tego identyfikatora. Zgłoś to administratorowi."},
@@ -100,7 +121,7 @@ QString clerkConnectionMessage(const QString &driverText)
         {"timeout expired", "Serwer bazy danych nie odpowiedział w wyznaczonym czasie."},
     };
     for (const auto &kind : kinds)
-        if (driverText.contains(QLatin1String(kind.marker), Qt::CaseInsensitive))
+        if (driverText.contains(QString::fromUtf8(kind.marker), Qt::CaseInsensitive))
             return QString::fromUtf8(kind.text);
     return QStringLiteral("Nie można połączyć się z serwerem bazy danych: sprawdź nazwę serwera i port "
                           "oraz czy serwer działa.");

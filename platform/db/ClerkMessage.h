@@ -17,11 +17,15 @@ namespace platform::db {
 QString clerkMessage(const QString &sqlState, const QString &serverText,
                      const QString &column = QString(), const QString &constraint = QString());
 
-// The clerk's Polish text of a failed connection: the driver gives no
-// SQLSTATE then, so the kind is read from the driver's own text (wrong login
-// or password, unknown database, unknown server, server not answering, refused
-// by the server's rules, no free connection). The caller logs the driver's text.
-QString clerkConnectionMessage(const QString &driverText);
+// The clerk's Polish text of a failed connection: wrong login or password, a
+// login that is no operator of the database (no CONNECT on it), unknown
+// database, unknown server, server not answering, refused by the server's
+// rules, no free connection. The kind is taken from the SQLSTATE when the
+// driver gives one, else from the server's text, English or Polish (the
+// server's lc_messages). login and database are those of the attempt; the
+// caller logs the driver's text.
+QString clerkConnectionMessage(const QString &driverText, const QString &login = QString(),
+                               const QString &database = QString(), const QString &sqlState = QString());
 
 // Every error of the server is logged with the server's own text when the
 // error is made, so that the log keeps what a Polish message replaced also

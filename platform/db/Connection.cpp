@@ -114,7 +114,7 @@ void Connection::openDriver()
     db.setConnectOptions(connectOptions(params_));
     db.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!db.open())
-        throw DbError::fromSqlError(db.lastError());
+        throw DbError::fromSqlError(db.lastError(), params_.user, params_.database);
     endTransaction();
     driverOpen_ = true;
     lost_ = false;

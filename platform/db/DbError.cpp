@@ -45,17 +45,21 @@ DbError::DbError(const QString &message, const QString &sqlState)
 {
 }
 
-DbError DbError::fromSqlError(const QSqlError &error)
+DbError DbError::fromSqlError(const QSqlError &error, const QString &login, const QString &database)
 {
     const QString state = error.nativeErrorCode();
     QString text = cutAtTrailer(stripSeverity(error.databaseText()), state);
     if (text.isEmpty())
         text = error.driverText().isEmpty() ? QStringLiteral("Błąd bazy danych.")
                                             : error.driverText();
-    // A failed login carries no SQLSTATE, only the driver's English.
-    if (error.type() == QSqlError::ConnectionError && state.isEmpty()) {
+    // A failed login carries no SQLSTATE as a rule, only the server's text
+    // (its detail lines too, which tell a missing right from a missing
+    // database).
+    if (error.type() == QSqlError::ConnectionError
+        && (state.isEmpty() || state == u"42501" || state == u"3D000" || state.startsWith(u"28"))) {
         logConnectionError(text);
-        return DbError(clerkConnectionMessage(text));
+        const QString whole = error.databaseText().isEmpty() ? text : error.databaseText();
+        return DbError(clerkConnectionMessage(whole, login, database, state));
     }
     logServerError(state, text);
     // Raised by the database's own functions (their context names the

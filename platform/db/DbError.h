@@ -21,8 +21,10 @@ class DbError : public std::runtime_error {
 public:
     explicit DbError(const QString &message, const QString &sqlState = QString());
     // The server's message of a driver error, without the driver's prefixes
-    // and the server's detail and context lines.
-    static DbError fromSqlError(const QSqlError &error);
+    // and the server's detail and context lines. A failed connection is told
+    // in Polish, naming the login and database of the attempt where it helps.
+    static DbError fromSqlError(const QSqlError &error, const QString &login = QString(),
+                                const QString &database = QString());
     QString message() const { return message_; }
     // The five-character SQLSTATE of a server error; empty for the layer's own.
     QString sqlState() const { return sqlState_; }

@@ -335,7 +335,7 @@ TEST_F(TrybDeweloperskiTest, NoConnectionMeansTheLoginFails)
         int bledy = 0;
         int wyjasnien = 0;
         for (const ui::MessageRequest &box : boxes.shown()) {
-            bledy += box.text.startsWith("Błąd rejestracji do bazy danych ROLVANA\n");
+            bledy += box.text.startsWith("Błąd rejestracji do bazy danych db\n"); // the link's, not the usual one
             if (box.text.contains("program zostanie zakończony")) {
                 ++wyjasnien;
                 EXPECT_TRUE(box.text.startsWith(p.wyjasnienie)) << box.text.toStdString();

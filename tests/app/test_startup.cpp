@@ -116,7 +116,7 @@ TEST_F(StartupTest, WrongPasswordKeepsTheDialogThenTheMainWindowOpens)
     ASSERT_EQ(boxes.shown().size(), 1u) << describe(boxes);
     const ui::MessageRequest &box = boxes.shown().front();
     EXPECT_EQ(box.caption, "Błąd");
-    EXPECT_TRUE(box.text.startsWith("Błąd rejestracji do bazy danych ROLVANA\n")) << box.text.toStdString();
+    EXPECT_TRUE(box.text.startsWith("Błąd rejestracji do bazy danych " + kDb + "\n")) << box.text.toStdString();
     EXPECT_TRUE(box.text.endsWith(QStringLiteral("\nNiepoprawny identyfikator lub hasło.")))
         << "the reason in Polish: " << box.text.toStdString();
     EXPECT_EQ(clerk.loginDialogsSeen, 1) << "the dialog stays open for another attempt";
@@ -201,6 +201,34 @@ TEST_F(StartupTest, BlankLoginOrPasswordIsRefusedBeforeConnecting)
     EXPECT_EQ(boxes.shown()[0].text, "Nazwa użytkownika nie może być pusta!");
     EXPECT_EQ(boxes.shown()[0].caption, "Rejestracja");
     EXPECT_EQ(boxes.shown()[1].text, "Hasło nie może być puste!");
+    EXPECT_EQ(dmRolvana, nullptr);
+}
+
+// An operator of another office's database reaches the server with the
+// right password but may not enter this database: told so, not that the
+// database is missing; a database that is missing is told as such. Each box
+// names the database typed.
+TEST_F(StartupTest, AnOperatorOfAnotherDatabaseIsToldItHasNoAccessToThisOne)
+{
+    const QString inna = kDb + "_inna";
+    testsupport::createDatabase(inna);
+    const ConnectionParams obcy = testsupport::createOperator(inna, "urzednik_obcy", "Haslo-O1", {"m_zmiana"});
+    ui::ScriptedResponder boxes;
+    Clerk clerk;
+    LoginAttempt cancel;
+    cancel.cancel = true;
+    clerk.attempts = {{server(), "Urzednik_Obcy", obcy.password, kDb},
+                      {server(), "urzednik", clerkParams->password, "t_app_nie_ma"}, cancel};
+
+    EXPECT_EQ(runStartup(), 0);
+
+    ASSERT_EQ(boxes.shown().size(), 2u) << describe(boxes);
+    EXPECT_EQ(boxes.shown()[0].text, "Błąd rejestracji do bazy danych " + kDb + "\nOperator urzednik_obcy nie ma "
+                                     "dostępu do bazy danych " + kDb + ". Dostęp nadaje administrator.");
+    EXPECT_EQ(boxes.shown()[1].text, "Błąd rejestracji do bazy danych t_app_nie_ma\n"
+                                     "Na serwerze nie ma bazy danych o podanej nazwie.");
+    EXPECT_EQ(clerk.loginDialogsSeen, 1) << "the dialog stays open for another attempt";
+    EXPECT_TRUE(clerk.menuPanels.isEmpty());
     EXPECT_EQ(dmRolvana, nullptr);
 }
 

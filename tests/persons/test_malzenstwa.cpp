@@ -5,6 +5,7 @@
 #include "persons/ModulOsob.h"
 #include "persons/editors/fmED_MALZ.h"
 #include "persons/editors/fmSklad_grupy.h"
+#include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/Messages.h"
 #include "tests/persons/PodmiotyTestowe.h"
@@ -75,6 +76,26 @@ protected:
         return wartosc(QStringLiteral(
                            "select kod from M_OSP where nazwa = 'Wspólnota Mieszkaniowa Rynek 1'"))
             .toInt();
+    }
+
+    // A clerk's login (the m_zmiana right) and its parameters.
+    static platform::db::ConnectionParams urzednik(const char *login)
+    {
+        return testsupport::createOperator(databaseName(), QString::fromLatin1(login),
+                                           QStringLiteral("Haslo-") + QString::fromLatin1(login),
+                                           {QStringLiteral("m_przeglad"), QStringLiteral("m_zmiana")});
+    }
+    // The program's connection logged in as the clerk.
+    void zalogujJako(const platform::db::ConnectionParams &p)
+    {
+        dm->ADO->close();
+        dm->ADO->setParams(p);
+        dm->ADO->open();
+    }
+    static QList<int> wiersze(int kgr)
+    {
+        return testsupport::liczby(QStringLiteral("select kod from M_GRUPA where kgr = :k order by kod"),
+                                   {{QStringLiteral("k"), kgr}});
     }
 
     std::optional<testsupport::EdytorOsobyFizycznej> edytor;
@@ -397,6 +418,84 @@ TEST_F(Malzenstwa, AMarriageEditedIntoAnotherPairIsRefused)
     EXPECT_TRUE(odmowa.contains(komunikat.arg(nowe))) << odmowa.toStdString();
     EXPECT_EQ(members(drugie), drugiePrzed);
     EXPECT_EQ(members(nowe), (QList<int>{a, b}));
+}
+
+// ---- Two clerks on one marriage --------------------------------------------
+
+
+// Clerk E edits marriage kgr of a and b into a and c and has not committed;
+// clerk N saves a new marriage of a and b. N waits for E and then makes the
+// marriage of a and b, instead of being given kgr, which E is taking away.
+TEST_F(Malzenstwa, ANewPairWaitsForItsMarriageBeingEditedAwayAndLooksAgain)
+{
+    const int kgr = marriage(8);
+    const QList<int> para = members(kgr), rows = wiersze(kgr);
+    ASSERT_EQ(para.size(), 2);
+    const int c = unmarried(7);
+    testsupport::DrugiUrzednik e(urzednik("malz_urzednik_e"), [&](platform::db::Connection &k) {
+        sqltest::exec(k, QStringLiteral("select M_zapisz_malzenstwo(%1, %2, %3, %4, %5)")
+                             .arg(kgr).arg(para[0]).arg(c).arg(rows[0]).arg(rows[1]));
+    }, admin());
+    e.czekajNaZapis();
+    zalogujJako(urzednik("malz_urzednik_n"));
+    const int nowe = wartosc(QStringLiteral("select M_zapisz_malzenstwo(0, :b, :a)"),
+                             {{QStringLiteral("a"), para[0]}, {QStringLiteral("b"), para[1]}})
+                         .toInt();
+    e.zakoncz();
+    ASSERT_TRUE(e.blad().empty()) << e.blad();
+
+    EXPECT_NE(nowe, kgr);
+    EXPECT_EQ(members(kgr), (QList<int>{para[0], c}));
+    EXPECT_EQ(members(nowe), (QList<int>{para[1], para[0]}));
+}
+
+// Two clerks edit the same marriage, one into (a, c), one in the editor into
+// (a, d). The editor's save comes while the other's is not yet committed: it
+// waits, then is refused with the row-changed message, and the other's work
+// stands. Opened again, the editor saves.
+TEST_F(Malzenstwa, TheSecondSaveOfAMarriageEditedMeanwhileIsRefused)
+{
+    const int kgr = marriage(9);
+    const QList<int> para = members(kgr), rows = wiersze(kgr);
+    ASSERT_EQ(para.size(), 2);
+    const int c = unmarried(8), d = unmarried(9);
+    zalogujJako(urzednik("malz_urzednik_a"));
+
+    TfmED_MALZ fm;
+    fm.Kod = kgr;
+    fm.FormActivate();
+    edytor->odpowiedzi = {d};
+    fm.btWymien2Click();
+    ASSERT_EQ(fm.osoba2(), d);
+
+    // The other clerk opened it too (read its version) and is saving.
+    const QString wersja = wartosc(QStringLiteral("select malzenstwo_wersja(:k)"), {{QStringLiteral("k"), kgr}})
+                               .toString();
+    testsupport::DrugiUrzednik b(urzednik("malz_urzednik_b"), [&](platform::db::Connection &k) {
+        sqltest::exec(k, QStringLiteral("select M_zapisz_malzenstwo(%1, %2, %3, %4, %5, 1, wersja => '%6')")
+                             .arg(kgr).arg(para[0]).arg(c).arg(rows[0]).arg(rows[1]).arg(wersja));
+    }, admin());
+    b.czekajNaZapis();
+    try {
+        fm.btZapiszClick();
+        ADD_FAILURE() << "the second save went through";
+    } catch (const platform::db::DbError &e) {
+        EXPECT_EQ(e.message(), platform::db::rowChangedMessage());
+    }
+    b.zakoncz();
+    ASSERT_TRUE(b.blad().empty()) << b.blad();
+    EXPECT_EQ(members(kgr), (QList<int>{para[0], c}));
+    EXPECT_EQ(fm.result(), 0) << "the editor stays with the clerk's choice";
+    EXPECT_FALSE(dm->ADO->inTransaction());
+
+    TfmED_MALZ again;
+    again.Kod = kgr;
+    again.FormActivate();
+    edytor->odpowiedzi = {d};
+    again.btWymien2Click();
+    again.btZapiszClick();
+    EXPECT_EQ(WybranyKod, kgr);
+    EXPECT_EQ(members(kgr), (QList<int>{para[0], d}));
 }
 
 } // namespace

@@ -137,6 +137,11 @@ TEST(DbError, failedConnectionsAreToldInPolish)
         {"FATAL:  password authentication failed for user \"demo\"", "Niepoprawny identyfikator lub hasło."},
         {"FATAL:  role \"nikt\" does not exist", "Niepoprawny identyfikator lub hasło."},
         {"FATAL:  database \"ROLVANA2\" does not exist", "Na serwerze nie ma bazy danych o podanej nazwie."},
+        {"BŁĄD KRYTYCZNY:  baza danych \"ROLVANA2\" nie istnieje", "Na serwerze nie ma bazy danych o podanej nazwie."},
+        {"FATAL:  permission denied for database \"gmina_b\"\nDETAIL:  User does not have CONNECT privilege.",
+         "Operator jan nie ma dostępu do bazy danych gmina_b. Dostęp nadaje administrator."},
+        {"BŁĄD KRYTYCZNY:  odmowa dostępu do bazy \"gmina_b\"", // a Polish server's
+         "Operator jan nie ma dostępu do bazy danych gmina_b. Dostęp nadaje administrator."},
         {"could not translate host name \"serwr\" to address: Name or service not known",
          "Nie znaleziono serwera o podanej nazwie."},
         {"connection to server at \"127.0.0.1\", port 1 failed: Connection refused\n\tIs the server running "
@@ -149,7 +154,12 @@ TEST(DbError, failedConnectionsAreToldInPolish)
          "Serwer bazy danych nie ma wolnych połączeń. Spróbuj ponownie za chwilę."},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(clerkConnectionMessage(QString::fromUtf8(c.driver)), QString::fromUtf8(c.expected)) << c.driver;
+        EXPECT_EQ(clerkConnectionMessage(QString::fromUtf8(c.driver), "jan", "gmina_b"), QString::fromUtf8(c.expected))
+            << c.driver;
+    // The SQLSTATE decides where the driver gives one.
+    EXPECT_EQ(clerkConnectionMessage("?", "jan", "gmina_b", "42501"),
+              "Operator jan nie ma dostępu do bazy danych gmina_b. Dostęp nadaje administrator.");
+    EXPECT_EQ(clerkConnectionMessage("?", "jan", "gmina_b", "3D000"), "Na serwerze nie ma bazy danych o podanej nazwie.");
 }
 
 TEST(DbError, showsTheServersOwnMessageWithoutDriverNoise)

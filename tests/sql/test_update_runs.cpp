@@ -626,7 +626,8 @@ TEST_F(UpdateRuns, AbandoningARunNeverUndoesWhatWasSavedAfterIt)
     EXPECT_TRUE(porzucenie.czeka(db)) << "the abandonment waits for the clerk's save";
     urzednik.commitTrans();
     const QString odmowa = QString("Aktualizacji nr %1 nie można porzucić: wiersze, które zapisała, zmieniono "
-                                   "później (%2). Porzucenie cofnęłoby te zmiany.").arg(kop);
+                                   "później (%2). Porzucenie cofnęłoby te zmiany; aktualizację można już tylko "
+                                   "doprowadzić do końca.").arg(kop);
     EXPECT_EQ(porzucenie.zakoncz(), odmowa.arg("osoby fizyczne: 11"));
 
     // Whatever else the run wrote and a clerk changed since: the person it
@@ -638,7 +639,7 @@ TEST_F(UpdateRuns, AbandoningARunNeverUndoesWhatWasSavedAfterIt)
     exec(urzednik, QString("update M_RATY set kwota_brutto = 400 where kod = %1").arg(rata));
     const QString osoby = nowa < 11 ? QString("%1, 11").arg(nowa) : QString("11, %1").arg(nowa);
     EXPECT_EQ(errorOf(db, QString("select IMP_PORZUC(%1)").arg(kop)),
-              odmowa.arg(QString("osoby fizyczne: %1; działki: 5; podmioty działek: 2; raty: %2").arg(osoby).arg(rata)));
+              odmowa.arg(QString("osoby fizyczne: %1; działki: 5 (obręb 0001); podmioty działek: 2; raty: %2").arg(osoby).arg(rata)));
 
     // Both clerks' work stands, and the run is carried on to its end.
     EXPECT_EQ(rows("select concat_ws(':', f.kod, n.opis, i.opis, f.pesel, f.dokument) from M_OSF f "
@@ -653,6 +654,40 @@ TEST_F(UpdateRuns, AbandoningARunNeverUndoesWhatWasSavedAfterIt)
               "1:2:1");
     exec(db, QString("select AKTUALIZACJA_DZIALKI(%1); select AKTUALIZACJA_PODMIOT_GRUPA(%1)").arg(kop));
     EXPECT_EQ(rows(QString("select concat_ws(':', stan, krok) from IMPORT where kod = %1").arg(kop)), "2:4");
+}
+
+// A clerk's change edits a parcel the run's parcel step wrote, stamping it
+// again, and is ended: abandoning the run is refused by the run's own check,
+// naming the parcel as the clerk knows it and saying that the run can only be
+// carried to its end (not "abandon change N first" for a change that can no
+// longer be abandoned), and nothing changes.
+TEST_F(UpdateRuns, AbandoningARunAfterAnEndedChangeRestampedItsParcelNamesTheParcel)
+{
+    Connection urzednik;
+    urzednik.setParams(testsupport::createOperator(kBaza, "aktual_zmiany3", "Haslo-Z3", {"m_przeglad", "m_zmiana"}));
+    urzednik.open();
+    const int kop = otworz();
+    exec(db, QString("select IMP_START(%1)").arg(kop));
+    zaznaczWszystko(kop);
+    exec(db, QString("select AKTUALIZACJA_OSOB(%1); select AKTUALIZACJA_DZIALKI(%1)").arg(kop));
+    ASSERT_EQ(rows("select concat_ws(':', pow, kz2) from M_DZIALKA where kod = 1"), QString("0.5500:%1").arg(kop))
+        << "the parcel step wrote parcel 1";
+
+    const int zmiana = intOf(urzednik, "insert into M_ZMIANA (stan) values (1) returning kod");
+    exec(urzednik, QString("update M_DZIALKA set karta_inw = 'KW-7', kz2 = %1 where kod = 1").arg(zmiana));
+    exec(urzednik, QString("update M_ZMIANA set stan = 2 where kod = %1").arg(zmiana));
+
+    const QString stan = QString("select concat_ws(':', d.pow, d.karta_inw, d.kz2, i.stan, i.krok, z.stan, "
+                                 "(select count(*) from S_DZIALKA s where s.kod = 1)) "
+                                 "from M_DZIALKA d, IMPORT i join M_ZMIANA z on z.kod = i.kod "
+                                 "where d.kod = 1 and i.kod = %1").arg(kop);
+    const QString przed = rows(stan);
+    EXPECT_EQ(errorOf(db, QString("select IMP_PORZUC(%1)").arg(kop)),
+              QString("Aktualizacji nr %1 nie można porzucić: wiersze, które zapisała, zmieniono później "
+                      "(działki: 1/1 (obręb 0001)). Porzucenie cofnęłoby te zmiany; aktualizację można już tylko "
+                      "doprowadzić do końca.").arg(kop));
+    EXPECT_EQ(rows(stan), przed);
+    EXPECT_EQ(przed, QString("0.5500:KW-7:%1:1:3:1:2").arg(zmiana));
 }
 
 // Abandoning puts back only rows the run wrote, from the versions its steps

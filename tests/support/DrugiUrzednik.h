@@ -9,12 +9,16 @@
 //     b.czekajNaZapis();          // B has written, not committed
 //     ... A saves (waits for B's commit) ...
 //     b.zakoncz();                // B's commit done; b.blad() tells a failure
+//
+// A clerk's login sees no other role's waits: with B on a clerk's login,
+// pass the test's own parameters as the observer's.
 #include "platform/db/Connection.h"
 #include "tests/sql/SqlHelpers.h"
 
 #include <chrono>
 #include <functional>
 #include <future>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -23,8 +27,11 @@ namespace testsupport {
 class DrugiUrzednik {
 public:
     DrugiUrzednik(const platform::db::ConnectionParams &parametry,
-                  std::function<void(platform::db::Connection &)> zapis)
-        : watek_([this, parametry, zapis = std::move(zapis)] { praca(parametry, zapis); })
+                  std::function<void(platform::db::Connection &)> zapis,
+                  const std::optional<platform::db::ConnectionParams> &obserwator = std::nullopt)
+        : watek_([this, parametry, zapis = std::move(zapis), o = obserwator.value_or(parametry)] {
+              praca(parametry, zapis, o);
+          })
     {
     }
     ~DrugiUrzednik() { zakoncz(); }
@@ -41,7 +48,8 @@ public:
 
 private:
     void praca(const platform::db::ConnectionParams &parametry,
-               const std::function<void(platform::db::Connection &)> &zapis)
+               const std::function<void(platform::db::Connection &)> &zapis,
+               const platform::db::ConnectionParams &parametryObserwatora)
     {
         bool zgloszony = false;
         try {
@@ -53,7 +61,7 @@ private:
             zapisany_.set_value();
             zgloszony = true;
             platform::db::Connection obserwator;
-            obserwator.setParams(parametry);
+            obserwator.setParams(parametryObserwatora);
             obserwator.open();
             for (int i = 0; i < 1000 && sqltest::intOf(obserwator, "select count(*) from pg_stat_activity "
                                                                     "where wait_event_type = 'Lock' and "

@@ -422,7 +422,8 @@ TEST_F(AktualizacjaMenuTest, AbandoningNeverUndoesAClerksLaterSave)
     zapis.stop();
     EXPECT_TRUE(czekal) << "the abandonment waited for the clerk's save";
     const QString odmowa = QString("Aktualizacji nr %1 nie można porzucić: wiersze, które zapisała, zmieniono "
-                                   "później (osoby fizyczne: 11). Porzucenie cofnęłoby te zmiany.").arg(kop);
+                                   "później (osoby fizyczne: 11). Porzucenie cofnęłoby te zmiany; aktualizację można już "
+                                   "tylko doprowadzić do końca.").arg(kop);
     EXPECT_EQ(pokazane(), QStringList({"POTWIERDŹ: Porzucić IMPORT ?", "Błąd: " + odmowa}));
     EXPECT_EQ(klerk.okna, QStringList{"Postęp: Aktualizacja bazy Rolvany - Aktualizacja z menu | "
                                       "Porzucanie aktualizacji | Błąd wykonania procedury: IMP_PORZUC\r\n" + odmowa});
