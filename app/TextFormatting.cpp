@@ -138,6 +138,9 @@ QString KwotaSlownie(qint64 grosze)
 {
     if (grosze < 0 || grosze >= kLimitInGrosze)
         throw std::out_of_range("Kwota spoza zakresu od 0 do 999 999 999,99 zł");
+    // Nothing to say is still an amount a document writes out.
+    if (grosze == 0)
+        return QStringLiteral("zero złotych");
     const QString zlote = withCurrency(zlotyWords(grosze / 100));
     return (zlote + groszWords(int(grosze % 100))).trimmed();
 }

@@ -23,7 +23,7 @@ inline const QString PolskieLitery = PolskieMale + PolskieWielkie;
 inline const QString Cyfry = QStringLiteral("0123456789");
 
 // The amount in Polish words with złote and grosze ("dwa złote",
-// "dwanaście zł piętnaście groszy", "pięć gr"); zero gives "". The amount is
+// "dwanaście zł piętnaście groszy", "pięć gr"); zero gives "zero złotych". The amount is
 // exact: whole grosze, from 0 up to 999 999 999,99 zł. Anything outside that
 // range throws std::out_of_range.
 QString KwotaSlownie(qint64 grosze);

@@ -56,7 +56,7 @@ double floorExport(PGconn *conn, const QString &warunek, PGresult *list, const Q
               " where (l.kz is null or l.kz=0) and l.kd in " + set + " order by l.kd, a.ku, a.nrd, l.kod");
     PGresult *holders = plainExec(
         conn, "select p.obiekt, o.opis_id, o.adres, k.opis, p.ul || '/' || p.um,"
-              " coalesce(t.kwota, 0) + coalesce(t.vat, 0) from M_PODMIOT p left join V_OPIS_OSOBY o on o.kod = p.osoba"
+              " coalesce(t.brutto, 0) from M_PODMIOT p left join V_OPIS_OSOBY o on o.kod = p.osoba"
               " left join M_SLOWNIK k on k.kod = p.kch and k.typ = 6"
               " left join T_WIECZYSCI t on t.kop = " + kop + " and t.kodp = p.kod"
               " where p.rodzaj_obiekt = 1 and p.kz is null and p.obiekt in " + set + " order by p.obiekt, p.kch, p.kod");

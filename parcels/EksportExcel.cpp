@@ -122,7 +122,7 @@ QList<std::optional<WierszSkoroszytu>> WierszeSkoroszytu(Connection *polaczenie,
         Query q(polaczenie);
         otworz(q,
                QStringLiteral("select p.obiekt, p.osoba, o.opis_id, o.adres, p.kch, k.opis as wladanie, p.ul, p.um,"
-                              " p.oplaty, coalesce(t.kwota, 0) + coalesce(t.vat, 0) as brutto\n"
+                              " p.oplaty, coalesce(t.brutto, 0) as brutto\n"
                               "from M_PODMIOT p\n"
                               "left join V_OPIS_OSOBY o on o.kod = p.osoba\n"
                               "left join M_SLOWNIK k on k.kod = p.kch and k.typ = 6\n"

@@ -149,9 +149,23 @@ create table T_DZIALKA_UDZIAL (
 );
 create index t_dzialka_udzial_kop on T_DZIALKA_UDZIAL (kop, kd, rodzaj);
 
+-- kwoty_oplaty(oplata, vat_procent) -> the amounts of an annual fee as every
+-- output shows, charges and adds them (the letters, the holder list, the
+-- statements, the workbook and every sum): the net fee rounded to the grosz,
+-- its VAT taken of that rounded net and rounded to the grosz, the gross their
+-- sum; no VAT rate is 0 %. The one rounding rule of fees: nothing else rounds
+-- a fee to grosze. Called in FROM, so that the planner inlines it into a list.
+create or replace function kwoty_oplaty(oplata numeric, vat_procent numeric)
+  returns table (netto numeric, kwota_vat numeric, brutto numeric)
+  language sql immutable as $$
+    select n.netto, n.kwota_vat, n.netto + n.kwota_vat
+      from (select r.netto, round(r.netto * coalesce($2, 0) / 100, 2) as kwota_vat
+              from (select round(coalesce($1, 0), 2) as netto) r) n
+$$;
+
 -- Previous gross annual fee of every fee-paying holder: for each current
 -- holder row with fees, the fee in force before the change that set its
--- current fee, net plus VAT, each rounded to the grosz. The saves inside one
+-- current fee, as kwoty_oplaty rounds it. The saves inside one
 -- register change are one step: the version a change started from is its
 -- oldest superseded version (kz = the change), and the versions superseded
 -- inside it do not count. Outside any change (kz 1) each save is a step of
@@ -162,8 +176,7 @@ create index t_dzialka_udzial_kop on T_DZIALKA_UDZIAL (kop, kd, rodzaj);
 -- share their datax; their place in the table orders them.
 create view V_OPLATY as
 select p.osoba,
-       sum(round(f.oplata, 2) + round(round(f.oplata, 2) * procent_liczba(v.procent) / 100, 2))
-         as suma_oplat_stara
+       sum(r.brutto) as suma_oplat_stara
   from M_PODMIOT p
   left join lateral (
     select true as jest, s.oplata, s.vat, s.kz
@@ -186,5 +199,6 @@ select p.osoba,
            case when k.jest then k.vat else p.vat end as vat
   ) f
   left join M_SLOWNIK v on v.kod = f.vat and v.typ = 22
+  cross join lateral kwoty_oplaty(f.oplata, procent_liczba(v.procent)) r
  where p.kz is null and p.oplaty = 1 and p.osoba is not null
  group by p.osoba;

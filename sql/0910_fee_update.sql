@@ -67,6 +67,20 @@ begin
   return kwota_podzielona(licznik, mianownik, 4);
 end $$;
 
+-- The annual fee of every holder row by the register's rule, as every output
+-- prints and adds it: the basis (V_PODSTAWA_OPLATY), the net fee to four
+-- places as it is stored (kwota, oplata_netto) and its amounts in grosze
+-- (kwoty_oplaty). The letters, the statements and the workbook read their
+-- figures here, never computing a fee of their own.
+create or replace view V_OPLATA_ROCZNA as
+select b.*, f.kwota, k.netto, k.kwota_vat, k.brutto
+  from V_PODSTAWA_OPLATY b
+  cross join lateral (
+    select oplata_netto(b.oplaty, b.wyliczana, b.stawka_procent, b.ul, b.um, b.wartosc, b.oplata,
+                        b.znizka) as kwota
+  ) f
+  cross join lateral kwoty_oplaty(f.kwota, b.vat_procent) k;
+
 -- M_wylicz_oplate(kodp, ul, um, wartosc default null) -> the annual net fee
 -- of holder row kodp with the share ul/um (oplata_netto over
 -- V_PODSTAWA_OPLATY); wartosc above 0 overrides the value. Null for an
@@ -183,8 +197,8 @@ begin
     from imp_zmiany_oplat(v_kop) z
     left join M_SLOWNIK v on v.kod = z.vat and z.vat > 0
     cross join lateral (
-      select round(z.stara, 2) + round(round(z.stara * procent_liczba(v.procent) / 100, 4), 2) as stara,
-             round(z.nowa, 2) + round(round(z.nowa * procent_liczba(v.procent) / 100, 4), 2) as nowa
+      select s.brutto as stara, n.brutto as nowa
+        from kwoty_oplaty(z.stara, procent_liczba(v.procent)) s, kwoty_oplaty(z.nowa, procent_liczba(v.procent)) n
     ) b
     join M_RATY r on r.kodp = z.kodp and r.rok_oplaty = v_rok and r.wyliczana = 1
                  and r.rata_za_rok - r.rok_oplaty between 0 and 2

@@ -4,6 +4,7 @@
 
 alter table T_WIECZYSCI add column if not exists kodp integer;             -- holder row
 alter table T_WIECZYSCI add column if not exists vat_procent numeric(9,4); -- VAT rate, per cent
+alter table T_WIECZYSCI add column if not exists brutto numeric(19,2);     -- kwota + vat in grosze
 -- The statement by parcels reads a run's rows by parcel.
 create index if not exists t_wieczysci_kop_kd on T_WIECZYSCI (kop, kd);
 
@@ -26,9 +27,9 @@ $$;
 -- (T_WYBOR co 9) whose kind of holding is among the run's kinds (co 10) and
 -- which pays a fee or has lease rows, by joins in one statement. kod_osoba
 -- other than 0 keeps that person and its marriages and groups
--- (M_osoba_z_grupami). The fee is oplata_netto over V_PODSTAWA_OPLATY, as the
--- holder list computes it; its VAT is taken of that fee at the row's rate
--- and rounded once to grosze (a rate that is no number, "zw", counts as 0 %).
+-- (M_osoba_z_grupami). The fee, its VAT and gross are the register's
+-- (V_OPLATA_ROCZNA), as the holder list and the letters have them (a VAT rate
+-- that is no number, "zw", counts as 0 %).
 -- A typed fee lists no rate: the rate a row may still carry is not what it
 -- pays.
 -- jeden_obiekt restricts nothing: the caller's parcel set already is the
@@ -48,21 +49,17 @@ declare
 begin
   delete from T_WIECZYSCI t where t.kop = v_kop;
   insert into T_WIECZYSCI (kop, kos, kd, kch, kodp, opis, opis_sort, adres, dzialka, dz_adres,
-                           obreb, n1, n2, udzial, stawka, znizka, wartosc, powdz, kwota, vat, vat_procent)
+                           obreb, n1, n2, udzial, stawka, znizka, wartosc, powdz, kwota, vat, vat_procent,
+                           brutto)
   select v_kop, b.osoba, b.kd, b.kch, b.kod,
          coalesce(o.opis, ''), upper(coalesce(o.opis, '')), o.adres,
          left(concat_ws(' ', coalesce(nullif(trim(ob.nazwa), ''), ob.numer), b.numer), 100),
          a.adres,
          coalesce(nullif(trim(ob.nazwa), ''), ob.numer), b.n1, b.n2,
          coalesce(nullif(b.ul, 0), 1)::numeric / coalesce(nullif(b.um, 0), 1),
-         case when b.wyliczana = 1 then b.stawka_procent end, b.znizka, b.wartosc, b.pow, f.kwota,
-         kwota_podzielona(f.kwota * b.vat_procent, 100, 2),
-         b.vat_procent
-    from V_PODSTAWA_OPLATY b
-    cross join lateral (
-      select oplata_netto(b.oplaty, b.wyliczana, b.stawka_procent, b.ul, b.um, b.wartosc, b.oplata,
-                          b.znizka) as kwota
-    ) f
+         case when b.wyliczana = 1 then b.stawka_procent end, b.znizka, b.wartosc, b.pow, b.kwota,
+         b.kwota_vat, b.vat_procent, b.brutto
+    from V_OPLATA_ROCZNA b
     left join V_OPIS_OSOBY o on o.kod = b.osoba
     left join (
       -- the first current address of each of the set's parcels

@@ -4,14 +4,14 @@
 // the value of the share) and the person's name as the document prints it.
 // Every amount is an exact decimal; nothing goes through double.
 //
-// One rule serves the document's lines and the person's total of all fees:
-//  - the value is the holding's, else the parcel's, else the real estate's,
-//    else 0 (the caller's query picks it);
-//  - a value of 0, or a fixed fee, takes the stored fee; a computed fee is
-//    value x share x rate / 100; an empty or unreadable rate counts as 0;
-//  - a discount takes its per cent off; the net is rounded to the grosz;
-//  - VAT = net x rate / 100 rounded, gross = net + the unrounded VAT,
-//    rounded; an exempt ("zw") or missing rate charges none (StawkaVAT.h).
+// A letter prints the fee the register holds: its value, discount, net, VAT
+// and gross come from the server's rule (V_OPLATA_ROCZNA) as the query reads
+// them, never computed here again. What this adds is the document's wording:
+//  - the share "ul/um", or "1/1";
+//  - the rate shown, none for a fixed fee, whatever the value;
+//  - the value of the share, value x share rounded to the grosz;
+//  - a VAT rate the letter cannot read is an error (StawkaVAT.h), so that
+//    no letter goes out with a rate nobody can tell.
 
 #include "platform/db/Decimal.h"
 
@@ -33,13 +33,15 @@ private:
 // One holding as the queries read it; null columns as nullopt / empty text.
 struct PozycjaOplaty {
     std::optional<platform::db::Decimal> wartosc; // wartoscDZ
-    std::optional<platform::db::Decimal> oplata;  // the stored annual fee
     int ul = 0;
     int um = 0;
-    std::optional<platform::db::Decimal> znizka; // discount, per cent
     bool wyliczana = false;
     QString stawka;     // rate, per cent, as the dictionary text has it
     QString procentVat; // VAT, per cent; empty: no VAT
+    // The register's amounts in grosze (V_OPLATA_ROCZNA).
+    std::optional<platform::db::Decimal> netto;
+    std::optional<platform::db::Decimal> kwotaVat;
+    std::optional<platform::db::Decimal> brutto;
 };
 
 struct WynikOplaty {
@@ -51,7 +53,7 @@ struct WynikOplaty {
     platform::db::Decimal wartoscUdzialu;
 };
 
-// The fee of one holding. Throws EOplataDokumentu.
+// The document's fields of one holding. Throws EOplataDokumentu.
 WynikOplaty ObliczOplate(const PozycjaOplaty &pozycja);
 
 // A per cent text of the dictionaries: "1", "1,5", "23.00"; nullopt when it

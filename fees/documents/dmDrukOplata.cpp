@@ -29,9 +29,9 @@ const char *const kKolumnyDzialki =
     "   from M_DZ_ADR da join M_ADRES a on a.kod = da.ka\n"
     "   left join M_ULICA u on u.kod = a.ku left join M_MIASTO m on m.kod = u.km\n"
     "  where da.kd = d.kod and da.kz is null) as adres_dz,\n";
-// Each holding's discount is the one the register's fee took
-// (V_PODSTAWA_OPLATY: the parcel's general discount, else the holder's own),
-// so that a letter says what the holder list and the statements say.
+// Each holding's value, discount, net, VAT and gross are the register's
+// (V_OPLATA_ROCZNA), so that a letter says what the holder list and the
+// statements say.
 
 QString sqlQDO()
 {
@@ -44,13 +44,12 @@ QString sqlQDO()
                           "select ")
            + kolumny
            + QStringLiteral(
-               "coalesce(p.wartosc, d.wartosc, (select n.wartosc from M_Nie n where n.kod = d.kn), 0)"
-               " as wartoscDZ,\n"
-               "p.oplata, p.ul, p.um, b.znizka, p.wyliczana,\n"
+               "b.wartosc as wartoscDZ,\n"
+               "p.oplata, p.ul, p.um, b.znizka, p.wyliczana, b.netto, b.kwota_vat, b.brutto,\n"
                "svat.procent as procentVat, sstawka.procent as stawka,\n"
                "p.raty, p.kod as kodp, p.osoba, p.teczka\n"
                "from osoby p join M_dzialka d on d.kod = p.obiekt\n"
-               "join V_PODSTAWA_OPLATY b on b.kod = p.kod\n"
+               "join V_OPLATA_ROCZNA b on b.kod = p.kod\n"
                "join M_obreby o on o.kod = d.ko join M_je je on je.kod = o.kje\n"
                "left join M_SLOWNIK sstawka on sstawka.kod = p.stawka\n"
                "left join M_SLOWNIK svat on svat.kod = p.vat\n"
@@ -62,11 +61,12 @@ QString sqlQDO()
            + kolumny
            + QStringLiteral(
                "p.wartosc as wartoscDZ,\n"
-               "p.oplata, p.ul, p.um, b.znizka, p.wyliczana,\n"
-               "null as procentVat, '0' as stawka,\n"
+               "p.oplata, p.ul, p.um, b.znizka, p.wyliczana, b.netto, b.kwota_vat, b.brutto,\n"
+               "svat.procent as procentVat, '0' as stawka,\n"
                "p.raty, p.kod as kodp, p.osoba, p.teczka\n"
                "from osoby p join M_dzialka d on d.kod = p.obiekt and d.kn > 0\n"
-               "join V_PODSTAWA_OPLATY b on b.kod = p.kod\n"
+               "join V_OPLATA_ROCZNA b on b.kod = p.kod\n"
+               "left join M_SLOWNIK svat on svat.kod = p.vat\n"
                "join M_obreby o on o.kod = d.ko join M_je je on je.kod = o.kje\n"
                // Other parcels of the selected parcels' real estates; a
                // parcel without a real estate has no such neighbours, and a
@@ -164,10 +164,11 @@ PozycjaOplaty TdmDrukOplata::Pozycja(Query &q)
     };
     PozycjaOplaty p;
     p.wartosc = liczba("wartoscDZ");
-    p.oplata = liczba("oplata");
     p.ul = q.value(QStringLiteral("ul")).toInt();
     p.um = q.value(QStringLiteral("um")).toInt();
-    p.znizka = liczba("znizka");
+    p.netto = liczba("netto");
+    p.kwotaVat = liczba("kwota_vat");
+    p.brutto = liczba("brutto");
     p.wyliczana = q.value(QStringLiteral("wyliczana")).toInt() != 0;
     p.stawka = q.value(QStringLiteral("stawka")).toString();
     p.procentVat = q.value(QStringLiteral("procentVat")).toString();
@@ -208,16 +209,13 @@ void TdmDrukOplata::WczytajOsoby()
 
     QDOsoba->setSql(
         QStringLiteral(
-            "select p.osoba,\n"
-            "coalesce(p.wartosc, d.wartosc, (select n.wartosc from M_Nie n where n.kod = d.kn), 0)"
-            " as wartoscDZ,\n"
-            "p.oplata, p.wyliczana, p.ul, p.um, b.znizka,\n"
-            "svat.procent as procentVat, sstawka.procent as stawka\n"
+            "select p.osoba, b.wartosc as wartoscDZ, p.wyliczana, p.ul, p.um,\n"
+            "b.netto, b.kwota_vat, b.brutto, svat.procent as procentVat, sstawka.procent as stawka\n"
             "from M_dzialka d\n"
             "join M_PODMIOT p on p.obiekt = d.kod and p.rodzaj_obiekt = 1 and p.kz is null\n"
             "  and p.oplaty = 1 and p.cykl = 1 and (p.okres = 0 or p.okres is null)\n"
             "  and p.kch in (select obiekt from T_WYBOR where co = 83 and kop = :kop)\n"
-            "join V_PODSTAWA_OPLATY b on b.kod = p.kod\n"
+            "join V_OPLATA_ROCZNA b on b.kod = p.kod\n"
             "left join M_SLOWNIK sstawka on sstawka.kod = p.stawka\n"
             "left join M_SLOWNIK svat on svat.kod = p.vat\n"
             "where p.osoba in (select q.osoba from ")

@@ -4,7 +4,8 @@
 // fee of each holding, the instalments of the fee year and the postal lines
 // of the address. Reads only; every value is a bound parameter.
 //
-// The fee arithmetic is that of OplataDokumentu.h. Amounts in calculated
+// Every figure of a fee is the register's (V_OPLATA_ROCZNA), worded as
+// OplataDokumentu.h says. Amounts in calculated
 // fields are exact decimal texts ("2.46"); read them with Kwota(). A fee that
 // cannot be computed throws EOplataDokumentu naming the person when its field
 // is read; one in a person's total is kept for BladOplaty, so that the other

@@ -8,14 +8,23 @@ const Decimal Hundred(100);
 
 Decimal OplataDoZapisu(const Decimal &oplata) { return oplata.rounded(MiejscaOplaty); }
 
+KwotyRoczne KwotyOplatyRocznej(const Decimal &oplataZapisana, const Decimal &vatProcent)
+{
+    KwotyRoczne k;
+    k.netto = OplataDoZapisu(oplataZapisana).rounded(MiejscaKwoty);
+    k.kwotaVAT = (k.netto * vatProcent).divided(Hundred, MiejscaKwoty);
+    k.brutto = k.netto + k.kwotaVAT;
+    return k;
+}
+
 Decimal OplataBrutto(const Decimal &oplataZapisana, const Decimal &vatProcent)
 {
-    return (OplataDoZapisu(oplataZapisana) * (Hundred + vatProcent)).divided(Hundred, MiejscaKwoty);
+    return KwotyOplatyRocznej(oplataZapisana, vatProcent).brutto;
 }
 
 Decimal KwotaVAT(const Decimal &oplataZapisana, const Decimal &vatProcent)
 {
-    return (OplataDoZapisu(oplataZapisana) * vatProcent).divided(Hundred, MiejscaKwoty);
+    return KwotyOplatyRocznej(oplataZapisana, vatProcent).kwotaVAT;
 }
 
 } // namespace fees

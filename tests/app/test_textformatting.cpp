@@ -19,7 +19,7 @@ TEST(KwotaSlownieTest, AmountsInWords)
         qint64 grosze;
         const char *words;
     } cases[] = {
-        {0, ""},
+        {0, "zero złotych"},
         {100, "jeden zł"},
         {200, "dwa złote"},
         {300, "trzy złote"},
@@ -67,6 +67,7 @@ TEST(KwotaSlownieTest, DecimalTextIsRoundedToTheGrosz)
     EXPECT_EQ(KwotaSlownie(QStringLiteral("12.1549")), "dwanaście zł piętnaście groszy");
     EXPECT_EQ(KwotaSlownie(QStringLiteral("1000")), "jeden tysiąc zł");
     EXPECT_EQ(KwotaSlownie(QStringLiteral("0.5")), "pięćdziesiąt gr");
+    EXPECT_EQ(KwotaSlownie(QStringLiteral("0.004")), "zero złotych");
     EXPECT_THROW(KwotaSlownie(QStringLiteral("12,15")), std::invalid_argument);
     EXPECT_THROW(KwotaSlownie(QStringLiteral("")), std::invalid_argument);
     EXPECT_THROW(KwotaSlownie(QStringLiteral("-1.00")), std::invalid_argument);

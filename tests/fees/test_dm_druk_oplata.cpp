@@ -34,7 +34,7 @@ insert into M_SLOWNIK (kod, typ, opis, procent) values
 insert into M_JE (kod, teryt, nazwa) values (901, '1412011', 'Zielonka');
 insert into M_OBREBY (kod, kje, wyr, numer, nazwa) values (901, 901, 'M', '0003', 'Centrum'),
   (902, 901, 'W', '0101', 'Łąki');
-insert into M_NIE (kod, oznacz, wartosc) values (901, 'KW 1', 5000), (902, 'KW 2', null);
+insert into M_NIE (kod, oznacz, wartosc) values (901, 'KW 1', 5000), (902, 'KW 2', 1000);
 insert into M_DZIALKA (kod, ko, n1, n2, numer, arkusz, kn, pow, dokl, wartosc) values
   (9101, 901, 12, 3, '12/3', '2', 901, 0.1234, 4, 800),
   (9102, 901, 13, null, '13', '2', 901, 0.05, 2, null),
@@ -46,10 +46,12 @@ insert into M_ADRES (kod, ku, nrd, kod_p) values (901, 901, '3', '05-220'), (902
   (903, 902, '12', '05-220');
 insert into M_DZ_ADR (kd, ka) values (9101, 901), (9101, 902);
 insert into M_OSF (kod, kn, ki1, pesel, ka, nrm) values (990001, 9005, 9006, '80010112345', 903, '5');
--- 1/4 of parcel 9101 (value 800), computed at 1 % with VAT: 2.00 + 0.46
+-- 1/4 of parcel 9101 at 1 % with VAT: the register takes its real estate's
+-- value 5000 (not the parcel's 800): 12.50 + 2.88 (2.875 rounded)
 -- parcel 9102 takes its real estate's value 5000: a fixed fee of 30 stays
--- parcel 9103 is not selected but lies in the same real estate
--- parcel 9104 lies elsewhere: only in the total, 3 % of 1000 = 30.00
+-- parcel 9103 is not selected but lies in the same real estate; its
+-- ownership pays no fee, whatever its stored 7
+-- parcel 9104 lies elsewhere: only in the total, 3 % of its real estate's 1000 = 30.00
 insert into M_PODMIOT (obiekt, rodzaj_obiekt, osoba, rodzaj_osoby, kch, ul, um, oplaty, cykl,
                        okres, stawka, vat, wyliczana, oplata, raty, teczka) values
   (9101, 1, 990001, 0, 9001, 1, 4, 1, 1, 0, 9002, 9004, 1, 2, 1, 'T/1'),
@@ -78,8 +80,8 @@ TEST_F(DmDrukOplataTest, PersonParcelsInstalmentsAndAddress)
     auto &os = *dm.QOSOBA;
     ASSERT_EQ(os.recordCount(), 1);
     EXPECT_EQ(os.value(QStringLiteral("cNazwa")).toString(), QStringLiteral("Kowalski Jan"));
-    // 2.46 + 30.00 (fixed) + 30.00 (the parcel elsewhere)
-    EXPECT_EQ(TdmDrukOplata::Kwota(os, QStringLiteral("cBrutto")), d("62.46"));
+    // 15.38 + 30.00 (fixed) + 30.00 (the parcel elsewhere)
+    EXPECT_EQ(TdmDrukOplata::Kwota(os, QStringLiteral("cBrutto")), d("75.38"));
 
     // The address rows came with the scroll.
     auto &adr = *dm.QAdresOsoby;
@@ -101,12 +103,13 @@ TEST_F(DmDrukOplataTest, PersonParcelsInstalmentsAndAddress)
         const char *vat;
         const char *brutto;
     };
-    // Ordered by value, highest first: 5000 (real estate's), 800, 0 (the neighbour's own).
+    // Ordered by value, highest first: 5000 (the real estate's) twice, then
+    // the neighbour with no value of its own.
     const Row rows[] = {
-        {QStringLiteral("13"), QString(), QStringLiteral("1/1"), QString(), "30.00", "0.00", "30.00"},
         {QStringLiteral("12/3"), QStringLiteral("Zielonka ul. Polna 3\rZielonka ul. Lipowa 10a"),
-         QStringLiteral("1/4"), QStringLiteral("1"), "2.00", "0.46", "2.46"},
-        {QStringLiteral("14"), QString(), QStringLiteral("1/2"), QStringLiteral("0"), "7.00", "0.00", "7.00"},
+         QStringLiteral("1/4"), QStringLiteral("1"), "12.50", "2.88", "15.38"},
+        {QStringLiteral("13"), QString(), QStringLiteral("1/1"), QString(), "30.00", "0.00", "30.00"},
+        {QStringLiteral("14"), QString(), QStringLiteral("1/2"), QString(), "0.00", "0.00", "0.00"},
     };
     q.first();
     for (const Row &r : rows) {
@@ -122,11 +125,10 @@ TEST_F(DmDrukOplataTest, PersonParcelsInstalmentsAndAddress)
         q.next();
     }
     q.first();
-    q.next();
     EXPECT_EQ(q.value(QStringLiteral("cIDdz")).toString(), QStringLiteral("141201_1.0003.12/3"));
     EXPECT_EQ(q.value(QStringLiteral("powD")).toString(), QStringLiteral("0.1234"));
     EXPECT_EQ(q.value(QStringLiteral("obreb")).toString(), QStringLiteral("0003"));
-    EXPECT_EQ(TdmDrukOplata::Kwota(q, QStringLiteral("cWartoscUdzialu")), d("200.00"));
+    EXPECT_EQ(TdmDrukOplata::Kwota(q, QStringLiteral("cWartoscUdzialu")), d("1250.00"));
 
     dm.OtworzRaty(990001, 9101, 2027);
     auto &raty = *dm.QRaty;

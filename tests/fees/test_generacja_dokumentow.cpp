@@ -48,7 +48,7 @@ insert into M_SLOWNIK (kod, typ, opis, procent) values
   (9015, 16, 'Nowak', null), (9016, 17, 'Anna', null), (9017, 16, 'Nowak-', null);
 insert into M_JE (kod, teryt, nazwa) values (901, '1412011', 'Zielonka');
 insert into M_OBREBY (kod, kje, wyr, numer, nazwa) values (901, 901, 'M', '0003', 'Centrum');
-insert into M_NIE (kod, oznacz, wartosc) values (901, 'KW 1', null), (902, 'KW 2', null),
+insert into M_NIE (kod, oznacz, wartosc) values (901, 'KW 1', 1000), (902, 'KW 2', 800),
   (903, 'KW 3', null), (904, 'KW 4', null);
 insert into M_DZIALKA (kod, ko, n1, n2, numer, arkusz, kn, pow, dokl, wartosc) values
   (9101, 901, 12, 3, '12/3', '2', 902, 0.1234, 4, 800),

@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                 with([](FeeInputs &in) { in.znizka = d("0.004"); }), "500", "0", "115", "615"},
         FeeCase{"discount just above it",
                 with([](FeeInputs &in) { in.znizka = d("0.005"); }), "499.975", "0.025",
-                "114.99", "614.97"},
+                "115.00", "614.98"},   // 499.98 + 114.9954
         FeeCase{"own value below 0.004 is none",
                 with([](FeeInputs &in) { in.wartosc = d("0.003"); }), "500", "0", "115", "615"},
         FeeCase{"own value 0.005 is used",
@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         // not 14.2886 + 3.2864 = 17.5750 shown as 17.58.
         FeeCase{"a seventh of 10 002 at 1 %",
                 with([](FeeInputs &in) { in.WartoscDomyslna = d("10002"); in.um = 7; }),
-                "14.2886", "0", "3.29", "17.57"},
+                "14.2886", "0", "3.29", "17.58"},   // 14.29 + 3.2867
         FeeCase{"rate missing from the dictionary",
                 with([](FeeInputs &in) { in.stawkaProcent = Decimal(); }), "0", "0", "0", "0"}));
 
@@ -117,7 +117,8 @@ TEST(FeeDoubling, asksOnlyAboveTwiceAPositiveOldFee)
 
 } // namespace
 
-// Every writer stores the fee by one rule; the gross shown is rounded once.
+// Every writer stores the fee by one rule; its amounts in grosze are the net
+// rounded, the VAT of that net rounded, and their sum.
 TEST(StoredFee, oneRoundingForEveryWriter)
 {
     struct Case {
@@ -125,11 +126,12 @@ TEST(StoredFee, oneRoundingForEveryWriter)
         const char *vat, *gross, *vatAmount;
     };
     const Case cases[] = {
-        {"14.28857142857", "14.2886", "23", "17.57", "3.29"},
+        {"14.28857142857", "14.2886", "23", "17.58", "3.29"},   // 14.29 + 3.2867
+        {"1889.715", "1889.715", "23", "2324.36", "434.64"},   // 1889.72 + 434.6356
         {"0.00005", "0.0001", "0", "0", "0"},          // half away from zero, not to even
         {"0.00015", "0.0002", "23", "0", "0"},
         {"-0.00005", "-0.0001", "0", "0", "0"},
-        {"250.005", "250.005", "8", "270.01", "20"},   // 270.0054 and 20.0004
+        {"250.005", "250.005", "8", "270.01", "20"},   // 250.01 + 20.0008
         {"100", "100", "23", "123", "23"},
         {"99.99995", "100", "23", "123", "23"},
     };

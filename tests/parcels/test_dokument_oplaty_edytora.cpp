@@ -7,6 +7,7 @@
 #include "app/SygnaturaDok.h"
 #include "fees/documents/RtfReport.h"
 #include "platform/db/Decimal.h"
+#include "platform/ui/DbCheckBox.h"
 #include "tests/support/TestFiles.h"
 
 #include <QDir>
@@ -63,9 +64,8 @@ TEST_F(EdytorDzialekTest, ListDrukujeOplateZBonifikataGeneralna)
               QStringLiteral("615.00"));
     // What the person pays in all, as the register's fee rule has it.
     const QString suma = wartosc(QStringLiteral(
-        "select sum(round(oplata_netto(b.oplaty, b.wyliczana, b.stawka_procent, b.ul, b.um, b.wartosc,"
-        " b.oplata, b.znizka) * (100 + coalesce(b.vat_procent, 0)) / 100, 2))::numeric(14,2)::text"
-        " from V_PODSTAWA_OPLATY b join M_PODMIOT p on p.kod = b.kod"
+        "select sum(b.brutto)::numeric(14,2)::text"
+        " from V_OPLATA_ROCZNA b join M_PODMIOT p on p.kod = b.kod"
         " where b.osoba = (select osoba from M_PODMIOT where kod = 328) and b.kz is null and b.oplaty = 1"
         " and p.cykl = 1 and coalesce(p.okres, 0) = 0 and b.rodzaj_obiekt = 1"
         " and b.kch in (select kod from M_SLOWNIK where typ = 6 and upper(opis) like '%WIECZYST%')"))
@@ -84,6 +84,77 @@ TEST_F(EdytorDzialekTest, ListDrukujeOplateZBonifikataGeneralna)
     const auto wszystkie = QRegularExpression(QStringLiteral("Suma wszystkich op\\?at osoby: (.*?) z\\?")).match(list);
     ASSERT_TRUE(wszystkie.hasMatch()) << list.toStdString();
     EXPECT_EQ(wszystkie.captured(1).remove(QRegularExpression(QStringLiteral("[^0-9,]"))), suma);
+    for (const auto &b : boxes.shown())
+        ADD_FAILURE() << b.text.toStdString();
+}
+
+// The holder list of the editor's parcel opened by a double-click on its
+// first holder, the row `kodp` changed by `zmien` in edit mode and saved.
+void ZapiszPodmiot(TfmED_dzialka *f, int kodp, const std::function<void(TfmED_podmiot *)> &zmien)
+{
+    bool zapisano = false;
+    whenModal<TfmED_podmiot>([&](TfmED_podmiot *lista) {
+        if (lista->QP->locate(QStringLiteral("kod"), {kodp})) {
+            lista->DBNavigator1->btnClick(ui::DBNavigator::Edit);
+            zmien(lista);
+            lista->DBNavigator1->btnClick(ui::DBNavigator::Post);
+            zapisano = !lista->QP->isEditing();
+        }
+        lista->reject();
+    });
+    const QPoint pierwszy = f->DBGrid6->visualRect(f->DBGrid6->model()->index(0, 3)).center();
+    QTest::mouseClick(f->DBGrid6->viewport(), Qt::LeftButton, {}, pierwszy);
+    QTest::mouseDClick(f->DBGrid6->viewport(), Qt::LeftButton, {}, pierwszy);
+    EXPECT_TRUE(zapisano) << "holder " << kodp << " saved";
+}
+
+// The one letter written for the editor's parcel, as text.
+QString JedenList(TfmED_dzialka *f)
+{
+    QTemporaryDir cel;
+    GenerujZEdytora(f, cel.path());
+    const QStringList pliki = QDir(cel.path()).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(pliki.size(), 1) << pliki.join(u' ').toStdString();
+    return pliki.isEmpty() ? QString() : testsupport::rtfText(QDir(cel.path()).filePath(pliki[0]));
+}
+
+// Demo parcel 8 of Łęgi (kod 34) valued 400 000 with "Bonifikata gen." 30,
+// then 0 typed as its holder's own value: the register takes the parcel's
+// value (8 400,00 net), and so does the letter, the discount taken once; the
+// same holder on a fixed fee of 120,50 gets no rate on its letter.
+TEST_F(EdytorDzialekTest, ListPodmiotuZWlasnaWartosciaZeroDrukujeOplateRejestru)
+{
+    TRtfReport::SetLibraryName(QStringLiteral("libKxRtf.so"));
+    UstawNumeracje("2030");
+    ScriptedResponder boxes;
+    OdpowiedzRat odpowiedz(ui::mrCancel);
+    TfmED_dzialka *f = edytorZMenu(QStringLiteral("d.kod = 34"));
+    ASSERT_NE(f, nullptr);
+    zapiszWEdytorze(f, 34, "400000", "30");
+    ZapiszPodmiot(f, 321, [](TfmED_podmiot *lista) { lista->edWartosc->setText(QStringLiteral("0")); });
+    ASSERT_EQ(tekst("select wartosc::numeric(14,2)::text || '/' || oplata::numeric(14,2)::text"
+                    " from M_PODMIOT where kod = 321"),
+              "0.00/8400.00");
+
+    const QString list = JedenList(f);
+    for (const QString &zdanie :
+         {QStringLiteral("Warto?? nieruchomo?ci: 400?000,00 z?;"), QStringLiteral("bonifikata: 30,00 %"),
+          QStringLiteral("netto: 8?400,00 z?;"), QStringLiteral("VAT 23 %: 1?932,00 z?;"),
+          QStringLiteral("brutto: 10?332,00 z?."), QStringLiteral("Suma wszystkich op?at osoby: 241?908,95 z?")})
+        EXPECT_TRUE(list.contains(zdanie)) << zdanie.toStdString() << "\n" << list.toStdString();
+
+    // A fixed fee: the discount still taken once, and no rate whatever the value.
+    ZapiszPodmiot(f, 321, [](TfmED_podmiot *lista) {
+        if (lista->cbWyliczana->isChecked())
+            lista->cbWyliczana->click();
+        lista->edOplata->setText(QStringLiteral("120,50"));
+    });
+    ASSERT_EQ(tekst("select wyliczana || '/' || oplata::numeric(14,2)::text from M_PODMIOT where kod = 321"),
+              "0/120.50");
+    const QString staly = JedenList(f);
+    for (const QString &zdanie : {QStringLiteral("Stawka procentowa: ?; bonifikata: 30,00 %"),
+                                  QStringLiteral("netto: 84,35 z?;"), QStringLiteral("brutto: 103,75 z?.")})
+        EXPECT_TRUE(staly.contains(zdanie)) << zdanie.toStdString() << "\n" << staly.toStdString();
     for (const auto &b : boxes.shown())
         ADD_FAILURE() << b.text.toStdString();
 }
