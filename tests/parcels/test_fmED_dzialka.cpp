@@ -95,6 +95,14 @@ TEST_F(EdytorDzialekTest, UkladNaEkranie1366x768)
         EXPECT_LT(lista->DBGrid1->mapTo(lista, QPoint(0, lista->DBGrid1->height())).y(),
                   lista->gbOplaty->mapTo(lista, QPoint(0, 0)).y());
         EXPECT_GE(lista->DBGrid1->viewport()->height(), 5 * lista->DBGrid1->verticalHeader()->defaultSectionSize());
+        // No title of the list is cut, "Opłata brutto" at its end included.
+        QHeaderView *tytuly = lista->DBGrid1->horizontalHeader();
+        for (int c = 0; c < tytuly->count(); ++c) {
+            if (!tytuly->isSectionHidden(c)) {
+                EXPECT_GE(tytuly->sectionSize(c), tytuly->sectionSizeHint(c))
+                    << lista->DBGrid1->model()->headerData(c, Qt::Horizontal).toString().toStdString();
+            }
+        }
         for (QLineEdit *data : {static_cast<QLineEdit *>(lista->edDataOd), static_cast<QLineEdit *>(lista->edDataDo),
                                 static_cast<QLineEdit *>(lista->edOdData)})
             EXPECT_GE(data->width(), data->fontMetrics().horizontalAdvance(data->displayText()) + 8)
