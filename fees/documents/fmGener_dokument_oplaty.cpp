@@ -601,15 +601,16 @@ void TfmGener_dokument_oplaty::btnGenerujDokClick()
         UstawPrzyciski(true);
         PokazNumerDokumentu(w.biezacyNumer);
         // The documents of the others are written; each person left out is
-        // named with the reason.
+        // named with the reason, in a list that scrolls however long it is.
         const QStringList bledy = w.bledyOplat + w.bledyNazw;
-        QStringList czesci;
-        if (!w.pominieci.isEmpty())
-            czesci << S("Bez dokumentu pozostały osoby:\n") + w.pominieci.join(QLatin1Char('\n'));
-        czesci += bledy;
-        if (!czesci.isEmpty())
-            ui::messageBox(czesci.join(QStringLiteral("\n\n")), S("Generator dokumentów"),
-                           bledy.isEmpty() ? ui::Icon::Warning : ui::Icon::Error);
+        QStringList linie = w.pominieci;
+        if (!linie.isEmpty() && !bledy.isEmpty())
+            linie << QString();
+        linie += bledy;
+        if (!linie.isEmpty())
+            ui::listBox(w.pominieci.isEmpty() ? S("Błędy generatora dokumentów:") : S("Bez dokumentu pozostały osoby:"),
+                        linie.join(QLatin1Char('\n')), S("Generator dokumentów"),
+                        bledy.isEmpty() ? ui::Icon::Warning : ui::Icon::Error);
     } catch (const EGeneracjaDokumentow &e) {
         UstawPrzyciski(true);
         Panele[3]->setText(S("Błąd generatora dokumentów!"));

@@ -51,8 +51,10 @@ TfmED_podmiot::TfmED_podmiot(QWidget *parent) : ListaPodmiotow(parent)
 
     QP = new Query(ado, this);
     QP->setSql(fees::SqlListyPodmiotow());
+    // The computed amounts show as the stored ones do, with a decimal comma.
+    const QStringList kwoty{"cOplata", "cKwotaVAT", "cKwotaBonifikaty", "cOplataBrutto", "cOplataBruttoDanyRok"};
     for (const QString &pole : fees::PolaObliczanePodmiotow)
-        QP->addCalcField(pole);
+        QP->addCalcField(pole, kwoty.contains(pole) ? Query::CalcKind::Number : Query::CalcKind::Text);
     for (const char *param : {"ro", "obiekt", "kz", "arch", "ro1", "obiekt1"})
         QP->setParam(QString::fromLatin1(param), 0);
     QP->setParam(QStringLiteral("nazwa"), QString());

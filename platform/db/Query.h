@@ -123,7 +123,8 @@ public:
     QStringList fieldNames() const;
     int fieldIndex(const QString &name) const; // -1 when absent; case-insensitive
     // What a field of the statement holds: any number, or whole numbers
-    // only. Calculated and lookup fields are neither.
+    // only. A calculated field is a number when it was declared one; lookup
+    // fields are neither.
     bool isNumberField(int index) const;
     bool isIntegerField(int index) const;
     // A field the program computes for each row (not a lookup).
@@ -138,8 +139,11 @@ public:
     QString displayTextAt(int row, int column) const;
 
     // Calculated fields: OnCalcFields sets them for a row when a value of the
-    // row is first asked for, and again after the row changed.
-    void addCalcField(const QString &name);
+    // row is first asked for, and again after the row changed. An amount
+    // computed as exact text is declared a number, so that it shows as the
+    // statement's numbers do (decimal comma, at the right).
+    enum class CalcKind { Text, Number };
+    void addCalcField(const QString &name, CalcKind kind = CalcKind::Text);
     // A lookup field: the value of resultField in the row of lookupDataset
     // whose lookupKeyFields equal this row's keyFields (names separated by ';').
     void addLookupField(const QString &name, const QString &keyFields, Query *lookupDataset,

@@ -30,12 +30,15 @@
 // corner of the printable area (inside the margins); font sizes are points.
 // Texts of bands are computed when the report is laid out (build), those of
 // the page header and footer when each page is painted, so that they know
-// the page count.
+// the page count. A group that does not fit below the cursor is measured
+// whole first, so a text may be computed more than once for a row: it reads
+// the row, the counters and the sums, and keeps no count of its own.
 //
 // Page breaks keep a heading with what stands under it: a row with its
 // sub-detail rows is a group that moves whole to the next page when it fits
-// there; a longer one continues on the next page under its header (or its
-// detail line), printed again with " (cd.)" (Level::keepAsGroup). Letters are
+// there; a longer one begins where it is (its heading with a line under it)
+// and continues on the next page under its header (or its detail line),
+// printed again with " (cd.)" (Level::keepAsGroup). Letters are
 // never joined into ligatures, so that a PDF's text reads as typed.
 
 #include "platform/db/Decimal.h"
@@ -163,8 +166,9 @@ public:
     Band footer;  // after each row and its sub-details (group footer)
 
     // A row with sub-detail rows stays on one page with them when it fits
-    // there, and otherwise continues on the next page under its header (or
-    // its detail, when it has no header), printed again and marked " (cd.)".
+    // there; a longer one begins where it is and continues on the next page
+    // under its header (or its detail, when it has no header), printed again
+    // and marked " (cd.)".
     // With repeatHeader, so does a row without sub-detail rows (its header
     // over a detail longer than the page).
     bool repeatHeader = false;

@@ -92,9 +92,14 @@ struct Report::Impl {
     // A row with lines under it (its sub-details, or a long detail under a
     // group header that repeats): the rows open now, outermost first. A
     // block that fits on a page moves whole to the next page; a longer one
-    // continues there under its heading (the row's header, or its detail
-    // when it has none), printed again and marked as continued.
+    // begins where it is and continues on the next page under its heading
+    // (the row's header, or its detail when it has none), printed again and
+    // marked as continued.
     struct Block {
+        Level *level = nullptr;
+        int rec = 0;          // the row's record number in its level's query
+        double whole = -1;    // its whole height once measured, exact up to wholeLimit
+        double wholeLimit = 0;
         bool started = false; // something of it is on a page
         size_t page = 0;
         size_t item = 0; // its first item on that page
@@ -104,6 +109,11 @@ struct Report::Impl {
         double headHeight = 0;
     };
     std::vector<Block> blocks;
+
+    // Measuring a block's row whole without placing it: bands only add
+    // their heights, and the rows stop once past the limit.
+    bool dry = false;
+    double dryHeight = 0, dryLimit = 0;
 
     // Where the last band placed began.
     size_t placedPage = 0, placedItem = 0;
@@ -140,6 +150,8 @@ struct Report::Impl {
     static bool hasSubRows(Level &level, const QString &key);
     bool runLevel(Level &level, Level::Range range, const std::function<bool(int, int)> &progress, int &done,
                   int total);
+    bool runRow(Level &level, int rec, const std::function<bool(int, int)> &progress, int &done, int total);
+    double wholeHeight(Block &b, double limit);
     double bottom() const { return bodyHeight - footerHeight; }
 
     // Every item of a page as it is painted: the page header's, the page's

@@ -127,32 +127,92 @@ void Report::Impl::newPage(size_t continuing)
 // Makes room for a band of `height` that does not fit below the cursor by
 // moving to the next page what must not stay apart from it: of the kept
 // bands and the blocks begun on this page, the outermost that fits on the
-// next page with the headings that continue there. False when none does.
+// next page with the headings that continue there; a block only when it
+// fits there whole, since a longer one would leave this page nearly empty
+// and break anyway. False when none does.
 bool Report::Impl::makeRoom(double height)
 {
     const size_t page = pages.size() - 1;
-    std::vector<std::pair<size_t, double>> starts; // first item, top
+    struct Start {
+        size_t item;
+        double top;
+        Block *block; // none for kept bands
+    };
+    std::vector<Start> starts;
     if (kept.active && kept.page == page)
-        starts.emplace_back(kept.item, kept.top);
-    for (const Block &b : blocks)
+        starts.push_back({kept.item, kept.top, nullptr});
+    for (Block &b : blocks)
         if (b.started && b.page == page)
-            starts.emplace_back(b.item, b.top);
-    std::sort(starts.begin(), starts.end());
+            starts.push_back({b.item, b.top, &b});
+    std::stable_sort(starts.begin(), starts.end(), [](const Start &a, const Start &b) { return a.item < b.item; });
     double freshTop = headerHeight + columnHeader.height;
     const double limit = freshTop + (bottom() - freshTop) / 2;
-    for (const auto &[item, top] : starts) {
-        if (top <= pageTop + 0.5)
+    for (const Start &s : starts) {
+        if (s.top <= pageTop + 0.5)
             continue; // it starts the page already: moving would not help
         double headings = freshTop;
         for (const Block &b : blocks)
-            if (b.started && (b.page < page || b.item < item) && b.headItems > 0 && headings + b.headHeight <= limit)
+            if (b.started && (b.page < page || b.item < s.item) && b.headItems > 0 && headings + b.headHeight <= limit)
                 headings += b.headHeight + styles[0].height; // room for a mark on a line of its own
-        if (headings + (cursor - top) + height <= bottom()) {
-            moveFrom(item, top);
+        double need = (cursor - s.top) + height;
+        if (s.block && headings + need <= bottom())
+            need = std::max(need, wholeHeight(*s.block, bottom() - headings));
+        if (headings + need <= bottom()) {
+            moveFrom(s.item, s.top);
             return true;
         }
     }
     return false;
+}
+
+// The height of a block's row laid out whole (its header, detail,
+// sub-details and footer), measured once, past `limit` no further. The
+// queries, counters and sums are left as the layout had them.
+double Report::Impl::wholeHeight(Block &b, double limit)
+{
+    if (b.whole >= 0 && (b.whole <= b.wholeLimit || limit <= b.wholeLimit))
+        return b.whole;
+    std::vector<std::pair<Query *, int>> positions;
+    std::vector<std::tuple<Level *, int, int>> numbers;
+    const std::function<void(Level &)> note = [&](Level &l) {
+        positions.emplace_back(l.query_, l.query_->recNo());
+        numbers.emplace_back(&l, l.number_, l.numberInReport_);
+        for (auto &c : l.children_)
+            note(*c);
+    };
+    note(*r->master_);
+    std::vector<std::pair<Decimal, Decimal>> sums;
+    for (const auto &s : r->sums_)
+        sums.emplace_back(s->group_, s->total_);
+    const auto restore = [&] {
+        dry = false;
+        for (const auto &[q, rec] : positions)
+            if (q->isActive() && q->recNo() != rec)
+                q->setRecNo(rec);
+        for (const auto &[l, n, inReport] : numbers) {
+            l->number_ = n;
+            l->numberInReport_ = inReport;
+        }
+        for (size_t i = 0; i < sums.size(); ++i) {
+            r->sums_[i]->group_ = sums[i].first;
+            r->sums_[i]->total_ = sums[i].second;
+        }
+    };
+    dry = true;
+    dryHeight = 0;
+    dryLimit = limit;
+    int done = 0;
+    try {
+        b.level->query_->setRecNo(b.rec);
+        runRow(*b.level, b.rec, {}, done, 0);
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+    b.whole = dryHeight;
+    b.wholeLimit = limit;
+    return b.whole;
 }
 
 // Moves the items of this page from `item` (which begins at `top`) on to a
@@ -252,6 +312,10 @@ bool Report::Impl::printBand(const Band &band, const Context &ctx, bool keepWith
 {
     if (band.isEmpty() || (band.condition_ && !band.condition_()))
         return false;
+    if (dry) {
+        dryHeight += measure(band, ctx).height;
+        return true;
+    }
     if (band.newPage_ && contentOnPage) {
         kept.active = false;
         newPage();
@@ -298,7 +362,7 @@ bool Report::Impl::runLevel(Level &level, Level::Range range, const std::functio
             printBand(level.heading, empty, true);
             printBand(level.detail, empty);
         }
-        return true;
+        return !(dry && dryHeight > dryLimit);
     }
     printBand(level.heading, {}, true);
     for (int rec : rows) {
@@ -314,30 +378,46 @@ bool Report::Impl::runLevel(Level &level, Level::Range range, const std::functio
                 s->total_ += v;
             }
         }
-        const QString key = level.children_.empty() ? QString() : q->value(level.keyField).toString();
-        const bool subRows = !level.children_.empty() && hasSubRows(level, key);
-        const bool block = level.keepAsGroup && (subRows || level.repeatHeader);
-        if (block)
-            blocks.emplace_back();
-        // The header heads the block; a row without one is headed by its detail.
-        const bool headed = printBand(level.header, {}, true, block);
-        printBand(level.detail, {}, subRows, block && !headed);
-        if (block)
-            blocks.back().headDone = true;
-        for (auto &child : level.children_) {
-            if (!child->query_->isActive())
-                continue;
-            if (!runLevel(*child, child->rowsOf(key), progress, done, total))
-                return false;
-            q->setRecNo(rec);
-        }
-        printBand(level.footer);
-        if (block)
-            blocks.pop_back();
+        if (!runRow(level, rec, progress, done, total))
+            return false;
         if (!level.parent_ && progress && (++done % 100 == 0) && !progress(done, total))
             return false;
     }
     return true;
+}
+
+// One row of a level with its header, detail, sub-details and footer; false
+// when cancelled, or when a row measured whole has passed its limit.
+bool Report::Impl::runRow(Level &level, int rec, const std::function<bool(int, int)> &progress, int &done,
+                          int total)
+{
+    Query *q = level.query_;
+    const QString key = level.children_.empty() ? QString() : q->value(level.keyField).toString();
+    const bool subRows = !level.children_.empty() && hasSubRows(level, key);
+    const bool block = !dry && level.keepAsGroup && (subRows || level.repeatHeader);
+    if (block) {
+        blocks.emplace_back();
+        blocks.back().level = &level;
+        blocks.back().rec = rec;
+    }
+    // The header heads the block; a row without one is headed by its detail.
+    const bool headed = printBand(level.header, {}, true, block);
+    printBand(level.detail, {}, subRows, block && !headed);
+    if (block)
+        blocks.back().headDone = true;
+    if (dry && dryHeight > dryLimit)
+        return false;
+    for (auto &child : level.children_) {
+        if (!child->query_->isActive())
+            continue;
+        if (!runLevel(*child, child->rowsOf(key), progress, done, total))
+            return false;
+        q->setRecNo(rec);
+    }
+    printBand(level.footer);
+    if (block)
+        blocks.pop_back();
+    return !(dry && dryHeight > dryLimit);
 }
 
 } // namespace platform::report

@@ -189,34 +189,34 @@ public:
             }
             used += width[size_t(c)];
         }
-        // A column with nothing to show gives up its room first, its title
-        // cut, for the columns after it and for the long texts held to the
-        // cap beside it: a name cut beside an empty column wastes the room.
-        int capped = 0;
+        // A column with nothing to show is as wide as its title and no wider,
+        // never cut: a cut title names nothing. Where one stands beside long
+        // texts held to the cap, they take the room the list leaves.
         bool anyBlank = false;
-        for (int c = 0; c < columns; ++c) {
-            capped += ours[size_t(c)] ? full[size_t(c)] - width[size_t(c)] : 0;
+        for (int c = 0; c < columns; ++c)
             anyBlank = anyBlank || (ours[size_t(c)] && blank[size_t(c)]);
-        }
-        if (anyBlank && (used > space || capped > 0)) {
-            std::vector<int> leastBlank = width;
-            const int narrow = std::max(header->minimumSectionSize(), view_->fontMetrics().horizontalAdvance(u'M') * 2);
-            for (int c = 0; c < columns; ++c)
-                if (blank[size_t(c)])
-                    leastBlank[size_t(c)] = std::min(width[size_t(c)], narrow);
-            used -= narrowWidest(width, leastBlank, ours, std::max(0, used - space) + capped);
-            for (int c = 0; c < columns && used < space; ++c) {
-                const int more = std::min(full[size_t(c)] - width[size_t(c)], space - used);
-                if (ours[size_t(c)] && more > 0) {
-                    width[size_t(c)] += more;
-                    used += more;
-                }
+        for (int c = 0; anyBlank && c < columns && used < space; ++c) {
+            const int more = std::min(full[size_t(c)] - width[size_t(c)], space - used);
+            if (ours[size_t(c)] && more > 0) {
+                width[size_t(c)] += more;
+                used += more;
             }
-            for (int c = 0; c < columns; ++c)
-                least[size_t(c)] = std::min(least[size_t(c)], width[size_t(c)]);
         }
+        // Columns narrow no further than their least (a title whole, a long
+        // text's readable start); what still does not fit lies beyond the
+        // grid's scroll bar.
         if (used > space)
             used -= narrowWidest(width, least, ours, used - space);
+        // A stretched last column would be squeezed below its title into the
+        // little room the others leave: while they do not all fit it is sized
+        // as the others are, and stretches again once they do.
+        if (used > space && header->stretchLastSection()) {
+            header->setStretchLastSection(false);
+            unstretched_ = true;
+        } else if (used <= space && unstretched_) {
+            header->setStretchLastSection(true);
+            unstretched_ = false;
+        }
         // Room left goes back to the columns the form made wider.
         int spare = space - used;
         for (int c = 0; c < columns && spare > 0; ++c) {
@@ -268,6 +268,7 @@ private:
     QTimer timer_;
     std::vector<int> formWidths_;
     QSet<int> byHand_;
+    bool unstretched_ = false; // the last column's stretch is off while the columns do not fit
     bool dragging_ = false;
 };
 

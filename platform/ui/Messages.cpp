@@ -1,8 +1,19 @@
 #include "platform/ui/Messages.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace platform::ui {
 
@@ -87,6 +98,84 @@ int showReal(const MessageRequest &req, QWidget *parent)
     return escapeWith;
 }
 
+QStyle::StandardPixmap standardIcon(Icon icon)
+{
+    switch (icon) {
+    case Icon::Warning: return QStyle::SP_MessageBoxWarning;
+    case Icon::Error: return QStyle::SP_MessageBoxCritical;
+    case Icon::Question: return QStyle::SP_MessageBoxQuestion;
+    case Icon::Information:
+    case Icon::None: break;
+    }
+    return QStyle::SP_MessageBoxInformation;
+}
+
+// The text above, the list in a read-only pane below it that scrolls, the
+// buttons at the foot. The pane is as wide as the longest line and as tall
+// as the lines, as far as the screen allows; the box never outgrows the
+// screen, so its buttons stay in reach.
+int showList(const MessageRequest &req, QWidget *parent)
+{
+    QDialog box(parent);
+    box.setWindowTitle(req.caption);
+    box.setObjectName(QStringLiteral("rvListBox"));
+    auto *top = new QHBoxLayout;
+    if (req.icon != Icon::None) {
+        auto *icon = new QLabel(&box);
+        const int size = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
+        icon->setPixmap(box.style()->standardIcon(standardIcon(req.icon), nullptr, &box).pixmap(size, size));
+        icon->setAlignment(Qt::AlignTop);
+        top->addWidget(icon);
+    }
+    auto *text = new QLabel(req.text, &box);
+    text->setWordWrap(true);
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    top->addWidget(text, 1);
+    auto *list = new QPlainTextEdit(&box);
+    list->setObjectName(QStringLiteral("rvListBoxLines"));
+    list->setReadOnly(true);
+    list->setPlainText(req.details);
+    list->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    auto *buttons = new QDialogButtonBox(&box);
+    const int escapeWith = escapeResult(req.buttons);
+    int result = escapeWith;
+    for (const ButtonSpec &b : kButtons) {
+        if (!(req.buttons & b.flag))
+            continue;
+        QPushButton *button = buttons->addButton(QString::fromUtf8(b.caption),
+                                                 static_cast<QDialogButtonBox::ButtonRole>(b.role));
+        QObject::connect(button, &QPushButton::clicked, &box, [&box, &result, r = b.result] {
+            result = r;
+            box.done(r);
+        });
+        if (b.result == req.defaultResult) {
+            button->setDefault(true);
+            button->setFocus();
+        }
+    }
+    auto *layout = new QVBoxLayout(&box);
+    layout->addLayout(top);
+    layout->addWidget(list, 1);
+    layout->addWidget(buttons);
+
+    const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+    const QFontMetrics metrics(list->font());
+    int widest = 0;
+    const QStringList lines = req.details.split(u'\n');
+    for (const QString &line : lines)
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    const int frame = 2 * list->frameWidth() + 2 * int(list->document()->documentMargin())
+                      + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    list->setMinimumSize(std::min(widest + frame, room.width() * 3 / 4),
+                         std::min(int(lines.size()) * metrics.lineSpacing() + frame, room.height() / 2));
+    box.setMaximumSize(room.size());
+    box.adjustSize();
+    box.move(room.center() - box.rect().center());
+    box.exec();
+    return result;
+}
+
 } // namespace
 
 void setResponder(Responder responder) { responderSlot() = std::move(responder); }
@@ -96,8 +185,7 @@ bool hasResponder() { return bool(responderSlot()); }
 int messageBox(const QString &text, const QString &caption, Icon icon, unsigned buttons,
                int defaultResult, QWidget *parent)
 {
-    MessageRequest req{caption, text, icon, buttons,
-                       defaultResult ? defaultResult : firstResult(buttons)};
+    MessageRequest req{caption, text, icon, buttons, defaultResult ? defaultResult : firstResult(buttons), QString()};
     if (Responder &r = responderSlot())
         return r(req);
     if (!qApp)
@@ -105,6 +193,19 @@ int messageBox(const QString &text, const QString &caption, Icon icon, unsigned 
     if (!parent)
         parent = QApplication::activeWindow();
     return showReal(req, parent);
+}
+
+int listBox(const QString &text, const QString &details, const QString &caption, Icon icon, unsigned buttons,
+            int defaultResult, QWidget *parent)
+{
+    MessageRequest req{caption, text, icon, buttons, defaultResult ? defaultResult : firstResult(buttons), details};
+    if (Responder &r = responderSlot())
+        return r(req);
+    if (!qApp)
+        return req.defaultResult;
+    if (!parent)
+        parent = QApplication::activeWindow();
+    return showList(req, parent);
 }
 
 int warning(const QString &text, unsigned buttons)

@@ -35,6 +35,8 @@ struct MessageRequest {
     Icon icon = Icon::None;
     unsigned buttons = btOk;
     int defaultResult = mrOk;
+    // The lines a list box shows under its text, in a pane that scrolls.
+    QString details;
 };
 
 // A responder answers a box in place of the user and returns the modal result.
@@ -47,6 +49,13 @@ bool hasResponder();
 // Shows a box (or asks the responder) and returns the modal result.
 int messageBox(const QString &text, const QString &caption, Icon icon,
                unsigned buttons = btOk, int defaultResult = 0, QWidget *parent = nullptr);
+
+// A box whose text leads a list that may be long (one line per person, per
+// file): the list scrolls in a pane of its own, so that the box and its
+// buttons stay on the screen however many lines it holds. The responder
+// sees the list in MessageRequest::details.
+int listBox(const QString &text, const QString &details, const QString &caption, Icon icon,
+            unsigned buttons = btOk, int defaultResult = 0, QWidget *parent = nullptr);
 
 // The standard dialogs of the form library with their Polish captions:
 // "Ostrzeżenie", "Błąd", "Informacja", "Potwierdzenie".

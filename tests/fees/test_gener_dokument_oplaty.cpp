@@ -20,12 +20,17 @@
 #include "tests/support/WhenModal.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
 #include <QRegularExpression>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
@@ -96,6 +101,13 @@ insert into M_OSF (kod, kn, ki1, ka) select 990100 + i, 9040 + i, 9013, 901 from
 insert into M_PODMIOT (obiekt, rodzaj_obiekt, osoba, rodzaj_osoby, kch, ul, um, oplaty, cykl, okres,
                        stawka, wyliczana, teczka)
   select 9200 + i, 1, 990100 + i, 0, 9001, 1, 1, 1, 1, 0, 9047, 1, 'T/' || i from generate_series(1, 5) i;
+-- Sixty holders who pay by a lease alone: each is left without a document.
+insert into M_DZIALKA (kod, ko, n1, numer, kn, pow, dokl, wartosc)
+  select 9300 + i, 901, 100 + i, (100 + i)::text, 0, 0.1, 2, 1000 from generate_series(1, 60) i;
+insert into M_OSF (kod, kn, ki1, ka) select 990200 + i, 9035, 9012, 901 from generate_series(1, 60) i;
+insert into M_PODMIOT (obiekt, rodzaj_obiekt, osoba, rodzaj_osoby, kch, ul, um, oplaty, cykl, okres,
+                       stawka, vat, wyliczana, oplata)
+  select 9300 + i, 1, 990200 + i, 0, 9001, 1, 1, 1, 0, 0, 9021, null, 0, 0 from generate_series(1, 60) i;
 )SQL"));
     }
 
@@ -244,7 +256,7 @@ TEST_F(GenerDokumentOplatyTest, ExemptVatFixedFeesAndAPersonsErrorThroughTheWind
         EXPECT_TRUE(f->btnUstawienia->isEnabled());
         for (const auto &b : boxes->shown())
             if (b.caption == QStringLiteral("Generator dokumentów"))
-                bledy << b.text;
+                bledy << b.text + u'\n' + b.details;
         uruchomiono = true;
         f->close();
     });
@@ -371,6 +383,80 @@ TEST_F(GenerDokumentOplatyTest, DocumentsForTheMarkedPersonsOrAllWhenNone)
     menuAkcja();
     Uprawnienia = 0;
     EXPECT_TRUE(byl);
+}
+
+// Sixty persons left without a document: the closing list scrolls in a box
+// that stays on the screen, its OK button in reach, every person in it.
+TEST_F(GenerDokumentOplatyTest, ManyPersonsWithoutADocumentScrollInABoxOnTheScreen)
+{
+    ZarejestrujModulOplat();
+    Uprawnienia = PRAWO_WYDRUKI;
+    TRtfReport::SetLibraryName(QStringLiteral("libKxRtf.so"));
+    const QString szablony = QStringLiteral(ROLVANA_SOURCE_DIR "/fees/documents/szablony");
+    QTemporaryDir cel;
+    QString tekst, linie, inne;
+    QRect ekran, okno, ok;
+    int przewijanie = -1;
+    bool uruchomiono = false;
+    testsupport::whenModal<TfmGener_dokument_oplaty>([&](TfmGener_dokument_oplaty *f) {
+        f->btnWieczysteUzClick();
+        f->PokazFiltr = [](TfmFILTR_dzialka &filtr) {
+            filtr.Warunek = QStringLiteral("d.kod between 9301 and 9360");
+            return 1;
+        };
+        f->btnFiltrClick();
+        f->UstawSynchronizacje(0);
+        EXPECT_EQ(f->QP1->recordCount(), 60);
+        f->EDplik->setText(szablony + QStringLiteral("/1nowy.rtf"));
+        f->edtPlikUzasadnienia->setText(szablony + QStringLiteral("/uzasadnienie.rtf"));
+        f->Edit1->setText(cel.path());
+        // The box itself this time, as the clerk sees it.
+        boxes.reset();
+        QTimer czekaj;
+        QObject::connect(&czekaj, &QTimer::timeout, [&] {
+            QWidget *modalne = QApplication::activeModalWidget();
+            if (!modalne || modalne == f)
+                return;
+            if (modalne->objectName() != QStringLiteral("rvListBox")) {
+                inne += modalne->windowTitle() + u';';
+                modalne->close();
+                return;
+            }
+            czekaj.stop();
+            ekran = modalne->screen()->availableGeometry();
+            okno = modalne->frameGeometry();
+            for (QLabel *l : modalne->findChildren<QLabel *>())
+                tekst += l->text();
+            auto *lista = modalne->findChild<QPlainTextEdit *>(QStringLiteral("rvListBoxLines"));
+            ASSERT_NE(lista, nullptr);
+            linie = lista->toPlainText();
+            przewijanie = lista->verticalScrollBar()->maximum();
+            QPushButton *przycisk = nullptr;
+            for (QPushButton *b : modalne->findChildren<QPushButton *>())
+                if (b->text() == QStringLiteral("OK"))
+                    przycisk = b;
+            ASSERT_NE(przycisk, nullptr);
+            ok = QRect(przycisk->mapToGlobal(QPoint(0, 0)), przycisk->size());
+            przycisk->click();
+        });
+        czekaj.start(10);
+        f->btnGenerujDok->click();
+        czekaj.stop();
+        boxes = std::make_unique<platform::ui::ScriptedResponder>(std::vector<int>{}, platform::ui::mrYes);
+        uruchomiono = true;
+        f->close();
+    });
+    menuAkcja();
+    Uprawnienia = 0;
+    ASSERT_TRUE(uruchomiono);
+    EXPECT_EQ(inne, QString());
+    EXPECT_EQ(tekst, QStringLiteral("Bez dokumentu pozostały osoby:"));
+    EXPECT_EQ(linie.count(QStringLiteral("brak rocznej opłaty w wybranych działkach")), 60) << linie.toStdString();
+    EXPECT_TRUE(linie.contains(QStringLiteral("(kod 990260)")));
+    EXPECT_GT(przewijanie, 0) << "the list scrolls";
+    EXPECT_TRUE(ekran.contains(okno)) << "box " << okno.height() << " px on a screen of " << ekran.height();
+    EXPECT_TRUE(ekran.contains(ok));
+    EXPECT_EQ(QDir(cel.path()).entryList(QDir::Files), QStringList());
 }
 
 } // namespace

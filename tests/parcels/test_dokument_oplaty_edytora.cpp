@@ -189,9 +189,9 @@ TEST_F(EdytorDzialekTest, NieNaPytanieORatyNieZabieraNumeru)
         << boxes.shown()[0].text.toStdString();
     EXPECT_TRUE(boxes.shown()[0].text.contains(QStringLiteral("\r\nw pliku\r\n")));
     EXPECT_EQ(boxes.shown()[1].caption, QStringLiteral("Generator dokumentów"));
-    EXPECT_TRUE(boxes.shown()[1].text.startsWith(QStringLiteral("Bez dokumentu pozostały osoby:\n")));
-    EXPECT_TRUE(boxes.shown()[1].text.contains(QStringLiteral("generowanie przerwano")))
-        << boxes.shown()[1].text.toStdString();
+    EXPECT_EQ(boxes.shown()[1].text, QStringLiteral("Bez dokumentu pozostały osoby:"));
+    EXPECT_TRUE(boxes.shown()[1].details.contains(QStringLiteral("generowanie przerwano")))
+        << boxes.shown()[1].details.toStdString();
 }
 
 } // namespace

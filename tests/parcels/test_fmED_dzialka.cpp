@@ -4,6 +4,9 @@
 // a register change (saved there, abandoned, ended with an edit open).
 #include "tests/parcels/EdytorDzialekTest.h"
 
+#include <QRegularExpression>
+#include <QScrollBar>
+
 namespace {
 
 QString EdytorDzialekTest::databaseName() { return QStringLiteral("t_parcels_fmed_dzialka"); }
@@ -92,6 +95,14 @@ TEST_F(EdytorDzialekTest, UkladNaEkranie1366x768)
         EXPECT_LT(lista->DBGrid1->mapTo(lista, QPoint(0, lista->DBGrid1->height())).y(),
                   lista->gbOplaty->mapTo(lista, QPoint(0, 0)).y());
         EXPECT_GE(lista->DBGrid1->viewport()->height(), 5 * lista->DBGrid1->verticalHeader()->defaultSectionSize());
+        // No title of the list is cut, "Opłata brutto" at its end included.
+        QHeaderView *tytuly = lista->DBGrid1->horizontalHeader();
+        for (int c = 0; c < tytuly->count(); ++c) {
+            if (!tytuly->isSectionHidden(c)) {
+                EXPECT_GE(tytuly->sectionSize(c), tytuly->sectionSizeHint(c))
+                    << lista->DBGrid1->model()->headerData(c, Qt::Horizontal).toString().toStdString();
+            }
+        }
         for (QLineEdit *data : {static_cast<QLineEdit *>(lista->edDataOd), static_cast<QLineEdit *>(lista->edDataDo),
                                 static_cast<QLineEdit *>(lista->edOdData)})
             EXPECT_GE(data->width(), data->fontMetrics().horizontalAdvance(data->displayText()) + 8)
@@ -107,6 +118,65 @@ TEST_F(EdytorDzialekTest, UkladNaEkranie1366x768)
     QTest::mouseClick(f->DBGrid6->viewport(), Qt::LeftButton, {}, pierwszy);
     QTest::mouseDClick(f->DBGrid6->viewport(), Qt::LeftButton, {}, pierwszy);
     EXPECT_TRUE(sprawdzona) << "the holder list opened";
+}
+
+// The holder grid of a demo parcel with a lease rent, and of one without,
+// in a window of 1366 px: every amount, the lease rent of the server's year
+// among them, with a decimal comma; no title cut, an empty column as wide as
+// its title, and what does not fit beyond the grid's scroll bar.
+TEST_F(EdytorDzialekTest, SiatkaWladajacychKwotyZPrzecinkiemITytulyCale)
+{
+    // The demo's first computed lease, running over the server's year.
+    const int dzierzawa = wartosc("select min(l.kod) from M_PODMIOT h join M_DZIERZAWA l on l.kodp = h.kod "
+                                  "where h.kz is null and l.wyliczana = 1").toInt();
+    ASSERT_GT(dzierzawa, 0);
+    sqltest::exec(*dm->ADO, QStringLiteral("update M_DZIERZAWA set oplata_od = date_trunc('year', getdate()) "
+                                           "where kod = %1").arg(dzierzawa));
+    const int dzierzawiona = wartosc(QStringLiteral("select kod_dzialka from M_DZIERZAWA where kod = %1").arg(dzierzawa))
+                                 .toInt();
+    TfmED_dzialka *f = otworz(QStringLiteral("d.kod in (%1, 90001)").arg(dzierzawiona));
+    f->setWindowState(Qt::WindowNoState);
+    f->resize(1366, 738);
+    QApplication::processEvents();
+    ui::DBGrid *siatka = f->DBGrid6;
+    QAbstractItemModel *model = siatka->model();
+    QHeaderView *tytuly = siatka->horizontalHeader();
+    const auto kolumna = [&](const QString &tytul) {
+        for (int c = 0; c < model->columnCount(); ++c)
+            if (model->headerData(c, Qt::Horizontal).toString() == tytul)
+                return c;
+        return -1;
+    };
+    const int czynsz = kolumna(QStringLiteral("Czynsz dzierż."));
+    const int brutto = kolumna(QStringLiteral("Opłata brutto"));
+    ASSERT_GE(czynsz, 0);
+    ASSERT_GE(brutto, 0);
+    const QRegularExpression kwota(QStringLiteral("^-?\\d+,\\d{2}$"));
+    for (const int dzialka : {dzierzawiona, 90001}) {
+        SCOPED_TRACE(dzialka);
+        ASSERT_TRUE(f->QD->locate(QStringLiteral("kod"), {dzialka}));
+        QApplication::processEvents();
+        ASSERT_GT(model->rowCount(), 0);
+        int czynsze = 0;
+        for (int r = 0; r < model->rowCount(); ++r)
+            for (const int c : {czynsz, brutto}) {
+                const QString tekst = model->index(r, c).data().toString();
+                if (tekst.isEmpty())
+                    continue;
+                EXPECT_TRUE(kwota.match(tekst).hasMatch()) << "row " << r << ": " << tekst.toStdString();
+                czynsze += c == czynsz;
+            }
+        EXPECT_EQ(czynsze > 0, dzialka == dzierzawiona) << "the lease rent of the server's year";
+        int szerokosc = 0;
+        for (int c = 0; c < tytuly->count(); ++c) {
+            if (tytuly->isSectionHidden(c))
+                continue;
+            EXPECT_GE(tytuly->sectionSize(c), tytuly->sectionSizeHint(c))
+                << model->headerData(c, Qt::Horizontal).toString().toStdString() << " cut";
+            szerokosc += tytuly->sectionSize(c);
+        }
+        EXPECT_EQ(szerokosc > siatka->viewport()->width(), siatka->horizontalScrollBar()->maximum() > 0);
+    }
 }
 
 TEST_F(EdytorDzialekTest, SzybkieSzukanieIAnulowanyPierwszyFiltr)

@@ -487,6 +487,23 @@ TEST_F(RapDzialkiTest, CalyRejestrDemo)
             ++ciagi;
     }
     EXPECT_GT(ciagi, 0) << "the parcel of 300 holders goes on over pages";
+    // The parcel of 300 holders, longer than a page, begins below the parcel
+    // before it instead of leaving that one's page nearly empty.
+    const QRegularExpression licznik(QStringLiteral("^(\\d+)\\.$"));
+    int dluga = 0;
+    for (int s = 0; s < r.pageCount() && dluga == 0; ++s) {
+        const QStringList t = r.pageTexts(s);
+        const qsizetype udzial = t.indexOf(QStringLiteral("1/300"));
+        if (udzial < 0)
+            continue;
+        for (qsizetype i = udzial; i >= 0 && dluga == 0; --i)
+            if (const auto m = licznik.match(t[i]); m.hasMatch())
+                dluga = m.captured(1).toInt();
+        ASSERT_GT(dluga, 1) << "the long parcel is not the printout's first";
+        EXPECT_TRUE(t.contains(QStringLiteral("%1.").arg(dluga - 1)))
+            << "page " << s + 1 << " begins parcel " << dluga << " without the one before it";
+    }
+    EXPECT_GT(dluga, 0);
     const QString pdf = dir.filePath(QStringLiteral("demo.pdf"));
     QString blad;
     ASSERT_TRUE(platform::report::savePdf(r, pdf, &blad)) << blad.toStdString();

@@ -188,7 +188,8 @@ public:
 
 // Read from the laid-out pages: each page's first line is a parcel line;
 // a parcel that fits on a page has all its holders under it there; a longer
-// one goes on over pages under its line marked "(cd.)". In the PDF's text
+// one begins below the parcel before it and goes on over pages under its
+// line marked "(cd.)". In the PDF's text
 // every holder's name reads "Zofia".
 TEST_F(RaportGrupStronyTest, DzialkaZostajeZeSwoimiPodmiotami)
 {
@@ -236,6 +237,18 @@ TEST_F(RaportGrupStronyTest, DzialkaZostajeZeSwoimiPodmiotami)
         }
         EXPECT_EQ(razem, holders(it.key()));
         EXPECT_EQ(o.size() > 1, holders(it.key()) == 70);
+    }
+    // A parcel longer than a page begins on the page of the one before it,
+    // unless that page has no room left for its line and a holder.
+    qsizetype pelna = 0;
+    for (int s = 0; s < r.pageCount(); ++s)
+        pelna = std::max(pelna, r.pageTexts(s).size());
+    for (int dluga : {40, 100}) {
+        const int poprzednia = odcinki[dluga - 1].last().strona;
+        if (odcinki[dluga].first().strona != poprzednia) {
+            EXPECT_EQ(odcinki[dluga].first().strona, poprzednia + 1);
+            EXPECT_GE(r.pageTexts(poprzednia).size(), pelna - 8) << "parcel " << dluga << " left a page unfilled";
+        }
     }
 
     QTemporaryDir dir;

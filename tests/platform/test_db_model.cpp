@@ -138,14 +138,17 @@ TEST_F(ModelTest, gridNumbersShowTheDecimalCommaWithOrWithoutAFormat)
 }
 
 // A form computes amounts for its grid and sets them as text: the grid still
-// puts them to the right, a computed code or share stays where texts go.
+// puts them to the right, a computed code or share stays where texts go. An
+// amount declared a number shows the decimal comma as the stored ones do.
 TEST_F(ModelTest, computedAmountsGoToTheRight)
 {
     Query q(&db);
     q.setSql("select kod, nazwa from lokal order by kod");
     for (const char *pole : {"cBrutto", "cUjemna", "cTysiace", "cKod", "cUdzial", "cZnacznik"})
         q.addCalcField(pole);
+    q.addCalcField("cCzynsz", Query::CalcKind::Number);
     q.OnCalcFields = [](Query &self) {
+        self.field("cCzynsz").setValue(QStringLiteral("595.04"));
         self.field("cBrutto").setValue(QStringLiteral("1476,62"));
         self.field("cUjemna").setValue(QStringLiteral("-0.50"));
         self.field("cTysiace").setValue(QStringLiteral("12 345,00"));
@@ -164,6 +167,13 @@ TEST_F(ModelTest, computedAmountsGoToTheRight)
         EXPECT_TRUE(doPrawej(column)) << column;
     for (int column : {0, 4, 5, 6})
         EXPECT_FALSE(doPrawej(column)) << column;
+
+    model.setColumns({{"cCzynsz", "Czynsz dzierż."}, {"cKod", "Obręb"}});
+    EXPECT_EQ(model.data(model.index(0, 0)).toString(), "595,04");
+    EXPECT_TRUE(doPrawej(0));
+    EXPECT_EQ(q.field("cCzynsz").displayText(), "595,04");
+    EXPECT_EQ(q.value("cCzynsz").toString(), "595.04") << "the value itself stays exact";
+    EXPECT_EQ(model.data(model.index(0, 1)).toString(), "0001");
 }
 
 TEST_F(ModelTest, linksShowTheRecordAndWriteUserEdits)

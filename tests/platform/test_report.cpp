@@ -264,9 +264,9 @@ TEST_F(ReportTest, BandsContinueOnNextPages)
         EXPECT_TRUE(pages.last().contains(QStringLiteral("Suma grupy: 1,50")));
         EXPECT_TRUE(pages.last().contains(QStringLiteral("Razem: 2,50")));
     }
-    // Every page after the first begins with the header of the group it
-    // holds: the group that did not fit moved whole to a page of its own,
-    // and each page that continues a group repeats its header, marked.
+    // Every page after the first goes on with a group begun before it and
+    // repeats its header, marked; the group of 150 items, longer than a
+    // page, begins where the long one ends instead of on a page of its own.
     FixtureReport r(&connection, QStringLiteral("g.id in (3, 4)"), QPageLayout::Portrait);
     ASSERT_TRUE(r.build());
     int starts = 0;
@@ -275,16 +275,107 @@ TEST_F(ReportTest, BandsContinueOnNextPages)
         ASSERT_GE(t.size(), 5);
         EXPECT_EQ(t.mid(0, 3), (QStringList{"Nagłówek strony", "Lp.", "Nazwa"})) << "page " << i + 1;
         const QString head = t[4];
-        EXPECT_TRUE(QStringList({"C długa (cd.)", "D wiele (cd.)", "D wiele"}).contains(head))
+        EXPECT_TRUE(QStringList({"C długa (cd.)", "D wiele (cd.)"}).contains(head))
             << "page " << i + 1 << ": " << head.toStdString();
-        if (head == QStringLiteral("D wiele")) {
+        if (t.contains(QStringLiteral("D wiele"))) {
             ++starts;
+            EXPECT_EQ(head, QStringLiteral("C długa (cd.)")) << "page " << i + 1;
+            EXPECT_LT(t.indexOf(QStringLiteral("Suma grupy: 1,00")), t.indexOf(QStringLiteral("D wiele")));
         } else if (head == QStringLiteral("D wiele (cd.)")) {
             EXPECT_EQ(starts, 1) << "page " << i + 1 << " continues a group not begun";
         }
     }
     EXPECT_EQ(starts, 1);
     EXPECT_FALSE(r.pageTexts(0).join(u' ').contains(QStringLiteral("(cd.)")));
+}
+
+// A group longer than a page begins where it is, under a short group, and
+// goes on under its repeated header; nested the same: a section longer than
+// a page holds short groups that each move whole to the next page, and a
+// long one that begins mid-page. Every page but the last is well filled.
+TEST_F(ReportTest, LongGroupBeginsMidPage)
+{
+    FixtureReport flat(&connection, QStringLiteral("g.id in (1, 4)"), QPageLayout::Portrait);
+    ASSERT_TRUE(flat.build());
+    ASSERT_GE(flat.pageCount(), 2);
+    const QStringList first = flat.pageTexts(0);
+    EXPECT_TRUE(inOrder(first.join(u'|'), {QStringLiteral("A grupa"), QStringLiteral("Suma grupy: 0,30"),
+                                            QStringLiteral("D wiele"), QStringLiteral("Pozycje:"),
+                                            QStringLiteral("1)"), QStringLiteral("poz 1")}))
+        << first.join(u'|').toStdString();
+    EXPECT_EQ(flat.pageTexts(1).value(4), QStringLiteral("D wiele (cd.)"));
+
+    class NestedReport : public Report {
+    public:
+        Query sections, groups, items;
+        NestedReport(platform::db::Connection *c) : sections(c), groups(c), items(c)
+        {
+            const QString ids = QStringLiteral("(id between 100 and 139 or id = 4)");
+            sections.setSql(QStringLiteral("select 1 as id, 'SEKCJA' as nazwa"));
+            groups.setSql(QStringLiteral("select 1 as sekcja, id, nazwa from grupa where %1 "
+                                         "order by case id when 4 then 110 else id end, id")
+                              .arg(ids));
+            items.setSql(QStringLiteral("select grupa_id, nazwa from pozycja where grupa_id in (select id from "
+                                        "grupa where %1) order by case grupa_id when 4 then 110 else grupa_id "
+                                        "end, grupa_id, nr")
+                             .arg(ids));
+            Level &s = master(&sections);
+            s.keyField = QStringLiteral("id");
+            s.header.field(0, 60, QStringLiteral("nazwa")).bold();
+            Level &g = s.sub(&groups, QStringLiteral("sekcja"));
+            g.keyField = QStringLiteral("id");
+            g.header.field(5, 60, QStringLiteral("nazwa"));
+            Level &p = g.sub(&items, QStringLiteral("grupa_id"));
+            p.heading.add(10, 60, QStringLiteral("Pozycje"));
+            p.detail.field(15, 60, QStringLiteral("nazwa"));
+            pageFooter().add(100, 90, pageOfPages()).align(Qt::AlignRight);
+        }
+        void prepare() override
+        {
+            sections.open();
+            groups.open();
+            items.open();
+        }
+    };
+    NestedReport nested(&connection);
+    ASSERT_TRUE(nested.build());
+    ASSERT_GE(nested.pageCount(), 3);
+    qsizetype fullest = 0;
+    for (int page = 0; page < nested.pageCount(); ++page)
+        fullest = std::max(fullest, nested.pageTexts(page).size());
+    int longStarts = 0;
+    bool inLong = false;
+    for (int page = 0; page < nested.pageCount(); ++page) {
+        const QStringList t = nested.pageTexts(page);
+        SCOPED_TRACE(QStringLiteral("page %1: %2").arg(page + 1).arg(t.mid(0, 6).join(u'|')).toStdString());
+        if (page > 0) {
+            EXPECT_EQ(t.value(0), QStringLiteral("SEKCJA (cd.)"));
+        }
+        // A short group stays whole on one page.
+        for (int g = 100; g < 140; ++g) {
+            const QString n = QString::number(g);
+            const bool header = t.contains(QStringLiteral("G") + n);
+            EXPECT_EQ(header, t.contains(QStringLiteral("el G%1/1").arg(n)));
+            EXPECT_EQ(header, t.contains(QStringLiteral("el G%1/2").arg(n)));
+        }
+        if (inLong) {
+            EXPECT_EQ(t.value(1), QStringLiteral("D wiele (cd.)"));
+        }
+        inLong = (inLong || t.contains(QStringLiteral("D wiele"))) && !t.contains(QStringLiteral("G110"));
+        if (t.contains(QStringLiteral("D wiele"))) {
+            ++longStarts;
+            // Begun under the short groups before it, not on a page of its own.
+            EXPECT_TRUE(t.contains(QStringLiteral("G109")));
+            EXPECT_LT(t.indexOf(QStringLiteral("G109")), t.indexOf(QStringLiteral("D wiele")));
+            EXPECT_EQ(t.value(t.indexOf(QStringLiteral("D wiele")) + 1), QStringLiteral("Pozycje"));
+        }
+        // Every page but the last is full but for the lines of a short
+        // group that moved on.
+        if (page + 1 < nested.pageCount()) {
+            EXPECT_GE(t.size(), fullest - 4);
+        }
+    }
+    EXPECT_EQ(longStarts, 1);
 }
 
 // The PDF's text reads back as the letters drawn: "fi", "fl" and "ffl" stay

@@ -434,9 +434,10 @@ TEST_F(GridTest, aListTooWideForItsWindowNarrowsItsLongTexts)
 }
 
 // A holder's name beside a column with no value in any row (a lease rent no
-// holder pays): the empty column gives up its room, its title cut, before
-// the name is cut.
-TEST_F(GridTest, anEmptyColumnGivesItsRoomToTheNameBesideIt)
+// holder pays): the empty column is as wide as its title and never cut; in
+// a window a little too narrow the name gives up room, and in one narrower
+// than the titles the grid scrolls instead of cutting one.
+TEST_F(GridTest, anEmptyColumnKeepsItsTitleWhole)
 {
     Query holders(&connection);
     holders.setSql("select kod, 'Kowalczyk-Wiśniewska Stanisława Maria ' || numer as nazwa, "
@@ -460,13 +461,20 @@ TEST_F(GridTest, anEmptyColumnGivesItsRoomToTheNameBesideIt)
     const int name = header->sectionSize(1);
     const int empty = header->sectionSize(2);
     ASSERT_GT(name, QFontMetrics(list.font()).horizontalAdvance(holdersModel.index(0, 1).data().toString()));
+    EXPECT_EQ(empty, header->sectionSizeHint(2));
 
-    // Room for everything but half the empty column's title.
-    list.resize(list.width() - (list.viewport()->width() - total()) - empty / 2, 300);
+    // Room for everything but a quarter of the empty column's title.
+    list.resize(list.width() - (list.viewport()->width() - total()) - empty / 4, 300);
     QCoreApplication::processEvents();
-    EXPECT_EQ(header->sectionSize(1), name) << "the name is not cut";
-    EXPECT_LT(header->sectionSize(2), empty);
+    EXPECT_EQ(header->sectionSize(2), empty) << "the title is not cut";
+    EXPECT_LT(header->sectionSize(1), name);
     EXPECT_LE(total(), list.viewport()->width());
+
+    list.resize(250, 300);
+    QCoreApplication::processEvents();
+    for (int c = 0; c < header->count(); ++c)
+        EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c)) << "title " << c;
+    EXPECT_GT(list.horizontalScrollBar()->maximum(), 0);
 }
 
 // A history list of many columns, still empty, in a dialog made narrower

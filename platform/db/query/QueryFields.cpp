@@ -27,6 +27,8 @@ int Query::fieldIndex(const QString &name) const
 
 bool Query::isNumberField(int index) const
 {
+    if (index >= d->dataColumns && index < d->columnCount())
+        return d->extra(index).number;
     if (index < 0 || index >= d->dataColumns)
         return false;
     const ColumnInfo &c = d->store.columns()[size_t(index)];
@@ -255,12 +257,13 @@ bool Query::hasExtraField(const QString &name) const
     return false;
 }
 
-void Query::addCalcField(const QString &name)
+void Query::addCalcField(const QString &name, CalcKind kind)
 {
     if (hasExtraField(name))
         return;
     ExtraField extra;
     extra.name = name;
+    extra.number = kind == CalcKind::Number;
     d->extras.push_back(extra);
     if (!d->active)
         return;

@@ -53,6 +53,7 @@ inline constexpr const char *kColumnLengths = "rolvanaColumnLengths";
 struct ExtraField {
     QString name;
     bool lookup = false;
+    bool number = false; // a calculated amount
     QString keyFields;
     QPointer<Query> dataset;
     QString lookupKeyFields;
