@@ -540,6 +540,12 @@ void TfmED_dzialka::QDAfterScroll(Query &q)
 {
     if (!q.isActive() || q.isEmpty())
         return;
+    // A record begun by typing into an empty list is no parcel yet: the
+    // lists stay closed as for the empty list, none listing every row.
+    if (q.state() == platform::db::DatasetState::Insert) {
+        ZamknijListy(false);
+        return;
+    }
     ZmianaDzialki(q);
 }
 

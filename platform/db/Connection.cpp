@@ -7,8 +7,11 @@
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QTimeZone>
+#include <libpq-fe.h>
+#include <poll.h>
 
 namespace platform::db {
 
@@ -46,6 +49,30 @@ QString optionValue(QString value)
     value.replace(u'\\', QStringLiteral("\\\\"));
     value.replace(u'\'', QStringLiteral("\\'"));
     return u'\'' + value + u'\'';
+}
+
+// Whether the server has ended the session since the last statement: what
+// it sent meanwhile is read without waiting, and a closed socket says so.
+bool sessionEnded(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || !handle.data())
+        return false;
+    PGconn *conn = *static_cast<PGconn *const *>(handle.constData());
+    if (!conn || PQtransactionStatus(conn) == PQTRANS_ACTIVE)
+        return false;
+    // The server's farewell and the end of the stream come as two reads.
+    for (int read = 0; read < 4 && PQstatus(conn) == CONNECTION_OK; ++read) {
+        pollfd socket{PQsocket(conn), POLLIN, 0};
+        if (socket.fd < 0 || ::poll(&socket, 1, 0) <= 0)
+            return false;
+        if (PQconsumeInput(conn) == 0)
+            break;
+    }
+    if (PQstatus(conn) == CONNECTION_OK)
+        return false;
+    logServerError(QString(), QString::fromUtf8(PQerrorMessage(conn)).trimmed());
+    return true;
 }
 
 QString connectOptions(const ConnectionParams &params)
@@ -163,8 +190,16 @@ void Connection::close()
 
 void Connection::ensureOpen()
 {
-    if (isOpen())
-        return;
+    if (isOpen()) {
+        if (!sessionEnded(database()))
+            return;
+        // Ended while idle (an administrator, a restarted server): nothing
+        // of the statement to come was sent, so outside a transaction it
+        // runs on a new session as if nothing had happened.
+        lost_ = true;
+        lostTransaction_ = inTransaction_;
+        closeDriver();
+    }
     if (!lost_)
         throw DbError(noConnectionMessage());
     // Statements of a transaction the server dropped must not run on their own

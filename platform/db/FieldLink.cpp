@@ -105,6 +105,10 @@ void FieldLink::setReadOnly(bool readOnly)
 
 void FieldLink::refresh()
 {
+    // The record this control's own key started (a new row, or the edit
+    // state) is not shown over what the key typed: that goes into it next.
+    if (writing_)
+        return;
     {
         const bool wasShowing = showing_;
         showing_ = true; // a text shortened to the column is no edit of the record
@@ -120,9 +124,11 @@ void FieldLink::onRowChanged(int row)
 {
     if (writing_ || !query_ || row != query_->recNo() - 1)
         return;
-    // Another field of the row changed: what the clerk typed here and has
-    // yet to mend stays, unless this field itself was set meanwhile.
-    if (typedInvalid_ && query_->fieldIndex(fieldName_) >= 0 && query_->value(fieldName_) == valueWhenTyped_)
+    // Another field of the record being edited changed: what the clerk typed
+    // here and has yet to mend stays, unless this field itself was set
+    // meanwhile. A record no longer edited (cancelled) shows what it holds.
+    if (typedInvalid_ && query_->isEditing() && query_->fieldIndex(fieldName_) >= 0
+        && query_->value(fieldName_) == valueWhenTyped_)
         return;
     refresh();
 }
@@ -136,9 +142,10 @@ void FieldLink::controlEdited()
         return;
     }
     typedInvalid_ = false;
+    if (!startEditing())
+        return;
     writing_ = true;
     try {
-        query_->edit();
         query_->field(fieldName_).setValue(widgetValue());
     } catch (...) {
         writing_ = false;
@@ -147,11 +154,28 @@ void FieldLink::controlEdited()
     writing_ = false;
 }
 
+bool FieldLink::startEditing()
+{
+    writing_ = true;
+    try {
+        query_->edit();
+    } catch (...) {
+        writing_ = false;
+        throw;
+    }
+    writing_ = false;
+    if (query_->isEditing())
+        return true;
+    refresh(); // the record would not be edited: the key is refused
+    return false;
+}
+
 void FieldLink::controlTyped()
 {
     if (showing_ || readOnly_ || !query_ || !query_->isActive())
         return;
-    query_->edit();
+    if (!startEditing())
+        return;
     if (!typedInvalid_)
         valueWhenTyped_ = query_->fieldIndex(fieldName_) >= 0 ? query_->value(fieldName_) : QVariant();
     typedInvalid_ = true;

@@ -56,6 +56,10 @@ public:
 
 private:
     void connectWidget();
+    // Puts the record into edit state (a new row in an empty dataset) for
+    // what the control holds, which the new state's redraw leaves as typed;
+    // false when the record could not be edited.
+    bool startEditing();
     void onRowChanged(int row);
     QVariant widgetValue() const;
     void showValue(const QVariant &value);
@@ -66,7 +70,8 @@ private:
     Access access_;
     bool readOnly_ = false;
     bool showing_ = false; // the control is being set from the field
-    bool writing_ = false; // the field is being set from the control
+    bool writing_ = false; // the field is being set from the control, or
+                           // the record put into edit state for it
     bool typedInvalid_ = false; // the user typed what cannot be written
     QVariant valueWhenTyped_;   // the field's value when that began
 };

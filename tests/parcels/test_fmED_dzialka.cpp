@@ -199,6 +199,37 @@ TEST_F(EdytorDzialekTest, SzybkieSzukanieIAnulowanyPierwszyFiltr)
     EXPECT_TRUE(drugi.isNull());
 }
 
+// "Obiekty > Działki" with a filter that finds no parcel: the addresses of
+// no parcel are listed, and every key typed into "Wartość działki" reaches
+// the field, the first one that starts the new record too.
+TEST_F(EdytorDzialekTest, PustaListaBezAdresowIKlawiszeWPolu)
+{
+    ScriptedResponder boxes;
+    TfmED_dzialka *f = edytorZMenu(QStringLiteral("d.kod = -1"));
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->Panele[0]->text(), "D:0");
+    EXPECT_FALSE(f->Adresy->QA->isActive());
+    EXPECT_EQ(f->Panele[3]->text(), "");
+    EXPECT_EQ(f->DBGrid3->model()->rowCount(), 0);
+
+    for (const char *wpisane : {"987", "1234,5"}) {
+        SCOPED_TRACE(wpisane);
+        QTest::mouseClick(f->DBEdit7, Qt::LeftButton);
+        QTest::keyClicks(f->DBEdit7, QString::fromUtf8(wpisane));
+        EXPECT_EQ(f->DBEdit7->text(), QString::fromUtf8(wpisane));
+        EXPECT_EQ(f->QD->state(), platform::db::DatasetState::Insert);
+        EXPECT_EQ(f->QD->field(QStringLiteral("wartosc")).toDecimalString().toDouble(),
+                  QString::fromUtf8(wpisane).replace(u',', u'.').toDouble());
+        EXPECT_FALSE(f->Adresy->QA->isActive() && f->Adresy->QA->recordCount() > 0)
+            << "no address of another parcel";
+        f->DBN->btnClick(ui::DBNavigator::Cancel);
+        EXPECT_TRUE(f->QD->isEmpty());
+        EXPECT_EQ(f->DBEdit7->text(), "");
+    }
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_EQ(wartosc("select count(*) from M_DZIALKA where wartosc in (987, 1234.5)").toInt(), 0);
+}
+
 TEST_F(EdytorDzialekTest, PrzegladanieNieZapisujeNiczego)
 {
     TfmED_dzialka *f = otworz(QStringLiteral("d.ko = 9101"), true);

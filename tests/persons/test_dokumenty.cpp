@@ -3,18 +3,25 @@
 // that is already linked, the search on the server, removal of an object's
 // document.
 #include "app/Globals.h"
+#include "app/fmMenuG.h"
 #include "parcels/changes/DokumentyObiektu.h"
+#include "persons/ModulOsob.h"
 #include "persons/documents/SzukanieDokumentu.h"
 #include "persons/documents/fmED_dokument.h"
+#include "persons/documents/fmFiltr_Dokument.h"
+#include "persons/documents/fmWyb_dokument.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "platform/ui/DBNavigator.h"
 #include "platform/ui/DbDateEdit.h"
 #include "platform/ui/DbEdit.h"
 #include "platform/ui/DbLookupCombo.h"
 #include "platform/ui/Messages.h"
 #include "tests/app/AppDatabase.h"
 #include "tests/sql/SqlHelpers.h"
+#include "tests/support/WhenModal.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFocusEvent>
@@ -51,6 +58,7 @@ protected:
         KodZmiany = 0;
         WybranyKod = 0;
         EdycjaDanychEGB = false;
+        Uprawnienia = 0;
     }
     void endTest() override
     {
@@ -141,6 +149,58 @@ TEST_F(DokumentyTest, ZlaDataZostajeWPoluIWstrzymujeZapis)
                                          "where sygnatura = 'Rep. A 200/2026'")
                   .toString(),
               QStringLiteral("2026-02-28 Akt notarialny"));
+}
+
+// "Obiekty > Dokumenty", a document found and edited: a date refused on
+// leaving its field, and the edit cancelled with the navigator's cross. The
+// field shows the stored date again and leaving it asks nothing more.
+TEST_F(DokumentyTest, PorzuconaEdycjaPokazujeZapisanaDate)
+{
+    ZarejestrujModulOsob();
+    Uprawnienia = 0x80;
+    TfmMenuG menu;
+    menu.FormActivate();
+    QAction *akcja = menu.Akcja(QStringLiteral("Action26"));
+    ASSERT_TRUE(akcja && akcja->isEnabled());
+    ScriptedResponder odpowiedzi;
+    bool edytowany = false;
+    testsupport::whenModal<TfmFiltr_Dokument>([](TfmFiltr_Dokument *filtr) {
+        filtr->edSygnatura->setText(QStringLiteral("Rep. A O'Brien/2024"));
+        filtr->btSzukaj->click();
+    });
+    testsupport::whenModal<TfmWyb_dokument>([&](TfmWyb_dokument *lista) {
+        EXPECT_EQ(lista->QD->recordCount(), 1);
+        testsupport::whenModal<TfmED_dokument>([&](TfmED_dokument *f) {
+            edytowany = true;
+            EXPECT_EQ(f->edDataDok->displayText(), QStringLiteral("2024-03-06"));
+            // The whole date typed over: no key before the last makes a date.
+            f->edDataDok->setFocus();
+            f->edDataDok->selectAll();
+            QTest::keyClicks(f->edDataDok, QStringLiteral("20240231"));
+            EXPECT_EQ(f->QDOK->state(), DatasetState::Edit);
+            const auto wyjdz = [&] {
+                f->edOpis->setFocus();
+                QFocusEvent wyjscie(QEvent::FocusOut, Qt::TabFocusReason);
+                QApplication::sendEvent(f->edDataDok, &wyjscie);
+            };
+            wyjdz();
+            EXPECT_EQ(odpowiedzi.shown().size(), 1u);
+            EXPECT_EQ(f->edDataDok->displayText(), QStringLiteral("2024-02-31"));
+
+            f->DBNavigator1->btnClick(platform::ui::DBNavigator::Cancel);
+            EXPECT_EQ(f->QDOK->state(), DatasetState::Browse);
+            EXPECT_EQ(f->edDataDok->displayText(), QStringLiteral("2024-03-06"));
+            wyjdz();
+            EXPECT_EQ(odpowiedzi.shown().size(), 1u) << "no second refusal of a date no longer typed";
+            f->reject();
+        });
+        lista->btEdycja->click();
+        lista->reject();
+    });
+    akcja->trigger();
+    EXPECT_TRUE(edytowany);
+    EXPECT_EQ(sqltest::valueOf(*dm->ADO, "select data_dok::date::text from M_DOKUMENT where kod = 3").toString(),
+              QStringLiteral("2024-03-06"));
 }
 
 // A link that cannot be written takes the document with it: nothing is

@@ -299,26 +299,28 @@ TEST_F(TransactionTest, lostServerIsSaidAndTheNextStatementReconnects)
     int connects = 0;
     connection.AfterConnect = [&](Connection &) { ++connects; };
     const int pid = scalar("select pg_backend_pid()").toInt();
-    terminateSession();
-    try {
-        scalar("select 1");
-        FAIL() << "a statement ran on a terminated session";
-    } catch (const DbError &e) {
-        EXPECT_EQ(e.message(), connectionLostMessage());
-    }
-    EXPECT_FALSE(connection.isOpen());
-    EXPECT_FALSE(connection.inTransaction());
 
-    // The next statement runs on a new session with the same parameters.
+    // A session ended while idle is found before the next statement is sent:
+    // the statement runs on a new session with the same parameters, unasked.
+    terminateSession();
     EXPECT_NE(scalar("select pg_backend_pid()").toInt(), pid);
     EXPECT_EQ(connects, 1) << "AfterConnect sets the new session up";
     EXPECT_EQ(scalar("select session_user").toString(), admin().user);
-
-    // A command, with its time-out, is told and reconnects the same way.
+    // A command, with its time-out, the same way.
     terminateSession();
-    EXPECT_EQ(messageOf([&] { insert(1); }), connectionLostMessage());
     insert(1);
     EXPECT_EQ(ids(), "1");
+    EXPECT_EQ(connects, 2);
+
+    // A session ended while its statement runs: said, and the next statement
+    // reconnects.
+    EXPECT_EQ(messageOf([&] { scalar("select pg_terminate_backend(pg_backend_pid())"); }),
+              connectionLostMessage());
+    EXPECT_FALSE(connection.isOpen());
+    EXPECT_FALSE(connection.inTransaction());
+    insert(2);
+    EXPECT_EQ(ids(), "1,2");
+    EXPECT_EQ(connects, 3);
 
     // Closed on purpose stays closed.
     connection.close();
