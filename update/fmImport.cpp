@@ -162,7 +162,10 @@ TfmImport::TfmImport(QWidget *owner) : QDialog(owner)
     grupa(QStringLiteral("EG"), tsP, lbEGP);
     grupa(QStringLiteral("ROLVANA"), tsP, lbRolvanaP);
     // The list and the two panes share the page's width, empty or not: the
-    // names in the list, the person's details in the panes.
+    // names in the list, the person's details in the panes. The name takes
+    // the list's width beside the mark.
+    for (Lista *l : {&QFZ, &QPZ})
+        l->grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     for (QWidget *strona : {tsF, tsP}) {
         auto *uklad = qobject_cast<QBoxLayout *>(strona->layout());
         uklad->setStretch(0, 2);
