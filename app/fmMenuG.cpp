@@ -222,7 +222,7 @@ void TfmMenuG::ZbudujMenu()
         {ak, "", "A&ktualizacja działek", "aktAktDzialek", kAktualizacja, {}, true},
         {wy, "", "&Opłaty", "Action43", kWydruki, {}, true},
         {wy, "", "&Generowanie dokumentów - Zmiana opłat", "Action44", kWydruki, {}, true},
-        {wy, "", "&Działki z wyłączonych grupy rejestrowych", "RapDzialkiWylaczoneGrupyRej",
+        {wy, "", "&Działki z wyłączonych grup rejestrowych", "RapDzialkiWylaczoneGrupyRej",
          kWydruki, {}, true},
         {"", "", "&Import - SWDE bazy GMINA", "ImportSWDE", kAktualizacja, {}, true},
         {sp, "", "Ładowanie bazy danymi z ewidencji gruntów - GMINA", "Action46", kSpecjalne, {}, true},

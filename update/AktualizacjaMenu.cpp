@@ -44,6 +44,13 @@ const char *const kZmianaUdzialow =
     "IP.zapisac = 1 and\n"
     "P.oplaty = 1";
 
+// The run as its progress window names it: by its description as the server
+// holds it, or by its number when it has none.
+QString nazwaAktualizacji(int kod, const QString &opis)
+{
+    return opis.trimmed().isEmpty() ? QStringLiteral("nr %1").arg(kod) : opis;
+}
+
 void bladSerwera(const std::exception &e)
 {
     const auto *db = dynamic_cast<const DbError *>(&e);
@@ -241,7 +248,8 @@ void TAktualizacjaMenu::aktStartExecute()
         }
     }
     Status(QStringLiteral("Przygotowanie aktualizacji. Proszę czekać..."));
-    const bool ok = PrzekazDoWatku(OpisAktualizacji, QStringLiteral("Przygotowanie aktualizacji"),
+    const bool ok = PrzekazDoWatku(nazwaAktualizacji(KodAktualizacji, OpisAktualizacji),
+                                   QStringLiteral("Przygotowanie aktualizacji"),
                                    {{QStringLiteral("IMP_START"),
                                      {{QStringLiteral("@kop"), KodAktualizacji}, {QStringLiteral("@ID_DZ"), true}}}},
                                    true);
@@ -285,7 +293,7 @@ void TAktualizacjaMenu::aktPorzucExecute()
     const auto a = PotwierdzKrok(QStringLiteral("Porzucić IMPORT ?"), QStringLiteral("POTWIERDŹ"), int(ui::Icon::None), 1);
     if (!a)
         return;
-    PrzekazDoWatku(OpisAktualizacji, QStringLiteral("Porzucanie aktualizacji"),
+    PrzekazDoWatku(nazwaAktualizacji(a->kod, a->opis), QStringLiteral("Porzucanie aktualizacji"),
                    {{QStringLiteral("IMP_PORZUC"), {{QStringLiteral("@kop"), a->kod}}}}, false);
 }
 
@@ -307,7 +315,7 @@ void TAktualizacjaMenu::aktAktOsobExecute()
         return;
     Status(QStringLiteral("Aktualizacja słownika osób. Proszę czekać..."));
     // Restoring the parcels and applying the persons succeed or fail together.
-    PrzekazDoWatku(a->opis, QStringLiteral("Aktualizacja słownika osób"),
+    PrzekazDoWatku(nazwaAktualizacji(a->kod, a->opis), QStringLiteral("Aktualizacja słownika osób"),
                    {{QStringLiteral("IMP_PRZYWROC_DZIALKI"), {{QStringLiteral("kop"), a->kod}}},
                     {QStringLiteral("AKTUALIZACJA_OSOB"), {{QStringLiteral("@kop"), a->kod}}}},
                    false);
@@ -322,7 +330,8 @@ void TAktualizacjaMenu::aktAktDzialekExecute()
     Status(QStringLiteral("Aktualizacja działek i podmiotów. Proszę czekać..."));
     // The parcels and the registration groups in one transaction: a failure
     // leaves the run waiting for this step.
-    const bool ok = PrzekazDoWatku(a->opis, QStringLiteral("Aktualizacja działek i podmiotów"),
+    const bool ok = PrzekazDoWatku(nazwaAktualizacji(a->kod, a->opis),
+                                   QStringLiteral("Aktualizacja działek i podmiotów"),
                                    {{QStringLiteral("AKTUALIZACJA_DZIALKI"), {{QStringLiteral("@kop"), a->kod}}},
                                     {QStringLiteral("AKTUALIZACJA_PODMIOT_GRUPA"), {{QStringLiteral("kop"), a->kod}}}},
                                    false);

@@ -88,8 +88,8 @@ int Licz(platform::db::Query *q, const QString &sql)
 
 // The person kinds of this file's legal persons and group entities that the
 // dictionary of person kinds lacks: the update run would store such persons
-// without a kind. One report line a kind, with the number of its persons.
-QStringList RodzajeOsobSpozaSlownika(platform::db::Query *q, int kop)
+// without a kind.
+QList<RodzajSpozaSlownika> RodzajeOsobSpozaSlownika(platform::db::Query *q, int kop)
 {
     q->close();
     q->setSql(QStringLiteral(
@@ -101,13 +101,11 @@ QStringList RodzajeOsobSpozaSlownika(platform::db::Query *q, int kop)
         " group by s.rodzaj order by s.rodzaj"));
     q->setParam(QStringLiteral("kop"), kop);
     q->open();
-    QStringList linie;
+    QList<RodzajSpozaSlownika> rodzaje;
     for (q->first(); !q->eof(); q->next())
-        linie << QStringLiteral("RODZAJ OSOBY SPOZA SŁOWNIKA RODZAJÓW OSÓB: %1 (osób: %2)")
-                     .arg(q->field(QStringLiteral("rodzaj")).toInt())
-                     .arg(q->field(QStringLiteral("ile")).toInt());
+        rodzaje.append({q->field(QStringLiteral("rodzaj")).toInt(), q->field(QStringLiteral("ile")).toInt()});
     q->close();
-    return linie;
+    return rodzaje;
 }
 
 // The load's data module lives for one file.
@@ -120,6 +118,16 @@ struct ModulLadowania {
 } // namespace
 
 QString ProgramImportuSWDE() { return WKatalogu(QStringLiteral("Import")); }
+
+QString TekstRodzajowSpozaSlownika(const QList<RodzajSpozaSlownika> &rodzaje)
+{
+    if (rodzaje.isEmpty())
+        return {};
+    QStringList l;
+    for (const RodzajSpozaSlownika &r : rodzaje)
+        l << QStringLiteral("%1 (osób: %2)").arg(r.rodzaj).arg(r.osob);
+    return QStringLiteral("Rodzaje osób spoza słownika rodzajów osób: ") + l.join(QStringLiteral(", ")) + u'.';
+}
 
 const QList<WierszStatystykiSWDE> &StatystykaSWDE()
 {
@@ -151,7 +159,7 @@ const QList<WierszStatystykiSWDE> &StatystykaSWDE()
 }
 
 int ImportSWDE(const QString &NazwaZbioru, const QString &PlikRaportu, bool UsunZawartosc,
-               bool IgnorujBledy)
+               bool IgnorujBledy, QList<RodzajSpozaSlownika> *SpozaSlownika)
 {
     ModulLadowania modul;
     TdmSWDE *dm = modul.dm.get();
@@ -237,7 +245,13 @@ int ImportSWDE(const QString &NazwaZbioru, const QString &PlikRaportu, bool Usun
     for (const WierszStatystykiSWDE &w : StatystykaSWDE())
         statystyka << w.etykieta + QString::number(Licz(dm->Q, w.wRejestrze)) + QStringLiteral(" z ")
                           + QString::number(Licz(dm->Q, w.wBuforze + QString::number(kop) + w.warunek));
-    statystyka << RodzajeOsobSpozaSlownika(dm->Q, kop);
+    const QList<RodzajSpozaSlownika> spoza = RodzajeOsobSpozaSlownika(dm->Q, kop);
+    for (const RodzajSpozaSlownika &r : spoza)
+        statystyka << QStringLiteral("RODZAJ OSOBY SPOZA SŁOWNIKA RODZAJÓW OSÓB: %1 (osób: %2)")
+                          .arg(r.rodzaj)
+                          .arg(r.osob);
     DopiszDoRaportu(PlikRaportu, statystyka);
+    if (SpozaSlownika)
+        *SpozaSlownika = spoza;
     return SWDE_OK;
 }

@@ -17,11 +17,23 @@ enum WynikImportuSWDE {
     SWDE_PRZERWANY = -12,      // the clerk stopped the importer; nothing was appended
 };
 
+// A person kind of a loaded file's legal persons and group entities that the
+// dictionary of person kinds lacks, with the number of its persons.
+struct RodzajSpozaSlownika {
+    int rodzaj = 0;
+    int osob = 0;
+};
+
 // Loads NazwaZbioru. With UsunZawartosc the land register is emptied first,
 // in the same transaction as the append, so that a failed load keeps it.
 // Errors of the connection and of the other statements pass to the caller.
+// SpozaSlownika, when given, gets the kinds of a loaded file that the
+// dictionary lacks, as the report lists them.
 int ImportSWDE(const QString &NazwaZbioru, const QString &PlikRaportu, bool UsunZawartosc,
-               bool IgnorujBledy);
+               bool IgnorujBledy, QList<RodzajSpozaSlownika> *SpozaSlownika = nullptr);
+
+// The closing message's line naming those kinds; empty for none.
+QString TekstRodzajowSpozaSlownika(const QList<RodzajSpozaSlownika> &rodzaje);
 
 // The importer program, in KatalogRoboczy.
 QString ProgramImportuSWDE();

@@ -14,6 +14,7 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -28,14 +29,19 @@ using platform::ui::DBGrid;
 namespace {
 
 // Parcel identifiers, names and addresses are shown whole where the list has
-// room for them, not cut at the default column width.
+// room for them, not cut at the default column width; the mark's column is
+// as narrow as its title and leaves the room to them.
 void szerokieKolumny(platform::ui::DBGrid *siatka, const std::vector<std::pair<QString, QString>> &kolumny)
 {
     static const QStringList szerokie{QStringLiteral("cdz"), QStringLiteral("egosoba"), QStringLiteral("nazwa"),
                                       QStringLiteral("adres")};
-    for (int i = 0; i < int(kolumny.size()); ++i)
-        if (szerokie.contains(kolumny[size_t(i)].first.toLower()))
+    for (int i = 0; i < int(kolumny.size()); ++i) {
+        const QString pole = kolumny[size_t(i)].first.toLower();
+        if (szerokie.contains(pole))
             siatka->setColumnWidth(i, 260);
+        else if (pole == QLatin1String("zaz"))
+            siatka->setColumnWidth(i, siatka->horizontalHeader()->sectionSizeHint(i));
+    }
 }
 
 // The mark as the lists show it: a check box.
@@ -155,6 +161,17 @@ TfmImport::TfmImport(QWidget *owner) : QDialog(owner)
     grupa(QStringLiteral("ROLVANA"), tsF, lbRolvana);
     grupa(QStringLiteral("EG"), tsP, lbEGP);
     grupa(QStringLiteral("ROLVANA"), tsP, lbRolvanaP);
+    // The list and the two panes share the page's width, empty or not: the
+    // names in the list, the person's details in the panes. The name takes
+    // the list's width beside the mark.
+    for (Lista *l : {&QFZ, &QPZ})
+        l->grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    for (QWidget *strona : {tsF, tsP}) {
+        auto *uklad = qobject_cast<QBoxLayout *>(strona->layout());
+        uklad->setStretch(0, 2);
+        uklad->setStretch(1, 1);
+        uklad->setStretch(2, 1);
+    }
     QFZ.q->AfterScroll = [this](Query &q) {
         VF->close();
         if (q.isEmpty()) {

@@ -132,8 +132,9 @@ void TfmM_import_SWDE::Button3Click()
         SBPanel1->setText(plik);
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         int wynik = 0;
+        QList<RodzajSpozaSlownika> spozaSlownika;
         try {
-            wynik = ImportSWDE(plik, raport, pierwszy && usun, cbIgnoruj->isChecked());
+            wynik = ImportSWDE(plik, raport, pierwszy && usun, cbIgnoruj->isChecked(), &spozaSlownika);
         } catch (...) {
             SBPanel1->setText(QStringLiteral("Błąd importu!"));
             throw;
@@ -144,7 +145,11 @@ void TfmM_import_SWDE::Button3Click()
                                                       : QStringLiteral("Błąd importu!"));
             return;
         }
-        ui::showMessage(QStringLiteral("Pomyślnie zaimportowano plik ") + SBPanel1->text());
+        // Kinds the dictionary lacks are told here too, not in the report only.
+        QString tekst = QStringLiteral("Pomyślnie zaimportowano plik ") + SBPanel1->text();
+        if (!spozaSlownika.isEmpty())
+            tekst += u'\n' + TekstRodzajowSpozaSlownika(spozaSlownika);
+        ui::showMessage(tekst);
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     ui::showMessage(QStringLiteral("Import zakończony pomyślnie!"));

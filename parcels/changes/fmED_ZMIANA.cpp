@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStringList>
 #include <QVBoxLayout>
 #include <QDateTime>
 #include <memory>
@@ -355,8 +356,24 @@ void TfmED_ZMIANA::mmSTARTClick()
 {
     if (!mmSTART->isEnabled())
         return;
-    if (QZ->value(kRodzaj).toInt() <= 0 || QZ->value(kKdok).toInt() <= 0)
+    // A change starts with its kind and its document: the clerk is told
+    // which is missing and taken to where it is entered.
+    const bool bezRodzaju = QZ->value(kRodzaj).toInt() <= 0;
+    const bool bezDokumentu = QZ->value(kKdok).toInt() <= 0;
+    if (bezRodzaju || bezDokumentu) {
+        QStringList brak;
+        if (bezRodzaju)
+            brak << QStringLiteral("Nie wybrano rodzaju zmiany: wybierz go w polu „Rodzaj zmiany”.");
+        if (bezDokumentu)
+            brak << QStringLiteral("Zmiana nie ma dokumentu: wprowadź go przyciskiem „Wprowadź dokument”.");
+        platform::ui::messageBox(brak.join(u'\n'), QStringLiteral("INFO"), platform::ui::Icon::Information,
+                                 platform::ui::btOk, 0, this);
+        if (bezRodzaju)
+            dblRZ->setFocus();
+        else
+            BitBtn1->setFocus();
         return;
+    }
     if (QZ->state() == DatasetState::Browse)
         QZ->edit();
     QZ->field(kStan).setValue(1);

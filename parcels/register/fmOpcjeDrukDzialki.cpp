@@ -124,7 +124,8 @@ TfmOpcjeDrukDzialki::TfmOpcjeDrukDzialki(QWidget *owner) : QDialog(owner)
     btPodglad = new QPushButton(QStringLiteral("Podgląd"), this);
     btDoPliku = new QPushButton(QStringLiteral("Do pliku"), this);
     btDoPliku->setVisible(false);
-    for (QPushButton *b : {btWydruk, btPodglad, btDoPliku}) {
+    btAnuluj = ui::standardButton(ui::btCancel, this);
+    for (QPushButton *b : {btWydruk, btPodglad, btDoPliku, btAnuluj}) {
         b->setAutoDefault(false);
         prawy->addWidget(b);
     }
@@ -159,6 +160,7 @@ TfmOpcjeDrukDzialki::TfmOpcjeDrukDzialki(QWidget *owner) : QDialog(owner)
     connect(btWydruk, &QPushButton::clicked, this, [this] { Drukuj(Wydruk); });
     connect(btPodglad, &QPushButton::clicked, this, [this] { Drukuj(Podglad); });
     connect(btDoPliku, &QPushButton::clicked, this, [this] { Drukuj(DoPliku); });
+    connect(btAnuluj, &QPushButton::clicked, this, &QDialog::reject);
 
     // The office's first stock decides: the municipality's is preselected.
     Query QZasob(dmRolvana->ADO);

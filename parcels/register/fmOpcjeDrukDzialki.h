@@ -58,6 +58,7 @@ public:
     QRadioButton *rbGmina, *rbSkarbPanstwa, *rbPowiat, *rbWojewodztwo;
     QCheckBox *cbBezWlasciciela;
     QPushButton *btWydruk, *btPodglad, *btDoPliku;
+    QPushButton *btAnuluj; // closes the form as Esc does
     QStatusBar *SB;
     QLabel *Panel1, *Panel2;
 

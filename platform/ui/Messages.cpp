@@ -178,6 +178,14 @@ int showList(const MessageRequest &req, QWidget *parent)
 
 } // namespace
 
+QPushButton *standardButton(Buttons button, QWidget *parent)
+{
+    for (const ButtonSpec &b : kButtons)
+        if (b.flag == button)
+            return new QPushButton(QString::fromUtf8(b.caption), parent);
+    return new QPushButton(parent);
+}
+
 void setResponder(Responder responder) { responderSlot() = std::move(responder); }
 
 bool hasResponder() { return bool(responderSlot()); }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+class QPushButton;
 class QWidget;
 
 namespace platform::ui {
@@ -27,6 +28,10 @@ enum Buttons : unsigned {
     btYesNoCancel = btYes | btNo | btCancel,
     btOkCancel = btOk | btCancel
 };
+
+// A button of a form's own row with the standard caption of one of the
+// buttons above ("Anuluj" for btCancel), so that every window names it alike.
+QPushButton *standardButton(Buttons button, QWidget *parent = nullptr);
 
 // What a box would show; handed to the test seam.
 struct MessageRequest {

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -178,6 +179,20 @@ TEST_F(MenuTest, TheGuideDescribesEveryItemOfTheMenuBar)
         const QString caption = item->text().remove('&');
         EXPECT_TRUE(guide.contains(caption)) << caption.toStdString();
     }
+}
+
+// "Wydruki" names the excluded-groups report as the report calls itself.
+TEST_F(MenuTest, PrintoutsNameTheExcludedGroupsReportAsItsTitleDoes)
+{
+    TfmMenuG menu;
+    QMenu *wydruki = nullptr;
+    for (QAction *item : menu.menuBar()->actions())
+        if (item->text() == QStringLiteral("&Wydruki"))
+            wydruki = item->menu();
+    ASSERT_NE(wydruki, nullptr);
+    EXPECT_TRUE(wydruki->actions().contains(menu.Akcja("RapDzialkiWylaczoneGrupyRej")));
+    EXPECT_EQ(menu.Akcja("RapDzialkiWylaczoneGrupyRej")->text().remove('&'),
+              QStringLiteral("Działki z wyłączonych grup rejestrowych"));
 }
 
 // Where no window manager maximizes it the window keeps its least size: every

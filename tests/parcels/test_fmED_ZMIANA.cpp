@@ -103,7 +103,8 @@ TEST_F(ZmianaTest, ZamkniecieBezStartuNicNieZapisuje)
     EXPECT_EQ(f->Stan(), 0);
     EXPECT_EQ(f->QZ->value(QStringLiteral("kto")).toString(), QStringLiteral("urzednik"));
 
-    // Start needs both the kind and the document; alone each does nothing.
+    // Start needs both the kind and the document; alone each starts nothing
+    // and the clerk is told what is missing.
     f->QZ->field(QStringLiteral("rodzaj")).setValue(9001);
     f->mmSTARTClick();
     f->QZ->field(QStringLiteral("rodzaj")).setValue(QVariant());
@@ -112,6 +113,12 @@ TEST_F(ZmianaTest, ZamkniecieBezStartuNicNieZapisuje)
     EXPECT_TRUE(f->mmSTART->isEnabled());
     EXPECT_FALSE(f->mmKON->isEnabled());
     EXPECT_FALSE(f->mmInna->isEnabled());
+    ASSERT_EQ(odpowiedzi.shown().size(), 2u);
+    EXPECT_EQ(odpowiedzi.shown()[0].text,
+              QStringLiteral("Zmiana nie ma dokumentu: wprowadź go przyciskiem „Wprowadź dokument”."));
+    EXPECT_EQ(odpowiedzi.shown()[1].text,
+              QStringLiteral("Nie wybrano rodzaju zmiany: wybierz go w polu „Rodzaj zmiany”."));
+    odpowiedzi.clear();
 
     f->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -636,6 +643,49 @@ TEST_F(ZmianaTest, MenuGlowneOtwieraFormularzZmiany)
     });
     akcja->trigger();
     EXPECT_TRUE(widziany);
+    Uprawnienia = 0;
+}
+
+// "Zmiana" from the main menu, then "Zmiana › Start" before a document is
+// entered: the clerk is told what is missing and taken to where it goes in;
+// nothing is stored.
+TEST_F(ZmianaTest, StartBezDokumentuMowiCzegoBrak)
+{
+    ZarejestrujModulDzialek();
+    Uprawnienia = PRAWO_ZMIANY;
+    TfmMenuG menu;
+    menu.FormActivate();
+    const int zmiany = liczba("select count(*) from M_ZMIANA");
+    ScriptedResponder odpowiedzi;
+    std::vector<bool> fokus; // on the kind, then on "Wprowadź dokument"
+    bool widziany = false;
+    QTimer::singleShot(0, [&] {
+        auto *f = qobject_cast<TfmED_ZMIANA *>(QApplication::activeModalWidget());
+        ASSERT_NE(f, nullptr);
+        widziany = true;
+        f->DBEdit1->setFocus();
+        f->mmSTART->trigger();
+        fokus.push_back(f->focusWidget() == f->dblRZ);
+        f->dblRZ->setCurrentIndex(f->dblRZ->findText(QStringLiteral("PODZIAŁ DZIAŁKI")));
+        emit f->dblRZ->activated(f->dblRZ->currentIndex());
+        f->mmSTART->trigger();
+        fokus.push_back(f->focusWidget() == f->BitBtn1);
+        EXPECT_TRUE(f->mmSTART->isEnabled());
+        EXPECT_FALSE(f->mmKON->isEnabled());
+        f->close();
+    });
+    menu.Akcja(QStringLiteral("ActionZmiana"))->trigger();
+    ASSERT_TRUE(widziany);
+    ASSERT_EQ(odpowiedzi.shown().size(), 2u);
+    EXPECT_EQ(odpowiedzi.shown()[0].caption, QStringLiteral("INFO"));
+    EXPECT_EQ(odpowiedzi.shown()[0].text,
+              QStringLiteral("Nie wybrano rodzaju zmiany: wybierz go w polu „Rodzaj zmiany”.\n"
+                             "Zmiana nie ma dokumentu: wprowadź go przyciskiem „Wprowadź dokument”."));
+    EXPECT_EQ(odpowiedzi.shown()[1].text,
+              QStringLiteral("Zmiana nie ma dokumentu: wprowadź go przyciskiem „Wprowadź dokument”."));
+    EXPECT_EQ(fokus, std::vector<bool>({true, true}));
+    EXPECT_EQ(liczba("select count(*) from M_ZMIANA"), zmiany);
+    EXPECT_EQ(KodZmiany, 0);
     Uprawnienia = 0;
 }
 

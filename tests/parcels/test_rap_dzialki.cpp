@@ -593,4 +593,43 @@ TEST_F(RapDzialkiTest, DrogaUrzednikaZEdytora)
     delete straz.data();
 }
 
+// "Anuluj" beside "Wydruk" and "Podgląd" closes the options from the editor
+// as Esc does: nothing printed, previewed or saved, the key's rows gone.
+TEST_F(RapDzialkiTest, AnulujZamykaOpcjeBezWydruku)
+{
+    auto *ed = new TfmED_dzialka;
+    QPointer<TfmED_dzialka> straz(ed);
+    ed->PokazFiltr = [](TfmFILTR_dzialka &filtr) {
+        filtr.Warunek = QStringLiteral("d.ko in (9301, 9302)");
+        filtr.Sortowanie = QStringLiteral("d.ko, d.n1, d.kod");
+        FiltrDzialekZamkniety = true;
+        return int(ui::mrOk);
+    };
+    ed->show();
+    QApplication::processEvents();
+    int drukarki = 0, kop = 0, wynik = -1;
+    platform::report::setPrintDialogHook([&](QPrinter &, QWidget *) {
+        ++drukarki;
+        return false;
+    });
+    testsupport::whenModal<TfmOpcjeDrukDzialki>([&](TfmOpcjeDrukDzialki *f) {
+        kop = f->Kop;
+        EXPECT_EQ(f->btAnuluj->text(), QStringLiteral("Anuluj"));
+        EXPECT_TRUE(f->btAnuluj->isVisible());
+        QObject::connect(f, &QDialog::finished, [&](int r) { wynik = r; });
+        f->btAnuluj->click();
+    });
+    ed->ActionRapDzialki->trigger();
+
+    EXPECT_EQ(wynik, QDialog::Rejected);
+    EXPECT_EQ(drukarki, 0);
+    EXPECT_EQ(zapisy, 0);
+    ASSERT_NE(kop, 0);
+    for (const char *tabela : {"T_WYBOR", "T_DZIALKA_UDZIAL"})
+        EXPECT_EQ(sqltest::intOf(*dm->ADO, QStringLiteral("select count(*) from %1 where kop = %2").arg(tabela).arg(kop)),
+                  0)
+            << tabela;
+    delete straz.data();
+}
+
 } // namespace

@@ -106,7 +106,7 @@ TEST_F(RaportGrupTest, DzialkiIPodmiotyWKolejnosci)
     sql(QStringLiteral("update M_PODMIOT set grupa_wybor = 0 where grupa = 2 and kz is null"));
 }
 
-// "Wydruki" > "Działki z wyłączonych grupy rejestrowych": the question, the
+// "Wydruki" > "Działki z wyłączonych grup rejestrowych": the question, the
 // preview, "Zapisz PDF..."; "Nie" runs nothing; nothing switched off gives
 // "Brak działek do wydruku!".
 TEST_F(RaportGrupTest, DrogaUrzednikaZMenu)

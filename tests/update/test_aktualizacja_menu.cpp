@@ -375,10 +375,31 @@ TEST_F(AktualizacjaMenuTest, AbandoningAndASecondRunOfAnotherWorkstation)
     EXPECT_EQ(pokazane(), QStringList{"POTWIERDŹ: Porzucić IMPORT ?"});
     EXPECT_EQ(run(), "0:1:Inna stacja");
     wybierz("aktPorzuc");
-    EXPECT_EQ(klerk.okna, QStringList{"Postęp: Aktualizacja bazy Rolvany - Druga | Porzucanie aktualizacji | "
+    // The title names the run abandoned, not the description typed for the
+    // refused Start.
+    EXPECT_EQ(klerk.okna, QStringList{"Postęp: Aktualizacja bazy Rolvany - Inna stacja | Porzucanie aktualizacji | "
                                       "Wykonano pomyślnie!"});
     EXPECT_EQ(run(), "2:5:Inna stacja");
     EXPECT_EQ(oferowane(), "aktStart");
+}
+
+// A run started in an earlier session of the program, abandoned from a menu
+// that never started one: its progress window names it by its description,
+// or by its number when it has none.
+TEST_F(AktualizacjaMenuTest, AbandoningARunOfAnEarlierSessionNamesItInTheTitle)
+{
+    for (const auto &[opis, nazwa] : {std::pair{"Z poprzedniej sesji", "Z poprzedniej sesji"}, {"", "nr %1"}}) {
+        SCOPED_TRACE(nazwa);
+        const int kop = intOf(c(), QString("select IMP_OTWORZ('%1')").arg(opis));
+        exec(c(), QString("select IMP_START(%1)").arg(kop));
+        Klerk klerk;
+        EXPECT_EQ(oferowane(), "aktPorzuc aktRaporty aktAktOsob");
+        wybierz("aktPorzuc");
+        const QString tytul = *opis ? QString::fromUtf8(nazwa) : QString::fromUtf8(nazwa).arg(kop);
+        EXPECT_EQ(klerk.okna, QStringList{"Postęp: Aktualizacja bazy Rolvany - " + tytul
+                                          + " | Porzucanie aktualizacji | Wykonano pomyślnie!"});
+        EXPECT_EQ(oferowane(), "aktStart");
+    }
 }
 
 // A clerk corrects a person the run renamed and is still saving when the

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
@@ -25,6 +26,7 @@
 
 #include <QCheckBox>
 
+using platform::ui::DBGrid;
 using sqltest::exec;
 using sqltest::intOf;
 using sqltest::valueOf;
@@ -145,6 +147,37 @@ TEST_F(ImportTest, ChangedLegalPersonsFitTheScreen)
         f->lbEGP->setText(dlugi);
         f->lbRolvanaP->setText(dlugi);
         EXPECT_LE(f->minimumSizeHint().width(), 1366);
+    });
+}
+
+// As the review opens and at the clerk's 1366 pixels, the changed persons'
+// pages give the room to what they show: the mark's column as narrow as its
+// title, the name beside it whole, and the two panes of a page without rows
+// still readable.
+TEST_F(ImportTest, ChangedPersonsPagesShareTheirWidth)
+{
+    wPrzegladzie([](TfmImport *f) {
+        for (const int szerokosc : {f->width(), 1366}) {
+            SCOPED_TRACE(szerokosc);
+            f->resize(szerokosc, 700);
+            f->pageImport->setCurrentWidget(f->tsOsoby);
+            f->PageOsoby->setCurrentIndex(0);
+            QApplication::processEvents();
+            DBGrid *g = f->QFZ.grid;
+            ASSERT_EQ(g->model()->rowCount(), 1);
+            EXPECT_LT(g->columnWidth(0), g->columnWidth(1));
+            EXPECT_LE(g->columnWidth(0), g->horizontalHeader()->sectionSizeHint(0));
+            // The width the view's own delegate needs to draw the name uncut.
+            const int calaNazwa = static_cast<QAbstractItemView *>(g)->sizeHintForColumn(1);
+            EXPECT_GE(g->columnWidth(1), calaNazwa) << g->model()->index(0, 1).data().toString().toStdString();
+            EXPECT_LE(g->columnViewportPosition(1) + g->columnWidth(1), g->viewport()->width());
+
+            f->PageOsoby->setCurrentIndex(1);
+            QApplication::processEvents();
+            ASSERT_EQ(f->QPZ.grid->model()->rowCount(), 0);
+            for (QLabel *panel : {f->lbEGP, f->lbRolvanaP})
+                EXPECT_GE(panel->parentWidget()->width(), 200);
+        }
     });
 }
 

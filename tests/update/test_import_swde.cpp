@@ -242,6 +242,25 @@ TEST_F(ImportSwdeTest, SampleLoadedWithItsStatistics)
     EXPECT_EQ(r2.count(QStringLiteral("MAŁŻEŃSTWA:")), 2);
 }
 
+// The kinds of person the dictionary lacks are told to the clerk when the
+// file is loaded, not only in the report; once the dictionary knows them,
+// nothing more is said.
+TEST_F(ImportSwdeTest, KindsOutsideTheDictionaryAreToldWhenTheFileIsLoaded)
+{
+    przezMenu({kPrzyklad}, true, true);
+    ASSERT_EQ(komunikaty.size(), 2);
+    EXPECT_TRUE(komunikaty[0].endsWith("Pomyślnie zaimportowano plik " + kPrzyklad
+                                       + "\nRodzaje osób spoza słownika rodzajów osób: 11 (osób: 1), 34 (osób: 1)."))
+        << komunikaty[0].toStdString();
+    exec(c(), "insert into M_SLOWNIK (kod, typ, opis, kodSIT) values (97011, 12, 'SPÓŁKA HANDLOWA', 11), "
+              "(97034, 12, 'WSPÓLNOTA', 34)");
+    komunikaty.clear();
+    przezMenu({kPrzyklad}, true, true);
+    exec(c(), "delete from M_SLOWNIK where kod in (97011, 97034)");
+    ASSERT_EQ(komunikaty.size(), 2);
+    EXPECT_TRUE(komunikaty[0].endsWith("Pomyślnie zaimportowano plik " + kPrzyklad)) << komunikaty[0].toStdString();
+}
+
 // Loaded again after the land register was emptied, every object gets the
 // key it had: update runs match the register by these keys.
 TEST_F(ImportSwdeTest, ReloadKeepsEveryKey)
