@@ -329,9 +329,9 @@ TEST_F(ZmianaTest, PorzucenieOddajeWierszeZamknieteBezStempliZmiany)
         sql(QString::fromLatin1(p.nowy) + " ;");
         const int kod = liczba("select max(kod) from " + tabela);
         // Stamps of an earlier, ended change.
-        sql(QStringLiteral("select db_przenoszenie_kto(true);"
+        sql(QStringLiteral("begin; select db_przenoszenie_kto(true);"
                            "update %1 set kz2 = 7, datax = '2020-05-06 07:08:09', ktox = 'dawny' where kod = %2;"
-                           "select db_przenoszenie_kto(false)")
+                           "select db_przenoszenie_kto(false); commit;")
                 .arg(tabela)
                 .arg(kod));
         const QString stemple = QStringLiteral("select concat_ws('/', coalesce(kz::text, '-'), kz2, datax, ktox) "
