@@ -19,6 +19,7 @@
 -- setting rolvana.przenoszenie_kto, which anyone can set and which alone
 -- keeps the check off the common path.
 create table db_przenoszenie_kto (xid xid8 primary key);
+select db_table_right('db_przenoszenie_kto', 'brak');
 
 create or replace function db_przenoszenie_kto(wlaczone boolean) returns void
   language plpgsql set search_path = public, pg_temp as $$

@@ -114,6 +114,7 @@ TEST_F(RegisterDetails, registerRowsAreStampedByTheDatabase)
         {"M_UMOWA_OBIEKT", QString("insert into M_UMOWA_OBIEKT (kum, obiekt) values (%1, %2) returning kod")
                                .arg(contract).arg(parcel)},
     };
+    const int zmianaB = intOf(clerkB, "insert into M_ZMIANA (stan) values (1) returning kod");
     for (const auto &[table, insert] : tables) {
         SCOPED_TRACE(table.toStdString());
         const int kod = intOf(clerkA, insert);
@@ -121,8 +122,8 @@ TEST_F(RegisterDetails, registerRowsAreStampedByTheDatabase)
         EXPECT_EQ(intOf(clerkA, "select count(*)" + row + " and kto1 = 'szcz_urzednik_a' "
                         "and data1 > localtimestamp - interval '1 minute' and datax is null"), 1);
 
-        exec(clerkB, QString("update %1 set kz2 = 5, kto1 = 'ktos', data1 = '2000-01-01' where kod = %2")
-                         .arg(table).arg(kod));
+        exec(clerkB, QString("update %1 set kz2 = %3, kto1 = 'ktos', data1 = '2000-01-01' where kod = %2")
+                         .arg(table).arg(kod).arg(zmianaB));
         EXPECT_EQ(intOf(clerkA, "select count(*)" + row + " and kto1 = 'szcz_urzednik_a' "
                         "and ktox = 'szcz_urzednik_b' and datax >= data1"), 1);
     }
@@ -137,6 +138,7 @@ TEST_F(RegisterDetails, versionedDetailsKeepTheirHistory)
         QString table, history, insert, change, column, oldValue;
     };
     const QString p = QString::number(parcel);
+    const int zmiana = intOf(clerkB, "insert into M_ZMIANA (stan) values (1) returning kod");
     for (const Case &c :
          {Case{"M_DZ_RGR", "S_DZ_RGR", "insert into M_DZ_RGR (kd, krgr, pow) select " + p +
                                            ", kod, 0.5 from M_SLOWNIK_RGR where kodN is not null returning kod",
@@ -148,21 +150,21 @@ TEST_F(RegisterDetails, versionedDetailsKeepTheirHistory)
         const int kod = intOf(clerkA, c.insert);
         const QString versions = QString("select count(*) from %1 where kod = %2").arg(c.history).arg(kod);
 
-        exec(clerkB, QString("update %1 set %2, kz2 = 9 where kod = %3").arg(c.table, c.change).arg(kod));
+        exec(clerkB, QString("update %1 set %2, kz2 = %4 where kod = %3").arg(c.table, c.change).arg(kod).arg(zmiana));
         EXPECT_EQ(intOf(clerkA, versions), 1);
         EXPECT_EQ(valueOf(clerkA, QString("select %1::text || '/' || kz || '/' || usun || '/' || ktox || '/' || kd "
                                           "from %2 where kod = %3")
                                       .arg(c.column, c.history).arg(kod)).toString(),
-                  QString("%1/9/0/szcz_urzednik_b/%2").arg(c.oldValue).arg(parcel));
+                  QString("%1/%3/0/szcz_urzednik_b/%2").arg(c.oldValue).arg(parcel).arg(zmiana));
 
         // Closing is no new version; removal is.
-        exec(clerkB, QString("update %1 set kz = 9 where kod = %2").arg(c.table).arg(kod));
+        exec(clerkB, QString("update %1 set kz = %3 where kod = %2").arg(c.table).arg(kod).arg(zmiana));
         EXPECT_EQ(intOf(clerkA, versions), 1);
         exec(clerkB, QString("delete from %1 where kod = %2").arg(c.table).arg(kod));
         EXPECT_EQ(intOf(clerkA, versions + " and usun = 1 and kz = 1"), 1);
     }
     EXPECT_EQ(intOf(clerkA, "select count(*) from S_DZ_UZB where kzX is distinct from kz"), 0);
-    EXPECT_GT(intOf(clerkA, "select count(*) from S_DZ_UZB where kzX = 9"), 0);
+    EXPECT_GT(intOf(clerkA, QString("select count(*) from S_DZ_UZB where kzX = %1").arg(zmiana)), 0);
 }
 
 // A holder row with lease rows, instalments or linked documents cannot be
