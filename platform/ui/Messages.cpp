@@ -190,30 +190,32 @@ void setResponder(Responder responder) { responderSlot() = std::move(responder);
 
 bool hasResponder() { return bool(responderSlot()); }
 
-int messageBox(const QString &text, const QString &caption, Icon icon, unsigned buttons,
-               int defaultResult, QWidget *parent)
+namespace {
+
+// A box answered by the test seam when one is set, else shown by `show`.
+int ask(const MessageRequest &req, QWidget *parent, int (*show)(const MessageRequest &, QWidget *))
 {
-    MessageRequest req{caption, text, icon, buttons, defaultResult ? defaultResult : firstResult(buttons), QString()};
     if (Responder &r = responderSlot())
         return r(req);
     if (!qApp)
         return req.defaultResult;
-    if (!parent)
-        parent = QApplication::activeWindow();
-    return showReal(req, parent);
+    return show(req, parent ? parent : QApplication::activeWindow());
+}
+
+} // namespace
+
+int messageBox(const QString &text, const QString &caption, Icon icon, unsigned buttons,
+               int defaultResult, QWidget *parent)
+{
+    return ask({caption, text, icon, buttons, defaultResult ? defaultResult : firstResult(buttons), QString()},
+               parent, showReal);
 }
 
 int listBox(const QString &text, const QString &details, const QString &caption, Icon icon, unsigned buttons,
             int defaultResult, QWidget *parent)
 {
-    MessageRequest req{caption, text, icon, buttons, defaultResult ? defaultResult : firstResult(buttons), details};
-    if (Responder &r = responderSlot())
-        return r(req);
-    if (!qApp)
-        return req.defaultResult;
-    if (!parent)
-        parent = QApplication::activeWindow();
-    return showList(req, parent);
+    return ask({caption, text, icon, buttons, defaultResult ? defaultResult : firstResult(buttons), details},
+               parent, showList);
 }
 
 int warning(const QString &text, unsigned buttons)

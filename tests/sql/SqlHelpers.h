@@ -4,6 +4,7 @@
 
 #include "platform/db/Command.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 
 #include <QString>
@@ -27,6 +28,17 @@ inline void exec(platform::db::Connection &c, const QString &sql)
     platform::db::Command cmd(&c);
     cmd.setCommandText(sql);
     cmd.execute();
+}
+
+// The server's message of a refused statement, empty when it ran.
+inline QString errorOf(platform::db::Connection &c, const QString &sql)
+{
+    try {
+        exec(c, sql);
+    } catch (const platform::db::DbError &e) {
+        return e.message();
+    }
+    return QString();
 }
 
 } // namespace sqltest

@@ -3,7 +3,6 @@
 // a change's state moves only along the program's paths, and a change is held
 // only by its own clerk's live program, whatever other operators do.
 #include "platform/db/Connection.h"
-#include "platform/db/DbError.h"
 #include "tests/sql/SqlHelpers.h"
 #include "tests/support/DrugiUrzednik.h"
 #include "tests/support/TestDatabase.h"
@@ -12,25 +11,15 @@
 #include <gtest/gtest.h>
 
 using platform::db::Connection;
-using platform::db::DbError;
+using sqltest::errorOf;
 using sqltest::exec;
 using sqltest::intOf;
 using sqltest::valueOf;
 
 namespace {
 
-// The server's message of a refused statement, empty when it ran.
-QString errorOf(Connection &c, const QString &sql)
-{
-    try {
-        exec(c, sql);
-    } catch (const DbError &e) {
-        return e.message();
-    }
-    return QString();
-}
-
-// The same, in a transaction rolled back afterwards.
+// The server's message of a refused statement, in a transaction rolled
+// back afterwards; empty when it ran.
 QString tried(Connection &c, const QString &sql)
 {
     c.beginTrans();

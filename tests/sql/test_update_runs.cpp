@@ -2,7 +2,6 @@
 // run prepares, the register rows each step writes, abandoning a run, one open
 // run at a time, steps refused out of order or without the right.
 #include "platform/db/Connection.h"
-#include "platform/db/DbError.h"
 #include "tests/sql/SqlHelpers.h"
 #include "tests/sql/UpdateRunsFixture.h"
 #include "tests/support/TestDatabase.h"
@@ -14,6 +13,7 @@
 #include <thread>
 
 using namespace platform::db;
+using sqltest::errorOf;
 using sqltest::exec;
 using sqltest::intOf;
 using sqltest::valueOf;
@@ -23,16 +23,6 @@ namespace {
 const QString kBaza = "t_sql_update_runs";
 
 const char *const kFixture = kUpdateRunsFixture;
-
-QString errorOf(Connection &c, const QString &sql)
-{
-    try {
-        exec(c, sql);
-    } catch (const DbError &e) {
-        return e.message();
-    }
-    return QString();
-}
 
 class UpdateRuns : public ::testing::Test {
 protected:
