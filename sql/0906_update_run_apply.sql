@@ -485,12 +485,14 @@ begin
            x(n, tabela, nazwa, stemple, opis, porzadek)
      order by x.n
   loop
+    -- The keys as one set joined to the table: an OR of IN-lists would be
+    -- checked row by row once the run's history outgrows a hashed subplan.
     zapisane := '';
     if t.stemple then
-      zapisane := 'x.kz1 = $1 or x.kz2 = $1 or x.kz = $1 or ';
+      zapisane := format('select r.kod from %I r where r.kz1 = $1 or r.kz2 = $1 or r.kz = $1 union ', t.tabela);
       historia := 's_' || substr(t.tabela, 3);
       if to_regclass(historia) is not null then
-        zapisane := zapisane || format('x.kod in (select s.kod from %I s where s.kz = $1) or ', historia);
+        zapisane := zapisane || format('select s.kod from %I s where s.kz = $1 union ', historia);
       end if;
     end if;
     -- Locked before their versions are compared: the comparison must not
@@ -498,8 +500,8 @@ begin
     execute format($q$
       with y as materialized (
         select x.kod, x.xmin as wersja, %3$s as opis, %4$s as porzadek from %1$I x
-         where %2$s x.kod in (select w.kod from IMP_WERSJA w
-                              where w.kop = $1 and w.tabela = $2 and w.xmin = any ($3))
+         where x.kod in (%2$s select w.kod from IMP_WERSJA w
+                         where w.kop = $1 and w.tabela = $2 and w.xmin = any ($3))
            for update of x)
       select string_agg(z.opis, ', ' order by z.n) filter (where z.n <= 10)
              || case when count(*) > 10 then ', …' else '' end
