@@ -241,6 +241,22 @@ protected:
         return zapisy > przed ? tekstPdf(dir.filePath(QStringLiteral("raport%1.pdf").arg(zapisy))) : QString();
     }
 
+    // The parcel editor shown on the parcels of the fixture's two precincts,
+    // as the clerk's filter finds them.
+    TfmED_dzialka *otworzEdytor()
+    {
+        auto *ed = new TfmED_dzialka;
+        ed->PokazFiltr = [](TfmFILTR_dzialka &filtr) {
+            filtr.Warunek = QStringLiteral("d.ko in (9301, 9302)");
+            filtr.Sortowanie = QStringLiteral("d.ko, d.n1, d.kod");
+            FiltrDzialekZamkniety = true;
+            return int(ui::mrOk);
+        };
+        ed->show();
+        QApplication::processEvents();
+        return ed;
+    }
+
     QTemporaryDir dir;
     int zapisy = 0;
 };
@@ -535,16 +551,8 @@ TEST_F(RapDzialkiTest, CalyRejestrDemo)
 // printer dialog; the work rows of the key are gone afterwards.
 TEST_F(RapDzialkiTest, DrogaUrzednikaZEdytora)
 {
-    auto *ed = new TfmED_dzialka;
+    auto *ed = otworzEdytor();
     QPointer<TfmED_dzialka> straz(ed);
-    ed->PokazFiltr = [](TfmFILTR_dzialka &filtr) {
-        filtr.Warunek = QStringLiteral("d.ko in (9301, 9302)");
-        filtr.Sortowanie = QStringLiteral("d.ko, d.n1, d.kod");
-        FiltrDzialekZamkniety = true;
-        return int(ui::mrOk);
-    };
-    ed->show();
-    QApplication::processEvents();
     ASSERT_EQ(ed->QD->recordCount(), 5);
     ASSERT_TRUE(ed->ActionRapDzialki->isEnabled());
     // Parcels 1, 3 and 4 (rows 0, 1, 2 in the order of the precinct and number).
@@ -597,16 +605,8 @@ TEST_F(RapDzialkiTest, DrogaUrzednikaZEdytora)
 // as Esc does: nothing printed, previewed or saved, the key's rows gone.
 TEST_F(RapDzialkiTest, AnulujZamykaOpcjeBezWydruku)
 {
-    auto *ed = new TfmED_dzialka;
+    auto *ed = otworzEdytor();
     QPointer<TfmED_dzialka> straz(ed);
-    ed->PokazFiltr = [](TfmFILTR_dzialka &filtr) {
-        filtr.Warunek = QStringLiteral("d.ko in (9301, 9302)");
-        filtr.Sortowanie = QStringLiteral("d.ko, d.n1, d.kod");
-        FiltrDzialekZamkniety = true;
-        return int(ui::mrOk);
-    };
-    ed->show();
-    QApplication::processEvents();
     int drukarki = 0, kop = 0, wynik = -1;
     platform::report::setPrintDialogHook([&](QPrinter &, QWidget *) {
         ++drukarki;
