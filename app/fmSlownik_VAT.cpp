@@ -1,10 +1,10 @@
 #include "app/fmSlownik_VAT.h"
 
+#include "app/ProcentStawki.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Messages.h"
 
-#include <QRegularExpression>
 #include <QTableView>
 
 using platform::db::Query;
@@ -25,18 +25,9 @@ TfmSlownik_VAT::TfmSlownik_VAT(QWidget *parent) : DictionaryEditor(parent)
     Q->BeforePost = [this](Query &q) { QBeforePost(q); };
 }
 
-bool TfmSlownik_VAT::PoprawnyProcent(const QString &procent)
-{
-    if (procent.isEmpty() || procent == QLatin1String("zw"))
-        return true;
-    static const QRegularExpression liczba(
-        QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
-    return liczba.match(procent.trimmed()).hasMatch();
-}
-
 bool TfmSlownik_VAT::QprocentSetText(const QVariant &procent)
 {
-    if (PoprawnyProcent(procent.toString()))
+    if (ProcentDoZapisu(procent.toString()))
         return true;
     platform::ui::messageBox(QStringLiteral("Wpisz liczbę lub zw "), QStringLiteral("BŁĄD"),
                              platform::ui::Icon::None, platform::ui::btOk);
@@ -60,7 +51,15 @@ void TfmSlownik_VAT::FormActivate()
 
 void TfmSlownik_VAT::QBeforeDelete(Query &) { confirmDeletion(); }
 
-void TfmSlownik_VAT::QBeforePost(Query &q) { q.field(QStringLiteral("typ")).setValue(Typ); }
+void TfmSlownik_VAT::QBeforePost(Query &q)
+{
+    q.field(QStringLiteral("typ")).setValue(Typ);
+    // The rate as the rule stores it: a number without the blanks around it.
+    platform::db::Field procent = q.field(QStringLiteral("procent"));
+    if (!procent.isNull())
+        if (const std::optional<QString> tekst = ProcentDoZapisu(procent.toString()))
+            procent.setValue(tekst->isEmpty() ? QVariant() : QVariant(*tekst));
+}
 
 void TfmSlownik_VAT::done(int result)
 {

@@ -11,14 +11,10 @@ public:
     int Typ = 0; // 21 or 22
     bool TylkoOdczyt = false;
 
-    // A rate as typed is accepted when empty, exactly "zw" (exempt) or a
-    // decimal number with a point once trimmed.
-    static bool PoprawnyProcent(const QString &procent);
-
     void FormActivate();
     void QBeforeDelete(platform::db::Query &q);
     void QBeforePost(platform::db::Query &q);
-    // Refuses a rate that is neither a number nor "zw", with a message.
+    // Refuses a rate that breaks the rule of ProcentStawki.h, with a message.
     bool QprocentSetText(const QVariant &procent);
 
 protected:

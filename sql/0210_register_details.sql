@@ -44,14 +44,6 @@ begin
 end $$;
 select db_function_right('register_table', 'brak');
 
--- A percentage kept as dictionary text ("23", "8,5", "zw") as a number; text
--- that is no number counts as 0.
-create or replace function procent_liczba(p text) returns numeric
-  language sql immutable as $$
-    select case when trim(p) ~ '^[0-9]+([.,][0-9]+)?$'
-                then replace(trim(p), ',', '.')::numeric else 0 end
-$$;
-
 -- Owner kinds of the property stocks the office keeps (the land-register
 -- codes of person kinds: 3 State Treasury, 4 municipality, 36 county, 37
 -- voivodeship); rows without a code are ignored.

@@ -50,19 +50,18 @@ FeeInputs WejscieOplaty(Query &q, const SlownikiPodmiotow &s, const OtoczenieOpl
 {
     FeeInputs in;
     in.oplaty = q.value("oplaty").toInt() == 1;
+    // Both rates by the dictionaries' one rule. A rate stored before the
+    // database refused such texts, which the rule cannot read, shows as none
+    // here; the letters refuse it.
     const auto procent = [](Query *slownik, const QVariant &kod) {
         if (kod.toInt() <= 0)
             return Decimal();
-        return LiczbaPola(slownik->lookup(QStringLiteral("kod"), {kod}, QStringLiteral("procent")));
+        return CzytajStawkeVAT(slownik->lookup(QStringLiteral("kod"), {kod}, QStringLiteral("procent")).toString())
+            .value_or(Decimal());
     };
     in.wyliczana = q.value("wyliczana").toInt() == 1;
     in.stawkaProcent = procent(s.stawki, q.value("stawka"));
-    // A rate the VAT rule cannot read shows no VAT here; the fee stored is net.
-    in.vatProcent = q.value("vat").toInt() > 0
-                        ? CzytajStawkeVAT(
-                              s.vat->lookup(QStringLiteral("kod"), {q.value("vat")}, QStringLiteral("procent")).toString())
-                              .value_or(Decimal())
-                        : Decimal();
+    in.vatProcent = procent(s.vat, q.value("vat"));
     in.wartosc = LiczbaPola(q.value("wartosc"));
     in.WartoscDomyslna = o.wartoscDomyslna;
     in.wartoscNadpisana = wartosc;

@@ -1,27 +1,20 @@
 #include "fees/rules/StawkaVAT.h"
 
+#include "app/ProcentStawki.h"
+
 namespace fees {
 
 using platform::db::Decimal;
 
 EStawkaVAT::EStawkaVAT(const QString &message) : std::runtime_error(message.toStdString()), message_(message) {}
 
-std::optional<Decimal> CzytajStawkeVAT(const QString &tekst)
-{
-    const QString t = tekst.trimmed();
-    if (t.isEmpty() || t.compare(QLatin1String("zw"), Qt::CaseInsensitive) == 0)
-        return Decimal();
-    const std::optional<Decimal> procent = Decimal::fromUserText(t);
-    if (!procent || procent->isNegative())
-        return std::nullopt;
-    return procent;
-}
+std::optional<Decimal> CzytajStawkeVAT(const QString &tekst) { return ProcentLiczba(tekst); }
 
 Decimal ProcentVAT(const QString &tekst)
 {
     const std::optional<Decimal> procent = CzytajStawkeVAT(tekst);
     if (!procent)
-        throw EStawkaVAT(QStringLiteral("Niepoprawna stawka VAT: %1").arg(tekst.trimmed()));
+        throw EStawkaVAT(QStringLiteral("Niepoprawna stawka VAT: %1").arg(tekst));
     return *procent;
 }
 

@@ -8,6 +8,7 @@
 #include "app/fmED_Slownik_RGR.h"
 #include "app/fmSlownik.h"
 #include "app/fmSlownik_VAT.h"
+#include "app/fmMenuG.h"
 #include "app/fmWybOB_formularz.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -25,6 +26,7 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+#include <tuple>
 
 using platform::db::DatasetState;
 using platform::ui::ScriptedResponder;
@@ -207,60 +209,79 @@ TEST_F(SlownikiTest, ReadOnlyEditorOnlyMoves)
 
 // ---- Rate editor ------------------------------------------------------------
 
+// A rate typed into either rate dictionary, opened from the main menu as a
+// clerk opens it: the editor stores what the dictionaries' one rule reads (a
+// number without the blanks around it) and refuses the rest before it
+// writes, so that the server's check is never what tells the clerk.
 TEST_F(SlownikiTest, RateIsANumberWithAPointOrExempt)
 {
-    sql("delete from M_SLOWNIK where typ=22; insert into M_SLOWNIK (typ, opis) values (22, 'STAWKA');");
-    auto *fm = new TfmSlownik_VAT;
-    fm->Typ = 22;
-    shown(fm);
-    EXPECT_EQ(fm->windowTitle(), " STAWKI VAT");
-    // The description's title shows whole beside the rate column.
-    QTest::qWait(20);
-    {
-        QHeaderView *titles = fm->DBGrid1->horizontalHeader();
-        QFont bold = titles->font();
-        bold.setBold(true);
-        for (int c = 0; c < titles->count(); ++c) {
-            if (titles->isSectionHidden(c))
-                continue;
-            const QString title = fm->dsQ->headerData(c, Qt::Horizontal).toString();
-            EXPECT_GT(titles->sectionSize(c), QFontMetrics(bold).horizontalAdvance(title)) << title.toStdString();
-        }
-    }
     struct Case {
         const char *typed;
-        bool accepted;
-    } cases[] = {{"zw", true},  {"ZW", false},  {"7,5", false}, {" 8 ", true}, {"-1.5e2", true},
-                 {"23", true},  {"abc", false}, {"", true},     {" zw", false}};
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.typed);
-        sql("update M_SLOWNIK set procent='5' where typ=22;");
-        fm->FormActivate();
-        ScriptedResponder boxes;
-        EXPECT_EQ(typeInto(fm->dsQ, fm->DBGrid1, "Procent", QString::fromUtf8(c.typed)), c.accepted);
-        fm->btZapisz->click();
-        const QVariant stored = scalar("select procent from M_SLOWNIK where typ=22");
-        if (c.accepted) {
-            EXPECT_TRUE(boxes.shown().empty());
-            if (*c.typed)
-                EXPECT_EQ(stored.toString(), QString::fromUtf8(c.typed)) << "stored as typed";
-            else
-                EXPECT_TRUE(stored.isNull());
-        } else {
-            ASSERT_EQ(boxes.shown().size(), 1u);
-            EXPECT_EQ(boxes.shown()[0].text, "Wpisz liczbę lub zw ");
-            EXPECT_EQ(boxes.shown()[0].caption, "BŁĄD");
-            EXPECT_EQ(stored.toString(), "5");
+        const char *stored; // nullptr: refused
+    } cases[] = {{"zw", "zw"},     {"ZW", nullptr},  {"7,5", nullptr}, {" 8 ", "8"},     {"-1.5e2", nullptr},
+                 {"23", "23"},     {"abc", nullptr}, {"", nullptr},    {" zw", nullptr}, {"23.", nullptr},
+                 {"+23", nullptr}, {".5", nullptr},  {"1e1", nullptr}, {"8.5", "8.5"}};
+    Uprawnienia = 0xFF;
+    EdycjaSlownikow = true;
+    TfmMenuG menu;
+    menu.FormActivate();
+    for (const auto &[akcja, typ, tytul] : {std::tuple{"Action11", 22, " STAWKI VAT"},
+                                            std::tuple{"Action10", 21, " STAWKI PROCENTOWE OPŁAT"}}) {
+        SCOPED_TRACE(typ);
+        sql(QStringLiteral("delete from M_SLOWNIK where typ=%1; insert into M_SLOWNIK (typ, opis) values (%1, 'STAWKA');")
+                .arg(typ));
+        menu.Akcja(akcja)->trigger();
+        TfmSlownik_VAT *fm = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *f = qobject_cast<TfmSlownik_VAT *>(w); f && f->isVisible())
+                fm = f;
+        ASSERT_NE(fm, nullptr);
+        EXPECT_EQ(fm->windowTitle(), tytul);
+        // The description's title shows whole beside the rate column.
+        QTest::qWait(20);
+        {
+            QHeaderView *titles = fm->DBGrid1->horizontalHeader();
+            QFont bold = titles->font();
+            bold.setBold(true);
+            for (int c = 0; c < titles->count(); ++c) {
+                if (titles->isSectionHidden(c))
+                    continue;
+                const QString title = fm->dsQ->headerData(c, Qt::Horizontal).toString();
+                EXPECT_GT(titles->sectionSize(c), QFontMetrics(bold).horizontalAdvance(title)) << title.toStdString();
+            }
         }
+        const QString stored = QStringLiteral("select procent from M_SLOWNIK where typ=%1").arg(typ);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.typed);
+            sql(QStringLiteral("update M_SLOWNIK set procent='5' where typ=%1;").arg(typ));
+            fm->FormActivate();
+            ScriptedResponder boxes;
+            const bool accepted = c.stored || !*c.typed;
+            EXPECT_EQ(typeInto(fm->dsQ, fm->DBGrid1, "Procent", QString::fromUtf8(c.typed)), accepted);
+            fm->btZapisz->click();
+            if (accepted) {
+                EXPECT_TRUE(boxes.shown().empty());
+                if (*c.typed)
+                    EXPECT_EQ(scalar(stored).toString(), QString::fromUtf8(c.stored));
+                else
+                    EXPECT_TRUE(scalar(stored).isNull());
+            } else {
+                ASSERT_EQ(boxes.shown().size(), 1u);
+                EXPECT_EQ(boxes.shown()[0].text, "Wpisz liczbę lub zw ");
+                EXPECT_EQ(boxes.shown()[0].caption, "BŁĄD");
+                EXPECT_EQ(scalar(stored).toString(), "5");
+            }
+        }
+        // An entry without description is accepted here, and gets the editor's type.
+        fm->btNowy->click();
+        typeInto(fm->dsQ, fm->DBGrid1, "Procent", "8");
+        fm->btZapisz->click();
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from M_SLOWNIK where typ=%1 and opis is null and procent='8'")
+                             .arg(typ))
+                      .toInt(),
+                  1);
+        fm->close();
     }
-    // An entry without description is accepted here, and gets the editor's type.
-    fm->btNowy->click();
-    typeInto(fm->dsQ, fm->DBGrid1, "Procent", "8");
-    fm->btZapisz->click();
-    EXPECT_EQ(scalar("select count(*) from M_SLOWNIK where typ=22 and opis is null and procent='8'")
-                  .toInt(),
-              1);
-    fm->close();
 }
 
 // ---- Holding kinds ------------------------------------------------------------

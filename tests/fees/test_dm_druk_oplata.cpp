@@ -7,6 +7,7 @@
 #include "platform/db/Query.h"
 #include "tests/app/AppDatabase.h"
 #include "tests/fees/DecimalText.h"
+#include "tests/support/FeeRows.h"
 #include "tests/support/TestText.h"
 
 #include <gtest/gtest.h>
@@ -147,11 +148,12 @@ TEST_F(DmDrukOplataTest, PersonParcelsInstalmentsAndAddress)
 
 TEST_F(DmDrukOplataTest, AFeeThatCannotBeComputedNamesThePerson)
 {
-    sql(QStringLiteral("update M_SLOWNIK set procent = 'dużo' where kod = 9004"));
+    // A rate stored before the database refused such texts.
+    sql(QString::fromUtf8(testsupport::kStawkiPrzedRegula) + "update M_SLOWNIK set procent = 'dużo' where kod = 9004");
     TdmDrukOplata dm;
     dm.Kop = kKop;
     const QString message = testsupport::messageOf([&] { dm.OtworzOsoby(); });
-    sql(QStringLiteral("update M_SLOWNIK set procent = '23' where kod = 9004"));
+    sql("update M_SLOWNIK set procent = '23' where kod = 9004; " + QString::fromUtf8(testsupport::kRegulaStawek));
     EXPECT_EQ(message, QStringLiteral("Błąd w procedurze TdmDrukOplata.QDOsobaCalcFields\n"
                                       "Osoba: Kowalski Jan (kod 990001)\nNiepoprawna stawka VAT: dużo"));
     EXPECT_FALSE(dm.QOSOBA->isActive());

@@ -13,6 +13,7 @@
 #include "platform/ui/Messages.h"
 #include "tests/app/AppDatabase.h"
 #include "tests/sql/SqlHelpers.h"
+#include "tests/support/FeeRows.h"
 #include "tests/support/OfficeSettings.h"
 #include "tests/support/TestText.h"
 
@@ -261,13 +262,16 @@ TEST_F(GeneracjaDokumentowTest, AnUnwritableTargetIsRefusedBeforeAnything)
 TEST_F(GeneracjaDokumentowTest, APersonsFeeErrorLeavesOnlyThatPersonOut)
 {
     platform::db::Query q(dmRolvana->ADO);
-    q.setSql(QStringLiteral("insert into M_SLOWNIK (kod, typ, opis, procent) values (9005, 22, 'zepsuta', 'abc');"
-                            "update M_PODMIOT set vat = 9005 where osoba = 990003"));
+    // A rate stored before the database refused such texts.
+    q.setSql(QString::fromUtf8(testsupport::kStawkiPrzedRegula)
+             + "insert into M_SLOWNIK (kod, typ, opis, procent) values (9005, 22, 'zepsuta', 'abc');"
+               "update M_PODMIOT set vat = 9005 where osoba = 990003");
     q.execSql();
     const auto przywroc = qScopeGuard([] {
         platform::db::Query z(dmRolvana->ADO);
-        z.setSql(QStringLiteral("update M_PODMIOT set vat = null where osoba = 990003;"
-                                "delete from M_SLOWNIK where kod = 9005"));
+        z.setSql("update M_PODMIOT set vat = null where osoba = 990003;"
+                 "delete from M_SLOWNIK where kod = 9005;"
+                 + QString::fromUtf8(testsupport::kRegulaStawek));
         z.execSql();
     });
     TGeneracjaDokumentow run(parametry());

@@ -14,12 +14,19 @@
 
 namespace testsupport {
 
-// Rates 9001-9004 ("1%", "3%", "2,5%", "zw") and VAT 9005-9007 ("23", "8",
+// Rates 9001-9004 ("1%", "3%", "2.5%", "zw") and VAT 9005-9007 ("23", "8",
 // "zw") as the dictionaries hold them.
 inline const char *const kFeeRates =
     "insert into M_SLOWNIK (kod, typ, opis, procent) values "
-    "  (9001, 21, '1%', '1'), (9002, 21, '3%', '3'), (9003, 21, '2,5%', '2,5'), (9004, 21, 'zw', 'zw'), "
+    "  (9001, 21, '1%', '1'), (9002, 21, '3%', '3'), (9003, 21, '2.5%', '2.5'), (9004, 21, 'zw', 'zw'), "
     "  (9005, 22, 'VAT 23%', '23'), (9006, 22, 'VAT 8%', '8'), (9007, 22, 'zw', 'zw'); ";
+
+// A database from before the rule of the rate texts, which the dictionaries
+// then stored whatever a clerk typed: the rule off, and on again (unchecked
+// for the rows already stored, as an upgrade leaves them).
+inline const char *const kStawkiPrzedRegula = "alter table M_SLOWNIK drop constraint m_slownik_procent; ";
+inline const char *const kRegulaStawek =
+    "alter table M_SLOWNIK add constraint m_slownik_procent check (procent_sprawdzony(procent)) not valid; ";
 
 // Parcels 1-4 of precinct 1 ("Centrum"): 1 valued 100 000 with no discount,
 // 2 valued 33 333.33 with a general discount of 12.5 %, 3 in real estate 1
