@@ -8,6 +8,11 @@ Decimal WartoscDlaPodmiotow(const Decimal &wartoscDzialki, int kn,
     return kn > 0 && wartoscNieruchomosci ? *wartoscNieruchomosci : wartoscDzialki;
 }
 
+QVariant ZnizkaDlaPodmiotow(const QVariant &znizkaDzialki, int kn, bool nieruchomoscIstnieje)
+{
+    return kn > 0 && nieruchomoscIstnieje ? QVariant() : znizkaDzialki;
+}
+
 Ponownie SprawdzPonownie(const Decyzja *decyzja, const Decimal &oplata, bool pytac)
 {
     // A row not asked about takes its fee as it comes now; an answer holds

@@ -8,6 +8,7 @@
 #include "platform/db/Decimal.h"
 
 #include <QString>
+#include <QVariant>
 
 #include <map>
 #include <memory>
@@ -25,6 +26,11 @@ using platform::db::Decimal;
 // else the parcel's own.
 Decimal WartoscDlaPodmiotow(const Decimal &wartoscDzialki, int kn,
                             const std::optional<Decimal> &wartoscNieruchomosci);
+
+// The general discount the holders pay with, by the register's rule
+// (V_PODSTAWA_OPLATY): the parcel's, unless the parcel lies in a real estate
+// (kn above 0, the real estate found), whose holders pay without it (null).
+QVariant ZnizkaDlaPodmiotow(const QVariant &znizkaDzialki, int kn, bool nieruchomoscIstnieje);
 
 // What the question phase decided for one holder row.
 struct Decyzja {

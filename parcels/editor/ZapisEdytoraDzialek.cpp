@@ -260,7 +260,9 @@ void ZapisEdytoraDzialek::PrzeliczZnizkeGeneralna(Query &q)
         zapisany.value(QStringLiteral("kod_n")).isNull()
             ? std::nullopt
             : std::optional<Decimal>(liczba(zapisany.value(QStringLiteral("wartosc_n")))));
-    ed_.Podmioty->UstawZnizkeGeneralna(zapisany.value(QStringLiteral("znizka_generalna")));
+    ed_.Podmioty->UstawZnizkeGeneralna(zapis_dzialki::ZnizkaDlaPodmiotow(
+        zapisany.value(QStringLiteral("znizka_generalna")), zapisany.value(QStringLiteral("kn")).toInt(),
+        !zapisany.value(QStringLiteral("kod_n")).isNull()));
     ed_.Podmioty->RodzajObiektu = 1;
     ed_.Podmioty->Obiekt = q.value(QStringLiteral("kod")).toInt();
     qp->setParam(QStringLiteral("ro"), 1);

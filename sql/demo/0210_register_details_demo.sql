@@ -285,6 +285,31 @@ select 0, n.kod, 1, pg_temp.slownik(2, 'WYCENA RZECZOZNAWCY'), pg_temp.slownik(3
 insert into M_DOKUMENT_OBIEKT (kdok, obiekt, obiekt_rodzaj, kto1)
 select (select kod from dok where co = 'operat'), w.kod, 5, 'anowicka' from M_WYCENA w where w.rodzaj_obiekt = 0;
 
+-- A built-up real estate of one parcel that has a general discount of its
+-- own and holders paying computed fees: they pay from the real estate's
+-- value and without the parcel's discount (the register's rule), their fees
+-- stored as that rule computes them.
+create temp table zabudowana as
+select d.kod, d.ko, d.wartosc
+  from M_DZIALKA d
+ where d.kz is null and coalesce(d.kn, 0) = 0 and d.wartosc is not null
+   and exists (select 1 from M_PODMIOT h
+                where h.obiekt = d.kod and h.rodzaj_obiekt = 1 and h.kz is null
+                  and h.oplaty = 1 and h.wyliczana = 1 and coalesce(h.wartosc, 0) < 0.004)
+   and not exists (select 1 from M_RATY r where r.kodd = d.kod)
+ order by d.kod limit 1;
+insert into M_NIE (oznacz, ko, wartosc, wartosc_rodzaj, kto1, data1)
+select 'Nieruchomość zabudowana - budynek usługowy z działką', ko, wartosc + 250000, 1, 'anowicka',
+       timestamp '2023-09-04 12:00'
+  from zabudowana;
+update M_DZIALKA d set kn = n.kod, znizka_generalna = 50
+  from zabudowana z, M_NIE n
+ where d.kod = z.kod and n.oznacz = 'Nieruchomość zabudowana - budynek usługowy z działką';
+update M_PODMIOT h set oplata = v.kwota
+  from V_OPLATA_ROCZNA v, zabudowana z
+ where v.kod = h.kod and h.obiekt = z.kod and h.rodzaj_obiekt = 1 and h.kz is null
+   and h.oplaty = 1 and h.wyliczana = 1;
+
 -- A claim for the return of two parcels and an expropriation proceeding.
 insert into M_SPRAWA (typ, rodzaj, opis, kz1, kto1, data1) values
   (1, pg_temp.slownik(24, 'ROSZCZENIE O ZWROT'),

@@ -474,6 +474,63 @@ TEST_F(EdytorDzialekTest, ZnizkaGeneralnaZapisanaZWartoscia)
     }
 }
 
+// The demo's built-up real estate of one parcel, whose own general discount
+// is 50 %: its holders pay from the real estate's value without the
+// discount, by the register's rule. The holder list the editor opens shows
+// the register's fees, and a save of the parcel (a new discount) leaves
+// them so.
+TEST_F(EdytorDzialekTest, ZnizkaGeneralnaNieDotyczyDzialkiWNieruchomosci)
+{
+    ScriptedResponder boxes;
+    OdpowiedzRat odpowiedz(ui::mrCancel);
+    const int kod = wartosc("select d.kod from M_DZIALKA d join M_NIE n on n.kod = d.kn"
+                            " where n.oznacz = 'Nieruchomość zabudowana - budynek usługowy z działką'")
+                        .toInt();
+    ASSERT_GT(kod, 0);
+    EXPECT_EQ(tekst(QStringLiteral("select znizka_generalna::text from M_DZIALKA where kod = %1").arg(kod)), "50.00");
+    // The register's fees (net to four places, gross) and the stored ones.
+    const QString rejestr = QStringLiteral(
+        "select string_agg(v.kod || ':' || v.kwota || ':' || v.brutto, ' ' order by v.kod)"
+        " from V_OPLATA_ROCZNA v where v.rodzaj_obiekt = 1 and v.obiekt = %1 and v.kz is null"
+        " and v.oplaty = 1 and v.wyliczana = 1").arg(kod);
+    const QString zapisane = QStringLiteral(
+        "select string_agg(v.kod || ':' || p.oplata || ':' || v.brutto, ' ' order by v.kod)"
+        " from V_OPLATA_ROCZNA v join M_PODMIOT p on p.kod = v.kod where v.rodzaj_obiekt = 1"
+        " and v.obiekt = %1 and v.kz is null and v.oplaty = 1 and v.wyliczana = 1").arg(kod);
+    const std::string wgRejestru = tekst(rejestr);
+    ASSERT_FALSE(wgRejestru.empty());
+    EXPECT_EQ(tekst(zapisane), wgRejestru) << "the demo stores the register's fees";
+
+    TfmED_dzialka *f = edytorZMenu(QStringLiteral("d.kod = %1").arg(kod));
+    ASSERT_NE(f, nullptr);
+    const auto lista = [f] {
+        QStringList wiersze;
+        platform::db::Query *qp = f->Podmioty->QP;
+        for (qp->first(); !qp->eof(); qp->next())
+            if (qp->value("oplaty").toInt() == 1 && qp->value("wyliczana").toInt() == 1 && qp->value("kz").isNull())
+                wiersze << qp->value("kod").toString() + ":"
+                               + platform::db::Decimal::fromString(qp->value("cOplataBrutto").toString())
+                                     .value_or(platform::db::Decimal())
+                                     .toString(2);
+        return wiersze.join(u' ').toStdString();
+    };
+    const std::string brutto = tekst(QStringLiteral(
+        "select string_agg(v.kod || ':' || v.brutto, ' ' order by v.kod) from V_OPLATA_ROCZNA v"
+        " where v.rodzaj_obiekt = 1 and v.obiekt = %1 and v.kz is null and v.oplaty = 1 and v.wyliczana = 1")
+                                         .arg(kod));
+    f->PokazWladajacych(false);
+    EXPECT_EQ(lista(), brutto) << "the list shown charges what the register does";
+
+    zapiszWEdytorze(f, kod, nullptr, "40");
+    EXPECT_EQ(f->QD->state(), platform::db::DatasetState::Browse);
+    EXPECT_EQ(tekst(QStringLiteral("select znizka_generalna::text from M_DZIALKA where kod = %1").arg(kod)), "40.00");
+    EXPECT_EQ(tekst(zapisane), wgRejestru) << "the discount pass writes the register's fees";
+    EXPECT_EQ(tekst(rejestr), wgRejestru);
+    EXPECT_EQ(lista(), brutto);
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_EQ(odpowiedz.pokazane, 0);
+}
+
 // Two clerks on demo parcel Łęgi 187 (holders 300 and 301 at 1/2, 13 883,40
 // each): B halves 301's share through the holder list's versioned save and
 // holds the transaction open while A saves a general discount of 10 in the
