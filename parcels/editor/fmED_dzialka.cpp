@@ -1,5 +1,7 @@
 #include "parcels/editor/fmED_dzialka.h"
 
+#include "parcels/ZapisDzialki.h"
+
 #include "app/GlobalProcedures.h"
 #include "app/Globals.h"
 #include "app/GeneratorDokumentow.h"
@@ -13,6 +15,7 @@
 #include "parcels/ListaObiektu.h"
 #include "parcels/ListaWersji.h"
 #include "parcels/ListaPodmiotow.h"
+#include "parcels/ZapisDzialki.h"
 #include "parcels/editor/AkcjeEwidencji.h"
 #include "parcels/editor/AkcjeNieruchomosci.h"
 #include "parcels/editor/WydrukiListyDzialek.h"
@@ -118,6 +121,11 @@ void TfmED_dzialka::UtworzListe(platform::db::Connection *ado)
     QD->setDisplayFormat(QStringLiteral("data_wyceny"), QStringLiteral("yyyy-MM-dd"));
     for (const char *pole : {"data_in", "data_akt_oplata", "data_wyceny"})
         QD->setEditFormat(QString::fromLatin1(pole), QStringLiteral("yyyy-MM-dd"));
+    // The parts of a parcel that no edit of the window holds, named as the
+    // list shows them when the server finds one empty.
+    QD->setDisplayLabel(QStringLiteral("ko"), QStringLiteral("Obręb"));
+    QD->setDisplayLabel(QStringLiteral("n1"), QStringLiteral("Działka"));
+    QD->setDisplayLabel(QStringLiteral("numer"), QStringLiteral("Działka"));
     dsD = new QueryModel(QD, this);
     dsD->setColumns({{QStringLiteral("X"), QStringLiteral(".")},
                      {QStringLiteral("Cnrd"), QStringLiteral("Działka")},
@@ -495,10 +503,13 @@ void TfmED_dzialka::QDAfterOpen(Query &q)
         UstawPodzialy(q);
         return;
     }
-    if (Podmioty)
-        Podmioty->UstawZnizkeGeneralna(q.value(QStringLiteral("znizka_generalna")).isNull()
-                                           ? QVariant(0)
-                                           : q.value(QStringLiteral("znizka_generalna")));
+    // A parcel of a real estate hands no discount on; showing the list reads
+    // the real estate and sets the discount and value exactly.
+    if (Podmioty) {
+        const QVariant znizka = q.value(QStringLiteral("znizka_generalna"));
+        Podmioty->UstawZnizkeGeneralna(zapis_dzialki::ZnizkaDlaPodmiotow(
+            znizka.isNull() ? QVariant(0) : znizka, q.value(QStringLiteral("kn")).toInt(), true));
+    }
 }
 
 void TfmED_dzialka::QDCalcFields(Query &q)

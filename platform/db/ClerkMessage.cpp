@@ -58,7 +58,8 @@ QString clerkMessage(const QString &sqlState, const QString &serverText, const Q
             ? QStringLiteral("Wpisane wartości nie spełniają warunków poprawności danych.")
             : QStringLiteral("Wpisane wartości nie spełniają warunku poprawności danych (%1).").arg(constraint);
     else if (sqlState == u"23502")
-        text = QStringLiteral("Nie wypełniono wymaganego pola%1.").arg(pole);
+        text = column.isEmpty() ? QStringLiteral("Nie wypełniono wymaganego pola.")
+                                : QStringLiteral("Nie wypełniono wymaganego pola \u201E%1\u201D.").arg(column);
     else if (sqlState == u"2201B")
         text = QStringLiteral("Niepoprawny wzorzec wyszukiwania: sprawdź nawiasy kwadratowe "
                               "i zakresy znaków (np. [a-z]).");

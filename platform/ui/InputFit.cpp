@@ -2,12 +2,15 @@
 
 #include "platform/ui/Messages.h"
 
+#include "platform/db/FieldLink.h"
+
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
@@ -108,6 +111,47 @@ protected:
     }
 };
 
+// A label's text as a name: without its shortcut mark and closing colon.
+QString labelName(const QString &text)
+{
+    QString name = text;
+    name.replace(QLatin1String("&&"), QStringLiteral("\x01")).remove(u'&').replace(u'\x01', u'&');
+    name = name.trimmed();
+    while (name.endsWith(u':'))
+        name.chop(1);
+    return name.trimmed();
+}
+
+// The label of an edit bound to a field names the field for the server's
+// messages, unless the form named it itself.
+void nameBoundField(const QLabel *label)
+{
+    const QWidget *buddy = label->buddy();
+    if (!buddy)
+        return;
+    const QList<platform::db::FieldLink *> links = buddy->findChildren<platform::db::FieldLink *>();
+    if (links.size() != 1 || !links[0]->query())
+        return;
+    platform::db::Query *query = links[0]->query();
+    const QString name = labelName(label->text());
+    if (!name.isEmpty() && query->displayLabel(links[0]->fieldName()).isEmpty())
+        query->setDisplayLabel(links[0]->fieldName(), name);
+}
+
+// A click into a masked edit in which nothing is typed yet (a date's
+// "____-__-__") puts the cursor at its first position: Qt leaves it where the
+// click fell, past the blanks when it fell right of them, where typed digits
+// are lost.
+void cursorToFirstPosition(QLineEdit *edit)
+{
+    if (edit->inputMask().isEmpty() || edit->isReadOnly() || edit->hasSelectedText())
+        return;
+    const QString text = edit->text();
+    if (std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); }))
+        return;
+    edit->setCursorPosition(0);
+}
+
 class InputFitter : public QObject {
 public:
     using QObject::QObject;
@@ -116,8 +160,18 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         const QEvent::Type type = event->type();
+        if (type == QEvent::MouseButtonRelease) {
+            if (auto *edit = qobject_cast<QLineEdit *>(watched))
+                cursorToFirstPosition(edit);
+            return false;
+        }
         if (type != QEvent::Polish && type != QEvent::ReadOnlyChange)
             return false;
+        if (auto *label = qobject_cast<QLabel *>(watched)) {
+            if (type == QEvent::Polish)
+                nameBoundField(label);
+            return false;
+        }
         if (auto *combo = qobject_cast<QComboBox *>(watched)) {
             if (type == QEvent::Polish)
                 watchCombo(combo);

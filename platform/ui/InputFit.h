@@ -7,7 +7,11 @@
 //   pasted text become spaces, so that no field stores a text of several
 //   lines that no one-line edit or list can show;
 // - a read-only edit looks read-only (the window's colour behind its text),
-//   so that no clerk types into a field that ignores him.
+//   so that no clerk types into a field that ignores him;
+// - a click into a masked edit in which nothing is typed yet (an empty date)
+//   puts the cursor at its first position, so that the digits typed show;
+// - the label of an edit bound to a field names the field in the server's
+//   messages (a required field left empty).
 
 #include <QString>
 

@@ -3,6 +3,7 @@
 // browse mode, the holder list opened from the grid, and the editor inside
 // a register change (saved there, abandoned, ended with an edit open).
 #include "tests/parcels/EdytorDzialekTest.h"
+#include "tests/support/TestText.h"
 
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -228,6 +229,37 @@ TEST_F(EdytorDzialekTest, PustaListaBezAdresowIKlawiszeWPolu)
     }
     EXPECT_TRUE(boxes.shown().empty());
     EXPECT_EQ(wartosc("select count(*) from M_DZIALKA where wartosc in (987, 1234.5)").toInt(), 0);
+}
+
+// On an empty list: a click into the blank part of an empty date field
+// (right of "____-__-__") puts the cursor first, so that the digits typed
+// show and go into the new row; a row the server refuses for want of a
+// required part is refused naming it as the window does, the typing kept.
+TEST_F(EdytorDzialekTest, PustaListaDataOdPierwszejPozycjiIBrakujacePoleZNazwa)
+{
+    ScriptedResponder boxes;
+    TfmED_dzialka *f = edytorZMenu(QStringLiteral("d.kod = -1"));
+    ASSERT_NE(f, nullptr);
+    for (ui::DbEdit *data : {f->DBEdit8, f->DBEdit2}) {
+        SCOPED_TRACE(data->objectName().toStdString());
+        QTest::mouseClick(data, Qt::LeftButton, {}, QPoint(data->width() - 3, data->height() / 2));
+        EXPECT_EQ(data->cursorPosition(), 0);
+        QTest::keyClicks(data, QStringLiteral("20240115"));
+        EXPECT_EQ(data->text(), "2024-01-15");
+        EXPECT_EQ(f->QD->state(), platform::db::DatasetState::Insert);
+        f->DBN->btnClick(ui::DBNavigator::Cancel);
+        EXPECT_TRUE(f->QD->isEmpty());
+    }
+
+    QTest::mouseClick(f->DBEdit7, Qt::LeftButton);
+    QTest::keyClicks(f->DBEdit7, QStringLiteral("987"));
+    EXPECT_EQ(testsupport::messageOf([f] { f->DBN->btnClick(ui::DBNavigator::Post); }),
+              QStringLiteral("Nie wypełniono wymaganego pola „Obręb”."));
+    EXPECT_EQ(f->QD->state(), platform::db::DatasetState::Insert);
+    EXPECT_EQ(f->DBEdit7->text(), "987");
+    EXPECT_EQ(wartosc("select count(*) from M_DZIALKA where wartosc = 987").toInt(), 0);
+    f->DBN->btnClick(ui::DBNavigator::Cancel);
+    EXPECT_TRUE(boxes.shown().empty());
 }
 
 TEST_F(EdytorDzialekTest, PrzegladanieNieZapisujeNiczego)

@@ -108,7 +108,8 @@ TEST(DbError, commonServerErrorsAreTranslatedBySqlState)
                             "albo wskazuje wpis, którego nie ma."},
         {"23514", "", "m_podmiot_znizka",
          "Wpisane wartości nie spełniają warunku poprawności danych (m_podmiot_znizka)."},
-        {"23502", "nazwa", "", "Nie wypełniono wymaganego pola (pole nazwa)."},
+        {"23502", "nazwa", "", "Nie wypełniono wymaganego pola \u201Enazwa\u201D."},
+        {"23502", "", "", "Nie wypełniono wymaganego pola."},
         {"2201B", "", "", "Niepoprawny wzorzec wyszukiwania: sprawdź nawiasy kwadratowe "
                           "i zakresy znaków (np. [a-z])."},
         {"42501", "", "", "Brak uprawnień do tej operacji w bazie danych. Uprawnienia nadaje administrator."},

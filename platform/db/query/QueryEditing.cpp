@@ -1,5 +1,6 @@
 // Editing a Query's current record and posting it to the update table by
 // its key; deleting a row.
+#include "platform/db/ClerkMessage.h"
 #include "platform/db/DbError.h"
 #include "platform/db/TextChecks.h"
 #include "platform/db/query/QueryImpl.h"
@@ -170,7 +171,17 @@ void Query::writeCurrentRow()
     const std::vector<QVariant> current = d->store.row(id);
     const std::vector<unsigned> tables = d->sourceTables();
     const RowWriter::Row row{names, d->original, current, d->assigned, &tables};
-    const QSqlRecord written = inserting ? writer.insertRow(row) : writer.updateRow(row);
+    QSqlRecord written;
+    try {
+        written = inserting ? writer.insertRow(row) : writer.updateRow(row);
+    } catch (const DbError &e) {
+        // A required field left empty is told by the name the form shows.
+        const QString label =
+            e.sqlState() == u"23502" && !e.column().isEmpty() ? displayLabel(e.column()) : QString();
+        if (label.isEmpty())
+            throw;
+        throw DbError(clerkMessage(e.sqlState(), e.message(), label), e.sqlState(), e.column());
+    }
     refreshRow(id, written);
 }
 
