@@ -17,8 +17,7 @@ create or replace function procent_poprawny(p text) returns boolean
 create or replace function procent_blad(p text) returns numeric
   language plpgsql immutable set search_path = public, pg_temp as $$
 begin
-  raise exception 'Niepoprawna stawka "%": stawka to liczba z kropką dziesiętną (np. 23 lub 8.5) albo zw.', p
-    using errcode = 'check_violation';
+  raise exception 'Niepoprawna stawka "%": stawka to liczba z kropką dziesiętną (np. 23 lub 8.5) albo zw.', p;
 end $$;
 
 create or replace function procent_sprawdzony(p text) returns boolean

@@ -1,6 +1,7 @@
 #include "parcels/editor/fmED_dzialka.h"
 
 #include "parcels/ZapisDzialki.h"
+#include "platform/db/FieldLabels.h"
 
 #include "app/GlobalProcedures.h"
 #include "app/Globals.h"
@@ -123,9 +124,9 @@ void TfmED_dzialka::UtworzListe(platform::db::Connection *ado)
         QD->setEditFormat(QString::fromLatin1(pole), QStringLiteral("yyyy-MM-dd"));
     // The parts of a parcel that no edit of the window holds, named as the
     // list shows them when the server finds one empty.
-    QD->setDisplayLabel(QStringLiteral("ko"), QStringLiteral("Obręb"));
-    QD->setDisplayLabel(QStringLiteral("n1"), QStringLiteral("Działka"));
-    QD->setDisplayLabel(QStringLiteral("numer"), QStringLiteral("Działka"));
+    platform::db::setFieldLabel(QD, QStringLiteral("ko"), QStringLiteral("Obręb"));
+    platform::db::setFieldLabel(QD, QStringLiteral("n1"), QStringLiteral("Działka"));
+    platform::db::setFieldLabel(QD, QStringLiteral("numer"), QStringLiteral("Działka"));
     dsD = new QueryModel(QD, this);
     dsD->setColumns({{QStringLiteral("X"), QStringLiteral(".")},
                      {QStringLiteral("Cnrd"), QStringLiteral("Działka")},

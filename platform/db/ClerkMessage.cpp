@@ -1,5 +1,7 @@
 #include "platform/db/ClerkMessage.h"
 
+#include "platform/db/FieldLabels.h"
+
 #include <QDebug>
 
 namespace platform::db {
@@ -58,8 +60,12 @@ QString clerkMessage(const QString &sqlState, const QString &serverText, const Q
             ? QStringLiteral("Wpisane wartości nie spełniają warunków poprawności danych.")
             : QStringLiteral("Wpisane wartości nie spełniają warunku poprawności danych (%1).").arg(constraint);
     else if (sqlState == u"23502")
-        text = column.isEmpty() ? QStringLiteral("Nie wypełniono wymaganego pola.")
-                                : QStringLiteral("Nie wypełniono wymaganego pola \u201E%1\u201D.").arg(column);
+    {
+        // The driver may give no column: the server's text names it.
+        const QString pole = column.isEmpty() ? requiredColumn(serverText) : column;
+        text = pole.isEmpty() ? QStringLiteral("Nie wypełniono wymaganego pola.")
+                              : QStringLiteral("Nie wypełniono wymaganego pola \u201E%1\u201D.").arg(pole);
+    }
     else if (sqlState == u"2201B")
         text = QStringLiteral("Niepoprawny wzorzec wyszukiwania: sprawdź nawiasy kwadratowe "
                               "i zakresy znaków (np. [a-z]).");

@@ -12,7 +12,7 @@ namespace platform::db {
 // missing rights, a function or table the database lacks, lock conflict, lost
 // connection, server out of resources); column and constraint name the field
 // or rule when the server gave them (a required field by the name the clerk
-// sees, where the caller knows it: Query::setDisplayLabel). Any other error keeps the server's
+// sees, where the form gave one: FieldLabels.h). Any other error keeps the server's
 // own text (the program's raised messages among them). The caller logs the
 // server's text (logServerError).
 QString clerkMessage(const QString &sqlState, const QString &serverText,

@@ -38,21 +38,10 @@ QString cutAtTrailer(QString text, const QString &sqlState)
     return text.trimmed();
 }
 
-const char *const kNotNull = "23502";
-
-// The driver gives no column of its own: a not-null violation names it
-// first, quoted, in the server's English or Polish alike.
-QString firstQuoted(const QString &text)
-{
-    static const QRegularExpression quoted(QStringLiteral("[\"\u201E]([^\"\u201D]+)[\"\u201D]"));
-    const QRegularExpressionMatch m = quoted.match(text);
-    return m.hasMatch() ? m.captured(1) : QString();
-}
-
 } // namespace
 
-DbError::DbError(const QString &message, const QString &sqlState, const QString &column)
-    : std::runtime_error(message.toStdString()), message_(message), sqlState_(sqlState), column_(column)
+DbError::DbError(const QString &message, const QString &sqlState)
+    : std::runtime_error(message.toStdString()), message_(message), sqlState_(sqlState)
 {
 }
 
@@ -80,8 +69,7 @@ DbError DbError::fromSqlError(const QSqlError &error, const QString &login, cons
     static const QRegularExpression raised(QStringLiteral("PL/pgSQL[^\n]* RAISE"));
     if (error.databaseText().contains(raised))
         return DbError(text, state);
-    const QString column = state == QLatin1String(kNotNull) ? firstQuoted(text) : QString();
-    return DbError(clerkMessage(state, text, column), state, column);
+    return DbError(clerkMessage(state, text), state);
 }
 
 QString rowChangedMessage()

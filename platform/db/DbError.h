@@ -19,8 +19,7 @@ namespace db {
 // message), shown to the user as it stands.
 class DbError : public std::runtime_error {
 public:
-    explicit DbError(const QString &message, const QString &sqlState = QString(),
-                     const QString &column = QString());
+    explicit DbError(const QString &message, const QString &sqlState = QString());
     // The server's message of a driver error, without the driver's prefixes
     // and the server's detail and context lines. A failed connection is told
     // in Polish, naming the login and database of the attempt where it helps.
@@ -29,14 +28,10 @@ public:
     QString message() const { return message_; }
     // The five-character SQLSTATE of a server error; empty for the layer's own.
     QString sqlState() const { return sqlState_; }
-    // The column the server named (a required column left empty); empty
-    // when it named none.
-    QString column() const { return column_; }
 
 private:
     QString message_;
     QString sqlState_;
-    QString column_;
 };
 
 // The text of a row that was changed or deleted by another connection since it

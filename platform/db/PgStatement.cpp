@@ -110,8 +110,8 @@ DbError errorOf(pg_result *result, pg_conn *conn)
     // in Polish; only the server's own errors are told in other words.
     if (diag(PG_DIAG_SOURCE_FILE) == QLatin1String("pl_exec.c"))
         return DbError(text, sqlState);
-    const QString column = diag(PG_DIAG_COLUMN_NAME);
-    return DbError(clerkMessage(sqlState, text, column, diag(PG_DIAG_CONSTRAINT_NAME)), sqlState, column);
+    return DbError(clerkMessage(sqlState, text, diag(PG_DIAG_COLUMN_NAME), diag(PG_DIAG_CONSTRAINT_NAME)),
+                   sqlState);
 }
 
 PgResultPtr check(pg_result *raw, pg_conn *conn)

@@ -160,13 +160,6 @@ public:
     QString displayFormat(const QString &field) const;
     QString editFormat(const QString &field) const;
 
-    // The name under which the form shows a field ("Obręb" for ko): a
-    // required field the server finds empty on a post is told by it. The
-    // labels of the edits bound to fields are taken by the edits themselves
-    // (platform/ui); a form names the fields it shows otherwise.
-    void setDisplayLabel(const QString &field, const QString &label);
-    QString displayLabel(const QString &field) const; // empty when none
-
     // Finds the first row whose fields (names separated by ';') equal the
     // values and makes it current. Text comparisons can ignore case.
     bool locate(const QString &fields, const QVariantList &values, bool caseInsensitive = false);

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Messages.h"
 
+#include "platform/db/FieldLabels.h"
 #include "platform/db/FieldLink.h"
 
 #include <QAbstractItemModel>
@@ -134,8 +135,8 @@ void nameBoundField(const QLabel *label)
         return;
     platform::db::Query *query = links[0]->query();
     const QString name = labelName(label->text());
-    if (!name.isEmpty() && query->displayLabel(links[0]->fieldName()).isEmpty())
-        query->setDisplayLabel(links[0]->fieldName(), name);
+    if (!name.isEmpty() && platform::db::fieldLabel(query, links[0]->fieldName()).isEmpty())
+        platform::db::setFieldLabel(query, links[0]->fieldName(), name);
 }
 
 // A click into a masked edit in which nothing is typed yet (a date's

@@ -297,7 +297,7 @@ select d.kod, d.ko, d.wartosc
                 where h.obiekt = d.kod and h.rodzaj_obiekt = 1 and h.kz is null
                   and h.oplaty = 1 and h.wyliczana = 1 and coalesce(h.wartosc, 0) < 0.004)
    and not exists (select 1 from M_RATY r where r.kodd = d.kod)
- order by d.kod limit 1;
+ order by d.kod desc limit 1;
 insert into M_NIE (oznacz, ko, wartosc, wartosc_rodzaj, kto1, data1)
 select 'Nieruchomość zabudowana - budynek usługowy z działką', ko, wartosc + 250000, 1, 'anowicka',
        timestamp '2023-09-04 12:00'

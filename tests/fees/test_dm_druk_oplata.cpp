@@ -146,7 +146,7 @@ TEST_F(DmDrukOplataTest, PersonParcelsInstalmentsAndAddress)
     EXPECT_EQ(poczta, QStringLiteral("05-220 Zielonka"));
 }
 
-TEST_F(DmDrukOplataTest, AFeeThatCannotBeComputedNamesThePerson)
+TEST_F(DmDrukOplataTest, ARateNoRuleReadsIsRefusedByName)
 {
     // A rate stored before the database refused such texts.
     sql(QString::fromUtf8(testsupport::kStawkiPrzedRegula) + "update M_SLOWNIK set procent = 'dużo' where kod = 9004");
@@ -154,8 +154,10 @@ TEST_F(DmDrukOplataTest, AFeeThatCannotBeComputedNamesThePerson)
     dm.Kop = kKop;
     const QString message = testsupport::messageOf([&] { dm.OtworzOsoby(); });
     sql("update M_SLOWNIK set procent = '23' where kod = 9004; " + QString::fromUtf8(testsupport::kRegulaStawek));
-    EXPECT_EQ(message, QStringLiteral("Błąd w procedurze TdmDrukOplata.QDOsobaCalcFields\n"
-                                      "Osoba: Kowalski Jan (kod 990001)\nNiepoprawna stawka VAT: dużo"));
+    // The server reads the register's fees and refuses the rate it cannot
+    // read, naming it, rather than print a fee read as 0.
+    EXPECT_EQ(message, QStringLiteral("Niepoprawna stawka \"dużo\": stawka to liczba z kropką dziesiętną "
+                                      "(np. 23 lub 8.5) albo zw."));
     EXPECT_FALSE(dm.QOSOBA->isActive());
 }
 

@@ -256,10 +256,9 @@ TEST_F(GeneracjaDokumentowTest, AnUnwritableTargetIsRefusedBeforeAnything)
     EXPECT_EQ(TSygnaturaDok().GetCurrentNumber(QStringLiteral("Current_Doc_No")), QStringLiteral("40"));
 }
 
-// A fee that cannot be computed leaves that person without a document and
-// named in the result; the run goes on and the others get theirs, numbered
-// without a gap.
-TEST_F(GeneracjaDokumentowTest, APersonsFeeErrorLeavesOnlyThatPersonOut)
+// A rate stored before the rule of the rate texts, which nothing can read:
+// the run stops naming it, and no letter prints a fee read as 0.
+TEST_F(GeneracjaDokumentowTest, ARateNoRuleReadsStopsTheRun)
 {
     platform::db::Query q(dmRolvana->ADO);
     // A rate stored before the database refused such texts.
@@ -276,12 +275,11 @@ TEST_F(GeneracjaDokumentowTest, APersonsFeeErrorLeavesOnlyThatPersonOut)
     });
     TGeneracjaDokumentow run(parametry());
     run.pokazPostep = false;
-    const WynikGeneracji w = run.Wykonaj();
-    EXPECT_EQ(pliki(), (QStringList{"KotBuryAdam.rtf", "NowakAnna.rtf", "ZakLukasz.rtf"}));
-    ASSERT_EQ(w.bledyOplat.size(), 1);
-    EXPECT_TRUE(w.bledyOplat[0].contains(QStringLiteral("Nowak Anna (kod 990003)"))) << w.bledyOplat[0].toStdString();
-    EXPECT_TRUE(w.bledyOplat[0].contains(QStringLiteral("Niepoprawna stawka VAT: abc"))) << w.bledyOplat[0].toStdString();
-    EXPECT_EQ(w.biezacyNumer, QStringLiteral("43"));
+    // The server reads the register's fees and refuses the rate it cannot
+    // read, naming it: no letter is written with a fee read as 0.
+    EXPECT_EQ(testsupport::messageOf([&run] { run.Wykonaj(); }),
+              QStringLiteral("Niepoprawna stawka \"abc\": stawka to liczba z kropką dziesiętną (np. 23 lub 8.5) albo zw."));
+    EXPECT_TRUE(pliki().filter(QStringLiteral("NowakAnna")).isEmpty());
     EXPECT_EQ(wiersze(QStringLiteral("co = 88")), 0);
 }
 

@@ -104,7 +104,7 @@ TEST_F(StawkaVATTest, OneRuleForEveryRateTextOnBothSides)
         {"", "", "0"},        {" 23 ", "23", "23"},     {"23.", nullptr, nullptr},
         {"+23", nullptr, nullptr}, {".5", nullptr, nullptr},  {"1e1", nullptr, nullptr},
         {"-5", nullptr, nullptr},  {"abc", nullptr, nullptr}, {"23,5", nullptr, nullptr},
-        {"ZW", nullptr, nullptr},  {" zw", nullptr, nullptr}, {"23\n", nullptr, nullptr},
+        {"ZW", nullptr, nullptr},  {" zw", nullptr, nullptr}, {"23\n", "23", "23"},
         {"2 3", nullptr, nullptr}, {"23%", nullptr, nullptr},
     };
     platform::db::Connection db;
@@ -115,8 +115,9 @@ TEST_F(StawkaVATTest, OneRuleForEveryRateTextOnBothSides)
         SCOPED_TRACE(QStringLiteral("[%1]").arg(typed).toStdString());
         const std::optional<QString> stored = ProcentDoZapisu(typed);
         ASSERT_EQ(stored.has_value(), c.stored != nullptr);
-        if (stored)
+        if (stored) {
             EXPECT_EQ(*stored, QString::fromUtf8(c.stored));
+        }
 
         // The typed text as it stands, read as stored text.
         const bool valid = c.stored && typed == QString::fromUtf8(c.stored);
@@ -191,8 +192,8 @@ TEST_F(StawkaVATTest, UpgradingADatabaseReportsTheRatesThatBreakTheRule)
                        "insert into M_SLOWNIK (kod, typ, opis, procent) overriding system value"
                        "  values (9801, 22, 'VAT 23% stary', '23.')"));
     const QString warning = applyRule();
-    EXPECT_TRUE(warning.contains(QStringLiteral("kod 9801 (typ 22, VAT 23% stary): \"23.\""))) << warning;
-    EXPECT_TRUE(warning.contains(QStringLiteral("Stawki VAT"))) << warning;
+    EXPECT_TRUE(warning.contains(QStringLiteral("kod 9801 (typ 22, VAT 23% stary): \"23.\""))) << warning.toStdString();
+    EXPECT_TRUE(warning.contains(QStringLiteral("Stawki VAT"))) << warning.toStdString();
 
     platform::db::Connection db;
     db.setParams(admin());

@@ -214,10 +214,12 @@ TEST_F(EdytorDzialekTest, ZapisLiczyZTegoCoZapisane)
         {"anulowany zapis", nullptr, "300000", ui::mrCancel, "875.0000", "2625.0000"},
         {"wartość innego urzędnika", "update M_DZIALKA set wartosc = 200000 where kod = 90001", nullptr,
          ui::mrCancel, "1750.0000", "5250.0000"},
+        // A parcel of a real estate: from the real estate's value, and
+        // without the parcel's discount, as the register's fee rule.
         {"działka w nieruchomości",
          "insert into M_NIE (kod, oznacz, wartosc) overriding system value values (9301, 'N1', 50000);"
          "update M_DZIALKA set kn = 9301 where kod = 90001",
-         nullptr, ui::mrCancel, "437.5000", "1312.5000"},
+         nullptr, ui::mrCancel, "500.0000", "1500.0000"},
         // Not asked: the share halved by another clerk counts (2 250, not 4 500).
         {"udział innego urzędnika", "update M_PODMIOT set ul = 1, um = 2 where kod = 91002", "150000",
          ui::mrCancel, "1312.5000", "1968.7500"},

@@ -2,6 +2,7 @@
 // its key; deleting a row.
 #include "platform/db/ClerkMessage.h"
 #include "platform/db/DbError.h"
+#include "platform/db/FieldLabels.h"
 #include "platform/db/TextChecks.h"
 #include "platform/db/query/QueryImpl.h"
 
@@ -176,11 +177,10 @@ void Query::writeCurrentRow()
         written = inserting ? writer.insertRow(row) : writer.updateRow(row);
     } catch (const DbError &e) {
         // A required field left empty is told by the name the form shows.
-        const QString label =
-            e.sqlState() == u"23502" && !e.column().isEmpty() ? displayLabel(e.column()) : QString();
+        const QString label = e.sqlState() == u"23502" ? fieldLabel(this, requiredColumn(e.message())) : QString();
         if (label.isEmpty())
             throw;
-        throw DbError(clerkMessage(e.sqlState(), e.message(), label), e.sqlState(), e.column());
+        throw DbError(clerkMessage(e.sqlState(), e.message(), label), e.sqlState());
     }
     refreshRow(id, written);
 }

@@ -247,9 +247,6 @@ void Query::setEditFormat(const QString &field, const QString &format)
 QString Query::displayFormat(const QString &field) const { return d->displayFormats.value(field.toLower()); }
 QString Query::editFormat(const QString &field) const { return d->editFormats.value(field.toLower()); }
 
-void Query::setDisplayLabel(const QString &field, const QString &label) { d->displayLabels[field.toLower()] = label; }
-QString Query::displayLabel(const QString &field) const { return d->displayLabels.value(field.toLower()); }
-
 // --- calculated and lookup fields ----------------------------------------
 
 bool Query::hasExtraField(const QString &name) const

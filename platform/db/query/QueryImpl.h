@@ -81,7 +81,6 @@ struct Query::Impl {
     std::vector<ExtraField> extras;
     QHash<QString, QString> displayFormats; // by lower-case field name
     QHash<QString, QString> editFormats;
-    QHash<QString, QString> displayLabels; // by lower-case field name
 
     RowStore store;
     QStringList names;
