@@ -202,6 +202,9 @@ void TAktualizacjaMenu::ThreadMessage(const QString &msg, int code)
     OstatniKomunikat = msg;
     powodzenie_ = code == 0 && msg == kWykonano;
     Status(msg);
+    // An error or the success ends the step; an error box may follow.
+    if (Postep && (code != 0 || powodzenie_))
+        Postep->KoniecKroku(msg);
 }
 
 void TAktualizacjaMenu::ThreadTerminated()

@@ -6,6 +6,7 @@
 
 #include <QCloseEvent>
 #include <QGridLayout>
+#include <QLayout>
 #include <QLabel>
 #include <QPushButton>
 
@@ -34,6 +35,11 @@ TImportProgressForm::TImportProgressForm(QWidget *owner)
     QFont pogrubiona = lblMsg1->font();
     pogrubiona.setBold(true);
     lblMsg1->setFont(pogrubiona);
+    // A server's message is long: it wraps within the window, never cut.
+    for (QLabel *l : {lblMsg1, lblMsg2}) {
+        l->setWordWrap(true);
+        l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    }
     Button1->setVisible(false);
     connect(Button1, &QPushButton::clicked, this, [this] { done(Rejected); });
 
@@ -56,12 +62,26 @@ void TImportProgressForm::SetMsg1(const QString &text)
 {
     Msg1 = text;
     lblMsg1->setText(text);
+    Dopasuj();
 }
 
 void TImportProgressForm::SetMsg2(const QString &text)
 {
     Msg2 = text;
     lblMsg2->setText(text);
+    Dopasuj();
+}
+
+// A window on show grows by itself to what a wrapped message needs; one on
+// screen is made taller here when a longer message comes.
+void TImportProgressForm::Dopasuj()
+{
+    if (!isVisible())
+        return;
+    layout()->activate();
+    const int potrzebna = layout()->totalHeightForWidth(width());
+    if (potrzebna > height())
+        resize(width(), potrzebna);
 }
 
 void TImportProgressForm::StopWatch1Elapsed()
@@ -77,10 +97,15 @@ void TImportProgressForm::StopWatch1Elapsed()
         lblMsg2->setText(Msg2);
 }
 
-void TImportProgressForm::Zakoncz(const QString &ostatniKomunikat)
+void TImportProgressForm::KoniecKroku(const QString &komunikat)
 {
     StopWatch1->Stop();
-    SetMsg2(ostatniKomunikat);
+    SetMsg2(komunikat);
+}
+
+void TImportProgressForm::Zakoncz(const QString &ostatniKomunikat)
+{
+    KoniecKroku(ostatniKomunikat);
     Button1->setText(QStringLiteral("Zamknij"));
     Button1->setVisible(true);
     Button1->setDefault(true);

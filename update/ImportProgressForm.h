@@ -28,6 +28,9 @@ public:
 
     void SetMsg1(const QString &text);
     void SetMsg2(const QString &text);
+    // The step has ended (done or failed), though the worker may still be
+    // showing its error box: the clock stops and the message shows whole.
+    void KoniecKroku(const QString &komunikat);
     // The worker has ended: the clock stops, the last message shows and the
     // button becomes "Zamknij".
     void Zakoncz(const QString &ostatniKomunikat);
@@ -42,4 +45,8 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void done(int result) override;
+
+private:
+    // Makes the window tall enough for its wrapped messages.
+    void Dopasuj();
 };

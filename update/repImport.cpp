@@ -225,11 +225,11 @@ TrepImport::TrepImport(platform::db::Connection *connection)
         return [this, q] { return !UkryjWylaczoneGrupy || q->value(QStringLiteral("brak_wyl")).toBool(); };
     };
 
-    // New parcels and their holders; the first section starts a new page.
+    // New parcels and their holders, under the title: the heading keeps
+    // with its first parcel, so a page break moves both along.
     Level &nowe = run.sub(QDN, QStringLiteral("kop"));
     nowe.keyField = QStringLiteral("kd");
     naglowek(nowe.heading, QStringLiteral("NOWE DZIAŁKI"), false);
-    nowe.heading.newPageBefore();
     nowe.rowIf = filtr(QDN);
     dzialka(nowe.detail, QDN, "nazwa", "obreb", "no", true);
     Level &noweP = nowe.sub(QPN, QStringLiteral("obiekt"));

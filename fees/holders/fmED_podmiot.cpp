@@ -15,6 +15,7 @@
 #include "platform/db/FieldLink.h"
 #include "platform/db/Query.h"
 #include "platform/db/QueryModel.h"
+#include "platform/db/RelatedLists.h"
 #include "platform/ui/DbCheckBox.h"
 #include "platform/ui/DbDateEdit.h"
 #include "platform/ui/DbEdit.h"
@@ -296,12 +297,19 @@ void TfmED_podmiot::QPAfterScroll(Query &q)
         if (!TylkoOdczyt && !q.value("kz").isNull() && q.value("kz").toInt() != 0)
             edTeczka->link()->setReadOnly(true);
     }
-    OdswiezDokumenty();
     gbOkresPrawa->setVisible(pusty || Slowniki().OdliczacWladania(q.value("kch")) != fees::KchWlasnosc);
-    OdswiezUwagi();
     PokazOplaty();
     UstawKontrolkiZamkniete(!pusty && q.value("z").toString() == u"X");
     PokazBiezacy();
+    // The holder's documents and remarks, read last: none of the last
+    // holder's stays when they cannot be read.
+    platform::db::followMasterRow(
+        {QDOK, QM},
+        [this] {
+            OdswiezDokumenty();
+            OdswiezUwagi();
+        },
+        [this] { memUwagi->clear(); });
 }
 
 void TfmED_podmiot::UstawPolaEGB(bool tylkoOdczyt)

@@ -17,6 +17,7 @@
 #include "parcels/plan/fmPrzeglad_plan_dzialki.h"
 #include "platform/db/Query.h"
 #include "platform/db/QueryModel.h"
+#include "platform/db/RelatedLists.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/WaitCursor.h"
 
@@ -253,6 +254,15 @@ void RelacjeDzialki::WczytajRaty()
     }
 }
 
+std::vector<Query *> RelacjeDzialki::OpcjonalneListy() const
+{
+    std::vector<Query *> listy{PlanWykorzystania->QPLAN, Uzbrojenie->QUZ, Uwagi->QM};
+    for (const auto *lista : {&Umowy, &Roszczenia, &Postepowania})
+        if (*lista)
+            listy.push_back((*lista)->Lista());
+    return listy;
+}
+
 void RelacjeDzialki::ZamknijListy(bool opcjonalne)
 {
     const bool zmiana = wZmianie_;
@@ -272,11 +282,7 @@ void RelacjeDzialki::ZamknijListy(bool opcjonalne)
         Label9->clear();
         DBText1->clear();
     }
-    std::vector<Query *> opcjonalneListy{PlanWykorzystania->QPLAN, Uzbrojenie->QUZ, Uwagi->QM};
-    for (const auto *lista : {&Umowy, &Roszczenia, &Postepowania})
-        if (*lista)
-            opcjonalneListy.push_back((*lista)->Lista());
-    for (Query *q : opcjonalneListy) {
+    for (Query *q : OpcjonalneListy()) {
         if (!q->isActive())
             continue;
         if (!opcjonalne)
@@ -289,10 +295,6 @@ void RelacjeDzialki::ZamknijListy(bool opcjonalne)
 
 void RelacjeDzialki::ZmianaDzialki(Query &q)
 {
-    const int kod = q.value(QStringLiteral("kod")).toInt();
-    const QVariant kodSIT = q.value(QStringLiteral("kodSIT"));
-    const QString cnrd = q.value(QStringLiteral("Cnrd")).toString();
-    const QString id = q.value(QStringLiteral("cID")).toString();
     // Captions and panels once, after every list has been reopened.
     struct Liczniki {
         RelacjeDzialki *f;
@@ -320,6 +322,39 @@ void RelacjeDzialki::ZmianaDzialki(Query &q)
     odlozone_.clear();
 
     StaraWartosc = liczba(q.value(QStringLiteral("wartosc")));
+    const int dokl = q.value(QStringLiteral("dokl")).toInt();
+    q.setDisplayFormat(QStringLiteral("pow"), dokl == 4 ? QStringLiteral("####0.0000") : QStringLiteral("####0.00"));
+    DBText5->setText(q.field(QStringLiteral("data_wyceny")).displayText());
+    Pogrub(btNieruchomosc, q.value(QStringLiteral("kn")).toInt() > 0);
+
+    // A list that cannot be read for this parcel (a lost server) leaves every
+    // list closed, none with the last parcel's rows; the optional ones that
+    // were to follow it are noted for the next parcel.
+    std::vector<Query *> opcjonalne;
+    for (Query *l : OpcjonalneListy())
+        if (OtwartaLubOdlozona(l, odlozone))
+            opcjonalne.push_back(l);
+    std::vector<Query *> listy = ListyRelacji();
+    listy.insert(listy.end(), {QDG, QWK});
+    if (qrScaleniaPodzialy)
+        listy.push_back(qrScaleniaPodzialy);
+    platform::db::followMasterRow(
+        listy, [&] { OtworzListy(q, odlozone); },
+        [&] {
+            ZamknijListy(false);
+            odlozone_ = opcjonalne;
+            Pogrub(btnWartoscKsiegowa, false);
+            btnPodzialyScalenia->setText(QStringLiteral("---"));
+            btnPodzialyScalenia->setEnabled(false);
+        });
+}
+
+void RelacjeDzialki::OtworzListy(Query &q, const std::vector<Query *> &odlozone)
+{
+    const int kod = q.value(QStringLiteral("kod")).toInt();
+    const QVariant kodSIT = q.value(QStringLiteral("kodSIT"));
+    const QString cnrd = q.value(QStringLiteral("Cnrd")).toString();
+    const QString id = q.value(QStringLiteral("cID")).toString();
 
     // Use plan: rows of the land-register key, reread only when open.
     const bool planOtwarty = OtwartaLubOdlozona(PlanWykorzystania->QPLAN, odlozone);
@@ -339,10 +374,6 @@ void RelacjeDzialki::ZmianaDzialki(Query &q)
     const Decimal uw = QUW->isEmpty() ? Decimal() : liczba(QUW->value(QStringLiteral("uw")));
     Label9->setText(QStringLiteral("UDZIAŁ:") + TekstStaly(uw, 6));
 
-    const int dokl = q.value(QStringLiteral("dokl")).toInt();
-    q.setDisplayFormat(QStringLiteral("pow"), dokl == 4 ? QStringLiteral("####0.0000") : QStringLiteral("####0.00"));
-    DBText5->setText(q.field(QStringLiteral("data_wyceny")).displayText());
-
     if (Dokumenty) {
         Dokumenty->Okno()->setWindowTitle(QStringLiteral("Dokumenty dla działki: ") + id);
         Dokumenty->Ustaw(1, kod);
@@ -355,7 +386,6 @@ void RelacjeDzialki::ZmianaDzialki(Query &q)
     OtworzOpcjonalne(kod, odlozone);
     PokazPowierzchnieEG(kodSIT);
 
-    Pogrub(btNieruchomosc, q.value(QStringLiteral("kn")).toInt() > 0);
     if (btnWartoscKsiegowa->isVisibleTo(Okno))
         Pogrub(btnWartoscKsiegowa, !PobierzWartoscKsiegowa().isNull());
 
@@ -549,10 +579,7 @@ void RelacjeDzialki::ActionRelacjeExecute()
         } else {
             // Every list for the current parcel: the optional ones are opened
             // first, so that the change reads them with the rest.
-            odlozone_ = {PlanWykorzystania->QPLAN, Uzbrojenie->QUZ, Uwagi->QM};
-            for (const auto *lista : {&Umowy, &Roszczenia, &Postepowania})
-                if (*lista)
-                    odlozone_.push_back((*lista)->Lista());
+            odlozone_ = OpcjonalneListy();
             ZmianaDzialki(*QD);
             RelacjeWlaczone = true;
         }

@@ -93,6 +93,8 @@ public:
     std::vector<platform::db::Query *> ListyRelacji() const;
     // The work on a change of the current parcel: every sub-form gets the
     // parcel and its lists are reopened (the optional ones only when open).
+    // When a list cannot be read, every list is left closed and the error
+    // goes on; the optional lists open then follow the next parcel.
     void ZmianaDzialki(platform::db::Query &q);
     // The switch (opcjonalne) closes every related list; a parcel list
     // without parcels closes the main ones, the share and the land-register
@@ -122,6 +124,9 @@ protected:
     static void Pogrub(QWidget *w, bool pogrubiony);
 
 private:
+    // Use plan, utilities, remarks, contracts, claims, proceedings.
+    std::vector<platform::db::Query *> OpcjonalneListy() const;
+    void OtworzListy(platform::db::Query &q, const std::vector<platform::db::Query *> &odlozone);
     void UtworzZapytania(platform::db::Connection *polaczenie, QObject *wlasciciel);
     void UtworzPodformularze(QWidget *wlasciciel);
     // The lists of the current parcel's matters and its optional details:

@@ -12,6 +12,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/QueryModel.h"
+#include "platform/db/RelatedLists.h"
 #include "platform/db/StoredProc.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/ui/DBGrid.h"
@@ -263,10 +264,23 @@ void TfmED_nieruchomosc::FormShow()
 
 void TfmED_nieruchomosc::OtworzQN(int kod)
 {
-    QN->close();
-    QN->setParam(QStringLiteral("KN"), kod);
-    QN->open();
-    QNAfterOpen();
+    // Its parcels, valuations and holders are read with it: when one cannot
+    // be read, none of the lists keeps the rows read before.
+    std::vector<Query *> listy{QN, QD, QW};
+    if (Podmioty)
+        listy.push_back(Podmioty->QP);
+    platform::db::followMasterRow(
+        listy,
+        [&] {
+            QN->close();
+            QN->setParam(QStringLiteral("KN"), kod);
+            QN->open();
+            QNAfterOpen();
+        },
+        [this] {
+            for (QLabel *panel : Panele)
+                panel->clear();
+        });
 }
 
 void TfmED_nieruchomosc::QNAfterOpen()

@@ -35,6 +35,7 @@
 #include "tests/parcels/OdpowiedzRat.h"
 #include "tests/sql/SqlHelpers.h"
 #include "tests/support/GridMarks.h"
+#include "tests/support/ParcelEditorSuite.h"
 #include "tests/support/WhenModal.h"
 
 #include <QAction>
@@ -247,35 +248,9 @@ protected:
     TfmED_dzialka *edytorZMenu(const QString &warunek)
     {
         ZarejestrujModulDzialek();
-        Uprawnienia = 0xFF;
         if (!menu_)
             menu_ = std::make_unique<TfmMenuG>();
-        menu_->FormActivate();
-        QAction *akcja = menu_->Akcja(QStringLiteral("Action24"));
-        EXPECT_NE(akcja, nullptr);
-        if (!akcja)
-            return nullptr;
-        QTimer filtrCzeka;
-        QObject::connect(&filtrCzeka, &QTimer::timeout, [warunek] {
-            auto *filtr = qobject_cast<TfmFILTR_dzialka *>(QApplication::activeModalWidget());
-            if (!filtr || !filtr->isVisible())
-                return;
-            filtr->Warunek = warunek;
-            filtr->Sortowanie = QStringLiteral("d.ko, d.n1, d.kod");
-            static_cast<QDialog *>(filtr)->done(ui::mrOk);
-        });
-        filtrCzeka.start(5);
-        akcja->trigger();
-        TfmED_dzialka *f = nullptr;
-        for (int i = 0; i < 400 && !f; ++i) {
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (auto *e = qobject_cast<TfmED_dzialka *>(w); e && e->isVisible() && !edytory_.contains(e))
-                    f = e;
-            if (!f)
-                QTest::qWait(5);
-        }
-        for (int i = 0; f && i < 400 && !f->QD->isActive(); ++i)
-            QTest::qWait(5);
+        TfmED_dzialka *f = testsupport::edytorDzialekZMenu(*menu_, warunek, edytory_);
         EXPECT_NE(f, nullptr);
         if (f)
             edytory_ << f;

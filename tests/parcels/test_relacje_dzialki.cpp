@@ -1,7 +1,8 @@
 // The parcel editor's related lists on three parcels of their own: what
 // every sub-form list holds and what the captions, status panels, grids and
 // buttons show as the clerk moves from parcel to parcel; the switch
-// "Relacje"; the holder grid's look and sort; an empty parcel list.
+// "Relacje"; the holder grid's look and sort; an empty parcel list; a move
+// while the server is gone.
 #include "app/Globals.h"
 #include "app/dmRolvana.h"
 #include "fees/ModulOplat.h"
@@ -15,9 +16,11 @@
 #include "parcels/details/fmED_uzbrojenie.h"
 #include "parcels/filter/fmFILTR_dzialka.h"
 #include "persons/ModulOsob.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/QueryModel.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Messages.h"
 #include "tests/app/AppDatabase.h"
 #include "tests/support/ParcelEditorSuite.h"
@@ -30,6 +33,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -151,6 +156,38 @@ protected:
     static QString komorka(const ui::DBGrid *g, int wiersz, int kolumna)
     {
         return g->model()->index(wiersz, kolumna).data().toString();
+    }
+
+    // The server gone for the program and back: its session ended, no new
+    // one let in (as while the server is stopped); then let in again.
+    void odetnijSerwer(bool odciety)
+    {
+        // From the server's own database: a database's connections are not
+        // refused from inside it.
+        platform::db::ConnectionParams serwer = this->admin();
+        serwer.database = QStringLiteral("postgres");
+        platform::db::Connection admin;
+        admin.setParams(serwer);
+        admin.open();
+        if (odciety) {
+            sqltest::exec(admin, QStringLiteral("alter database %1 allow_connections false").arg(kDb));
+            if (dmRolvana->ADO->isOpen()) {
+                const QVariant pid = sqltest::valueOf(*dmRolvana->ADO, "select pg_backend_pid()");
+                sqltest::exec(admin, QStringLiteral("select pg_terminate_backend(%1, 5000)").arg(pid.toInt()));
+            }
+        } else {
+            sqltest::exec(admin, QStringLiteral("alter database %1 allow_connections true").arg(kDb));
+        }
+    }
+    // A click on a row of the parcel list; what the click throws ends in the
+    // error box, as in the program.
+    static void kliknijDzialke(TfmED_dzialka *f, int wiersz)
+    {
+        const QPoint punkt = f->DBGrid7->visualRect(f->DBGrid7->model()->index(wiersz, 1)).center();
+        ui::deliverGuarded([&] {
+            QTest::mouseClick(f->DBGrid7->viewport(), Qt::LeftButton, {}, punkt);
+            return true;
+        });
     }
 
 private:
@@ -302,6 +339,65 @@ TEST_F(RelacjeDzialkiTest, PustaListaIPrzegladanie)
     szukaj(f, QStringLiteral("d.ko = 9201"));
     EXPECT_EQ(panele(f), "DOK:2|R.UŻ.:1|ADR:1|OPR:2|WYC:1|PLAN:1|OSÓB:2");
     EXPECT_EQ(podpisy(f), "Plan wyk.:2024|Uzbrojenie:1|Uwagi:2|Ogr.prawa rzecz.:2|Umowy:0|Roszczenia:0|Postępowania:0");
+}
+
+// Obiekty › Działki, Szukaj; the server stops while the clerk moves from
+// parcel to parcel: the parcel moved to shows none of the last one's rows,
+// and once the server is back the next move shows every list again, the
+// optional ones included.
+TEST_F(RelacjeDzialkiTest, PrzejscieBezSerwera)
+{
+    ZarejestrujModulDzialek();
+    TfmMenuG menu;
+    TfmED_dzialka *f = testsupport::edytorDzialekZMenu(menu, QStringLiteral("d.ko = 9201"));
+    ASSERT_NE(f, nullptr);
+    const QPointer<TfmED_dzialka> okno = f;
+    const auto zamknij = qScopeGuard([&] { delete okno.data(); });
+    ASSERT_EQ(f->QD->value("kod").toInt(), 92001);
+    const std::string wszystkie = "DOK:2|R.UŻ.:1|ADR:1|OPR:2|WYC:1|PLAN:1|OSÓB:2";
+    ASSERT_EQ(panele(f), wszystkie);
+    const auto serwerWraca = qScopeGuard([this] { odetnijSerwer(false); });
+
+    struct Krok {
+        const char *opis;
+        bool serwer;
+        int wiersz, kod;
+        std::string panele, siatki, udzial;
+    };
+    const Krok kroki[] = {
+        {"92001 to 92002, server gone", false, 1, 92002, "||||||", "0 0 0 0 0 0", ""},
+        {"on to 92003, still gone", false, 2, 92003, "||||||", "0 0 0 0 0 0", ""},
+        {"back to 92001, server back", true, 0, 92001, wszystkie, "2 1 1 2 1 2", "UDZIAŁ:0,500000"},
+        {"92001 to 92003, gone again", false, 2, 92003, "||||||", "0 0 0 0 0 0", ""},
+        {"on to 92002, back", true, 1, 92002, "DOK:0|R.UŻ.:0|ADR:0|OPR:0|WYC:0||OSÓB:0", "0 0 0 0 0 0",
+         "UDZIAŁ:0,000000"},
+    };
+    for (const Krok &k : kroki) {
+        SCOPED_TRACE(k.opis);
+        odetnijSerwer(!k.serwer);
+        ui::ScriptedResponder okna;
+        kliknijDzialke(f, k.wiersz);
+        QStringList pokazane;
+        for (const ui::MessageRequest &m : okna.shown())
+            pokazane << m.text;
+        EXPECT_EQ(pokazane, k.serwer ? QStringList() : QStringList{"Utracono połączenie z serwerem bazy danych."});
+        ASSERT_EQ(f->QD->value("kod").toInt(), k.kod);
+        EXPECT_EQ(panele(f), k.panele);
+        EXPECT_EQ(siatki(f), k.siatki);
+        EXPECT_EQ(f->Label9->text().toStdString(), k.udzial);
+        EXPECT_EQ(f->DBText1->text(), ""); // no land-register area for these parcels
+        if (k.serwer)
+            continue;
+        for (const platform::db::Query *l : f->ListyRelacji())
+            EXPECT_FALSE(l->isActive());
+        EXPECT_FALSE(f->btnWartoscKsiegowa->font().bold());
+    }
+    // Back on 92001: the optional lists followed the parcel again.
+    kliknijDzialke(f, 0);
+    EXPECT_EQ(panele(f), wszystkie);
+    EXPECT_EQ(podpisy(f),
+              "Plan wyk.:2024|Uzbrojenie:1|Uwagi:2|Ogr.prawa rzecz.:2|Umowy:0|Roszczenia:0|Postępowania:0");
+    EXPECT_TRUE(f->btnWartoscKsiegowa->font().bold());
 }
 
 } // namespace

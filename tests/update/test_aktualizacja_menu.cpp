@@ -7,6 +7,7 @@
 #include "app/fmMenuG.h"
 #include "app/Globals.h"
 #include "app/Settings.h"
+#include "app/StopWatch.h"
 #include "fees/update/rapUpdatePaymentForm.h"
 #include "fees/update/UpdatePaymentDlg.h"
 #include "platform/report/Report.h"
@@ -460,7 +461,19 @@ TEST_F(AktualizacjaMenuTest, AStartWhosePreparationFailsIsAbandoned)
 {
     Klerk klerk;
     BazaHaslo = QStringLiteral("zle-haslo");
+    // While the error box is open, the progress window's clock stands and
+    // its message line says the same.
+    QStringList przyBledzie;
+    ui::setResponder([&](const ui::MessageRequest &m) {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *p = qobject_cast<TImportProgressForm *>(w); p && p->isVisible())
+                przyBledzie << QString::number(p->StopWatch1->IsRunning()) + u' ' + p->lblMsg2->text();
+        przyBledzie << m.text;
+        return int(ui::mrOk);
+    });
     wybierz("aktStart");
+    EXPECT_EQ(przyBledzie, QStringList({"0 Błąd połączenia:\r\nNiepoprawny identyfikator lub hasło.",
+                                        "Niepoprawny identyfikator lub hasło."}));
     ASSERT_EQ(klerk.okna.size(), 2);
     EXPECT_TRUE(klerk.okna[1].startsWith("Postęp: Aktualizacja bazy Rolvany - Aktualizacja z menu | "
                                          "Przygotowanie aktualizacji | Błąd połączenia:"))

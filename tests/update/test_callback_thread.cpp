@@ -5,6 +5,7 @@
 // "Zamknij"; the window's dots and Esc; the password masking.
 #include "app/Logger.h"
 #include "app/StopWatch.h"
+#include "platform/db/Connection.h"
 #include "platform/ui/Messages.h"
 #include "tests/sql/SqlHelpers.h"
 #include "tests/support/TestDatabase.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -38,8 +40,11 @@ public:
             "  as 'insert into t_slad values (a) returning a';\n"
             "create function t_blad(a integer) returns integer language plpgsql\n"
             "  as $$ begin raise exception 'Błąd numer %', a; end $$;\n"
+            // The server ends the session in the middle of the step.
+            "create function t_zerwij(a integer) returns integer language plpgsql\n"
+            "  as $$ begin perform pg_terminate_backend(pg_backend_pid()); return a; end $$;\n"
             "grant all on t_slad to public;\n"
-            "grant execute on function t_zapisz(integer), t_blad(integer) to public;"));
+            "grant execute on function t_zapisz(integer), t_blad(integer), t_zerwij(integer) to public;"));
         operator_ = testsupport::createOperator(databaseName(), QStringLiteral("watek_adm"), kHaslo,
                                                 {QStringLiteral("m_adm")});
         operator_.applicationName = QStringLiteral("stacja-7");
@@ -110,6 +115,8 @@ TEST_F(WorkerTest, ReportsEachOutcomeInOrderAndLogsItsStages)
     const QString start = QStringLiteral("================== Start : Krok testowy ==================");
     const QString koniec = QStringLiteral("================== Koniec : Krok testowy ==================");
     const QString odmowa = QStringLiteral("Niepoprawny identyfikator lub hasło.");
+    const QString utracone = platform::db::connectionLostMessage()
+                             + QStringLiteral(" Otwarta transakcja została wycofana, zmiany nie zostały zapisane.");
     struct Przypadek {
         const char *nazwa;
         ConnectionParams p;
@@ -139,6 +146,14 @@ TEST_F(WorkerTest, ReportsEachOutcomeInOrderAndLogsItsStages)
           "Prepared t_blad OK", "Błąd wykonania procedury: t_blad", "Błąd numer 7", "MessageBox błąd procedury OK",
           "Połączono: False", koniec},
          {"Błąd:Błąd numer 7(E)"},
+         ""},
+        {"lost server", operator_,
+         {{"t_zapisz", {{"@a", 5}}}, {"t_zerwij", {{"@a", 8}}}},
+         {"0:Krok testowy...", "20:Błąd wykonania procedury: t_zerwij\r\n" + utracone},
+         {start, "Połączenie OK", "Połączono: True", polaczenie, "Prepared t_zapisz OK", "ExecProc t_zapisz OK",
+          "Prepared t_zerwij OK", "Błąd wykonania procedury: t_zerwij", utracone, "MessageBox błąd procedury OK",
+          "Połączono: False", koniec},
+         {"Błąd:" + utracone + "(E)"},
          ""},
     };
     platform::db::Connection db;
@@ -187,6 +202,31 @@ TEST(ImportProgressForm, CyclesTheDotsAndClosesOnlyAfterTheEnd)
     EXPECT_FALSE(okno.StopWatch1->IsRunning());
     okno.reject();
     EXPECT_FALSE(okno.isVisible());
+}
+
+// The end of a step stops the clock at once, and its message shows whole,
+// however long, inside a window no wider than the screen.
+TEST(ImportProgressForm, TheEndOfAStepStopsTheClockAndShowsTheWholeMessage)
+{
+    const QString utracone = QStringLiteral("Błąd wykonania procedury: IMP_START\r\n")
+                             + platform::db::connectionLostMessage()
+                             + QStringLiteral(" Otwarta transakcja została wycofana, zmiany nie zostały zapisane.");
+    for (const QString &tekst : {utracone, utracone + u' ' + utracone + u' ' + utracone}) {
+        TImportProgressForm okno;
+        okno.SetMsg2(QStringLiteral("Proszę czekać"));
+        okno.StopWatch1->Start();
+        okno.show();
+        okno.KoniecKroku(tekst);
+        EXPECT_FALSE(okno.StopWatch1->IsRunning());
+        EXPECT_TRUE(okno.Button1->isHidden()) << "the worker has not ended yet";
+        QApplication::processEvents();
+        EXPECT_EQ(okno.lblMsg2->text(), tekst);
+        EXPECT_LE(okno.frameGeometry().width(), okno.screen()->availableGeometry().width());
+        const QLabel *l = okno.lblMsg2;
+        EXPECT_LE(l->geometry().right(), okno.contentsRect().right());
+        EXPECT_GE(l->height(), l->heightForWidth(l->width()));
+        EXPECT_GT(l->heightForWidth(l->width()), l->fontMetrics().height()) << "wrapped over lines";
+    }
 }
 
 TEST(MaskujHaslo, StarsThePasswordWhereverItStands)

@@ -137,14 +137,17 @@ TEST_F(RaportImportuTest, TheRunToPdf)
     QString blad;
     ASSERT_TRUE(platform::report::savePdf(r, pdf, &blad)) << blad.toStdString();
     const QString tekst = pdfText(pdf);
-    const QStringList strony = tekst.split(u'\f');
-    ASSERT_GE(strony.size(), 2);
-    // The title alone on the first page; the first section starts the second.
-    EXPECT_TRUE(strony[0].contains(QStringLiteral("ZESTAWIENIE DZIAŁEK I PODMIOTÓW W AKTUALIZACJI BAZY ROLVANY")));
+    const QStringList strony = tekst.split(u'\f', Qt::SkipEmptyParts);
+    ASSERT_EQ(strony.size(), r.pageCount());
+    // The sections start under the title; the run fits one page.
+    EXPECT_EQ(r.pageCount(), 1);
+    const QString tytul = QStringLiteral("ZESTAWIENIE DZIAŁEK I PODMIOTÓW W AKTUALIZACJI BAZY ROLVANY");
+    EXPECT_TRUE(strony[0].contains(tytul));
     EXPECT_TRUE(strony[0].contains(QStringLiteral("data wydruku:")));
     EXPECT_TRUE(strony[0].contains(QStringLiteral("opis aktualizacji:")));
     EXPECT_TRUE(strony[0].contains(QStringLiteral("Aktualizacja testowa")));
-    EXPECT_FALSE(strony[0].contains(QStringLiteral("NOWE DZIAŁKI")));
+    EXPECT_GT(strony[0].indexOf(QStringLiteral("NOWE DZIAŁKI")), strony[0].indexOf(tytul));
+    EXPECT_TRUE(strony[0].contains(QStringLiteral("Zielonka-12-AR_3.4")));
     qsizetype poprzedni = -1;
     for (const char *naglowek : {"NOWE DZIAŁKI", "DZIAŁKI DO USUNIĘCIA", "DZIAŁKI Z MODYFIKACJĄ PODMIOTU",
                                  "WŁADAJĄCY - NOWE I ZMIENIONE POZYCJE", "WŁADAJĄCY - POZYCJE DO USUNIĘCIA",
@@ -275,7 +278,7 @@ TEST_F(RaportImportuTest, ClerksRoadFromTheMenu)
         int podglady = 0;
         whenModal<ReportPreview>([&](ReportPreview *p) {
             ++podglady;
-            EXPECT_GE(p->pageCount(), 2);
+            EXPECT_EQ(p->pageCount(), 1);
             p->btZapiszPdf->click();
             p->btZamknij->click();
         });

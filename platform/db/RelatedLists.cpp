@@ -1,0 +1,24 @@
+#include "platform/db/RelatedLists.h"
+
+#include "platform/db/Query.h"
+
+namespace platform::db {
+
+void followMasterRow(const std::vector<Query *> &lists, const std::function<void()> &reopen,
+                     const std::function<void()> &cleared)
+{
+    try {
+        reopen();
+    } catch (...) {
+        // Closing only drops rows held here: it cannot fail for the reason
+        // the reading did.
+        for (Query *list : lists)
+            if (list)
+                list->close();
+        if (cleared)
+            cleared();
+        throw;
+    }
+}
+
+} // namespace platform::db
