@@ -200,7 +200,7 @@ begin
              group by x.zmiana, x.kto) w;
   end if;
   if odmowa is not null then
-    raise exception 'Wiersze należą do otwartej zmiany innego zapisu: %. Do jej końca zmienia je, zamyka lub usuwa '
+    raise exception 'Wiersze należą do otwartej zmiany: %. Do jej końca zmienia je, zamyka lub usuwa '
                     'tylko jej operator w tej zmianie; zapisz to po zakończeniu lub porzuceniu tamtej zmiany.', odmowa
       using errcode = 'insufficient_privilege';
   end if;
