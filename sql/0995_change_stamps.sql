@@ -140,8 +140,9 @@ create or replace function rejestr_wiersz(tabela text, wiersz jsonb) returns tex
 $$;
 
 -- A row an open change created, modified or closed is the change's until it
--- ends or is abandoned. Only its opener writes it meanwhile, himself (not
--- through a function with the owner's rights acting for him), stamping it
+-- ends or is abandoned. Only its opener (or the owner of the database,
+-- connected in person) writes it meanwhile, himself (not through a function
+-- with the owner's rights acting for him), stamping it
 -- with the change (kz2, or kz when he closes it, or reopening a row it
 -- closed), and deletes only a row the change created; an update run's change
 -- only the run's steps (zmiana_pisze), and abandoning the change itself. Any
@@ -153,6 +154,8 @@ create or replace function zmiana_wlasnosc() returns trigger
   language plpgsql set search_path = public, pg_temp set jit = off as $$
 declare
   wlasciciel constant boolean := db_jest_wlascicielem(current_user);
+  -- The owner connected in person writes in any open change, as its opener.
+  sesja_wlasciciela constant boolean := db_jest_wlascicielem(session_user);
   sprawdzane integer[];
   odmowa text;
 begin
@@ -178,7 +181,7 @@ begin
                       join M_ZMIANA z on z.kod = any (sprawdzane) and z.kod in (o.kz, o.kz1, o.kz2)
                       left join nowe n on n.kod = o.kod
                      where (o.kz = any (sprawdzane) or o.kz1 = any (sprawdzane) or o.kz2 = any (sprawdzane))
-                       and not coalesce(lower(z.kto) = lower(session_user) and current_user = session_user
+                       and not coalesce((lower(z.kto) = lower(session_user) or sesja_wlasciciela) and current_user = session_user
                                         and not exists (select 1 from IMPORT i where i.kod = z.kod)
                                         and (n.kz2 = z.kod or n.kz = z.kod or (o.kz = z.kod and n.kz is null)), false)) x
              where x.n <= 10
@@ -193,7 +196,7 @@ begin
                       from stare o
                       join M_ZMIANA z on z.kod = any (sprawdzane) and z.kod in (o.kz, o.kz1, o.kz2)
                      where (o.kz = any (sprawdzane) or o.kz1 = any (sprawdzane) or o.kz2 = any (sprawdzane))
-                       and not coalesce(lower(z.kto) = lower(session_user) and current_user = session_user
+                       and not coalesce((lower(z.kto) = lower(session_user) or sesja_wlasciciela) and current_user = session_user
                                         and not exists (select 1 from IMPORT i where i.kod = z.kod)
                                         and o.kz1 = z.kod, false)) x
              where x.n <= 10
