@@ -25,14 +25,17 @@ int intValue(PGconn *conn, const QString &sql) { return int(bench::number(conn, 
 int clerksChange(PGconn *conn, int n)
 {
     const int kz = intValue(conn, "insert into M_ZMIANA (stan, opis) values (1, 'benchmark') returning kod");
-    exec(conn, QString("update M_DZIALKA set pow = pow + 1, kz2 = %1 where kod in (select kod from M_DZIALKA "
-                       "where kz is null order by kod limit %2)").arg(kz).arg(n));
+    exec(conn, QString("update M_DZIALKA set pow = pow + 1, kz2 = %1 where kod in (select d.kod from M_DZIALKA d "
+                       "where d.kz is null and not exists (select 1 from M_ZMIANA z where z.stan in (0, 1) "
+                       "and z.kod in (d.kz1, d.kz2) and z.kod <> %1) order by d.kod limit %2)").arg(kz).arg(n));
     return kz;
 }
 
-// An update run that wrote persons and parcels: its key.
+// An update run that wrote persons and parcels: its key. The clerks' open
+// changes end first: the run would refuse the rows they hold.
 int updateRun(PGconn *conn)
 {
+    exec(conn, "update M_ZMIANA set stan = 2 where stan in (0, 1)");
     const int kop = intValue(conn, "select IMP_OTWORZ('benchmark')");
     exec(conn, QString("select IMP_START(%1)").arg(kop));
     for (const char *t : {"IMP_OSOBA", "IMP_DZIALKA", "IMP_DZIALKA_USUN", "IMP_PODMIOT", "IMP_PODMIOT_USUN"})

@@ -19,6 +19,8 @@ int intValue(PGconn *conn, const QString &sql) { return int(bench::number(conn, 
 double ours(PGconn *conn)
 {
     exec(conn, "begin");
+    // The clerks' open changes end first: the run would refuse the rows they hold.
+    exec(conn, "update M_ZMIANA set stan = 2 where stan in (0, 1)");
     QElapsedTimer timer;
     timer.start();
     const int kop = intValue(conn, "select IMP_OTWORZ('benchmark')");
@@ -36,6 +38,7 @@ double ours(PGconn *conn)
 double reczne(PGconn *conn)
 {
     exec(conn, "begin");
+    exec(conn, "update M_ZMIANA set stan = 2 where stan in (0, 1)");
     QElapsedTimer timer;
     timer.start();
     const int kz = intValue(conn, "insert into M_ZMIANA (stan) values (1) returning kod");
