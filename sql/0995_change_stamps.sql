@@ -123,6 +123,7 @@ create or replace function rejestr_nazwa(tabela text) returns text
       x(tabela, nazwa) where x.tabela = lower(rejestr_nazwa.tabela)), 'wiersz tabeli ' || lower(tabela))
 $$;
 
+-- A parcel as the clerk knows it: "1/1 (obręb 0001)".
 create or replace function dzialka_oznaczenie(ko integer, n1 integer, n2 integer, numer text) returns text
   language sql stable set search_path = public, pg_temp as $$
   select coalesce(nullif(btrim(numer), ''), n1 || coalesce('/' || n2, ''))
@@ -139,6 +140,27 @@ create or replace function rejestr_wiersz(tabela text, wiersz jsonb) returns tex
               else 'nr ' || (wiersz ->> 'kod') end
 $$;
 
+-- Refuses a statement that wrote rows of open changes (odmowy: the change,
+-- its operator and the row, each), naming at most ten rows a change.
+create or replace function zmiana_odmowa(tabela text, odmowy jsonb) returns void
+  language plpgsql set search_path = public, pg_temp as $$
+declare
+  opis text;
+begin
+  select string_agg(w.opis, '; ' order by w.zmiana) into opis
+    from (select x.zmiana, format('%s — zmiana %s operatora %s', string_agg(x.wiersz, ', ' order by x.kod),
+                                  x.zmiana, x.kto) as opis
+            from (select (e ->> 'zmiana')::integer as zmiana, coalesce(e ->> 'kto', '(nieznany)') as kto,
+                         (e -> 'wiersz' ->> 'kod')::integer as kod, rejestr_wiersz(tabela, e -> 'wiersz') as wiersz,
+                         row_number() over (partition by e ->> 'zmiana' order by (e -> 'wiersz' ->> 'kod')::integer) as n
+                    from jsonb_array_elements(odmowy) e) x
+           where x.n <= 10
+           group by x.zmiana, x.kto) w;
+  raise exception 'Wiersze należą do otwartej zmiany: %. Do jej końca zmienia je, zamyka lub usuwa tylko jej '
+                  'operator w tej zmianie; zapisz to po zakończeniu lub porzuceniu tamtej zmiany.', opis
+    using errcode = 'insufficient_privilege';
+end $$;
+
 -- A row an open change created, modified or closed is the change's until it
 -- ends or is abandoned. Only its opener (or the owner of the database,
 -- connected in person) writes it meanwhile, himself (not through a function
@@ -154,10 +176,10 @@ create or replace function zmiana_wlasnosc() returns trigger
   language plpgsql set search_path = public, pg_temp set jit = off as $$
 declare
   wlasciciel constant boolean := db_jest_wlascicielem(current_user);
-  -- The owner connected in person writes in any open change, as its opener.
-  sesja_wlasciciela constant boolean := db_jest_wlascicielem(session_user);
   sprawdzane integer[];
-  odmowa text;
+  -- The owner connected in person writes in any open change, as its opener.
+  wlasne integer[];
+  odmowy jsonb;
 begin
   if wlasciciel and db_przenoszenie_trwa() then
     return null;
@@ -170,42 +192,29 @@ begin
   if sprawdzane is null then
     return null;
   end if;
+  -- Those the writer opened, writing in person.
+  select array_agg(z.kod) into wlasne
+    from M_ZMIANA z
+   where z.kod = any (sprawdzane) and current_user = session_user
+     and (lower(z.kto) = lower(session_user) or db_jest_wlascicielem(session_user))
+     and not exists (select 1 from IMPORT i where i.kod = z.kod);
+  -- The rows written otherwise than the rule allows.
   if tg_op = 'UPDATE' then
-    select string_agg(w.opis, '; ' order by w.zmiana) into odmowa
-      from (select x.zmiana, format('%s — zmiana %s operatora %s', string_agg(x.wiersz, ', ' order by x.kod),
-                                    x.zmiana, x.kto) as opis
-              from (select o.kod, z.kod as zmiana, coalesce(z.kto, '(nieznany)') as kto,
-                           rejestr_wiersz(tg_table_name, to_jsonb(o)) as wiersz,
-                           row_number() over (partition by z.kod order by o.kod) as n
-                      from stare o
-                      join M_ZMIANA z on z.kod = any (sprawdzane) and z.kod in (o.kz, o.kz1, o.kz2)
-                      left join nowe n on n.kod = o.kod
-                     where (o.kz = any (sprawdzane) or o.kz1 = any (sprawdzane) or o.kz2 = any (sprawdzane))
-                       and not coalesce((lower(z.kto) = lower(session_user) or sesja_wlasciciela) and current_user = session_user
-                                        and not exists (select 1 from IMPORT i where i.kod = z.kod)
-                                        and (n.kz2 = z.kod or n.kz = z.kod or (o.kz = z.kod and n.kz is null)), false)) x
-             where x.n <= 10
-             group by x.zmiana, x.kto) w;
+    select jsonb_agg(jsonb_build_object('zmiana', z.kod, 'kto', z.kto, 'wiersz', to_jsonb(o))) into odmowy
+      from stare o
+      join M_ZMIANA z on z.kod = any (sprawdzane) and z.kod in (o.kz, o.kz1, o.kz2)
+      left join nowe n on n.kod = o.kod
+     where (o.kz = any (sprawdzane) or o.kz1 = any (sprawdzane) or o.kz2 = any (sprawdzane))
+       and not coalesce(z.kod = any (wlasne) and (n.kz2 = z.kod or n.kz = z.kod or (o.kz = z.kod and n.kz is null)), false);
   else
-    select string_agg(w.opis, '; ' order by w.zmiana) into odmowa
-      from (select x.zmiana, format('%s — zmiana %s operatora %s', string_agg(x.wiersz, ', ' order by x.kod),
-                                    x.zmiana, x.kto) as opis
-              from (select o.kod, z.kod as zmiana, coalesce(z.kto, '(nieznany)') as kto,
-                           rejestr_wiersz(tg_table_name, to_jsonb(o)) as wiersz,
-                           row_number() over (partition by z.kod order by o.kod) as n
-                      from stare o
-                      join M_ZMIANA z on z.kod = any (sprawdzane) and z.kod in (o.kz, o.kz1, o.kz2)
-                     where (o.kz = any (sprawdzane) or o.kz1 = any (sprawdzane) or o.kz2 = any (sprawdzane))
-                       and not coalesce((lower(z.kto) = lower(session_user) or sesja_wlasciciela) and current_user = session_user
-                                        and not exists (select 1 from IMPORT i where i.kod = z.kod)
-                                        and o.kz1 = z.kod, false)) x
-             where x.n <= 10
-             group by x.zmiana, x.kto) w;
+    select jsonb_agg(jsonb_build_object('zmiana', z.kod, 'kto', z.kto, 'wiersz', to_jsonb(o))) into odmowy
+      from stare o
+      join M_ZMIANA z on z.kod = any (sprawdzane) and z.kod in (o.kz, o.kz1, o.kz2)
+     where (o.kz = any (sprawdzane) or o.kz1 = any (sprawdzane) or o.kz2 = any (sprawdzane))
+       and not coalesce(z.kod = any (wlasne) and o.kz1 = z.kod, false);
   end if;
-  if odmowa is not null then
-    raise exception 'Wiersze należą do otwartej zmiany: %. Do jej końca zmienia je, zamyka lub usuwa '
-                    'tylko jej operator w tej zmianie; zapisz to po zakończeniu lub porzuceniu tamtej zmiany.', odmowa
-      using errcode = 'insufficient_privilege';
+  if odmowy is not null then
+    perform zmiana_odmowa(tg_table_name, odmowy);
   end if;
   return null;
 end $$;
