@@ -213,4 +213,15 @@ int PdfLines::pages() const { return d->pages; }
 
 void PdfLines::end() { d->painter.end(); }
 
+int updateRun(PGconn *conn)
+{
+    const int kop = int(number(conn, "select IMP_OTWORZ('benchmark')"));
+    exec(conn, QString("select IMP_START(%1)").arg(kop));
+    for (const char *t : {"IMP_OSOBA", "IMP_DZIALKA", "IMP_DZIALKA_USUN", "IMP_PODMIOT", "IMP_PODMIOT_USUN"})
+        exec(conn, QString("update %1 set zapisac = 1 where kop = %2").arg(t).arg(kop));
+    exec(conn, QString("select AKTUALIZACJA_OSOB(%1)").arg(kop));
+    exec(conn, QString("select AKTUALIZACJA_DZIALKI(%1)").arg(kop));
+    return kop;
+}
+
 } // namespace bench

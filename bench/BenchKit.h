@@ -75,6 +75,10 @@ long long number(PGconn *conn, const QString &sql);
 // each row. Returns how many.
 int plainRows(PGconn *conn, const QString &sql, const std::function<void(PGresult *, int)> &row = {});
 
+// An update run over the whole land register, as the menu runs it: opened,
+// prepared, everything marked, the persons and the parcel steps. Its key.
+int updateRun(PGconn *conn);
+
 // Widgets drawn off screen unless the environment names a platform; before
 // the application object.
 void useOffscreen();

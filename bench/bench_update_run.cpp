@@ -19,14 +19,11 @@ int intValue(PGconn *conn, const QString &sql) { return int(bench::number(conn, 
 double ours(PGconn *conn)
 {
     exec(conn, "begin");
+    // The clerks' open changes end first: the run would refuse the rows they hold.
+    exec(conn, "update M_ZMIANA set stan = 2 where stan in (0, 1)");
     QElapsedTimer timer;
     timer.start();
-    const int kop = intValue(conn, "select IMP_OTWORZ('benchmark')");
-    exec(conn, QString("select IMP_START(%1)").arg(kop));
-    for (const char *t : {"IMP_OSOBA", "IMP_DZIALKA", "IMP_DZIALKA_USUN", "IMP_PODMIOT", "IMP_PODMIOT_USUN"})
-        exec(conn, QString("update %1 set zapisac = 1 where kop = %2").arg(t).arg(kop));
-    exec(conn, QString("select AKTUALIZACJA_OSOB(%1)").arg(kop));
-    exec(conn, QString("select AKTUALIZACJA_DZIALKI(%1)").arg(kop));
+    bench::updateRun(conn);
     const double ms = bench::msSince(timer);
     exec(conn, "rollback");
     return ms;
@@ -36,6 +33,7 @@ double ours(PGconn *conn)
 double reczne(PGconn *conn)
 {
     exec(conn, "begin");
+    exec(conn, "update M_ZMIANA set stan = 2 where stan in (0, 1)");
     QElapsedTimer timer;
     timer.start();
     const int kz = intValue(conn, "insert into M_ZMIANA (stan) values (1) returning kod");

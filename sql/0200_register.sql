@@ -33,6 +33,16 @@ begin
 end $$;
 select db_function_right('db_przenoszenie_kto', 'brak');
 
+-- Whether the owner's code rewrites rows as they were (abandoning a change,
+-- renaming an operator) in this transaction: no history, no stamps of its
+-- own, no rule of open changes.
+create or replace function db_przenoszenie_trwa() returns boolean
+  language plpgsql set search_path = public, pg_temp as $$
+begin
+  return current_setting('rolvana.przenoszenie_kto', true) = 'on'
+         and exists (select 1 from db_przenoszenie_kto p where p.xid = pg_current_xact_id());
+end $$;
+
 create or replace function audit_insert() returns trigger
   language plpgsql set search_path = public, pg_temp as $$
 begin
@@ -53,7 +63,7 @@ create or replace function audit_update() returns trigger
   language plpgsql set search_path = public, pg_temp as $$
 begin
   if current_setting('rolvana.przenoszenie_kto', true) = 'on' and db_jest_wlascicielem(current_user)
-     and exists (select 1 from db_przenoszenie_kto p where p.xid = pg_current_xact_id()) then
+     and db_przenoszenie_trwa() then
     return new;
   end if;
   new.data1 := old.data1;

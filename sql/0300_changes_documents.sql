@@ -1,35 +1,13 @@
 -- Abandoning a register change, and the file stored with a document.
 
--- Abandons the register change kz: what the change did to the live register
--- tables is undone. Rows it created go, rows it closed are current again, and
--- rows it modified get back the contents they had before it, where the table
--- keeps its superseded versions (S_ tables); the row stays current, with the
--- change stamps of the live row. The versions that belong to the change go
--- too, never those of another change. Returns 0 when the change was
--- abandoned; an unknown or ended change is an error with nothing changed.
---
--- Other changes over the same rows. The change that came to a row later must
--- go first: a row this change created, or modified before another change
--- first came to it, refuses the abandonment, naming that change, with nothing
--- changed (its work stands on what this change wrote). A change that was at
--- the row before this one and wrote again after it keeps its work: the row's
--- history is replayed without this change's writes, so each later write puts
--- back only the columns it changed, and the row and its versions end as if
--- this change had never touched it.
---
--- A row the change created that rows outside any open change still refer to
--- (a claim or contract made in the change and linked later outside it) is
--- kept, as made outside a change (kz1 1): removing it would break the links,
--- which are not this change's to remove. Referred to by a row of another open
--- change, it is refused as above.
---
--- It rewrites the history tables, which nobody writes directly, so it runs
--- with the owner's rights; it checks no caller: only M_porzuc_zmiane and the
--- functions that abandon a change on the operator's behalf (an update run),
--- which check their callers' rights themselves, may call it.
--- The stamps (kz2, datax, ktox) a row had before an open register change
--- closed it, kept by its trigger while the change is open: abandoning the
--- change gives a row it closed, or closed and reopened, back with them.
+-- What an open register change found in the rows it took. A row belongs to
+-- the open change that created, modified or closed it until the change ends
+-- (0995_change_stamps.sql keeps everybody else off it); when the change
+-- first takes a row, its trigger keeps here the stamps the row had (kz, kz2,
+-- datax, ktox), and the whole row where the table keeps no superseded
+-- versions (no S_ table), so that abandoning the change puts the row back as
+-- it found it. The tables a change inserted rows into are kept beside, so
+-- that abandoning it visits only the tables it wrote.
 create table if not exists zmiana_stemple (
   zmiana integer not null,
   tabela text not null,
@@ -37,59 +15,51 @@ create table if not exists zmiana_stemple (
   kz2    integer,
   datax  timestamp(3),
   ktox   varchar(100),
+  kz     integer,
+  wiersz jsonb,
   primary key (zmiana, tabela, kod)
 );
--- Written only by the triggers below and by abandoning or ending a change:
--- a row typed in by hand would give any register row forged stamps.
+create table if not exists zmiana_tabele (
+  zmiana integer not null,
+  tabela text not null,
+  primary key (zmiana, tabela)
+);
+-- Written only by the triggers and by abandoning or ending a change: a row
+-- typed in by hand would give any register row forged stamps or contents.
 select db_table_right('zmiana_stemple', 'brak');
+select db_table_right('zmiana_tabele', 'brak');
 
--- A row a register change closes: its stamps as they were, so that the
--- change's abandonment gives the row back as it found it. The first closing
--- in a change counts: a row closed again after its reopening in the same
--- change keeps the stamps from before the change. A trigger function, so
--- that nobody can call it with stamps of his own choosing.
-create or replace function zmiana_stemple_zachowaj() returns trigger
-  language plpgsql security definer set search_path = public, pg_temp as $$
+-- The changes the owner's own code writes for in a transaction: an update
+-- run's steps write the rows of the run's change (imp_krok says so here).
+-- Rows of finished transactions are dropped by the next one.
+create table if not exists zmiana_pisze (
+  xid    xid8 not null,
+  zmiana integer not null,
+  primary key (xid, zmiana)
+);
+select db_table_right('zmiana_pisze', 'brak');
+
+create or replace function zmiana_pisze(kz integer) returns void
+  language plpgsql set search_path = public, pg_temp as $$
 begin
-  if exists (select 1 from M_ZMIANA z where z.kod = new.kz and z.stan in (0, 1)) then
-    insert into zmiana_stemple
-    select new.kz, tg_table_name, (to_jsonb(old) ->> 'kod')::integer, old.kz2, old.datax, old.ktox
-     where to_jsonb(old) ->> 'kod' is not null
-    on conflict do nothing;
-  end if;
-  return new;
+  delete from zmiana_pisze p where p.xid < pg_snapshot_xmin(pg_current_snapshot());
+  insert into zmiana_pisze values (pg_current_xact_id(), kz) on conflict do nothing;
 end $$;
+select db_function_right('zmiana_pisze', 'brak');
 
--- Beside the audit trigger of every register table that has one.
-create or replace function zmiana_stemple_wyzwalacze() returns void
-  language plpgsql as $$
-declare
-  t record;
-begin
-  for t in
-    select distinct c.relname::text as tabela
-      from pg_trigger g join pg_class c on c.oid = g.tgrelid
-     where g.tgfoid = 'audit_update'::regproc and c.relnamespace = 'public'::regnamespace
-  loop
-    execute format('create or replace trigger %I before update on %I for each row '
-                   'when (old.kz is null and new.kz > 1) execute function zmiana_stemple_zachowaj()',
-                   t.tabela || '_stemple', t.tabela);
-  end loop;
-end $$;
-select zmiana_stemple_wyzwalacze();
-select db_function_right('zmiana_stemple_wyzwalacze', 'brak');
-
--- An ended change is never abandoned: its kept stamps go.
+-- An ended change is never abandoned: what it kept for that goes.
 create or replace function zmiana_stemple_koniec() returns trigger
   language plpgsql security definer set search_path = public, pg_temp as $$
 begin
   delete from zmiana_stemple s where s.zmiana = new.kod;
+  delete from zmiana_tabele s where s.zmiana = new.kod;
   return null;
 end $$;
 select db_function_right('zmiana_stemple_koniec', 'brak');
 create or replace trigger m_zmiana_stemple_koniec after update of stan on M_ZMIANA
   for each row when (new.stan = 2 and old.stan is distinct from 2)
   execute function zmiana_stemple_koniec();
+
 
 -- Who may write a register change. A change is its opener's: only the
 -- operator who opened it (kto) changes, ends, abandons or deletes it, and a
@@ -117,78 +87,71 @@ end $$;
 create or replace trigger m_zmiana_pisze before update or delete on M_ZMIANA
   for each row execute function change_writer();
 
+
+-- Abandons the register change kz: what it did to the register is undone.
+-- No one else writes a row of an open change, so there is nothing to weigh
+-- against later work: the change row is locked first (a write in the change
+-- takes it shared, so writes still in progress are waited for and new ones
+-- wait), then the change's rows in the tables it wrote; per table, rows it
+-- created go, rows it modified get back the contents of their first version
+-- it superseded (S_ tables) or the row it kept (tables without history),
+-- rows it closed are current again, each with the stamps it found, and the
+-- versions the change made go while every other version stays. The history
+-- triggers are off meanwhile (db_przenoszenie_kto), so nothing is written to
+-- be deleted again. Returns 0; an unknown, ended or abandoned change is an
+-- error with nothing changed.
+--
+-- A row the change created that rows outside it still refer to (a claim or
+-- contract made in the change and linked later outside it) is kept, as made
+-- outside a change (kz1 1): removing it would break the links, which are not
+-- the change's to remove.
+--
+-- It runs with the owner's rights and checks no caller: only M_porzuc_zmiane
+-- and IMP_PORZUC, which check their callers themselves, may call it.
 create or replace function zmiana_porzuc(kz integer) returns integer
-  language plpgsql security definer set search_path = public, pg_temp as $$
+  language plpgsql security definer set search_path = public, pg_temp set jit = off as $$
 declare
-  zmiana constant integer := kz;
-  -- The live row's own stamps: who closed, created and changed it, and when.
-  stemple constant text[] := array['kod', 'kz', 'kz1', 'datax', 'ktox', 'data1', 'kto1'];
+  v_kz constant integer := kz;
+  -- Stamps put back from what the change found, not from a version.
+  stemple constant text[] := array['kod', 'kz', 'kz2', 'datax', 'ktox'];
   v_stan smallint;
   t record;
-  w record;
   f record;
-  kolumny text;
   historia text;
-  pozniejsza integer;
+  kolumny text;
+  wartosci text;
   odwolania text;
-  wersje jsonb[];
-  nowe jsonb[];
-  zywy jsonb;
-  odtworzony jsonb;
-  nastepny jsonb;
+  nowe constant text := '(m.kz1 = $1 or ((m.kz2 = $1 or m.kz = $1) and not exists (select 1 from zmiana_stemple b '
+                        'where b.zmiana = $1 and b.tabela = $2 and b.kod = m.kod)))';
 begin
-  select z.stan into v_stan from M_ZMIANA z where z.kod = zmiana for update;
+  select z.stan into v_stan from M_ZMIANA z where z.kod = v_kz for update;
   if not found then
-    raise exception 'Zmiana % nie istnieje.', zmiana;
+    raise exception 'Zmiana % nie istnieje.', v_kz;
   end if;
-  if v_stan = 2 then
-    raise exception 'Zmiana % została zakończona i nie może być porzucona.', zmiana;
+  if v_stan in (2, 11) then
+    raise exception 'Zmiana % została już %: nie można jej porzucić.', v_kz,
+      case v_stan when 2 then 'zakończona' else 'porzucona' end;
   end if;
+  perform db_przenoszenie_kto(true);
 
-  -- Every live register table that carries the change columns.
   for t in
-    select c.table_name::text as tabela
-      from information_schema.columns c
-      join information_schema.tables tb
-        on tb.table_schema = c.table_schema and tb.table_name = c.table_name
-     where c.table_schema = current_schema()
-       and tb.table_type = 'BASE TABLE'
-       and c.table_name like 'm\_%'
-       and c.column_name in ('kz', 'kz2', 'kz1')
-     group by c.table_name
-    having count(*) = 3
-     order by c.table_name
+    select x.tabela from zmiana_stemple x where x.zmiana = v_kz
+    union
+    select x.tabela from zmiana_tabele x where x.zmiana = v_kz
+    order by 1
   loop
     historia := 's_' || substr(t.tabela, 3);
     if to_regclass(historia) is null then
       historia := null;
     end if;
+    -- The change's rows, before anything is written.
+    execute format('select count(*) from (select 1 from %I m where m.kz1 = $1 or m.kz2 = $1 or m.kz = $1 '
+                   'or m.kod in (select b.kod from zmiana_stemple b where b.zmiana = $1 and b.tabela = $2) '
+                   'for update of m) x', t.tabela)
+      using v_kz, t.tabela;
 
-    -- A row the change created that another change wrote on since.
-    execute format('select m.kz2 from %I m where m.kz1 = $1 and m.kz2 > 1 and m.kz2 <> $1 limit 1', t.tabela)
-      into pozniejsza using zmiana;
-    if pozniejsza is null and historia is not null then
-      execute format('select s.kz from %I s join %I m on m.kod = s.kod '
-                     'where m.kz1 = $1 and s.kz > 1 and s.kz <> $1 limit 1', historia, t.tabela)
-        into pozniejsza using zmiana;
-      -- A row the change modified that a change coming to it later wrote on.
-      if pozniejsza is null then
-        execute format($q$
-          with z as (select s.kod, min(s.datax) as od from %1$I s where s.kz = $1 group by s.kod)
-          select s.kz
-            from z
-            join %1$I s on s.kod = z.kod and s.kz > 1 and s.kz <> $1
-            join %2$I m on m.kod = z.kod
-           where m.kz1 is distinct from s.kz
-           group by z.kod, z.od, s.kz
-          having min(s.datax) > z.od
-           limit 1$q$, historia, t.tabela)
-          into pozniejsza using zmiana;
-      end if;
-    end if;
-
-    -- Rows of this table that other register rows refer to, by the foreign
-    -- keys of one column: those of rows outside this change.
+    -- Rows it created that rows outside it refer to, by the foreign keys of
+    -- one column: kept, as made outside a change.
     odwolania := null;
     for f in
       select r.relname::text as tabela, a.attname::text as kolumna, b.attname::text as cel
@@ -201,111 +164,55 @@ begin
          and exists (select 1 from pg_attribute k
                       where k.attrelid = c.conrelid and k.attname = 'kz1' and not k.attisdropped)
     loop
-      if pozniejsza is null then
-        execute format('select r.kz1 from %I r join %I m on m.%I = r.%I '
-                       'join M_ZMIANA z on z.kod = r.kz1 and z.stan in (0, 1) '
-                       'where m.kz1 = $1 and r.kz1 > 1 and r.kz1 <> $1 limit 1',
-                       f.tabela, t.tabela, f.cel, f.kolumna)
-          into pozniejsza using zmiana;
-      end if;
       odwolania := concat_ws(' or ', odwolania,
                              format('exists (select 1 from %I r where r.%I = m.%I and r.kz1 is distinct from $1)',
                                     f.tabela, f.kolumna, f.cel));
     end loop;
-
-    if pozniejsza is not null then
-      raise exception 'Zmiany % nie można porzucić: wiersze, które zmieniła (%), zmieniła później zmiana %. '
-                      'Najpierw porzuć zmianę %.', zmiana, lower(t.tabela), pozniejsza, pozniejsza;
-    end if;
-
     if odwolania is not null then
-      execute format('update %I m set kz1 = 1, kz2 = case when m.kz2 = $1 then 1 else m.kz2 end '
-                     'where m.kz1 = $1 and (%s)', t.tabela, odwolania)
-        using zmiana;
+      execute format('update %I m set kz1 = 1, kz2 = case when m.kz2 = $1 then 1 else m.kz2 end, '
+                     'kz = case when m.kz = $1 then null else m.kz end where %s and (%s)',
+                     t.tabela, nowe, odwolania)
+        using v_kz, t.tabela;
     end if;
-    execute format('delete from %I where kz1 = $1', t.tabela) using zmiana;
-    execute format('update %I set kz = null where kz = $1', t.tabela) using zmiana;
+    execute format('delete from %I m where %s', t.tabela, nowe) using v_kz, t.tabela;
 
+    -- Rows it modified or closed, as it found them.
     if historia is not null then
-      select string_agg(format('%I', column_name), ', ' order by ordinal_position)
+      select string_agg(format('%I', a.attname), ', ' order by a.attnum),
+             string_agg(format('case when v.kod is null then m.%1$I else v.%1$I end', a.attname), ', '
+                        order by a.attnum)
+        into kolumny, wartosci
+        from pg_attribute a
+       where a.attrelid = t.tabela::regclass and a.attnum > 0 and not a.attisdropped and a.attgenerated = ''
+         and a.attname <> all (stemple);
+      execute format($q$
+        update %1$I m set (%3$s, kz, kz2, datax, ktox) = (%4$s, b.kz, b.kz2, b.datax, b.ktox)
+          from zmiana_stemple b
+          left join (select distinct on (s.kod) s.* from %2$I s where s.kz = $1 and s.usun = 0
+                      order by s.kod, s.datax, s.ctid) v on v.kod = b.kod
+         where b.zmiana = $1 and b.tabela = $2 and m.kod = b.kod$q$,
+        t.tabela, historia, kolumny, wartosci)
+        using v_kz, t.tabela;
+      -- The rows it superseded (kz), the states it made (kz2) and the rows
+      -- it created (kz1).
+      execute format('delete from %I where kz = $1 or kz1 = $1 or kz2 = $1', historia) using v_kz;
+    else
+      select string_agg(format('%I', a.attname), ', ' order by a.attnum)
         into kolumny
-        from information_schema.columns
-       where table_schema = current_schema() and table_name = t.tabela
-         and column_name <> all (stemple);
-
-      -- Rows another change wrote on after this one: their history replayed
-      -- without this change's writes. A version is the state a write
-      -- superseded; the write is by the version's kz, and what it changed is
-      -- the difference to the next version (to the live row after the last).
-      for w in
-        execute format($q$
-          with z as (select s.kod, min(s.datax) as od from %1$I s where s.kz = $1 group by s.kod)
-          select distinct z.kod
-            from z
-            join %1$I s on s.kod = z.kod and s.kz > 1 and s.kz <> $1 and s.datax > z.od
-            join %2$I m on m.kod = z.kod$q$, historia, t.tabela)
-          using zmiana
-      loop
-        execute format('select array_agg(to_jsonb(s) order by s.datax, s.ctid) from %I s where s.kod = $1',
-                       historia)
-          into wersje using w.kod;
-        execute format('select to_jsonb(m) from %I m where m.kod = $1', t.tabela) into zywy using w.kod;
-        odtworzony := wersje[1];
-        nowe := '{}';
-        for i in 1 .. cardinality(wersje) loop
-          nastepny := case when i < cardinality(wersje) then wersje[i + 1] else zywy end;
-          continue when (wersje[i] ->> 'kz')::integer is not distinct from zmiana;
-          nowe := nowe || (odtworzony || jsonb_build_object('kz', wersje[i] -> 'kz', 'datax', wersje[i] -> 'datax',
-                                                      'ktox', wersje[i] -> 'ktox', 'usun', wersje[i] -> 'usun'));
-          odtworzony := odtworzony || coalesce((select jsonb_object_agg(e.key, e.value)
-                                      from jsonb_each(nastepny) e
-                                     where e.key <> all (stemple) and e.key <> 'usun'
-                                       and e.value is distinct from wersje[i] -> e.key), '{}');
-        end loop;
-        execute format('update %I set (%s) = (select %s from jsonb_populate_record(null::%I, $1)) '
-                       'where kod = $2', t.tabela, kolumny, kolumny, t.tabela)
-          using odtworzony, w.kod;
-        execute format('delete from %I where kod = $1', historia) using w.kod;
-        execute format('insert into %I select * from jsonb_populate_recordset(null::%I, $1)',
-                       historia, historia)
-          using to_jsonb(nowe);
-      end loop;
-
-      -- The contents each row had before the change first modified it.
-      for w in
-        execute format('select distinct on (kod) kod, to_jsonb(s) as wersja from %I s '
-                       'where s.kz = $1 and s.usun = 0 order by kod, datax', historia)
-          using zmiana
-      loop
-        execute format('update %I set (%s) = (select %s from jsonb_populate_record(null::%I, $1)) '
-                       'where kod = $2 and kz2 = $3',
-                       t.tabela, kolumny, kolumny, t.tabela)
-          using w.wersja, w.kod, zmiana;
-      end loop;
-      -- The versions of what the change did: the rows it superseded (kz),
-      -- the states it made, superseded since outside any change or by its
-      -- undoing just now (kz2; by another change it was replayed above), and
-      -- the rows it created (kz1).
-      execute format('delete from %I where kz = $1 or kz1 = $1 or kz2 = $1', historia)
-        using zmiana;
-    end if;
-
-    -- Rows the change closed (and perhaps reopened) without writing their
-    -- contents: current again with the stamps they had before it. A row whose
-    -- contents the change wrote got its kz2 back from its version above.
-    if exists (select 1 from zmiana_stemple s where s.zmiana = $1 and s.tabela = t.tabela) then
-      perform db_przenoszenie_kto(true);
-      execute format('update %I m set kz2 = s.kz2, datax = s.datax, ktox = s.ktox '
-                     'from zmiana_stemple s '
-                     'where s.zmiana = $1 and s.tabela = $2 and m.kod = s.kod '
-                     'and m.kz is null and m.kz2 = $1', t.tabela)
-        using zmiana, t.tabela;
-      perform db_przenoszenie_kto(false);
+        from pg_attribute a
+       where a.attrelid = t.tabela::regclass and a.attnum > 0 and not a.attisdropped and a.attgenerated = ''
+         and a.attname <> 'kod';
+      execute format('update %1$I m set (%2$s) = (select %2$s from jsonb_populate_record(null::%1$I, b.wiersz)) '
+                     'from zmiana_stemple b where b.zmiana = $1 and b.tabela = $2 and m.kod = b.kod',
+                     t.tabela, kolumny)
+        using v_kz, t.tabela;
     end if;
   end loop;
-  execute 'delete from zmiana_stemple where zmiana = $1' using zmiana;
+  delete from zmiana_stemple s where s.zmiana = v_kz;
+  delete from zmiana_tabele s where s.zmiana = v_kz;
+  perform db_przenoszenie_kto(false);
 
-  update M_ZMIANA set stan = 11 where kod = zmiana and stan <> 11;
+  update M_ZMIANA set stan = 11 where kod = v_kz;
   return 0;
 end $$;
 select db_function_right('zmiana_porzuc', 'brak');

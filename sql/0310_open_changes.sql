@@ -38,6 +38,49 @@ end $$;
 create or replace trigger m_zmiana_stan before insert or update of stan on M_ZMIANA
   for each row execute function change_state();
 
+-- A change's key is the server's: an operator takes the next key of the
+-- sequence and supplies none of his own (keys taken ahead would fail other
+-- clerks' "Start"), a key never changes (a renumbered change would leave
+-- its rows behind), and a change once started is never deleted (a new one
+-- under its key would be abandoned with its work). The owner's loaders give
+-- keys of their own.
+create or replace function zmiana_klucz_serwera(kod integer) returns boolean
+  language plpgsql security definer set search_path = public, pg_temp as $$
+begin
+  return kod = currval(pg_get_serial_sequence('m_zmiana', 'kod'))
+         and not exists (select 1 from M_ZMIANA z where z.kod = zmiana_klucz_serwera.kod);
+exception when object_not_in_prerequisite_state then
+  return false;
+end $$;
+select db_function_right('zmiana_klucz_serwera', 'dostep');
+
+create or replace function change_key() returns trigger
+  language plpgsql set search_path = public, pg_temp as $$
+begin
+  if tg_op = 'INSERT' then
+    if not db_jest_wlascicielem(current_user) and not zmiana_klucz_serwera(new.kod) then
+      raise exception 'Numer zmiany nadaje serwer: nowej zmiany nie zapisuje się z własnym numerem (%).', new.kod
+        using errcode = 'insufficient_privilege';
+    end if;
+    return new;
+  elsif tg_op = 'UPDATE' then
+    if new.kod is distinct from old.kod then
+      raise exception 'Numer zmiany % nie może się zmienić.', old.kod
+        using errcode = 'insufficient_privilege';
+    end if;
+    return new;
+  end if;
+  if old.stan >= 1 then
+    raise exception 'Zmiana % została rozpoczęta: nie można jej usunąć. Otwartą można zakończyć albo porzucić.',
+      old.kod
+      using errcode = 'insufficient_privilege';
+  end if;
+  return old;
+end $$;
+-- After the opener's check (m_zmiana_pisze): another's change is refused as such.
+create or replace trigger m_zmiana_trwala before insert or update or delete on M_ZMIANA
+  for each row execute function change_key();
+
 -- Which program holds a change. While a program has a change open, its
 -- session holds it: a row here names the session (its process) and an
 -- advisory lock of that session whose key was drawn at random when it took

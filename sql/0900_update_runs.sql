@@ -410,6 +410,8 @@ begin
   if not (v_krok = any (kroki)) then
     raise exception 'Aktualizacja nr % nie czeka na ten krok.', v_kop;
   end if;
+  -- The step writes the rows of the run's change (and only the step).
+  perform zmiana_pisze(v_kop);
   return v_krok;
 end $$;
 

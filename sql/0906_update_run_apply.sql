@@ -475,10 +475,7 @@ begin
                    (2, 'm_osp', 'osoby prawne i grupy', true, null, null),
                    (3, 'm_grupa', 'członkowie małżeństw i grup', true, null, null),
                    (4, 'm_dzialka', 'działki', true,
-                    $o$coalesce(nullif(btrim(x.numer), ''), x.n1 || coalesce('/' || x.n2, ''))
-                       || coalesce(' (obręb ' || (select case o.wyr when 'M' then o.numer
-                                                                    else concat_ws(' ', o.nazwa, o.numer) end
-                                                    from M_OBREBY o where o.kod = x.ko) || ')', '')$o$,
+                    'dzialka_oznaczenie(x.ko, x.n1, x.n2, x.numer)',
                     'row(x.ko, x.n1, x.n2, x.kod)'),
                    (5, 'm_podmiot', 'podmioty działek', true, null, null),
                    (6, 'm_raty', 'raty', false, null, null))
@@ -518,9 +515,9 @@ end $$;
 
 -- IMP_PORZUC(kop) -> 0. Run at krok 0 to 3; leaves krok 5 (stan 2). The
 -- run's change is abandoned through zmiana_porzuc (rows it created go, rows
--- it closed are current again, parcels and holders it modified get back
--- their versions); persons and instalments it modified and parcels it
--- brought back into the stock get back the rows it kept before. The buffers
+-- it closed are current again, rows it modified get back what they had);
+-- persons and instalments it modified and parcels it brought back into the
+-- stock get back the rows it kept before. The buffers
 -- stay; the run's T_RATY rows go, and so do the names, places, streets and
 -- addresses it added to the dictionaries, unless something uses them by now.
 -- An undo never puts back what was saved after it: when a row the run wrote
@@ -543,13 +540,10 @@ begin
                     v_kop, v_zmienione;
   end if;
   perform zmiana_porzuc(v_kop);
-  -- A version put back must not come back closed by the change it was
-  -- superseded by: nothing stays closed by an abandoned run.
-  update M_DZIALKA d set kz = null where d.kz = v_kop;
-  update M_PODMIOT p set kz = null where p.kz = v_kop;
-  update M_GRUPA g set kz = null where g.kz = v_kop;
   -- Only the tables whose rows the run's own functions keep, and only the
-  -- versions those functions wrote, whatever else the table holds.
+  -- versions those functions wrote, whatever else the table holds; as they
+  -- were, stamps included, and with no history of their own.
+  perform db_przenoszenie_kto(true);
   for t in select distinct w.tabela from IMP_WERSJA w
             where w.kop = v_kop and w.tabela in ('m_dzialka', 'm_osf', 'm_osp', 'm_raty')
             order by 1 loop
@@ -563,6 +557,7 @@ begin
                    t, kolumny, kolumny, t)
       using v_kop, t;
   end loop;
+  perform db_przenoszenie_kto(false);
   delete from IMP_WERSJA w where w.kop = v_kop;
   perform imp_usun_nowe_slowniki(v_kop);
   delete from T_RATY r where r.kop = v_kop;

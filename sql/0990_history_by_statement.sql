@@ -18,7 +18,13 @@ declare
   wybor text;     -- the same, of the old rows
   stare_k text;   -- the contents compared: all columns but the stamps
   nowe_k text;
+  otwarte integer[];
 begin
+  -- Rows put back as they were write no versions.
+  if db_przenoszenie_trwa() then
+    return null;
+  end if;
+  select array_agg(z.kod) into otwarte from M_ZMIANA z where z.stan in (0, 1);
   select string_agg(format('%I', h.attname), ', ' order by h.attnum),
          string_agg(format('o.%I', h.attname), ', ' order by h.attnum)
     into kolumny, wybor
@@ -29,7 +35,8 @@ begin
      and h.attname not in ('datax', 'ktox', 'kz', 'usun');
   if tg_op = 'UPDATE' then
     -- Rows whose contents changed (the stamps alone are no new version); the
-    -- change that superseded each is chosen as keep_version chooses it.
+    -- change that superseded each is chosen as keep_version chooses it, and
+    -- an open change that closes the row, or reopens it, supersedes it too.
     select string_agg(format('o.%I', a.attname), ', ' order by a.attnum),
            string_agg(format('n.%I', a.attname), ', ' order by a.attnum)
       into stare_k, nowe_k
@@ -39,17 +46,18 @@ begin
     execute format(
       'insert into %1$I (%2$s, datax, ktox, kz, usun) '
       'select %3$s, localtimestamp(3), session_user, '
-      'case when n.kz2 > 1 and (n.kz2 is distinct from o.kz2 or exists (select 1 from M_ZMIANA z '
-      'where z.kod = n.kz2 and z.stan in (0, 1))) then n.kz2 else 1 end, 0 '
+      'case when n.kz2 > 1 and (n.kz2 is distinct from o.kz2 or n.kz2 = any ($1)) then n.kz2 '
+      'when n.kz = any ($1) then n.kz when o.kz = any ($1) and n.kz is null then o.kz else 1 end, 0 '
       'from stare o join nowe n on n.kod = o.kod where row(%4$s) is distinct from row(%5$s)',
-      historia, kolumny, wybor, stare_k, nowe_k);
+      historia, kolumny, wybor, stare_k, nowe_k)
+      using otwarte;
   else
     execute format(
       'insert into %1$I (%2$s, datax, ktox, kz, usun) '
       'select %3$s, localtimestamp(3), session_user, '
-      'case when o.kz1 > 1 and exists (select 1 from M_ZMIANA z where z.kod = o.kz1 and z.stan in (0, 1)) '
-      'then o.kz1 else 1 end, 1 from stare o',
-      historia, kolumny, wybor);
+      'case when o.kz1 = any ($1) then o.kz1 else 1 end, 1 from stare o',
+      historia, kolumny, wybor)
+      using otwarte;
   end if;
   return null;
 end $$;

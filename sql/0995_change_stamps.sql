@@ -3,10 +3,8 @@
 -- change): a row stamped with another clerk's change would be undone with
 -- that change, and a row stamped with an ended one could never be. An update
 -- run's change is written only by the run's steps, which run with the
--- owner's rights; the owner of the database is not held back. A clerk
--- outside a change cannot rewrite a row that another clerk's open change
--- wrote last (or made) either: the change's abandonment would put it back
--- over his work.
+-- owner's rights; the owner of the database is not held back. Who may write
+-- a row an open change already holds is zmiana_wlasnosc's rule, below.
 --
 -- This file runs after every file that creates a register table, so that
 -- each of them gets the same trigger; the history tables (S_) are written
@@ -15,7 +13,6 @@
 create or replace function rejestr_stemple() returns trigger
   language plpgsql set search_path = public, pg_temp as $$
 declare
-  stemple constant text[] := array['kz', 'kz1', 'kz2', 'data1', 'kto1', 'datax', 'ktox'];
   nowy jsonb;
   stary jsonb;
   kolumna text;
@@ -54,24 +51,6 @@ begin
         using errcode = 'insufficient_privilege';
     end if;
   end loop;
-  -- Contents rewritten outside the writer's own change, in a row that
-  -- another clerk's open change made or wrote last.
-  if tg_op = 'UPDATE' and (nowy ->> 'kz2') is not distinct from (stary ->> 'kz2')
-     and (coalesce((stary ->> 'kz2')::integer, 0) > 1 or coalesce((stary ->> 'kz1')::integer, 0) > 1) then
-    select m.kod, m.kto into z
-      from M_ZMIANA m
-     where m.kod in ((stary ->> 'kz2')::integer, (stary ->> 'kz1')::integer)
-       and m.stan in (0, 1) and lower(coalesce(m.kto, '')) <> lower(session_user)
-       and not exists (select 1 from IMPORT i where i.kod = m.kod)
-     order by m.kod desc
-     limit 1;
-    if z.kod is not null and (nowy - stemple) is distinct from (stary - stemple) then
-      raise exception 'Wiersz (%) należy do otwartej zmiany % operatora %: zmienić go można w zmianie '
-                      'albo po zakończeniu lub porzuceniu tamtej.', lower(tg_table_name), z.kod,
-        coalesce(z.kto, '(nieznany)')
-        using errcode = 'insufficient_privilege';
-    end if;
-  end if;
   return new;
 end $$;
 
@@ -92,12 +71,12 @@ begin
       join pg_catalog.pg_attribute a on a.attrelid = c.oid and a.attnum > 0 and not a.attisdropped
      where c.relnamespace = 'public'::regnamespace and c.relkind in ('r', 'p')
        and a.attname in ('kz', 'kz1', 'kz2')
-       and c.relname not like 's\_%' and c.relname <> 'zmiana_stemple'
+       and c.relname not like 's\_%' and c.relname not like 'zmiana\_%'
      group by c.oid, c.relname
   loop
     -- Skipped in the server's own code for the owner of the database (and a
     -- function with his rights: the update run's bulk statements pay
-    -- nothing), rows outside any change, and updates of rows of no change.
+    -- nothing), rows outside any change, and updates that keep the stamps.
     execute format('create or replace trigger %I before insert on %s for each row when (%s and (%s)) '
                    'execute function rejestr_stemple()', t.nazwa || '_stemple_ins', t.tabela, wlasciciel,
                    concat_ws(' or ', case when t.kz then 'new.kz > 1' end, case when t.kz1 then 'new.kz1 > 1' end,
@@ -105,9 +84,177 @@ begin
     execute format('create or replace trigger %I before update on %s for each row when (%s and (%s)) '
                    'execute function rejestr_stemple()', t.nazwa || '_stemple_upd', t.tabela, wlasciciel,
                    concat_ws(' or ', case when t.kz then 'new.kz > 1 and new.kz is distinct from old.kz' end,
-                             case when t.kz1 then 'new.kz1 > 1 or old.kz1 > 1' end,
-                             case when t.kz2 then 'new.kz2 > 1 or old.kz2 > 1' end));
+                             case when t.kz1 then 'new.kz1 > 1 and new.kz1 is distinct from old.kz1' end,
+                             case when t.kz2 then 'new.kz2 > 1 and new.kz2 is distinct from old.kz2' end));
+    -- The rows of open changes: kept off by zmiana_wlasnosc, taken with
+    -- their stamps by zmiana_obrazy; on every table whose rows abandoning a
+    -- change puts back.
+    if t.kz and t.kz1 and t.kz2 and t.nazwa like 'm\_%' then
+      execute format('create or replace trigger %I after update on %s referencing old table as stare '
+                     'new table as nowe for each statement execute function zmiana_wlasnosc()',
+                     t.nazwa || '_wlasnosc_upd', t.tabela);
+      execute format('create or replace trigger %I after delete on %s referencing old table as stare '
+                     'for each statement execute function zmiana_wlasnosc()', t.nazwa || '_wlasnosc_del', t.tabela);
+      execute format('create or replace trigger %I after update on %s referencing old table as stare '
+                     'new table as nowe for each statement execute function zmiana_obrazy()',
+                     t.nazwa || '_obraz_upd', t.tabela);
+      execute format('create or replace trigger %I after insert on %s referencing new table as nowe '
+                     'for each statement execute function zmiana_obrazy()', t.nazwa || '_obraz_ins', t.tabela);
+    end if;
   end loop;
 end $$;
-select rejestr_stemple_wyzwalacze();
+
 select db_function_right('rejestr_stemple_wyzwalacze', 'brak');
+
+-- A register row as the clerk knows it: parcels by number and precinct, the
+-- other rows by what they are and their key. From the row's columns (jsonb),
+-- as a rule's refusal names it.
+create or replace function rejestr_nazwa(tabela text) returns text
+  language sql immutable as $$
+  select coalesce((select x.nazwa from (values
+      ('m_dzialka', 'działka'), ('m_podmiot', 'podmiot działki'), ('m_osf', 'osoba fizyczna'),
+      ('m_osp', 'osoba prawna lub grupa'), ('m_grupa', 'członek małżeństwa lub grupy'),
+      ('m_uwagi', 'uwaga'), ('m_dz_rgr', 'grupa użytkowa działki'), ('m_dz_uzb', 'uzbrojenie działki'),
+      ('m_dz_uz', 'użytek działki'), ('m_dz_adr', 'adres działki'), ('m_dz_plan', 'przypisanie do planu'),
+      ('m_dz_plan_wyk', 'plan wykorzystania nieruchomości'), ('m_plan', 'wpis planu zagospodarowania'),
+      ('m_opr', 'ograniczone prawo rzeczowe'), ('m_nie', 'nieruchomość'), ('m_wycena', 'wycena'),
+      ('m_dokument', 'dokument'), ('m_dokument_obiekt', 'powiązanie dokumentu'), ('m_sprawa', 'sprawa'),
+      ('m_sprawa_obiekt', 'obiekt sprawy'), ('m_umowa', 'umowa'), ('m_umowa_obiekt', 'obiekt umowy'))
+      x(tabela, nazwa) where x.tabela = lower(rejestr_nazwa.tabela)), 'wiersz tabeli ' || lower(tabela))
+$$;
+
+-- A parcel as the clerk knows it: "1/1 (obręb 0001)".
+create or replace function dzialka_oznaczenie(ko integer, n1 integer, n2 integer, numer text) returns text
+  language sql stable set search_path = public, pg_temp as $$
+  select coalesce(nullif(btrim(numer), ''), n1 || coalesce('/' || n2, ''))
+         || coalesce(' (obręb ' || (select case o.wyr when 'M' then o.numer else concat_ws(' ', o.nazwa, o.numer) end
+                                     from M_OBREBY o where o.kod = ko) || ')', '')
+$$;
+
+create or replace function rejestr_wiersz(tabela text, wiersz jsonb) returns text
+  language sql stable set search_path = public, pg_temp as $$
+  select rejestr_nazwa(tabela) || ' ' ||
+         case when lower(tabela) = 'm_dzialka'
+              then dzialka_oznaczenie((wiersz ->> 'ko')::integer, (wiersz ->> 'n1')::integer,
+                                      (wiersz ->> 'n2')::integer, wiersz ->> 'numer')
+              else 'nr ' || (wiersz ->> 'kod') end
+$$;
+
+-- Refuses a statement that wrote rows of open changes (odmowy: the change,
+-- its operator and the row, each), naming at most ten rows a change.
+create or replace function zmiana_odmowa(tabela text, odmowy jsonb) returns void
+  language plpgsql set search_path = public, pg_temp as $$
+declare
+  opis text;
+begin
+  select string_agg(w.opis, '; ' order by w.zmiana) into opis
+    from (select x.zmiana, format('%s — zmiana %s operatora %s', string_agg(x.wiersz, ', ' order by x.kod),
+                                  x.zmiana, x.kto) as opis
+            from (select (e ->> 'zmiana')::integer as zmiana, coalesce(e ->> 'kto', '(nieznany)') as kto,
+                         (e -> 'wiersz' ->> 'kod')::integer as kod, rejestr_wiersz(tabela, e -> 'wiersz') as wiersz,
+                         row_number() over (partition by e ->> 'zmiana' order by (e -> 'wiersz' ->> 'kod')::integer) as n
+                    from jsonb_array_elements(odmowy) e) x
+           where x.n <= 10
+           group by x.zmiana, x.kto) w;
+  raise exception 'Wiersze należą do otwartej zmiany: %. Do jej końca zmienia je, zamyka lub usuwa tylko jej '
+                  'operator w tej zmianie; zapisz to po zakończeniu lub porzuceniu tamtej zmiany.', opis
+    using errcode = 'insufficient_privilege';
+end $$;
+
+-- A row an open change created, modified or closed is the change's until it
+-- ends or is abandoned. Only its opener (or the owner of the database,
+-- connected in person) writes it meanwhile, himself (not through a function
+-- with the owner's rights acting for him), stamping it
+-- with the change (kz2, or kz when he closes it, or reopening a row it
+-- closed), and deletes only a row the change created; an update run's change
+-- only the run's steps (zmiana_pisze), and abandoning the change itself. Any
+-- other write of such a row, by anybody, with a change open or not, is
+-- refused whole, naming the rows, the changes and their operators. Set-based
+-- over the statement's rows: a statement that touches no open change's row
+-- pays one read of the open changes.
+create or replace function zmiana_wlasnosc() returns trigger
+  language plpgsql set search_path = public, pg_temp set jit = off as $$
+declare
+  wlasciciel constant boolean := db_jest_wlascicielem(current_user);
+  sprawdzane integer[];
+  -- The owner connected in person writes in any open change, as its opener.
+  wlasne integer[];
+  odmowy jsonb;
+begin
+  if wlasciciel and db_przenoszenie_trwa() then
+    return null;
+  end if;
+  select array_agg(z.kod) into sprawdzane
+    from M_ZMIANA z
+   where z.stan in (0, 1)
+     and not (wlasciciel and exists (select 1 from zmiana_pisze p
+                                      where p.xid = pg_current_xact_id() and p.zmiana = z.kod));
+  if sprawdzane is null then
+    return null;
+  end if;
+  -- Those the writer opened, writing in person.
+  select array_agg(z.kod) into wlasne
+    from M_ZMIANA z
+   where z.kod = any (sprawdzane) and current_user = session_user
+     and (lower(z.kto) = lower(session_user) or db_jest_wlascicielem(session_user))
+     and not exists (select 1 from IMPORT i where i.kod = z.kod);
+  -- The rows written otherwise than the rule allows.
+  if tg_op = 'UPDATE' then
+    select jsonb_agg(jsonb_build_object('zmiana', z.kod, 'kto', z.kto, 'wiersz', to_jsonb(o))) into odmowy
+      from stare o
+      join M_ZMIANA z on z.kod = any (sprawdzane) and z.kod in (o.kz, o.kz1, o.kz2)
+      left join nowe n on n.kod = o.kod
+     where (o.kz = any (sprawdzane) or o.kz1 = any (sprawdzane) or o.kz2 = any (sprawdzane))
+       and not coalesce(z.kod = any (wlasne) and (n.kz2 = z.kod or n.kz = z.kod or (o.kz = z.kod and n.kz is null)), false);
+  else
+    select jsonb_agg(jsonb_build_object('zmiana', z.kod, 'kto', z.kto, 'wiersz', to_jsonb(o))) into odmowy
+      from stare o
+      join M_ZMIANA z on z.kod = any (sprawdzane) and z.kod in (o.kz, o.kz1, o.kz2)
+     where (o.kz = any (sprawdzane) or o.kz1 = any (sprawdzane) or o.kz2 = any (sprawdzane))
+       and not coalesce(z.kod = any (wlasne) and o.kz1 = z.kod, false);
+  end if;
+  if odmowy is not null then
+    perform zmiana_odmowa(tg_table_name, odmowy);
+  end if;
+  return null;
+end $$;
+
+-- What an open change finds in a row it takes: the first update that
+-- stamps the row with it (kz2, or kz closing it), of a row it did not hold
+-- yet, keeps the row's stamps, and the whole row where the table keeps no
+-- superseded versions; an insert of rows stamped with it notes the table.
+create or replace function zmiana_obrazy() returns trigger
+  language plpgsql security definer set search_path = public, pg_temp set jit = off as $$
+declare
+  otwarte integer[];
+  bez_historii constant boolean := to_regclass('s_' || substr(tg_table_name, 3)) is null;
+begin
+  if db_przenoszenie_trwa() then
+    return null;
+  end if;
+  select array_agg(z.kod) into otwarte from M_ZMIANA z where z.stan in (0, 1);
+  if otwarte is null then
+    return null;
+  end if;
+  if tg_op = 'INSERT' then
+    insert into zmiana_tabele (zmiana, tabela)
+    select distinct x.z, tg_table_name
+      from nowe n, unnest(array[n.kz, n.kz1, n.kz2]) x(z)
+     where (n.kz = any (otwarte) or n.kz1 = any (otwarte) or n.kz2 = any (otwarte)) and x.z = any (otwarte)
+    on conflict do nothing;
+  else
+    insert into zmiana_stemple (zmiana, tabela, kod, kz2, datax, ktox, kz, wiersz)
+    select distinct on (x.z, o.kod) x.z, tg_table_name, o.kod, o.kz2, o.datax, o.ktox, o.kz,
+           case when bez_historii then to_jsonb(o) end
+      from nowe n
+      join stare o on o.kod = n.kod
+      cross join unnest(array[n.kz2, n.kz]) x(z)
+     where (n.kz2 = any (otwarte) or n.kz = any (otwarte)) and x.z = any (otwarte)
+       and x.z is distinct from o.kz2 and x.z is distinct from o.kz1 and x.z is distinct from o.kz
+    on conflict do nothing;
+  end if;
+  return null;
+end $$;
+select db_function_right('zmiana_obrazy', 'brak');
+
+select rejestr_stemple_wyzwalacze();

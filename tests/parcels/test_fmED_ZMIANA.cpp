@@ -323,6 +323,7 @@ TEST_F(ZmianaTest, PorzucenieOddajeWierszeZamknieteBezStempliZmiany)
         {"M_DZ_RGR", "insert into M_DZ_RGR (kd, krgr, pow) values (2, null, 0.2)", true},
         {"M_DZIALKA", "insert into M_DZIALKA (ko, n1, numer, pow) values (1, 60, '60', 0.01)", false},
     };
+    const int dawna = liczba("insert into M_ZMIANA (opis, stan) values ('dawna', 2) returning kod");
     for (const Przypadek &p : przypadki) {
         SCOPED_TRACE(std::string(p.tabela) + (p.otworzPonownie ? " zamknięty i otwarty" : " zamknięty"));
         const QString tabela = QString::fromLatin1(p.tabela);
@@ -330,16 +331,17 @@ TEST_F(ZmianaTest, PorzucenieOddajeWierszeZamknieteBezStempliZmiany)
         const int kod = liczba("select max(kod) from " + tabela);
         // Stamps of an earlier, ended change.
         sql(QStringLiteral("begin; select db_przenoszenie_kto(true);"
-                           "update %1 set kz2 = 7, datax = '2020-05-06 07:08:09', ktox = 'dawny' where kod = %2;"
+                           "update %1 set kz2 = %3, datax = '2020-05-06 07:08:09', ktox = 'dawny' where kod = %2;"
                            "select db_przenoszenie_kto(false); commit;")
                 .arg(tabela)
-                .arg(kod));
+                .arg(kod)
+                .arg(dawna));
         const QString stemple = QStringLiteral("select concat_ws('/', coalesce(kz::text, '-'), kz2, datax, ktox) "
                                                "from %1 where kod = %2")
                                     .arg(tabela)
                                     .arg(kod);
         const QString przed = wartosc(stemple).toString();
-        ASSERT_EQ(przed, QStringLiteral("-/7/2020-05-06 07:08:09/dawny"));
+        ASSERT_EQ(przed, QStringLiteral("-/%1/2020-05-06 07:08:09/dawny").arg(dawna));
 
         KodZmiany = 0;
         auto *f = rozpocznij();
@@ -380,16 +382,15 @@ TEST_F(ZmianaTest, KoniecZmianyZapominaStemple)
     KodZmiany = 0;
 }
 
-// Two open changes over one parcel: the later one abandoned first puts back
-// the earlier one's value and keeps its history; the earlier one abandoned
-// first is refused, with nothing changed. The abandoned rows stay current
-// (kz is the live row's, not the version's), and a row the change created
-// and removed leaves its removal stamped with the change, which goes too.
+// Two open changes over one parcel: the row is the first one's until it
+// ends, so the second cannot write it (in Polish, naming the first change);
+// abandoning the first puts the row back, current, and a row the first
+// created and removed again leaves no version behind.
 TEST_F(ZmianaTest, DwieOtwarteZmianyNaJednymWierszu)
 {
     sql("update M_DZIALKA set numer = '10', pow = 0.1200, kz = null, kz2 = null where kod = 1;"
         "delete from S_DZIALKA;");
-    const QString wiersz = QStringLiteral("select concat_ws('/', pow, coalesce(kz::text, '-'), "
+    const QString wiersz = QStringLiteral("select concat_ws('/', numer, pow, coalesce(kz::text, '-'), "
                                           "coalesce(kz2::text, '-')) from M_DZIALKA where kod = 1");
     auto *a = rozpocznij(QStringLiteral("Pierwsza"));
     const QString ka = QString::number(a->KodZmianyFormularza());
@@ -397,105 +398,37 @@ TEST_F(ZmianaTest, DwieOtwarteZmianyNaJednymWierszu)
     auto *b = rozpocznij(QStringLiteral("Druga"));
     const QString kb = QString::number(b->KodZmianyFormularza());
     sqltest::exec(*dm->ADO, "update M_DZIALKA set pow = 0.2000, kz2 = " + ka + " where kod = 1");
-    sqltest::exec(*dm->ADO, "update M_DZIALKA set pow = 0.3000, kz2 = " + kb + " where kod = 1");
+    for (const QString &zapis : {"update M_DZIALKA set numer = '10B', kz2 = " + kb + " where kod = 1",
+                                 "update M_DZIALKA set kz = " + kb + ", kz2 = " + kb + " where kod = 1"}) {
+        try {
+            sqltest::exec(*dm->ADO, zapis);
+            ADD_FAILURE() << "stored: " << zapis.toStdString();
+        } catch (const platform::db::DbError &e) {
+            EXPECT_TRUE(e.message().contains("zmiana " + ka + " operatora urzednik") &&
+                        e.message().contains(QStringLiteral("po zakończeniu lub porzuceniu tamtej zmiany")))
+                << e.message().toStdString();
+        }
+    }
     // A row created in the first change and removed in it again.
     sqltest::exec(*dm->ADO, "insert into M_DZIALKA (kod, ko, n1, numer, pow, kz1) overriding system value "
                             "values (50, 1, 50, '50', 0.01, " + ka + ")");
     sqltest::exec(*dm->ADO, "delete from M_DZIALKA where kod = 50");
     EXPECT_EQ(liczba("select kz from S_DZIALKA where kod = 50 and usun = 1"), ka.toInt());
+    EXPECT_EQ(wartosc(wiersz).toString(), "10/0.2000/-/" + ka);
 
-    // The first change cannot go while the second stands over its row.
-    EXPECT_THROW(sqltest::exec(*dm->ADO, "select M_porzuc_zmiane(" + ka + ")"), platform::db::DbError);
-    try {
-        sqltest::exec(*dm->ADO, "select M_porzuc_zmiane(" + ka + ")");
-    } catch (const platform::db::DbError &e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("nie można porzucić"))) << e.message().toStdString();
+    {
+        ScriptedResponder odpowiedzi({platform::ui::mrYes});
+        a->mmPORZClick();
+        EXPECT_EQ(odpowiedzi.shown().size(), 1u);
     }
-    EXPECT_EQ(wartosc(wiersz).toString(), "0.3000/-/" + kb);
-    EXPECT_EQ(liczba("select count(*) from S_DZIALKA where kod = 1"), 2);
-    EXPECT_EQ(liczba("select stan from M_ZMIANA where kod = " + ka), 1);
-
-    // The second, then the first: back step by step, the row current throughout.
-    sqltest::exec(*dm->ADO, "select M_porzuc_zmiane(" + kb + ")");
-    EXPECT_EQ(wartosc(wiersz).toString(), "0.2000/-/" + ka);
-    EXPECT_EQ(liczba("select count(*) from S_DZIALKA where kod = 1"), 1);
-    sqltest::exec(*dm->ADO, "select M_porzuc_zmiane(" + ka + ")");
-    EXPECT_EQ(wartosc(wiersz).toString(), "0.1200/-/-");
+    EXPECT_EQ(liczba("select stan from M_ZMIANA where kod = " + ka), 11);
+    EXPECT_EQ(wartosc(wiersz).toString(), QStringLiteral("10/0.1200/-/-"));
     EXPECT_EQ(liczba("select count(*) from S_DZIALKA"), 0);
+    // Now the second change writes it.
+    sqltest::exec(*dm->ADO, "update M_DZIALKA set numer = '10B', kz2 = " + kb + " where kod = 1");
+    EXPECT_EQ(wartosc(wiersz).toString(), "10B/0.1200/-/" + kb);
     delete a;
     delete b;
-}
-
-// Two open changes taking turns on one parcel: A, then B, then A again. A
-// cannot go first (its form names B, nothing changes); B can, and only what B
-// changed comes back, A's later work staying (a column both wrote keeps A's
-// later value); then A goes, back to the start, with no history left.
-TEST_F(ZmianaTest, PrzeplatajaceSieZmianyNaJednymWierszu)
-{
-    struct Przypadek {
-        const char *nazwa;
-        const char *drugiZapisA;
-        const char *poPorzuceniuB;
-    };
-    const Przypadek przypadki[] = {
-        {"inna kolumna", "pow = 0.2500", "10/0.2500"},
-        {"ta sama kolumna", "numer = '10A'", "10A/0.2000"},
-    };
-    const QString wiersz = QStringLiteral("select concat_ws('/', numer, pow, coalesce(kz::text, '-'), "
-                                          "coalesce(kz2::text, '-')) from M_DZIALKA where kod = 1");
-    for (const Przypadek &p : przypadki) {
-        SCOPED_TRACE(p.nazwa);
-        sql("update M_DZIALKA set numer = '10', pow = 0.1200, kz = null, kz2 = null where kod = 1;"
-            "delete from S_DZIALKA;");
-        KodZmiany = 0;
-        auto *a = rozpocznij(QStringLiteral("Pierwsza"));
-        const QString ka = QString::number(a->KodZmianyFormularza());
-        KodZmiany = 0;
-        auto *b = rozpocznij(QStringLiteral("Druga"));
-        const QString kb = QString::number(b->KodZmianyFormularza());
-        // Each write a moment after the one before, as clerks' writes are.
-        const auto zapisz = [&](const QString &zmiana, const QString &co) {
-            QThread::msleep(3);
-            sqltest::exec(*dm->ADO, "update M_DZIALKA set " + co + ", kz2 = " + zmiana + " where kod = 1");
-        };
-        zapisz(ka, QStringLiteral("pow = 0.2000"));
-        zapisz(kb, QStringLiteral("numer = '10B'"));
-        zapisz(ka, QString::fromLatin1(p.drugiZapisA));
-        const QString przed = wartosc(wiersz).toString();
-
-        {
-            ScriptedResponder odpowiedzi({platform::ui::mrYes});
-            a->mmPORZClick();
-            ASSERT_EQ(odpowiedzi.shown().size(), 2u);
-            EXPECT_TRUE(odpowiedzi.shown()[1].text.contains("Najpierw porzuć zmianę " + kb))
-                << odpowiedzi.shown()[1].text.toStdString();
-        }
-        EXPECT_EQ(a->Stan(), 1);
-        EXPECT_EQ(wartosc(wiersz).toString(), przed);
-        EXPECT_EQ(liczba("select count(*) from S_DZIALKA where kod = 1"), 3);
-
-        {
-            ScriptedResponder odpowiedzi({platform::ui::mrYes});
-            b->mmPORZClick();
-            EXPECT_EQ(odpowiedzi.shown().size(), 1u);
-        }
-        EXPECT_EQ(liczba("select stan from M_ZMIANA where kod = " + kb), 11);
-        EXPECT_EQ(wartosc(wiersz).toString(), QString::fromLatin1(p.poPorzuceniuB) + "/-/" + ka);
-        // A's two versions, none naming B.
-        EXPECT_EQ(liczba("select count(*) from S_DZIALKA where kod = 1 and kz = " + ka), 2);
-        EXPECT_EQ(liczba("select count(*) from S_DZIALKA where " + kb + " in (kz, kz2)"), 0);
-        EXPECT_EQ(liczba("select count(*) from S_DZIALKA where numer = '10B'"), 0);
-
-        {
-            ScriptedResponder odpowiedzi({platform::ui::mrYes});
-            a->mmPORZClick();
-            EXPECT_EQ(odpowiedzi.shown().size(), 1u);
-        }
-        EXPECT_EQ(wartosc(wiersz).toString(), QStringLiteral("10/0.1200/-/-"));
-        EXPECT_EQ(liczba("select count(*) from S_DZIALKA"), 0);
-        delete a;
-        delete b;
-    }
     KodZmiany = 0;
 }
 

@@ -18,6 +18,11 @@ using sqltest::valueOf;
 
 namespace {
 
+struct Case2 {
+    QString sql;
+    QString blad;
+};
+
 // The server's message of a refused statement, in a transaction rolled
 // back afterwards; empty when it ran.
 QString tried(Connection &c, const QString &sql)
@@ -70,6 +75,29 @@ protected:
     {
         return testsupport::createOperator(databaseName(), login, QStringLiteral("Haslo-%1").arg(login), prawa);
     }
+    // The refusal of a write on parcel kod, which A's open change holds.
+    QString nalezy(int kod)
+    {
+        return QString("Wiersze należą do otwartej zmiany: działka %1 — zmiana %2 operatora zr_urzednik_a. Do jej "
+                       "końca zmienia je, zamyka lub usuwa tylko jej operator w tej zmianie; zapisz to po "
+                       "zakończeniu lub porzuceniu tamtej zmiany.")
+            .arg(valueOf(owner, QString("select dzialka_oznaczenie(ko, n1, n2, numer) from M_DZIALKA where kod = %1")
+                                    .arg(kod))
+                     .toString())
+            .arg(zmianaA);
+    }
+    // Rows and history versions stamped with change kz, in every register table.
+    int stemplowane(int kz)
+    {
+        return intOf(owner, QString("select sum((xpath('/row/n/text()', query_to_xml(format("
+                                    "'select count(*) as n from %I where kz = %1 or kz1 = %1 or kz2 = %1', c.relname), "
+                                    "false, true, '')))[1]::text::integer) from pg_class c "
+                                    "where c.relnamespace = 'public'::regnamespace and c.relkind = 'r' "
+                                    "and (c.relname like 'm\\_%' or c.relname like 's\\_%') "
+                                    "and (select count(*) from pg_attribute a where a.attrelid = c.oid "
+                                    "and a.attname in ('kz', 'kz1', 'kz2') and not a.attisdropped) = 3")
+                                .arg(kz));
+    }
     QString cudza(int zmiana) const
     {
         return QString("Zmiana %1 należy do operatora zr_urzednik_a: zapisywać w niej może tylko on.").arg(zmiana);
@@ -120,12 +148,10 @@ TEST_F(ChangeRules, ARowIsStampedOnlyWithTheWritersOwnOpenChange)
          QString("Zmiana %1 należy do aktualizacji z ewidencji gruntów: oznaczają nią wiersze tylko kroki tej "
                  "aktualizacji.").arg(run)},
         {"A", wDzialce.arg(987654), "Zmiana 987654 nie istnieje: nie można nią oznaczyć wiersza (m_dzialka)."},
-        // A row A's open change wrote last: B rewrites it only in a change of his own.
-        {"B", QString("update M_DZIALKA set numer = numer || 'b' where kod = %1").arg(dzialkaA),
-         QString("Wiersz (m_dzialka) należy do otwartej zmiany %1 operatora zr_urzednik_a: zmienić go można w "
-                 "zmianie albo po zakończeniu lub porzuceniu tamtej.").arg(zmianaA)},
+        // A row A's open change wrote: nobody else rewrites it, in a change of his own or not.
+        {"B", QString("update M_DZIALKA set numer = numer || 'b' where kod = %1").arg(dzialkaA), nalezy(dzialkaA)},
         {"B", QString("update M_DZIALKA set numer = numer || 'b', kz2 = %1 where kod = %2").arg(zmianaB).arg(dzialkaA),
-         ""},
+         nalezy(dzialkaA)},
         {"A", QString("update M_DZIALKA set numer = numer || 'c' where kod = %1").arg(dzialkaA), ""},
         {"O", wDzialce.arg(zmianaA), ""},
         {"O", uwaga.arg(run), ""},
@@ -241,6 +267,163 @@ TEST_F(ChangeRules, OnlyTheClerksOwnProgramHoldsHisChange)
     exec(*drugi, QString("select M_trzymaj_zmiane(%1)").arg(zmianaA));
     EXPECT_EQ(intOf(*drugi, QString("select M_porzuc_zmiane(%1)").arg(zmianaA)), 0);
     a->open();
+}
+
+// Every row A's open change created, modified or closed is A's until the
+// change ends: nobody else writes it in any way, A only stamping it with the
+// change, and not the owner's functions acting for an operator either.
+TEST_F(ChangeRules, TheRowsOfAnOpenChangeAreWrittenOnlyInIt)
+{
+    auto adm = polacz("zr_admin", {"m_przeglad", "m_adm"});
+    const int podmiot = intOf(owner, "select min(kod) from M_PODMIOT m where kz is null and grupa is not null and "
+                                     "not exists (select 1 from M_ZMIANA z where z.stan in (0, 1) and z.kod in (m.kz, m.kz1, m.kz2))");
+    const int grupa = intOf(owner, QString("select grupa from M_PODMIOT where kod = %1").arg(podmiot));
+    const int rgr = intOf(owner, "select min(kod) from M_DZ_RGR m where kz is null and not exists (select 1 from M_ZMIANA z where z.stan in (0, 1) and z.kod in (m.kz, m.kz1, m.kz2))");
+    exec(*a, QString("update M_PODMIOT set oplata = coalesce(oplata, 0) + 1, kz2 = %1 where kod = %2").arg(zmianaA).arg(podmiot));
+    exec(*a, QString("update M_DZ_RGR set pow = pow + 1, kz2 = %1 where kod = %2").arg(zmianaA).arg(rgr));
+    const int uwaga = intOf(*a, QString("insert into M_UWAGI (obiekt, tresc, kz1) values (%1, 'A', %2) returning kod")
+                                    .arg(dzialka).arg(zmianaA));
+    struct Case {
+        const char *kto; // A, B: the clerks; G: an administrator
+        QString sql;
+        bool odmowa;
+    };
+    const QString p = QString::number(podmiot), z = QString::number(zmianaA), zb = QString::number(zmianaB);
+    const QString d = QString::number(dzialkaA), u = QString::number(uwaga), r = QString::number(rgr);
+    const Case cases[] = {
+        {"B", "update M_DZIALKA set numer = '17B', kz2 = 1 where kod = " + d, true},
+        {"B", "update M_DZIALKA set numer = '17B', kz2 = 0 where kod = " + d, true},
+        {"B", "update M_DZIALKA set numer = '17B', kz2 = null where kod = " + d, true},
+        {"B", "update M_UWAGI set kz1 = 1 where kod = " + u, true},
+        {"B", "delete from M_DZ_RGR where kod = " + r, true},
+        {"B", "update M_PODMIOT set kz = " + zb + ", kz2 = " + zb + " where kod = " + p, true},
+        {"B", "update M_DZIALKA set kz = " + zb + ", kz2 = " + zb + " where kod = " + d, true},
+        {"G", QString("select M_grupy_przelacz(array[%1], array[cast(1 - (select grupa_wybor from M_PODMIOT "
+                      "where kod = %2) as smallint)])").arg(grupa).arg(podmiot), true},
+        {"A", "update M_DZIALKA set kz2 = 1 where kod = " + d, true},
+        {"A", "update M_UWAGI set kz1 = null where kod = " + u, true},
+        {"A", "delete from M_DZ_RGR where kod = " + r, true},
+        {"A", "update M_DZ_RGR set pow = pow + 1, kz = " + z + " where kod = " + r, false},
+        {"A", "update M_UWAGI set tresc = 'A2', kz2 = " + z + " where kod = " + u, false},
+        {"A", "delete from M_UWAGI where kod = " + u, false},
+    };
+    for (const Case &c : cases) {
+        Connection &kto = c.kto[0] == 'G' ? *adm : as(c.kto);
+        const QString blad = tried(kto, c.sql);
+        if (c.odmowa) {
+            EXPECT_TRUE(blad.startsWith("Wiersze należą do otwartej zmiany: ") && blad.contains(
+                            QString("zmiana %1 operatora zr_urzednik_a").arg(zmianaA)) &&
+                        blad.endsWith("po zakończeniu lub porzuceniu tamtej zmiany."))
+                << c.kto << ": " << c.sql.toStdString() << " -> " << blad.toStdString();
+        } else {
+            EXPECT_EQ(blad, "") << c.kto << ": " << c.sql.toStdString();
+        }
+    }
+    EXPECT_EQ(tried(*b, "update M_DZIALKA set numer = '17B', kz2 = 1 where kod = " + d), nalezy(dzialkaA));
+}
+
+// Abandoning puts back every row the change wrote as it found it, tables
+// without history included, keeps every other version and every other
+// clerk's work, and leaves nothing stamped with the change.
+TEST_F(ChangeRules, AbandoningPutsBackExactlyWhatTheChangeWrote)
+{
+    const int zmiana = intOf(*a, "insert into M_ZMIANA (stan, opis) values (1, 'A2') returning kod");
+    const int podmiot = intOf(owner, "select min(kod) from M_PODMIOT m where kz is null and not exists (select 1 from M_ZMIANA z where z.stan in (0, 1) and z.kod in (m.kz, m.kz1, m.kz2))");
+    const int rgr = intOf(owner, "select min(kod) from M_DZ_RGR m where kz is null and not exists (select 1 from M_ZMIANA z where z.stan in (0, 1) and z.kod in (m.kz, m.kz1, m.kz2))");
+    const int uwaga = intOf(owner, "select min(kod) from M_UWAGI m where kz is null and not exists (select 1 from M_ZMIANA z where z.stan in (0, 1) and z.kod in (m.kz, m.kz1, m.kz2))");
+    const int malzenstwo = intOf(owner, "select kgr from M_GRUPA m where kz is null group by kgr having count(*) = 2 "
+                                        "and bool_and(exists (select 1 from M_OSF f where f.kod = m.osoba)) "
+                                        "and bool_and(not exists (select 1 from M_ZMIANA z where z.stan in (0, 1) and z.kod in (m.kz, m.kz1, m.kz2))) "
+                                        "order by kgr limit 1");
+    const QString wiersze = QString(
+        "select string_agg(w, '|' order by w) from ("
+        "select to_jsonb(m)::text as w from M_DZIALKA m where kod in (%1, %2) union all "
+        "select to_jsonb(m)::text from M_PODMIOT m where kod = %3 union all "
+        "select to_jsonb(m)::text from M_DZ_RGR m where kod = %4 union all "
+        "select to_jsonb(m)::text from M_UWAGI m where kod = %5 union all "
+        "select to_jsonb(m)::text from M_GRUPA m where kgr = %6 union all "
+        "select (select count(*) from S_DZIALKA where kz is distinct from %7)::text || '/' || (select count(*) from S_PODMIOT) || '/' || "
+        "(select count(*) from S_DZ_RGR) || '/' || (select count(*) from M_UWAGI)) x")
+                                .arg(dzialka).arg(dzialkaA).arg(podmiot).arg(rgr).arg(uwaga).arg(malzenstwo).arg(zmianaB);
+    const QString przed = valueOf(owner, wiersze).toString();
+    const QString osoby = QString("select string_agg(osoba::text, ',' order by kod) from M_GRUPA where kgr = %1")
+                              .arg(malzenstwo);
+    const QString z = QString::number(zmiana);
+
+    exec(*a, QString("update M_DZIALKA set pow = pow + 1, kz2 = %1 where kod = %2").arg(z).arg(dzialka));
+    exec(*a, QString("update M_DZIALKA set numer = numer || 'x', kz2 = %1 where kod = %2").arg(z).arg(dzialka));
+    exec(*a, QString("update M_PODMIOT set kz = %1, kz2 = %1 where kod = %2").arg(z).arg(podmiot));
+    exec(*a, QString("update M_DZ_RGR set pow = pow + 1, kz2 = %1 where kod = %2").arg(z).arg(rgr));
+    exec(*a, QString("update M_DZ_RGR set kz = %1 where kod = %2").arg(z).arg(rgr));
+    exec(*a, QString("update M_DZ_RGR set kz = null, kz2 = %1 where kod = %2").arg(z).arg(rgr));
+    exec(*a, QString("update M_UWAGI set tresc = 'zmieniona', kz2 = %1 where kod = %2").arg(z).arg(uwaga));
+    exec(*a, QString("insert into M_UWAGI (obiekt, tresc, kz1) values (%1, 'nowa', %2)").arg(dzialka).arg(z));
+    exec(*a, QString("insert into M_DZIALKA (ko, n1, numer, pow, kz1) select ko, 999, '999', 1, %1 from M_DZIALKA "
+                     "where kod = %2").arg(z).arg(dzialka));
+    const int nowaOsoba = intOf(owner, QString("select min(kod) from M_OSF f where not exists (select 1 from M_GRUPA g "
+                                               "where g.osoba = f.kod) and f.kod not in (select osoba from M_GRUPA "
+                                               "where kgr = %1)").arg(malzenstwo));
+    exec(*a, QString("select M_zapisz_malzenstwo(%1, (select min(osoba) from M_GRUPA where kgr = %1), %2, "
+                     "(select min(kod) from M_GRUPA where kgr = %1), (select max(kod) from M_GRUPA where kgr = %1), %3)")
+                 .arg(malzenstwo).arg(nowaOsoba).arg(z));
+    EXPECT_TRUE(valueOf(owner, osoby).toString().contains(QString::number(nowaOsoba)));
+    // B's own work in his change beside A's, kept.
+    exec(*b, QString("update M_DZIALKA set numer = numer, pow = pow + 2, kz2 = %1 where kod = %2")
+                 .arg(zmianaB).arg(intOf(owner, QString("select min(kod) from M_DZIALKA where kz is null and kod > %1")
+                                                    .arg(dzialkaA))));
+    const QString bPrzed = valueOf(owner, QString("select string_agg(to_jsonb(m)::text, '|') from M_DZIALKA m "
+                                                  "where kz2 = %1").arg(zmianaB)).toString();
+
+    EXPECT_EQ(intOf(*a, QString("select M_porzuc_zmiane(%1)").arg(zmiana)), 0);
+    EXPECT_EQ(valueOf(owner, wiersze).toString().toStdString(), przed.toStdString());
+    EXPECT_EQ(stemplowane(zmiana), 0);
+    EXPECT_EQ(valueOf(owner, QString("select string_agg(to_jsonb(m)::text, '|') from M_DZIALKA m where kz2 = %1")
+                                 .arg(zmianaB)).toString(), bPrzed);
+    EXPECT_EQ(intOf(owner, QString("select count(*) from zmiana_stemple where zmiana = %1").arg(zmiana)) +
+                  intOf(owner, QString("select count(*) from zmiana_tabele where zmiana = %1").arg(zmiana)),
+              0);
+}
+
+// B's save, still in progress, holds a row A's change then tries to take:
+// A waits, and once B commits the row is B's change's; A is refused and
+// abandoning A's change keeps B's work whole.
+TEST_F(ChangeRules, ASaveInProgressIsKeptWhateverTheOtherChangeDoes)
+{
+    const int wiersz = intOf(owner, QString("select min(kod) from M_DZIALKA where kz is null and kod > %1").arg(dzialkaA));
+    testsupport::DrugiUrzednik drugi(kto("zr_urzednik_b"), [&](Connection &c) {
+        exec(c, QString("update M_DZIALKA set pow = pow + 5, kz2 = %1 where kod = %2").arg(zmianaB).arg(wiersz));
+    }, admin());
+    drugi.czekajNaZapis();
+    const QString blad = errorOf(*a, QString("update M_DZIALKA set pow = pow + 1, kz2 = %1 where kod = %2")
+                                         .arg(zmianaA).arg(wiersz));
+    drugi.zakoncz();
+    EXPECT_EQ(drugi.blad(), "");
+    EXPECT_TRUE(blad.contains(QString("zmiana %1 operatora zr_urzednik_b").arg(zmianaB))) << blad.toStdString();
+    const QString pow = QString("select pow::text || '/' || kz2 from M_DZIALKA where kod = %1").arg(wiersz);
+    const QString poZapisie = valueOf(owner, pow).toString();
+    EXPECT_EQ(intOf(*a, QString("select M_porzuc_zmiane(%1)").arg(zmianaA)), 0);
+    EXPECT_EQ(valueOf(owner, pow).toString(), poZapisie);
+    EXPECT_EQ(stemplowane(zmianaA), 0);
+}
+
+// A change's key is the server's: never supplied, never changed, and a
+// started change is never deleted, in Polish for any operator.
+TEST_F(ChangeRules, AChangesKeyIsTheServersForGood)
+{
+    const int nastepna = intOf(owner, "select last_value + 1 from m_zmiana_kod_seq");
+    const Case2 cases[] = {
+        {QString("insert into M_ZMIANA (kod, stan) values (%1, 1)").arg(nastepna),
+         QString("Numer zmiany nadaje serwer: nowej zmiany nie zapisuje się z własnym numerem (%1).").arg(nastepna)},
+        {QString("update M_ZMIANA set kod = 5000 where kod = %1").arg(zmianaA),
+         QString("Numer zmiany %1 nie może się zmienić.").arg(zmianaA)},
+        {QString("delete from M_ZMIANA where kod = %1").arg(zakonczonaA),
+         QString("Zmiana %1 została rozpoczęta: nie można jej usunąć. Otwartą można zakończyć albo porzucić.")
+             .arg(zakonczonaA)},
+    };
+    for (const Case2 &c : cases)
+        EXPECT_EQ(tried(*a, c.sql), c.blad) << c.sql.toStdString();
+    // B's Start takes the next key whatever A tried.
+    EXPECT_EQ(intOf(*b, "insert into M_ZMIANA (stan, opis) values (1, 'start') returning kod"), nastepna);
 }
 
 } // namespace

@@ -202,7 +202,6 @@ TEST_F(RegisterSchema, supersededVersionsOfParcelsAndHoldersAreKept)
     const int parcel = newParcel(clerkA);
     const int holder = intOf(clerkA, QString("insert into M_PODMIOT (obiekt, osoba, ul, um, oplaty, oplata) "
                                              "values (%1, 1, 1, 1, 1, 10) returning kod").arg(parcel));
-    const int zmiana = intOf(clerkB, "insert into M_ZMIANA (stan) values (1) returning kod");
     struct Case {
         QString table, history;
         int kod;
@@ -212,6 +211,7 @@ TEST_F(RegisterSchema, supersededVersionsOfParcelsAndHoldersAreKept)
                           Case{"M_PODMIOT", "S_PODMIOT", holder, "oplata = 12.5", "oplata", "10.0000"}}) {
         SCOPED_TRACE(c.table.toStdString());
         const QString versions = QString("select count(*) from %1 where kod = %2").arg(c.history).arg(c.kod);
+        const int zmiana = intOf(clerkB, "insert into M_ZMIANA (stan) values (1) returning kod");
 
         // A change of contents inside B's register change keeps the old row.
         exec(clerkB, QString("update %1 set %2, kz2 = %4 where kod = %3").arg(c.table, c.change).arg(c.kod).arg(zmiana));
@@ -226,7 +226,9 @@ TEST_F(RegisterSchema, supersededVersionsOfParcelsAndHoldersAreKept)
         exec(clerkB, QString("update %1 set %2 = %2 where kod = %3").arg(c.table, c.column).arg(c.kod));
         EXPECT_EQ(intOf(clerkA, versions), 1);
 
-        // Removal leaves a version marked as removed.
+        // Removal, once the change that closed the row ended, leaves a
+        // version marked as removed.
+        exec(clerkB, QString("update M_ZMIANA set stan = 2 where kod = %1").arg(zmiana));
         exec(clerkB, QString("delete from %1 where kod = %2").arg(c.table).arg(c.kod));
         EXPECT_EQ(intOf(clerkA, versions + " and usun = 1 and kz = 1"), 1);
     }

@@ -138,7 +138,7 @@ TEST_F(RegisterDetails, versionedDetailsKeepTheirHistory)
         QString table, history, insert, change, column, oldValue;
     };
     const QString p = QString::number(parcel);
-    const int zmiana = intOf(clerkB, "insert into M_ZMIANA (stan) values (1) returning kod");
+    int zmiana = 0;
     for (const Case &c :
          {Case{"M_DZ_RGR", "S_DZ_RGR", "insert into M_DZ_RGR (kd, krgr, pow) select " + p +
                                            ", kod, 0.5 from M_SLOWNIK_RGR where kodN is not null returning kod",
@@ -149,6 +149,7 @@ TEST_F(RegisterDetails, versionedDetailsKeepTheirHistory)
         SCOPED_TRACE(c.table.toStdString());
         const int kod = intOf(clerkA, c.insert);
         const QString versions = QString("select count(*) from %1 where kod = %2").arg(c.history).arg(kod);
+        zmiana = intOf(clerkB, "insert into M_ZMIANA (stan) values (1) returning kod");
 
         exec(clerkB, QString("update %1 set %2, kz2 = %4 where kod = %3").arg(c.table, c.change).arg(kod).arg(zmiana));
         EXPECT_EQ(intOf(clerkA, versions), 1);
@@ -157,9 +158,10 @@ TEST_F(RegisterDetails, versionedDetailsKeepTheirHistory)
                                       .arg(c.column, c.history).arg(kod)).toString(),
                   QString("%1/%3/0/szcz_urzednik_b/%2").arg(c.oldValue).arg(parcel).arg(zmiana));
 
-        // Closing is no new version; removal is.
+        // Closing is no new version; removal, once the change ended, is.
         exec(clerkB, QString("update %1 set kz = %3 where kod = %2").arg(c.table).arg(kod).arg(zmiana));
         EXPECT_EQ(intOf(clerkA, versions), 1);
+        exec(clerkB, QString("update M_ZMIANA set stan = 2 where kod = %1").arg(zmiana));
         exec(clerkB, QString("delete from %1 where kod = %2").arg(c.table).arg(kod));
         EXPECT_EQ(intOf(clerkA, versions + " and usun = 1 and kz = 1"), 1);
     }
@@ -269,11 +271,14 @@ TEST_F(RegisterDetails, documentsLinksAndFilesStayConsistent)
                   foreignKeyViolation) << kind;
     EXPECT_EQ(failureOf(clerkA, QString("insert into M_DOKUMENT_OBIEKT (kdok, obiekt, obiekt_rodzaj) "
                                         "values (%1, -1, 7)").arg(document)), QString());
-    const int change = intOf(clerkA, "insert into M_ZMIANA (stan) values (1) returning kod");
+    const int change = intOf(clerkA, "insert into M_ZMIANA (stan) values (0) returning kod");
     linked(7, change);
-    // Its opener is held back by the link; another clerk may not delete it at all.
+    // Its opener is held back by the link; another clerk may not delete it at
+    // all, nor its opener once it started.
     EXPECT_EQ(failureOf(clerkA, QString("delete from M_ZMIANA where kod = %1").arg(change)), foreignKeyViolation);
     EXPECT_EQ(failureOf(clerkB, QString("delete from M_ZMIANA where kod = %1").arg(change)), "42501");
+    exec(clerkA, QString("update M_ZMIANA set stan = 1 where kod = %1").arg(change));
+    EXPECT_EQ(failureOf(clerkA, QString("delete from M_ZMIANA where kod = %1").arg(change)), "42501");
 }
 
 // Rows that would point nowhere or break a rule of the forms are refused.

@@ -121,6 +121,9 @@ TEST_F(Rights, eachRightAllowsExactlyItsStatements)
         {QString("insert into zmiana_stemple values (%1, 'm_dzialka', 1, null, '2001-01-01', 'obcy')").arg(ownChange),
          "00000"},
         {"delete from zmiana_stemple", "00000"},
+        {QString("insert into zmiana_tabele values (%1, 'm_dzialka')").arg(ownChange), "00000"},
+        {QString("insert into zmiana_pisze values (pg_current_xact_id(), %1)").arg(otherChange), "00000"},
+        {QString("select zmiana_pisze(%1)").arg(otherChange), "00000"},
         {QString("insert into zmiana_trzymana values (%1, pg_backend_pid(), 1, 1)").arg(otherChange), "00000"},
         {"delete from zmiana_trzymana", "00000"},
         {"select slownik_nazwy_wpis(16, 'Podrobiony')", "00000"},
@@ -333,8 +336,11 @@ TEST_F(Rights, eachTableIsWrittenByItsFamilysRight)
         // an update run: its functions
         {"public.import", ""},
         {"public.imp\\_%", ""},
-        // the stamps of abandoned changes: their trigger
+        // what open changes found in their rows and which tables they wrote:
+        // their triggers; the changes the owner's code writes for: its functions
         {"public.zmiana\\_stemple", ""},
+        {"public.zmiana\\_tabele", ""},
+        {"public.zmiana\\_pisze", ""},
         // the programs holding changes open: M_trzymaj_zmiane
         {"public.zmiana\\_trzymana", ""},
         {"public.db\\_prawa\\_obiektow", ""},
@@ -386,10 +392,14 @@ TEST_F(Rights, eachTableIsWrittenByItsFamilysRight)
                          "and exists (select 1 from pg_policy p where p.polrelid = c.oid)")
                   .toString(),
               "t_dzialka_udzial, t_raty, t_wieczysci, t_wybor");
-    // The stamps of a closed row are kept beside every audit trigger.
+    // Every register table an abandoned change is put back in keeps the rows
+    // of open changes to them and what they found.
     EXPECT_EQ(valueOf(c, "select string_agg(c.relname, ', ') from pg_trigger g join pg_class c on c.oid = g.tgrelid "
-                         "where g.tgfoid = 'audit_update'::regproc and not exists (select 1 from pg_trigger s "
-                         "where s.tgrelid = g.tgrelid and s.tgfoid = 'zmiana_stemple_zachowaj'::regproc)")
+                         "where g.tgfoid = 'audit_update'::regproc and c.relname like 'm\\_%' "
+                         "and (select count(*) from pg_attribute a where a.attrelid = c.oid and not a.attisdropped "
+                         "and a.attname in ('kz', 'kz1', 'kz2')) = 3 "
+                         "and (select count(*) from pg_trigger s where s.tgrelid = g.tgrelid "
+                         "and s.tgfoid in ('zmiana_wlasnosc'::regproc, 'zmiana_obrazy'::regproc)) <> 4")
                   .toString(),
               QString());
 }
@@ -413,7 +423,7 @@ TEST_F(Rights, eachFunctionRunsForItsRight)
         "m_zestaw_generuj:m_zmiana "
         "m_zestaw_usun:m_adm slownik_nazwy:dostep swdei_dopisz_obreb_nowy:m_adm swdei_odblokuj:m_adm "
         "swdei_porzuc_wszystkie:m_adm swdei_usun_odrzucone:m_adm swdei_zablokuj:m_adm "
-        "swdei_zapisz_odrzucone:m_adm zmiana_porzuc:";
+        "swdei_zapisz_odrzucone:m_adm zmiana_klucz_serwera:dostep zmiana_porzuc:";
     // Who may run a function: the rights whose group role may, by the server.
     const QString kto = "coalesce((select string_agg(r, ',' order by r) from unnest(array['dostep', 'm_adm', "
                         "'m_przeglad', 'm_slowniki', 'm_wydruk', 'm_zmiana']) r "

@@ -544,54 +544,10 @@ TEST_F(UpdateRuns, TheInitialLoadFillsOnlyAnEmptyRegister)
     EXPECT_EQ(rows(QString("select concat_ws(':', stan, krok) from IMPORT where kod = %1").arg(kop)), "2:4");
 }
 
-namespace {
-
-// Runs a statement on a connection of its own in another thread, as the
-// update menu's worker does, and tells when the server makes it wait for a
-// lock or it has ended.
-class WTle {
-public:
-    WTle(const ConnectionParams &params, const QString &sql)
-        : watek_([this, params, sql] {
-              Connection c;
-              c.setParams(params);
-              c.open();
-              blad_ = errorOf(c, sql);
-              koniec_ = true;
-          })
-    {
-    }
-    ~WTle() { zakoncz(); }
-    // Until the statement waits for a lock (true) or has ended (false).
-    bool czeka(Connection &obserwator)
-    {
-        while (!koniec_) {
-            if (intOf(obserwator, "select count(*) from pg_stat_activity "
-                                  "where datname = current_database() and wait_event_type = 'Lock'") > 0)
-                return true;
-            std::this_thread::yield();
-        }
-        return false;
-    }
-    QString zakoncz()
-    {
-        if (watek_.joinable())
-            watek_.join();
-        return blad_;
-    }
-
-private:
-    std::atomic<bool> koniec_{false};
-    QString blad_;
-    std::thread watek_;
-};
-
-} // namespace
-
-// A clerk's save after the run wrote a row, even one still in progress when
-// the administrator abandons the run: the abandonment waits for it and is
-// refused, naming the rows, so that both the run's and the clerk's work stay.
-TEST_F(UpdateRuns, AbandoningARunNeverUndoesWhatWasSavedAfterIt)
+// The rows an open run wrote are the run's until it ends: a clerk's save of
+// any of them is refused in Polish, naming the run's change. Instalments,
+// which carry no change, are still weighed by the run's abandonment.
+TEST_F(UpdateRuns, AClerkCannotWriteTheRowsOfAnOpenRun)
 {
     Connection urzednik;
     urzednik.setParams(testsupport::createOperator(kBaza, "aktual_zmiany", "Haslo-Z1", {"m_przeglad", "m_zmiana"}));
@@ -605,40 +561,23 @@ TEST_F(UpdateRuns, AbandoningARunNeverUndoesWhatWasSavedAfterIt)
     exec(db, QString("select M_aktualizuj_oplaty_ratalne(%1, 2025, true)").arg(kop));
     const int nowa = intOf(db, "select kod from M_OSF where kodSIT = 13");
 
-    // The person the run renamed: the clerk corrects the PESEL and the
-    // document in the person editor and has not saved yet when the run is
-    // abandoned.
     const QString zapiszOsobe = "select M_zapisz_osobaF(0, %1, %2, '%3', '%4', pesel => '%5', rodzaj => 2, "
                                 "dokument => '%6', wersja => (select xmin::text from M_OSF where kod = %1))";
-    urzednik.beginTrans();
-    exec(urzednik, zapiszOsobe.arg(11).arg(1).arg("Kowalski-Nowy", "Jan", "70010199999", "ABC123456"));
-    WTle porzucenie(admin_, QString("select IMP_PORZUC(%1)").arg(kop));
-    EXPECT_TRUE(porzucenie.czeka(db)) << "the abandonment waits for the clerk's save";
-    urzednik.commitTrans();
-    const QString odmowa = QString("Aktualizacji nr %1 nie można porzucić: wiersze, które zapisała, zmieniono "
-                                   "później (%2). Porzucenie cofnęłoby te zmiany; aktualizację można już tylko "
-                                   "doprowadzić do końca.").arg(kop);
-    EXPECT_EQ(porzucenie.zakoncz(), odmowa.arg("osoby fizyczne: 11"));
-
-    // Whatever else the run wrote and a clerk changed since: the person it
-    // added, the parcel it brought back, a fee and an instalment it set.
-    exec(urzednik, zapiszOsobe.arg(nowa).arg(0).arg("Wiśniewska", "Ewelina", "80030312345", "XYZ1"));
-    exec(urzednik, "update M_DZIALKA set rio = 1 where kod = 5");
-    exec(urzednik, "update M_PODMIOT set teczka = 'GN.2' where kod = 2");
+    const QString nalezy = QString("zmiana %1 operatora ").arg(kop);
+    for (const QString &zapis : {zapiszOsobe.arg(11).arg(1).arg("Kowalski-Nowy", "Jan", "70010199999", "ABC123456"),
+                                 zapiszOsobe.arg(nowa).arg(0).arg("Wiśniewska", "Ewelina", "80030312345", "XYZ1"),
+                                 QString("update M_DZIALKA set rio = 1 where kod = 5"),
+                                 QString("update M_PODMIOT set teczka = 'GN.2' where kod = 2")}) {
+        const QString blad = errorOf(urzednik, zapis);
+        EXPECT_TRUE(blad.startsWith("Wiersze należą do otwartej zmiany: ") && blad.contains(nalezy))
+            << zapis.toStdString() << " -> " << blad.toStdString();
+    }
     const int rata = intOf(db, "select min(kod) from M_RATY");
     exec(urzednik, QString("update M_RATY set kwota_brutto = 400 where kod = %1").arg(rata));
-    const QString osoby = nowa < 11 ? QString("%1, 11").arg(nowa) : QString("11, %1").arg(nowa);
     EXPECT_EQ(errorOf(db, QString("select IMP_PORZUC(%1)").arg(kop)),
-              odmowa.arg(QString("osoby fizyczne: %1; działki: 5 (obręb 0001); podmioty działek: 2; raty: %2").arg(osoby).arg(rata)));
-
-    // Both clerks' work stands, and the run is carried on to its end.
-    EXPECT_EQ(rows("select concat_ws(':', f.kod, n.opis, i.opis, f.pesel, f.dokument) from M_OSF f "
-                   "join M_SLOWNIK n on n.kod = f.kn join M_SLOWNIK i on i.kod = f.ki1 "
-                   "where f.kodSIT in (11, 13) order by f.kodSIT"),
-              QString("11:Kowalski-Nowy:Jan:70010199999:ABC123456 | %1:Wiśniewska:Ewelina:80030312345:XYZ1")
-                  .arg(nowa));
-    EXPECT_EQ(rows("select concat_ws(':', kz is null, rio) from M_DZIALKA where kod = 5"), "t:1");
-    EXPECT_EQ(rows(QString("select kwota_brutto::text from M_RATY where kod = %1").arg(rata)), "400.0000");
+              QString("Aktualizacji nr %1 nie można porzucić: wiersze, które zapisała, zmieniono później (raty: %2). "
+                      "Porzucenie cofnęłoby te zmiany; aktualizację można już tylko doprowadzić do końca.")
+                  .arg(kop).arg(rata));
     EXPECT_EQ(rows(QString("select concat_ws(':', i.stan, i.krok, z.stan) from IMPORT i "
                            "join M_ZMIANA z on z.kod = i.kod where i.kod = %1").arg(kop)),
               "1:2:1");
@@ -646,12 +585,10 @@ TEST_F(UpdateRuns, AbandoningARunNeverUndoesWhatWasSavedAfterIt)
     EXPECT_EQ(rows(QString("select concat_ws(':', stan, krok) from IMPORT where kod = %1").arg(kop)), "2:4");
 }
 
-// A clerk's change edits a parcel the run's parcel step wrote, stamping it
-// again, and is ended: abandoning the run is refused by the run's own check,
-// naming the parcel as the clerk knows it and saying that the run can only be
-// carried to its end (not "abandon change N first" for a change that can no
-// longer be abandoned), and nothing changes.
-TEST_F(UpdateRuns, AbandoningARunAfterAnEndedChangeRestampedItsParcelNamesTheParcel)
+// A clerk's open change holds a parcel: the run's parcel step refuses before
+// it writes anything, naming the parcel as the clerk knows it, the change and
+// its operator; once the change ends the step goes through.
+TEST_F(UpdateRuns, ARunsStepRefusesTheRowsOfAClerksOpenChange)
 {
     Connection urzednik;
     urzednik.setParams(testsupport::createOperator(kBaza, "aktual_zmiany3", "Haslo-Z3", {"m_przeglad", "m_zmiana"}));
@@ -659,25 +596,25 @@ TEST_F(UpdateRuns, AbandoningARunAfterAnEndedChangeRestampedItsParcelNamesThePar
     const int kop = otworz();
     exec(db, QString("select IMP_START(%1)").arg(kop));
     zaznaczWszystko(kop);
-    exec(db, QString("select AKTUALIZACJA_OSOB(%1); select AKTUALIZACJA_DZIALKI(%1)").arg(kop));
-    ASSERT_EQ(rows("select concat_ws(':', pow, kz2) from M_DZIALKA where kod = 1"), QString("0.5500:%1").arg(kop))
-        << "the parcel step wrote parcel 1";
-
+    exec(db, QString("select AKTUALIZACJA_OSOB(%1)").arg(kop));
     const int zmiana = intOf(urzednik, "insert into M_ZMIANA (stan) values (1) returning kod");
     exec(urzednik, QString("update M_DZIALKA set karta_inw = 'KW-7', kz2 = %1 where kod = 1").arg(zmiana));
-    exec(urzednik, QString("update M_ZMIANA set stan = 2 where kod = %1").arg(zmiana));
 
-    const QString stan = QString("select concat_ws(':', d.pow, d.karta_inw, d.kz2, i.stan, i.krok, z.stan, "
-                                 "(select count(*) from S_DZIALKA s where s.kod = 1)) "
-                                 "from M_DZIALKA d, IMPORT i join M_ZMIANA z on z.kod = i.kod "
-                                 "where d.kod = 1 and i.kod = %1").arg(kop);
+    const QString stan = QString("select concat_ws(':', d.pow, d.karta_inw, d.kz2, i.stan, i.krok, "
+                                 "(select count(*) from S_DZIALKA s where s.kod = 1), "
+                                 "(select count(*) from M_DZIALKA where kz2 = i.kod)) "
+                                 "from M_DZIALKA d, IMPORT i where d.kod = 1 and i.kod = %1").arg(kop);
     const QString przed = rows(stan);
-    EXPECT_EQ(errorOf(db, QString("select IMP_PORZUC(%1)").arg(kop)),
-              QString("Aktualizacji nr %1 nie można porzucić: wiersze, które zapisała, zmieniono później "
-                      "(działki: 1/1 (obręb 0001)). Porzucenie cofnęłoby te zmiany; aktualizację można już tylko "
-                      "doprowadzić do końca.").arg(kop));
+    const QString blad = errorOf(db, QString("select AKTUALIZACJA_DZIALKI(%1)").arg(kop));
+    EXPECT_TRUE(blad.contains(QString("działka 1/1 (obręb 0001) — zmiana %1 operatora aktual_zmiany3").arg(zmiana)) &&
+                blad.endsWith("po zakończeniu lub porzuceniu tamtej zmiany."))
+        << blad.toStdString();
     EXPECT_EQ(rows(stan), przed);
-    EXPECT_EQ(przed, QString("0.5500:KW-7:%1:1:3:1:2").arg(zmiana));
+
+    exec(urzednik, QString("update M_ZMIANA set stan = 2 where kod = %1").arg(zmiana));
+    exec(db, QString("select AKTUALIZACJA_DZIALKI(%1)").arg(kop));
+    EXPECT_EQ(rows("select concat_ws(':', pow, karta_inw, kz2) from M_DZIALKA where kod = 1"),
+              QString("0.5500:KW-7:%1").arg(kop));
 }
 
 // Abandoning puts back only rows the run wrote, from the versions its steps

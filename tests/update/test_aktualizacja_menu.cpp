@@ -37,6 +37,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+using sqltest::errorOf;
 using sqltest::exec;
 using sqltest::intOf;
 using sqltest::valueOf;
@@ -403,14 +404,17 @@ TEST_F(AktualizacjaMenuTest, AbandoningARunOfAnEarlierSessionNamesItInTheTitle)
     }
 }
 
-// A clerk corrects a person the run renamed and is still saving when the
-// administrator abandons the run from the menu: the worker waits for the
-// save, the server refuses the abandonment in Polish naming the person, and
-// both the run's surname and the clerk's PESEL stay; the run goes on.
-TEST_F(AktualizacjaMenuTest, AbandoningNeverUndoesAClerksLaterSave)
+// A clerk corrects a person the run renamed while the run is open: the
+// person is the run's until it ends, so the save is refused in Polish naming
+// the run's change; the administrator then abandons the run from the menu,
+// which puts the person back as the run found it.
+TEST_F(AktualizacjaMenuTest, AClerkCannotSaveARowOfAnOpenRun)
 {
     // The land register renames the person again.
     exec(c(), "update gmina.osf set nazwisko = 'Kowalski-Trzeci' where kod = 11");
+    const QString osoba = "select concat_ws(':', n.opis, f.pesel) from M_OSF f join M_SLOWNIK n on n.kod = f.kn "
+                          "where f.kod = 11";
+    const QString przed = rows(osoba);
     Klerk klerk;
     klerk.wPrzegladzie = ZaznaczWszystko;
     wybierz("aktStart");
@@ -418,43 +422,26 @@ TEST_F(AktualizacjaMenuTest, AbandoningNeverUndoesAClerksLaterSave)
     const int kop = intOf(c(), "select max(kod) from IMPORT");
     wybierz("aktAktOsob");
     ASSERT_EQ(run(), "1:2:Aktualizacja z menu");
+    ASSERT_NE(rows(osoba), przed) << "the run renamed the person";
 
     platform::db::Connection urzednik;
     urzednik.setParams(testsupport::createOperator(databaseName(), "akt_urzednik", "Haslo-AU",
                                                    {"m_przeglad", "m_zmiana"}));
     urzednik.open();
-    urzednik.beginTrans();
-    exec(urzednik, "select M_zapisz_osobaF(0, 11, 1, 'Kowalski-Trzeci', 'Jan', pesel => '70010199999', "
-                   "wersja => (select xmin::text from M_OSF where kod = 11))");
-    // The clerk's save commits once the worker waits for it.
-    bool czekal = false;
-    QTimer zapis;
-    QObject::connect(&zapis, &QTimer::timeout, [&] {
-        if (intOf(c(), "select count(*) from pg_stat_activity where datname = current_database() "
-                       "and wait_event_type = 'Lock'") > 0) {
-            czekal = true;
-            urzednik.commitTrans();
-            zapis.stop();
-        }
-    });
-    zapis.start(1);
+    const QString blad = errorOf(urzednik, "select M_zapisz_osobaF(0, 11, 1, 'Kowalski-Trzeci', 'Jan', "
+                                           "pesel => '70010199999', wersja => (select xmin::text from M_OSF "
+                                           "where kod = 11))");
+    EXPECT_TRUE(blad.startsWith("Wiersze należą do otwartej zmiany: osoba fizyczna nr 11 — zmiana " +
+                                QString::number(kop)) &&
+                blad.endsWith("po zakończeniu lub porzuceniu tamtej zmiany."))
+        << blad.toStdString();
+
     klerk.okna.clear();
     pokazane();
     wybierz("aktPorzuc");
-    zapis.stop();
-    EXPECT_TRUE(czekal) << "the abandonment waited for the clerk's save";
-    const QString odmowa = QString("Aktualizacji nr %1 nie można porzucić: wiersze, które zapisała, zmieniono "
-                                   "później (osoby fizyczne: 11). Porzucenie cofnęłoby te zmiany; aktualizację można już "
-                                   "tylko doprowadzić do końca.").arg(kop);
-    EXPECT_EQ(pokazane(), QStringList({"POTWIERDŹ: Porzucić IMPORT ?", "Błąd: " + odmowa}));
-    EXPECT_EQ(klerk.okna, QStringList{"Postęp: Aktualizacja bazy Rolvany - Aktualizacja z menu | "
-                                      "Porzucanie aktualizacji | Błąd wykonania procedury: IMP_PORZUC\r\n" + odmowa});
-    EXPECT_EQ(rows("select concat_ws(':', n.opis, f.pesel) from M_OSF f join M_SLOWNIK n on n.kod = f.kn "
-                   "where f.kod = 11"),
-              "Kowalski-Trzeci:70010199999");
-    EXPECT_EQ(run(), "1:2:Aktualizacja z menu");
-    EXPECT_EQ(oferowane(), "aktPorzuc aktRaporty aktAktDzialek");
-    exec(c(), QString("select AKTUALIZACJA_DZIALKI(%1); select AKTUALIZACJA_PODMIOT_GRUPA(%1)").arg(kop));
+    EXPECT_EQ(pokazane(), QStringList({"POTWIERDŹ: Porzucić IMPORT ?"}));
+    EXPECT_EQ(rows(osoba), przed);
+    EXPECT_EQ(run(), "2:5:Aktualizacja z menu");
 }
 
 TEST_F(AktualizacjaMenuTest, AStartWhosePreparationFailsIsAbandoned)
