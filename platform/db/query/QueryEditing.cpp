@@ -1,5 +1,6 @@
 // Editing a Query's current record and posting it to the update table by
 // its key; deleting a row.
+#include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/TextChecks.h"
 #include "platform/db/query/QueryImpl.h"
@@ -131,6 +132,10 @@ void Query::post()
     if (!editing(d->state))
         return;
     TextChecks::require(this);
+    // A session the server ended is replaced before the handlers fill the
+    // row in, so that they stamp it with what the new session holds.
+    if (connection_)
+        connection_->ensureSession();
     if (BeforePost) {
         if (!runBefore(BeforePost))
             return;
@@ -197,6 +202,8 @@ void Query::deleteRecord()
     cancel();
     if (isEmpty())
         throw DbError(QStringLiteral("Zbiór danych jest pusty."));
+    if (connection_)
+        connection_->ensureSession();
     if (!runBefore(BeforeDelete))
         return;
     RowWriter &writer = d->tableWriter(connection_);
