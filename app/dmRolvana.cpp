@@ -1,6 +1,7 @@
 #include "app/dmRolvana.h"
 
 #include "app/Globals.h"
+#include "app/TrzymanieZmiany.h"
 #include "app/fmStartWindow.h"
 #include "platform/db/Command.h"
 #include "platform/db/Connection.h"
@@ -18,7 +19,8 @@ TdmRolvana::TdmRolvana(QObject *parent)
       WYKONAJ(new Command(ADO)),
       sp_uprawnienia(new StoredProc(ADO, this)),
       QPARAM(new Query(ADO, this)),
-      QID(new Query(ADO, this))
+      QID(new Query(ADO, this)),
+      Zmiana(new TTrzymanieZmiany(ADO, this))
 {
     QS->setSql("select kod, opis, typ, kodSIT from M_SLOWNIK");
     Q->setSql("select kod, nazwa from M_miasto");
@@ -29,6 +31,7 @@ TdmRolvana::TdmRolvana(QObject *parent)
 
     ADO->AfterConnect = [this](Connection &) { ADOAfterConnect(); };
     ADO->AfterDisconnect = [this](Connection &) { ADOAfterDisconnect(); };
+    ADO->AfterReconnect = [this](Connection &) { Zmiana->PoPonownymPolaczeniu(); };
 }
 
 TdmRolvana::~TdmRolvana()

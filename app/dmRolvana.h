@@ -14,6 +14,8 @@ class Command;
 struct ConnectionParams;
 }
 
+class TTrzymanieZmiany;
+
 class TdmRolvana : public QObject {
     Q_OBJECT
 public:
@@ -27,6 +29,7 @@ public:
     platform::db::StoredProc *sp_uprawnienia;
     platform::db::Query *QPARAM;  // database options
     platform::db::Query *QID;     // last identity of the connection
+    TTrzymanieZmiany *Zmiana;     // the register change the program holds open
 
     void ADOAfterConnect();
     void ADOAfterDisconnect();

@@ -140,13 +140,42 @@ begin
   return_value := 0;
 end $$;
 
--- The key of the advisory lock of the pair a, b (in either order), under
--- the namespace hashtext('M_malzenstwo').
-create or replace function malzenstwo_klucz(a integer, b integer) returns integer
-  language sql immutable as $$ select hashtext(least(a, b) || ':' || greatest(a, b)) $$;
+-- Saves of a marriage wait for each other on a row of the pair, (a, b) with
+-- a < b, kept here and created by the first save of the pair. Nobody but
+-- the owner writes or locks these rows except through malzenstwa_zablokuj:
+-- no key that any session could take stalls a save.
+create table if not exists malzenstwo_blokada (
+  osoba1 integer not null,
+  osoba2 integer not null,
+  primary key (osoba1, osoba2)
+);
+select db_table_right('malzenstwo_blokada', 'brak');
+
+-- Locks the rows of the pairs (a[i], b[i]) until the end of the
+-- transaction, creating those missing, in the order of the pairs, so that
+-- no two saves wait for each other in a circle. A pair another transaction
+-- is creating is waited for by the insert. Run only by who may write
+-- marriages (the changes right), as a save of theirs would.
+create or replace function malzenstwa_zablokuj(a integer[], b integer[]) returns void
+  language plpgsql security definer set search_path = public, pg_temp as $$
+begin
+  insert into malzenstwo_blokada (osoba1, osoba2)
+  select distinct least(p.x, p.y), greatest(p.x, p.y)
+    from unnest(a, b) p(x, y)
+   where p.x is not null and p.y is not null
+   order by 1, 2
+  on conflict do nothing;
+  perform 1
+    from malzenstwo_blokada k
+    join unnest(a, b) p(x, y) on k.osoba1 = least(p.x, p.y) and k.osoba2 = greatest(p.x, p.y)
+   order by k.osoba1, k.osoba2
+     for update of k;
+end $$;
+select db_function_right('malzenstwa_zablokuj', 'm_zmiana');
+drop function if exists malzenstwo_klucz(integer, integer);
 
 -- The marriage (two member rows, no legal person) of persons a and b other
--- than poza, or null. Taken under a lock on the pair until the end of the
+-- than poza, or null. Taken under the lock of the pair until the end of the
 -- transaction: two clerks saving the same pair at once wait for each other,
 -- so the second finds the first one's marriage. The marriage found is locked
 -- too and looked at again: a clerk still saving it into another pair is
@@ -157,7 +186,7 @@ create or replace function malzenstwo_pary(a integer, b integer, poza integer de
 declare
   v_kgr integer;
 begin
-  perform pg_advisory_xact_lock(hashtext('M_malzenstwo'), malzenstwo_klucz(a, b));
+  perform malzenstwa_zablokuj(array[a], array[b]);
   loop
     select g.kgr into v_kgr
       from M_GRUPA g
@@ -215,8 +244,6 @@ declare
   v_inne integer;
   v_para integer[];
   v_teraz integer[];
-  k1 integer;
-  k2 integer;
 begin
   if coalesce(of1, 0) <= 0 or coalesce(of2, 0) <= 0 then
     raise exception 'Małżeństwo wymaga dwóch osób.';
@@ -245,17 +272,14 @@ begin
     return;
   end if;
 
-  -- The pair the marriage has and the pair it gets, locked in the order of
-  -- their keys and before the rows, as the new-pair path locks them, so that
-  -- no two saves wait for each other in a circle. A pair that changed while
-  -- waiting is locked in its turn.
+  -- The pair the marriage has and the pair it gets, locked together and
+  -- before the member rows, as the new-pair path locks them, so that no two
+  -- saves wait for each other in a circle. A pair that changed while waiting
+  -- is locked in its turn.
   loop
     select array_agg(g.osoba order by g.kod) into v_para from M_GRUPA g where g.kgr = km;
     if cardinality(v_para) = 2 then
-      k1 := malzenstwo_klucz(v_para[1], v_para[2]);
-      k2 := malzenstwo_klucz(of1, of2);
-      perform pg_advisory_xact_lock(hashtext('M_malzenstwo'), least(k1, k2));
-      perform pg_advisory_xact_lock(hashtext('M_malzenstwo'), greatest(k1, k2));
+      perform malzenstwa_zablokuj(array[v_para[1], of1], array[v_para[2], of2]);
     end if;
     perform 1 from M_GRUPA g where g.kgr = km for update;
     select array_agg(g.osoba order by g.kod) into v_teraz from M_GRUPA g where g.kgr = km;

@@ -2,6 +2,7 @@
 
 #include "app/dmRolvana.h"
 #include "app/Globals.h"
+#include "app/TrzymanieZmiany.h"
 #include "platform/db/Command.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -91,17 +92,6 @@ bool ZmienWiersz(const TDzierzawaRec &r, int kodp, const QString &wersja)
     return true;
 }
 
-// The session's hold on an open change (M_trzymaj_zmiane), taken when the
-// dialog opens the change and let go once it is ended or abandoned.
-void TrzymajZmiane(int kz, bool trzymaj)
-{
-    Query q(dmRolvana->ADO);
-    q.setSql(QStringLiteral("select M_trzymaj_zmiane(:kz, :trzymaj)"));
-    q.setParam(QStringLiteral("kz"), kz);
-    q.setParam(QStringLiteral("trzymaj"), trzymaj);
-    q.open();
-}
-
 } // namespace
 
 QString WersjaDzierzawySql() { return QStringLiteral("md5(M_DZIERZAWA::text)"); }
@@ -141,7 +131,7 @@ int OtworzZmianeDzierzawy()
     q.open();
     const int kod = q.value(QStringLiteral("kod")).toInt();
     // Held while this program has it open: not one left open for the change form.
-    TrzymajZmiane(kod, true);
+    dmRolvana->Zmiana->Trzymaj(kod);
     return kod;
 }
 
@@ -158,7 +148,7 @@ bool ZmienDzierzaweDokumentem(const TDzierzawaRec &r, int kodp, const QString &w
     if (zamknij.execSql() != 1)
         throw platform::db::DbError(QStringLiteral("Zmiana %1 nie jest już otwarta: opłaty nie zapisano.").arg(kz));
     transakcja.commit();
-    TrzymajZmiane(kz, false);
+    dmRolvana->Zmiana->Pusc();
     return true;
 }
 
@@ -181,7 +171,7 @@ void PorzucZmianeDzierzawy(int kz, int kdok, int ostatniDokumentPrzed)
         q.execSql();
     }
     transakcja.commit();
-    TrzymajZmiane(kz, false);
+    dmRolvana->Zmiana->Pusc();
 }
 
 int OstatniDokument()

@@ -2,6 +2,7 @@
 
 #include "app/EdytorDokumentu.h"
 #include "app/Globals.h"
+#include "app/TrzymanieZmiany.h"
 #include "app/dmRolvana.h"
 #include "app/fmED_Slownik_RGR.h"
 #include "parcels/changes/DokumentyObiektu.h"
@@ -66,7 +67,8 @@ TfmED_ZMIANA::TfmED_ZMIANA(QWidget *parent)
       MainMenu1(new QMenuBar(this)),
       BitBtn1(new QPushButton(QStringLiteral("&Wprowadź dokument"), this)),
       BitBtn2(new QPushButton(QStringLiteral("&Edycja dokumentu"), this)),
-      GroupBox1(new QGroupBox(QStringLiteral("Dokument"), this))
+      GroupBox1(new QGroupBox(QStringLiteral("Dokument"), this)),
+      trzymanie_(dmRolvana ? dmRolvana->Zmiana : nullptr)
 {
     setObjectName(QStringLiteral("fmED_ZMIANA"));
     setWindowTitle(QStringLiteral("ZMIANA"));
@@ -171,6 +173,8 @@ TfmED_ZMIANA::TfmED_ZMIANA(QWidget *parent)
     connect(mmPORZ, &QAction::triggered, this, &TfmED_ZMIANA::mmPORZClick);
     connect(DZIAKI1, &QAction::triggered, this, &TfmED_ZMIANA::DZIAKI1Click);
     connect(RODZAJEUYTKOWANIA1, &QAction::triggered, this, &TfmED_ZMIANA::RODZAJEUYTKOWANIA1Click);
+    if (trzymanie_)
+        connect(trzymanie_, &TTrzymanieZmiany::Utracona, this, &TfmED_ZMIANA::ZmianaUtracona);
 
     FormCreate();
 }
@@ -180,7 +184,7 @@ TfmED_ZMIANA::~TfmED_ZMIANA()
     // However the form goes, its change is no longer the program's.
     if (uruchomiona_) {
         try {
-            TrzymajZmiane(trzymana_, false);
+            PuscZmiane();
         } catch (const DbError &) {
             // A lost connection has let go of it already.
         }
@@ -380,7 +384,8 @@ void TfmED_ZMIANA::mmSTARTClick()
     ZapiszZmiane();
     const int kod = KodZmianyFormularza();
     OtworzZmiane(kod);
-    TrzymajZmiane(kod, true);
+    if (trzymanie_)
+        trzymanie_->Trzymaj(kod);
     KodZmiany = kod;
     uruchomiona_ = true;
     mmSTART->setEnabled(false);
@@ -490,7 +495,7 @@ void TfmED_ZMIANA::RODZAJEUYTKOWANIA1Click()
 
 bool TfmED_ZMIANA::FormCloseQuery()
 {
-    if (Stan() == 0 || WybranyKod != 0)
+    if (Stan() == 0 || WybranyKod != 0 || utracona_)
         return true;
     platform::ui::messageBox(QStringLiteral("WYJŚCIE Z TEGO OKNA TYLKO PORZEZ MENU !"),
                              QStringLiteral("INFO"), platform::ui::Icon::Information,
@@ -506,7 +511,7 @@ void TfmED_ZMIANA::FormClose()
         QZ->cancel();
     QZ->close();
     if (uruchomiona_) {
-        TrzymajZmiane(trzymana_, false);
+        PuscZmiane();
         KodZmiany = 0;
         uruchomiona_ = false;
     }
@@ -514,16 +519,24 @@ void TfmED_ZMIANA::FormClose()
 
 // While this program has the change open its session holds it, so that the
 // clerk's other programs do not take it for one left open.
-void TfmED_ZMIANA::TrzymajZmiane(int kod, bool trzymaj)
+void TfmED_ZMIANA::PuscZmiane()
 {
-    if (kod < 2)
+    if (trzymanie_)
+        trzymanie_->Pusc();
+}
+
+// The program no longer holds the change (taken back in vain after a
+// reconnect; the clerk was told): it can be neither ended nor abandoned
+// here, and the form closes without "Koniec".
+void TfmED_ZMIANA::ZmianaUtracona(int kod)
+{
+    if (!uruchomiona_ || kod != KodZmianyFormularza())
         return;
-    Query trzymanie(QZ->connection());
-    trzymanie.setSql(QStringLiteral("select M_trzymaj_zmiane(:kz, :trzymaj)"));
-    trzymanie.setParam(QStringLiteral("kz"), kod);
-    trzymanie.setParam(QStringLiteral("trzymaj"), trzymaj);
-    trzymanie.open();
-    trzymana_ = trzymaj ? kod : 0;
+    uruchomiona_ = false;
+    utracona_ = true;
+    for (QAction *akcja : {mmPORZ, mmKON, mmInna->menuAction()})
+        akcja->setEnabled(false);
+    mmInna->setEnabled(false);
 }
 
 void TfmED_ZMIANA::done(int result)

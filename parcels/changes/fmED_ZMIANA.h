@@ -11,6 +11,7 @@ class QGroupBox;
 class QMenu;
 class QMenuBar;
 class QPushButton;
+class TTrzymanieZmiany;
 
 namespace platform::db {
 class Query;
@@ -87,10 +88,12 @@ private:
     // The clerk's changes that a program left open: each offered to be
     // ended, abandoned or left as it is.
     void ZamknijPozostawione();
-    void TrzymajZmiane(int kod, bool trzymaj);
+    void PuscZmiane();
+    void ZmianaUtracona(int kod);
 
+    TTrzymanieZmiany *trzymanie_; // of the data module whose connection the form uses
     bool uruchomiona_ = false; // this form has put its change into KodZmiany
-    int trzymana_ = 0;         // the change this program holds as open (M_trzymaj_zmiane)
+    bool utracona_ = false;    // ... and the program lost it on a reconnect
 };
 
 // The parcel editor, shown non-modally from "&Działka" with the owner given;

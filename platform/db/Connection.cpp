@@ -211,6 +211,14 @@ void Connection::ensureOpen()
     } catch (const DbError &) {
         throw DbError(connectionLostMessage(), QStringLiteral("08006"));
     }
+    if (AfterReconnect)
+        AfterReconnect(*this);
+}
+
+void Connection::ensureSession()
+{
+    if (isOpen() || (lost_ && !lostTransaction_))
+        ensureOpen();
 }
 
 bool Connection::serverGone(const QSqlError &error)

@@ -40,6 +40,11 @@ public:
     // Handlers, assigned by the owner.
     std::function<void(Connection &)> AfterConnect;
     std::function<void(Connection &)> AfterDisconnect;
+    // Run when a statement found the session ended by the server and the
+    // connection was opened again (after AfterConnect), before that
+    // statement: what the program held on the lost session is taken back
+    // here. An error it throws fails the statement, which then is not run.
+    std::function<void(Connection &)> AfterReconnect;
 
     // One transaction at a time: a begin while one is open is refused (work
     // nested in a transaction uses savepoints, see TransactionGuard).
@@ -66,6 +71,11 @@ public:
     // connection again when the server was lost outside a transaction (one
     // attempt per call); otherwise throws DbError when it is not open.
     void ensureOpen();
+    // Before work that the session decides (a row about to be stamped with
+    // what the program holds on it): a session the server ended is replaced
+    // now, as the next statement would replace it. Nothing on a connection
+    // closed on purpose, or whose transaction was lost.
+    void ensureSession();
     // For the layer's own classes, after each failed statement: the error to
     // throw. A lost server closes the connection and is reported as such; the
     // first error of a transaction is kept for its commit.

@@ -211,6 +211,11 @@ protected:
         zmiana = new TfmED_ZMIANA;
         zmiana->setAttribute(Qt::WA_DeleteOnClose);
         zmiana->show();
+        return edytorWFormularzuZmiany(zmiana);
+    }
+    // The same in a change form already shown (opened from the main menu).
+    TfmED_dzialka *edytorWFormularzuZmiany(TfmED_ZMIANA *zmiana)
+    {
         zmiana->QZ->field(QStringLiteral("rodzaj")).setValue(wartosc("select min(kod) from M_SLOWNIK where typ = 20"));
         zmiana->QZ->field(QStringLiteral("kdok")).setValue(wartosc("select min(kod) from M_DOKUMENT"));
         zmiana->mmSTARTClick();

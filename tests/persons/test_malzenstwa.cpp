@@ -498,4 +498,38 @@ TEST_F(Malzenstwa, TheSecondSaveOfAMarriageEditedMeanwhileIsRefused)
     EXPECT_EQ(members(kgr), (QList<int>{para[0], d}));
 }
 
+// A key any session can take stalls no save: an operator with no right but
+// browsing holds the advisory key that saves of a pair once waited on, and a
+// clerk's save of that pair goes through without waiting. What saves wait on
+// instead, the row of the pair, that operator cannot lock at all.
+TEST_F(Malzenstwa, NoLockOfAnotherOperatorsOwnTakingStallsTheSaveOfAPair)
+{
+    const int a = unmarried(10), b = unmarried(11);
+    platform::db::Connection obcy;
+    obcy.setParams(testsupport::createOperator(databaseName(), QStringLiteral("malz_przegladajacy"),
+                                               QStringLiteral("Haslo-przeglad"), {QStringLiteral("m_przeglad")}));
+    obcy.open();
+    sqltest::exec(obcy, QStringLiteral("select pg_advisory_lock(hashtext('M_malzenstwo'), "
+                                       "hashtext(least(%1, %2) || ':' || greatest(%1, %2)))").arg(a).arg(b));
+    for (const QString &blokada : {QStringLiteral("select 1 from malzenstwo_blokada where osoba1 in (%1, %2) for update"),
+                                   QStringLiteral("select malzenstwa_zablokuj(array[%1], array[%2])")}) {
+        obcy.beginTrans();
+        try {
+            sqltest::exec(obcy, blokada.arg(a).arg(b));
+            ADD_FAILURE() << "locked: " << blokada.toStdString();
+        } catch (const platform::db::DbError &e) {
+            EXPECT_EQ(e.sqlState(), QStringLiteral("42501")) << blokada.toStdString();
+        }
+        obcy.rollbackTrans();
+    }
+
+    zalogujJako(urzednik("malz_urzednik_z"));
+    sqltest::exec(*dm->ADO, QStringLiteral("set lock_timeout = '10s'")); // a wait fails the save
+    const int nowe = wartosc(QStringLiteral("select M_zapisz_malzenstwo(0, :a, :b)"),
+                             {{QStringLiteral("a"), a}, {QStringLiteral("b"), b}})
+                         .toInt();
+    sqltest::exec(*dm->ADO, QStringLiteral("reset lock_timeout"));
+    EXPECT_EQ(members(nowe), (QList<int>{a, b}));
+}
+
 } // namespace

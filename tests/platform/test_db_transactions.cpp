@@ -328,6 +328,50 @@ TEST_F(TransactionTest, lostServerIsSaidAndTheNextStatementReconnects)
               QString::fromUtf8("Brak połączenia z bazą danych."));
 }
 
+// What the program held on an ended session is taken back before the
+// statement that found the session ended: AfterReconnect runs on the new
+// session, never on opening; its error fails that statement, which is not
+// run. A row about to be posted finds the session ended before its
+// BeforePost fills it in.
+TEST_F(TransactionTest, afterReconnectRunsOnTheNewSessionBeforeTheStatement)
+{
+    QList<int> sessions;
+    bool refuse = false;
+    connection.AfterReconnect = [&](Connection &) {
+        sessions << scalar("select pg_backend_pid()").toInt();
+        if (refuse)
+            throw DbError("Zmiana nr 7 jest teraz otwarta w innym programie.");
+    };
+    connection.close();
+    connection.open();
+    EXPECT_TRUE(sessions.isEmpty()) << "run on opening";
+
+    terminateSession();
+    insert(1);
+    ASSERT_EQ(sessions.size(), 1);
+    EXPECT_EQ(scalar("select pg_backend_pid()").toInt(), sessions[0]);
+    refuse = true;
+    terminateSession();
+    EXPECT_EQ(messageOf([&] { insert(2); }), "Zmiana nr 7 jest teraz otwarta w innym programie.");
+    refuse = false;
+    insert(3);
+    EXPECT_EQ(ids(), "1,3");
+    EXPECT_EQ(sessions.size(), 2) << "the statement after the refusal runs on the same new session";
+
+    Query q(&connection);
+    q.setSql("select id, nazwa from t where id = 3");
+    q.setUpdateTable("t", {"id"});
+    q.open();
+    qsizetype reconnectsBeforeFilling = -1;
+    q.BeforePost = [&](Query &) { reconnectsBeforeFilling = sessions.size(); };
+    q.edit();
+    q.field("nazwa").setValue("y");
+    terminateSession();
+    q.post();
+    EXPECT_EQ(reconnectsBeforeFilling, 3);
+    EXPECT_EQ(scalar("select nazwa from t where id = 3").toString(), "y");
+}
+
 TEST_F(TransactionTest, lostTransactionIsNotContinuedOnANewSession)
 {
     connection.beginTrans();

@@ -1,6 +1,7 @@
 // Editing a Query's current record and posting it to the update table by
 // its key; deleting a row.
 #include "platform/db/ClerkMessage.h"
+#include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/FieldLabels.h"
 #include "platform/db/TextChecks.h"
@@ -133,6 +134,10 @@ void Query::post()
     if (!editing(d->state))
         return;
     TextChecks::require(this);
+    // A session the server ended is replaced before the handlers fill the
+    // row in, so that they stamp it with what the new session holds.
+    if (connection_)
+        connection_->ensureSession();
     if (BeforePost) {
         if (!runBefore(BeforePost))
             return;
@@ -208,6 +213,8 @@ void Query::deleteRecord()
     cancel();
     if (isEmpty())
         throw DbError(QStringLiteral("Zbiór danych jest pusty."));
+    if (connection_)
+        connection_->ensureSession();
     if (!runBefore(BeforeDelete))
         return;
     RowWriter &writer = d->tableWriter(connection_);

@@ -1,0 +1,46 @@
+#pragma once
+// The register change this program holds open on the server
+// (M_trzymaj_zmiane): one for the whole program, taken by whoever opens the
+// change (the change form, a lease fee's change) and let go by it. The hold
+// belongs to the server session; when the connection is opened again after
+// the server ended the session, the change is taken back on the new one
+// before the statement that found the session ended runs.
+
+#include <QObject>
+#include <QString>
+
+namespace platform::db {
+class Connection;
+}
+
+class TTrzymanieZmiany : public QObject {
+    Q_OBJECT
+public:
+    explicit TTrzymanieZmiany(platform::db::Connection *polaczenie, QObject *parent = nullptr);
+
+    // This session takes change kz (refused when another program holds it
+    // or it is not open); from now on it is the program's held change.
+    void Trzymaj(int kz);
+    // Lets go of the held change, if any.
+    void Pusc();
+    int Trzymana() const { return trzymana_; }
+
+    // The connection was opened again: the held change is taken on the new
+    // session. When that is refused (another program took the change, or it
+    // was ended or abandoned meanwhile), the program stops stamping with it:
+    // KodZmiany is cleared, Utracona is emitted and the clerk's message is
+    // thrown as DbError, so that the statement waiting is not run.
+    void PoPonownymPolaczeniu();
+
+    // Why change kz could not be taken back, as the clerk is told.
+    QString KomunikatUtraty(int kz, const QString &odmowa);
+
+signals:
+    void Utracona(int kz);
+
+private:
+    void NaSerwerze(int kz, bool trzymaj);
+
+    platform::db::Connection *polaczenie_;
+    int trzymana_ = 0;
+};
