@@ -66,6 +66,16 @@ Walk::Walk(Options o, const platform::db::ConnectionParams &owner,
 
 std::string Walk::run()
 {
+    try {
+        walk();
+    } catch (const std::exception &e) {
+        fail("error", e.what());
+    }
+    return failure_;
+}
+
+void Walk::walk()
+{
     verify();
     for (step_ = 1; step_ <= options_.steps && failure_.empty(); ++step_) {
         const int k = rand(static_cast<int>(clerks_.size()));
@@ -89,7 +99,6 @@ std::string Walk::run()
         if (failure_.empty())
             verify();
     }
-    return failure_;
 }
 
 // ---- the steps -------------------------------------------------------------
@@ -190,7 +199,7 @@ void Walk::changeKeys(int k)
             perform(k, {"select M_trzymaj_zmiane(" + key + ")", {}});
         return;
     }
-    perform(k, {"insert into M_ZMIANA (kod, stan, opis) select max(kod) + " + std::to_string(1 + rand(2))
+    perform(k, {"insert into M_ZMIANA (kod, stan, opis) select coalesce(max(kod), 1) + " + std::to_string(1 + rand(2))
                     + ", 0, 'Na zapas' from M_ZMIANA returning kod",
                 [this, k](const Result &r) {
                     const int key = std::stoi(*r.first());
@@ -294,12 +303,14 @@ void Walk::heldTransaction()
     Session &sy = byAdministrator ? admin_ : *clerks_[y].session;
     note((byAdministrator ? "administrator" : "clerk " + sy.login()) + " sends: " + b.sql);
     sy.send(b.sql);
-    bool answeredFirst = sy.ready(150);
-    for (int i = 0; i < 20 && !answeredFirst; ++i) {
+    // Answered at once, or waiting for a lock (of the first one's rows), or
+    // still at work after a second: the first one ends his transaction then.
+    bool answeredFirst = sy.ready(10);
+    for (int i = 0; i < 50 && !answeredFirst; ++i) {
         if (owner_.run("select 1 from pg_stat_activity where wait_event_type = 'Lock' and pid = " + std::to_string(sy.pid()))
                 .rows.size())
             break;
-        answeredFirst = sy.ready(50);
+        answeredFirst = sy.ready(20);
     }
     auto takeSecond = [&] {
         const Result r = sy.take();
@@ -472,9 +483,10 @@ Action Walk::closeRow(int k, int ofChange)
     if (t.kod < 0)
         return insertRow(k);
     const int key = openKeyOf(k);
-    const Row &row = model_.expected().at(table).at(t.kod);
+    // (A row another clerk has just made, not committed yet, is no row of the model.)
+    const Table &rows = model_.expected().at(table);
     Row values;
-    if (key && row.at("kz") == num(key))
+    if (key && rows.count(t.kod) && rows.at(t.kod).at("kz") == num(key))
         values = {{"kz", Value()}, {"kz2", num(key)}};
     else if (key)
         values = {{"kz", num(key)}, {"kz2", num(key)}};
@@ -499,12 +511,17 @@ Action Walk::deleteRow(int k, int ofChange)
     Target t = pickRow(table, own ? clerks_[k].change : ofChange, true);
     if (t.kod < 0)
         return insertRow(k);
+    // A delete carries no stamp: it is the change's own only for a row the
+    // change made, as the editors delete; any other delete is outside a change.
     const int change = clerks_[k].change;
+    const Value key = change >= 0 ? num(openKeyOf(k)) : Value();
     return {"delete from " + table + " where kod = " + std::to_string(t.kod) + " returning kod",
-            [this, k, change, table](const Result &r) {
+            [this, k, change, key, table](const Result &r) {
                 for (const auto &row : r.rows)
-                    record(k, [this, change, table, kod = std::stoi(*row[0])] {
-                        commitWrite(change, table, kod, Kind::Delete, {});
+                    record(k, [this, change, key, table, kod = std::stoi(*row[0])] {
+                        const auto &rows = model_.expected().at(table);
+                        const bool made = key && rows.count(kod) && rows.at(kod).at("kz1") == key;
+                        commitWrite(made ? change : -1, table, kod, Kind::Delete, {});
                     });
             }};
 }

@@ -44,6 +44,7 @@ public:
     // empty when the register kept to the model throughout.
     std::string run();
     std::vector<std::string> noted; // failures of ignored kinds
+    int stepsRun() const { return step_ - 1; }
 
 private:
     struct Clerk {
@@ -56,6 +57,7 @@ private:
         int kod = -1;
     };
 
+    void walk();
     // The steps.
     void openChange(int k);
     void endChange(int k);

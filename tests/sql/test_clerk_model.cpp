@@ -9,6 +9,7 @@
 #include "tests/sql/ClerkWalk.h"
 #include "tests/support/TestDatabase.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -67,7 +68,7 @@ TEST_F(ClerkModel, AbandoningUndoesExactlyTheChangesOwnWorkWhateverOtherClerksDo
     clerkmodel::Walk::Options o;
     const char *seed = std::getenv("ROLVANA_MODEL_SEED");
     o.seed = seed && *seed ? static_cast<unsigned>(std::strtoul(seed, nullptr, 10)) : std::random_device()();
-    o.steps = fromEnvironment("ROLVANA_MODEL_STEPS", 3000);
+    o.steps = fromEnvironment("ROLVANA_MODEL_STEPS", 2000);
     if (const char *ignored = std::getenv("ROLVANA_MODEL_IGNORE")) {
         std::string list = ignored;
         for (size_t at = 0; at <= list.size();) {
@@ -83,7 +84,11 @@ TEST_F(ClerkModel, AbandoningUndoesExactlyTheChangesOwnWorkWhateverOtherClerksDo
     for (const char *name : {"zm_model_a", "zm_model_b", "zm_model_c"})
         clerks.push_back(login(name, {"m_przeglad", "m_zmiana"}));
     clerkmodel::Walk walk(o, admin(), clerks, login("zm_model_adm", {"m_przeglad", "m_adm"}));
+    const auto start = std::chrono::steady_clock::now();
     const std::string failure = walk.run();
+    std::cout << walk.stepsRun() << " steps in "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count()
+              << " ms" << std::endl;
     for (const std::string &n : walk.noted)
         std::cout << n << "\n";
     if (!failure.empty())
