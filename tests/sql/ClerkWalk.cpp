@@ -385,13 +385,7 @@ Action Walk::writeContents(int k, bool inChange, int ofChange)
         if (s < 3)
             values["kz2"] = s == 2 ? Value() : num(1 - s);
     }
-    return {"update " + table + " set " + assignments(values) + " where kod = " + std::to_string(t.kod) + " returning kod",
-            [this, k, change, table, values](const Result &r) {
-                for (const auto &row : r.rows)
-                    record(k, [this, change, table, kod = std::stoi(*row[0]), values] {
-                        commitWrite(change, table, kod, Kind::Update, values);
-                    });
-            }};
+    return updateRow(k, change, t, values);
 }
 
 Action Walk::stampRow(int k, int ofChange)
@@ -408,13 +402,18 @@ Action Walk::stampRow(int k, int ofChange)
     if (const int other = otherOpenChange(k); other >= 0)
         stamps.push_back(num(model_.changes[other].key));
     const Value stamp = stamps[rand(static_cast<int>(stamps.size()))];
-    const Row values = {{column, stamp}};
-    return {"update " + table + " set " + assignments(values) + " where kod = " + std::to_string(t.kod) + " returning kod",
-            [this, k, table, values, stamp](const Result &r) {
+    const int key = stamp ? std::stoi(*stamp) : 0;
+    return updateRow(k, key > 1 ? model_.changeOfKey(key) : -1, t, {{column, stamp}});
+}
+
+// An update of one row, written in the model for each row it returns.
+Action Walk::updateRow(int k, int change, const Target &t, const Row &values)
+{
+    return {"update " + t.table + " set " + assignments(values) + " where kod = " + std::to_string(t.kod) + " returning kod",
+            [this, k, change, table = t.table, values](const Result &r) {
                 for (const auto &row : r.rows)
-                    record(k, [this, table, kod = std::stoi(*row[0]), values, stamp] {
-                        const int key = stamp ? std::stoi(*stamp) : 0;
-                        commitWrite(key > 1 ? model_.changeOfKey(key) : -1, table, kod, Kind::Update, values);
+                    record(k, [this, change, table, kod = std::stoi(*row[0]), values] {
+                        commitWrite(change, table, kod, Kind::Update, values);
                     });
             }};
 }
@@ -493,13 +492,7 @@ Action Walk::closeRow(int k, int ofChange)
     else
         values = {{"kz", num(1)}};
     const int change = key ? clerks_[k].change : -1;
-    return {"update " + table + " set " + assignments(values) + " where kod = " + std::to_string(t.kod) + " returning kod",
-            [this, k, change, table, values](const Result &r) {
-                for (const auto &row : r.rows)
-                    record(k, [this, change, table, kod = std::stoi(*row[0]), values] {
-                        commitWrite(change, table, kod, Kind::Update, values);
-                    });
-            }};
+    return updateRow(k, change, t, values);
 }
 
 // Deleting as the editors do a row made in the change, or, with psql, any

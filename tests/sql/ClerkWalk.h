@@ -78,6 +78,7 @@ private:
     Action saveMarriage(int k);
     Action abandonAction(int k);
     Action randomWrite(int k, int ofChange);
+    Action updateRow(int k, int change, const Target &t, const Row &values);
 
     // Sends a statement of clerk k and takes its answer: recorded when it
     // ran, its message checked when refused. True when it ran.
