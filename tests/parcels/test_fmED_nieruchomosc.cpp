@@ -43,8 +43,10 @@ const int kRok = 2030;
 // without a value: 92001 holds a permanent manager paying 3 %, 92002 a
 // perpetual usufructuary paying 1 % (the fee that more than doubles), both
 // computed from the value. 92003 is a third parcel of the precinct that may
-// be picked; 92004 belongs to precinct 9202.
+// be picked; 92004 belongs to precinct 9202. A change a test left open is
+// ended first: its rows are its own until then.
 const char *const kFixture = R"SQL(
+update M_ZMIANA set stan = 2 where stan in (0, 1);
 delete from T_WYBOR where kop in (9900, 9901);
 delete from M_RATY where kodp in (93001, 93002);
 delete from M_PODMIOT where kod in (93001, 93002);
