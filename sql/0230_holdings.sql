@@ -154,16 +154,14 @@ create index t_dzialka_udzial_kop on T_DZIALKA_UDZIAL (kop, kd, rodzaj);
 -- statements, the workbook and every sum): the net fee rounded to the grosz,
 -- its VAT taken of that rounded net and rounded to the grosz, the gross their
 -- sum; no VAT rate is 0 %. The one rounding rule of fees: nothing else rounds
--- a fee to grosze. Called in FROM, so that the planner inlines it into a list;
--- its body is bound when it is created, not parsed again at every inlining.
+-- a fee to grosze. Called in FROM, so that the planner inlines it into a list.
 create or replace function kwoty_oplaty(oplata numeric, vat_procent numeric)
   returns table (netto numeric, kwota_vat numeric, brutto numeric)
-  language sql immutable
-begin atomic
-  select n.netto, n.kwota_vat, n.netto + n.kwota_vat
-    from (select r.netto, round(r.netto * coalesce(vat_procent, 0) / 100, 2) as kwota_vat
-            from (select round(coalesce(oplata, 0), 2) as netto) r) n;
-end;
+  language sql immutable as $$
+    select n.netto, n.kwota_vat, n.netto + n.kwota_vat
+      from (select r.netto, round(r.netto * coalesce($2, 0) / 100, 2) as kwota_vat
+              from (select round(coalesce($1, 0), 2) as netto) r) n
+$$;
 
 -- Previous gross annual fee of every fee-paying holder: for each current
 -- holder row with fees, the fee in force before the change that set its

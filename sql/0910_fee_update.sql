@@ -71,17 +71,13 @@ end $$;
 -- prints and adds it: the basis (V_PODSTAWA_OPLATY), the net fee to four
 -- places as it is stored (kwota, oplata_netto) and its amounts in grosze
 -- (kwoty_oplaty). The letters, the statements and the workbook read their
--- figures here, never computing a fee of their own. The net fee is computed
--- once a row (offset 0 keeps it a value of its own): pulled up, the call
--- with the basis' expressions would be copied into each amount, evaluated
--- four times and planned four times in every list that joins the view.
+-- figures here, never computing a fee of their own.
 create or replace view V_OPLATA_ROCZNA as
 select b.*, f.kwota, k.netto, k.kwota_vat, k.brutto
   from V_PODSTAWA_OPLATY b
   cross join lateral (
     select oplata_netto(b.oplaty, b.wyliczana, b.stawka_procent, b.ul, b.um, b.wartosc, b.oplata,
                         b.znizka) as kwota
-    offset 0
   ) f
   cross join lateral kwoty_oplaty(f.kwota, b.vat_procent) k;
 
