@@ -100,12 +100,16 @@ create or replace function db_access_role() returns text
   language sql stable
   return db_role('dostep');
 
--- The owner of this database, or a superuser: every right, here only.
+-- The owner of this database, or a superuser: every right, here only. The
+-- server's own role for the owner, which a superuser holds too (and a role
+-- that inherits the owner's rights, which can do all he can anyway); a name
+-- that is no role is no owner. One expression without a subquery, so that
+-- it is inlined: audit and change triggers ask it for every row, and a
+-- called SQL function is planned again at each call.
 create or replace function db_jest_wlascicielem(rola text) returns boolean
   language sql stable
-  return coalesce((select r.rolsuper or r.oid = d.datdba
-                   from pg_catalog.pg_roles r, pg_catalog.pg_database d
-                   where r.rolname = rola and d.datname = current_database()), false);
+  return coalesce(pg_catalog.pg_has_role(pg_catalog.to_regrole(pg_catalog.quote_ident(rola)),
+                                         'pg_database_owner', 'usage'), false);
 
 -- Whether the connected login holds the right in this database.
 create or replace function db_ma_prawo(prawo text) returns boolean
