@@ -39,8 +39,10 @@ select db_function_right('db_przenoszenie_kto', 'brak');
 create or replace function db_przenoszenie_trwa() returns boolean
   language plpgsql set search_path = public, pg_temp as $$
 begin
-  return current_setting('rolvana.przenoszenie_kto', true) = 'on'
-         and exists (select 1 from db_przenoszenie_kto p where p.xid = pg_current_xact_id());
+  if coalesce(current_setting('rolvana.przenoszenie_kto', true), '') <> 'on' then
+    return false;
+  end if;
+  return exists (select 1 from db_przenoszenie_kto p where p.xid = pg_current_xact_id());
 end $$;
 
 create or replace function audit_insert() returns trigger
@@ -62,9 +64,11 @@ end $$;
 create or replace function audit_update() returns trigger
   language plpgsql set search_path = public, pg_temp as $$
 begin
-  if current_setting('rolvana.przenoszenie_kto', true) = 'on' and db_jest_wlascicielem(current_user)
-     and db_przenoszenie_trwa() then
-    return new;
+  -- The setting alone first: the common path asks nothing more of a row.
+  if coalesce(current_setting('rolvana.przenoszenie_kto', true), '') = 'on' then
+    if db_jest_wlascicielem(current_user) and db_przenoszenie_trwa() then
+      return new;
+    end if;
   end if;
   new.data1 := old.data1;
   new.kto1 := old.kto1;
