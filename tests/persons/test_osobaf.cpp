@@ -217,7 +217,9 @@ TEST_F(OsobaFTest, NewPersonSavedInsideARegisterChangeIsStampedWithIt)
     EXPECT_EQ(OstatniAdres.Ulica, 601);
     EXPECT_EQ(OstatniAdres.NrDomu, "12'B");
 
-    // Editing it in another change: read back, stamped kz2, the remark left alone.
+    // Editing it in another change, once change 40 has ended (its rows are its
+    // own until then): read back, stamped kz2, the remark left alone.
+    sql("update M_ZMIANA set stan = 2 where kod = 40");
     KodZmiany = 41;
     sql("insert into M_ZMIANA (kod, stan) overriding system value values (41, 1)");
     fm = new TfmED_OSOBAF;

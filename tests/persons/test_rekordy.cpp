@@ -308,20 +308,22 @@ TEST_F(RekordyTest, ZapisIUsuwanieWZmianieIPozaNia)
                     EXPECT_EQ(pole(r, stary, "kz").toInt(), zmiana);
                 }
             }
-            // A link another clerk closed meanwhile is refused.
+            // A link closed meanwhile elsewhere is refused. A link of the open
+            // change is closed meanwhile only in that change (its clerk's other
+            // window), one made outside a change by anybody.
             {
                 DzialkiRekordu d(r == Rodzaj::Umowa ? linki_rekordow::Rekord::Umowa : linki_rekordow::Rekord::Sprawa,
                                  r != Rodzaj::Umowa);
                 d.UstawRekord(rekord);
                 ASSERT_TRUE(d.QDZ->locate("kod1", {drugi}));
-                wykonaj(QStringLiteral("update %1 set kz = 1 where kod = %2").arg(tabela(r)).arg(drugi));
+                wykonaj(QStringLiteral("update %1 set kz = %3 where kod = %2").arg(tabela(r)).arg(drugi).arg(kz1Linku));
                 try {
                     d.btUsunClick();
                     ADD_FAILURE() << "a changed link was unlinked";
                 } catch (const platform::db::DbError &e) {
                     EXPECT_EQ(e.message(), platform::db::rowChangedMessage());
                 }
-                EXPECT_EQ(pole(r, drugi, "kz").toInt(), 1);
+                EXPECT_EQ(pole(r, drugi, "kz").toInt(), kz1Linku);
                 wykonaj(QStringLiteral("update %1 set kz = null where kod = %2").arg(tabela(r)).arg(drugi));
             }
 
@@ -372,9 +374,9 @@ TEST_F(RekordyTest, ZapisIUsuwanieWZmianieIPozaNia)
 // A record made in a change and linked later outside any change, by its
 // editor's "Dopisz" (to parcel 93507, which the other cases leave alone):
 // abandoning the change removes the change's links and keeps the record, as
-// made outside a change, with the later link. A record another open change
-// linked meanwhile refuses the abandonment, naming that change, with nothing
-// changed.
+// made outside a change, with the later link. So too with a record another
+// open change linked meanwhile: that change's link is not the abandoned
+// change's to remove, and stays its own.
 TEST_F(RekordyTest, RekordZeZmianyPolaczonyPozaNia)
 {
     wykonaj("insert into M_ZMIANA (kod, opis, stan) overriding system value values "
@@ -413,22 +415,24 @@ TEST_F(RekordyTest, RekordZeZmianyPolaczonyPozaNia)
     }
     EXPECT_EQ(liczba("select stan from M_ZMIANA where kod = 58"), 11);
 
-    // Linked by another open change: refused, naming it.
+    // Linked by another open change: the record is kept, as made outside a
+    // change, with that change's link alone, which goes with that change.
     const int sprawa = liczba("insert into M_SPRAWA (typ, rodzaj, kz1, kz2) values "
                               "(1, (select min(kod) from M_SLOWNIK where typ = 24), 60, 60) returning kod");
     ASSERT_TRUE(linki_rekordow::Polacz(dm->ADO, linki_rekordow::Rekord::Sprawa, sprawa, 1, 93502, 60));
     ASSERT_TRUE(linki_rekordow::Polacz(dm->ADO, linki_rekordow::Rekord::Sprawa, sprawa, 1, 93503, 59));
-    try {
-        wykonaj("select M_porzuc_zmiane(60)");
-        ADD_FAILURE() << "abandoned under another change's link";
-    } catch (const platform::db::DbError &e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("Najpierw porzuć zmianę 59"))) << e.message().toStdString();
-    }
-    EXPECT_EQ(liczba(QStringLiteral("select count(*) from M_SPRAWA_OBIEKT where ksp = %1").arg(sprawa)), 2);
-    EXPECT_EQ(liczba("select stan from M_ZMIANA where kod = 60"), 1);
-    EXPECT_EQ(liczba("select M_porzuc_zmiane(59)"), 0);
     EXPECT_EQ(liczba("select M_porzuc_zmiane(60)"), 0);
-    EXPECT_EQ(liczba(QStringLiteral("select count(*) from M_SPRAWA where kod = %1").arg(sprawa)), 0);
+    EXPECT_EQ(liczba("select stan from M_ZMIANA where kod = 60"), 11);
+    EXPECT_EQ(liczba(QStringLiteral("select count(*) from M_SPRAWA where kod = %1 and kz1 = 1 and kz2 = 1").arg(sprawa)),
+              1);
+    EXPECT_EQ(liczba(QStringLiteral("select count(*) from M_SPRAWA_OBIEKT where ksp = %1").arg(sprawa)), 1);
+    EXPECT_EQ(liczba(QStringLiteral("select count(*) from M_SPRAWA_OBIEKT where ksp = %1 and obiekt = 93503 "
+                                    "and kz1 = 59 and kz is null")
+                         .arg(sprawa)),
+              1);
+    EXPECT_EQ(liczba("select M_porzuc_zmiane(59)"), 0);
+    EXPECT_EQ(liczba(QStringLiteral("select count(*) from M_SPRAWA_OBIEKT where ksp = %1").arg(sprawa)), 0);
+    EXPECT_EQ(liczba(QStringLiteral("select count(*) from M_SPRAWA where kod = %1 and kz1 = 1").arg(sprawa)), 1);
 }
 
 // Read-only, the lists open no editor and unlink nothing.
