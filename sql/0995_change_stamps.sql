@@ -30,6 +30,13 @@ begin
   foreach kolumna in array array['kz', 'kz1', 'kz2'] loop
     v := (nowy ->> kolumna)::integer;
     continue when v is null or v <= 1 or (stary ->> kolumna)::integer is not distinct from v;
+    -- The change that made a row is fixed when the row is made: a row taken
+    -- over as made in one's change would be removed with its abandonment.
+    if tg_op = 'UPDATE' and kolumna = 'kz1' then
+      raise exception 'Wiersz (%) powstał poza zmianą %: zmiany, w której go utworzono, nie można mu '
+                      'przypisać później. Zmień go w tej zmianie (kz2).', rejestr_wiersz(tg_table_name, nowy), v
+        using errcode = 'insufficient_privilege';
+    end if;
     -- Shared until the writer commits: the change is not ended or abandoned
     -- under a write still in progress (its abandonment waits and undoes it).
     select m.kod, m.kto, m.stan, exists (select 1 from IMPORT i where i.kod = m.kod) as aktualizacja
