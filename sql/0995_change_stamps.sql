@@ -212,7 +212,12 @@ begin
       join M_ZMIANA z on z.kod = any (sprawdzane) and z.kod in (o.kz, o.kz1, o.kz2)
       left join nowe n on n.kod = o.kod
      where (o.kz = any (sprawdzane) or o.kz1 = any (sprawdzane) or o.kz2 = any (sprawdzane))
-       and not coalesce(z.kod = any (wlasne) and (n.kz2 = z.kod or n.kz = z.kod or (o.kz = z.kod and n.kz is null)), false);
+       -- In the change: kz2 is the change, or is left as it was by a close or a
+       -- reopening in it; a kz2 moved anywhere else takes the row out of it.
+       and not coalesce(z.kod = any (wlasne)
+                        and (n.kz2 = z.kod
+                             or (n.kz2 is not distinct from o.kz2
+                                 and (n.kz = z.kod or (o.kz = z.kod and n.kz is null)))), false);
   else
     select jsonb_agg(jsonb_build_object('zmiana', z.kod, 'kto', z.kto, 'wiersz', to_jsonb(o))) into odmowy
       from stare o
