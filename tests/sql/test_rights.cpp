@@ -343,11 +343,11 @@ TEST_F(Rights, eachTableIsWrittenByItsFamilysRight)
         {"public.zmiana\\_pisze", ""},
         // the programs holding changes open: M_trzymaj_zmiane
         {"public.zmiana\\_trzymana", ""},
-        // the pairs whose marriages are being saved: malzenstwa_zablokuj
-        {"public.malzenstwo\\_blokada", ""},
         {"public.db\\_prawa\\_obiektow", ""},
         // the mark of a transaction that rewrites stamps on purpose: its functions
         {"public.db\\_przenoszenie\\_kto", ""},
+        // the rows saves of a marriage wait on: its function
+        {"public.malzenstwo\\_blokada", ""},
         {"public.dbopropertiestbl", "m_wydruk"},
         {"public.m\\_parametry", "m_adm"},
         {"public.m\\_uzytkownicy", "m_adm"},
@@ -423,7 +423,8 @@ TEST_F(Rights, eachFunctionRunsForItsRight)
         "kxu_zmien_nazwe_loginu:m_adm m_aktualizuj_oplaty:dostep m_aktualizuj_oplaty_ratalne:dostep "
         "m_generuj_gmina:dostep m_grupy_przelacz:m_adm m_porzuc_zmiane:dostep m_trzymaj_zmiane:dostep "
         "m_zestaw_generuj:m_zmiana "
-        "m_zestaw_usun:m_adm malzenstwa_zablokuj:m_zmiana slownik_nazwy:dostep swdei_dopisz_obreb_nowy:m_adm swdei_odblokuj:m_adm "
+        "m_zestaw_usun:m_adm malzenstwa_zablokuj:m_zmiana "
+        "slownik_nazwy:dostep swdei_dopisz_obreb_nowy:m_adm swdei_odblokuj:m_adm "
         "swdei_porzuc_wszystkie:m_adm swdei_usun_odrzucone:m_adm swdei_zablokuj:m_adm "
         "swdei_zapisz_odrzucone:m_adm zmiana_klucz_serwera:dostep zmiana_porzuc:";
     // Who may run a function: the rights whose group role may, by the server.
