@@ -230,7 +230,15 @@ begin
   get diagnostics n = row_count;
   v_ile := v_ile + n;
 
-  -- New marriages of two register persons, under new person keys.
+  -- New marriages of two register persons, under new person keys; the
+  -- pairs are locked as a clerk's marriage save locks them, so that the two
+  -- do not make one pair's marriage at once.
+  perform malzenstwa_zablokuj(array_agg(f1.kodM), array_agg(f2.kodM))
+    from IMP_OSOBA o
+    join gmina.malz m on m.kod = o.osoba
+    join V_IMP_OSOBY f1 on f1.klasa = 'F' and f1.osoba = m.osoba1
+    join V_IMP_OSOBY f2 on f2.klasa = 'F' and f2.osoba = m.osoba2
+   where o.kop = v_kop and o.osoba_rodzajSIT = 1 and o.jest is null and f1.kodM <> f2.kodM;
   with malz as (
     select o.kod as ikod, new_person_key() as kgr, f1.kodM as a, f2.kodM as b
       from IMP_OSOBA o
