@@ -104,6 +104,15 @@ create table M_ZMIANA (
 );
 create index m_zmiana_stan on M_ZMIANA (stan);
 
+-- The kz2 a row gets when a save outside any change writes it: the change
+-- that last wrote it stays, unless that change is still open. Then 1: the
+-- row is that change's until it ends, and a write outside it is refused as
+-- such instead of being filed under it (and undone with it).
+create or replace function kz2_poza_zmiana(kz2 integer) returns integer
+  language sql stable set search_path = public, pg_temp as $$
+  select case when exists (select 1 from M_ZMIANA z where z.kod = kz2 and z.stan in (0, 1)) then 1 else kz2 end
+$$;
+
 -- A change that ends or is abandoned gets its end time, unless the writer
 -- gave one.
 create or replace function change_end_time() returns trigger

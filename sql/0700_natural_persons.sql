@@ -115,7 +115,7 @@ begin
            plec = v_plec, pesel = nullif(btrim(pesel), ''), rodzaj = v_rodzaj,
            dokument = nullif(btrim(dokument), ''), obywatel = nullif(btrim(obywatel), ''),
            ka = coalesce(M_zapisz_osobaF.ka, 0), nrm = nullif(btrim(M_zapisz_osobaF.nrm), ''),
-           kz2 = coalesce(v_kz, o.kz2)
+           kz2 = coalesce(v_kz, kz2_poza_zmiana(o.kz2))
      where o.kod = v_kod and (wersja is null or o.xmin::text = wersja)
     returning o.kod into return_value;
     if return_value is null and exists (select 1 from M_OSF o where o.kod = v_kod) then
@@ -174,7 +174,7 @@ begin
     insert into M_UWAGI (obiekt, rodzaj, tresc, kz1) values (v_obiekt, v_rodzaj, tresc, v_kz)
     returning M_UWAGI.kod into return_value;
   else
-    update M_UWAGI u set tresc = m_zapisz_uwagi.tresc, kz2 = coalesce(v_kz, u.kz2)
+    update M_UWAGI u set tresc = m_zapisz_uwagi.tresc, kz2 = coalesce(v_kz, kz2_poza_zmiana(u.kz2))
      where u.kod = v_kod;
     return_value := v_kod;
   end if;

@@ -78,7 +78,7 @@ begin
            rejestr = greatest(coalesce(M_zapisz_osobaP.rejestr, 0), 0),
            nr_rejestr = nullif(btrim(M_zapisz_osobaP.nr_rejestr), ''),
            sad_rejestr = greatest(coalesce(M_zapisz_osobaP.sad_rejestr, 0), 0),
-           kz2 = coalesce(v_kz, p.kz2)
+           kz2 = coalesce(v_kz, kz2_poza_zmiana(p.kz2))
      where p.kod = v_kod and (wersja is null or p.xmin::text = wersja)
     returning p.kod into return_value;
     if return_value is null and exists (select 1 from M_OSP o where o.kod = v_kod) then
@@ -304,7 +304,7 @@ begin
   update M_GRUPA g
      set osoba = case when g.kod = kod1 then of1 else of2 end,
          rodzaj_osoby = v_rodzaj,
-         kz2 = coalesce(v_kz, g.kz2)
+         kz2 = coalesce(v_kz, kz2_poza_zmiana(g.kz2))
    where g.kgr = km
      and g.osoba is distinct from case when g.kod = kod1 then of1 else of2 end;
   return_value := km;

@@ -26,17 +26,18 @@ begin
   if tg_op = 'UPDATE' then
     stary := to_jsonb(old);
   end if;
+  -- The change that made a row is fixed when the row is made: a row taken
+  -- over as made in one's change would be removed with its abandonment, and
+  -- one let go of would outlive it.
+  if tg_op = 'UPDATE' and (nowy ->> 'kz1') is distinct from (stary ->> 'kz1') then
+    raise exception 'Wiersz (%): zmiany, w której go utworzono (kz1), nie zmienia się później. '
+                    'Zmień go w zmianie, którą masz otwartą (kz2).', rejestr_wiersz(tg_table_name, nowy)
+      using errcode = 'insufficient_privilege';
+  end if;
   -- The changes this statement writes into the row.
   foreach kolumna in array array['kz', 'kz1', 'kz2'] loop
     v := (nowy ->> kolumna)::integer;
     continue when v is null or v <= 1 or (stary ->> kolumna)::integer is not distinct from v;
-    -- The change that made a row is fixed when the row is made: a row taken
-    -- over as made in one's change would be removed with its abandonment.
-    if tg_op = 'UPDATE' and kolumna = 'kz1' then
-      raise exception 'Wiersz (%) powstał poza zmianą %: zmiany, w której go utworzono, nie można mu '
-                      'przypisać później. Zmień go w tej zmianie (kz2).', rejestr_wiersz(tg_table_name, nowy), v
-        using errcode = 'insufficient_privilege';
-    end if;
     -- Shared until the writer commits: the change is not ended or abandoned
     -- under a write still in progress (its abandonment waits and undoes it).
     select m.kod, m.kto, m.stan, exists (select 1 from IMPORT i where i.kod = m.kod) as aktualizacja
@@ -91,7 +92,7 @@ begin
     execute format('create or replace trigger %I before update on %s for each row when (%s and (%s)) '
                    'execute function rejestr_stemple()', t.nazwa || '_stemple_upd', t.tabela, wlasciciel,
                    concat_ws(' or ', case when t.kz then 'new.kz > 1 and new.kz is distinct from old.kz' end,
-                             case when t.kz1 then 'new.kz1 > 1 and new.kz1 is distinct from old.kz1' end,
+                             case when t.kz1 then 'new.kz1 is distinct from old.kz1' end,
                              case when t.kz2 then 'new.kz2 > 1 and new.kz2 is distinct from old.kz2' end));
     -- The rows of open changes: kept off by zmiana_wlasnosc, taken with
     -- their stamps by zmiana_obrazy; on every table whose rows abandoning a

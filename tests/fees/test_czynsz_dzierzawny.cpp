@@ -39,15 +39,18 @@ TEST(CzynszDzierzawny, aComputedRentIsPeriodsTimesAreaTimesRateWithVat)
     EXPECT_EQ(w.bruttoRoku, w.nettoRoku + w.vatRoku);
 }
 
-TEST(CzynszDzierzawny, noVatRateOrTextThatIsNoNumberIsNoVat)
+TEST(CzynszDzierzawny, noVatRateIsNoVatAndATextThatIsNoRateIsRefused)
 {
-    for (const QString &vat : {QString(), QStringLiteral("zw"), QStringLiteral(" ")}) {
+    for (const QString &vat : {QString(), QStringLiteral("zw")}) {
         const auto w = PrzeliczCzynsz(wyliczana(3, "2", "100", fees::OkresRok, vat));
         EXPECT_TRUE(w.kwotaVAT.isZero()) << vat.toStdString();
         EXPECT_EQ(w.brutto, d("600")) << vat.toStdString();
         EXPECT_TRUE(w.vatRoku.isZero()) << vat.toStdString();
     }
-    EXPECT_EQ(fees::ProcentVAT(QStringLiteral("8,5")), d("8.5"));
+    // A rate nothing can read is never taken as no VAT.
+    for (const QString &vat : {QStringLiteral(" "), QStringLiteral("8,5"), QStringLiteral("abc")})
+        EXPECT_THROW(PrzeliczCzynsz(wyliczana(3, "2", "100", fees::OkresRok, vat)), std::exception)
+            << vat.toStdString();
     EXPECT_EQ(fees::ProcentVAT(QStringLiteral("8.5")), d("8.5"));
 }
 

@@ -55,10 +55,15 @@ const std::vector<std::pair<const char *, QString>> registerRules = {
      "select count(*) from (select sum(p.ul::numeric / p.um) s from M_PODMIOT p "
      "  join M_SLOWNIK k on k.kod = p.kch where p.kz is null and k.opis = 'UŻYTKOWANIE WIECZYSTE' "
      "  group by p.obiekt) x where s <> 1"},
+    // The value: the parcel's, or for a parcel in a real estate the real
+    // estate's, as the register's fee rule takes it (fees stored before that
+    // rule kept the parcel's).
     {"computed fee that is not rate x share x value",
      "select count(*) from M_PODMIOT p join M_DZIALKA d on d.kod = p.obiekt "
+     "left join M_NIE n on n.kod = d.kn and d.kn <> 0 "
      "join M_SLOWNIK s on s.kod = p.stawka where p.kz is null and p.oplaty = 1 and p.wyliczana = 1 "
-     "and abs(p.oplata - s.procent::numeric / 100 * p.ul / p.um * d.wartosc) > 0.0001"},
+     "and abs(p.oplata - s.procent::numeric / 100 * p.ul / p.um * d.wartosc) > 0.0001 "
+     "and abs(p.oplata - s.procent::numeric / 100 * p.ul / p.um * coalesce(n.wartosc, -1)) > 0.0001"},
     {"person key used by two kinds",
      "select count(*) from M_OSF f where f.kod in (select kod from M_OSP) "
      "or f.kod in (select kgr from M_GRUPA)"},
