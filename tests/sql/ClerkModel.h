@@ -75,6 +75,26 @@ public:
         return -1;
     }
 
+    // The open change a row is written in when a write leaves its kz2 as it
+    // is: the one its kz2 names, or its kz for a row the change closed; -1
+    // when neither is an open change.
+    int openChangeOfRow(const std::string &table, int kod) const
+    {
+        const auto t = state_.find(table);
+        if (t == state_.end() || !t->second.count(kod))
+            return -1;
+        const Row &row = t->second.at(kod);
+        for (const char *column : {"kz2", "kz"}) {
+            const auto v = row.find(column);
+            if (v == row.end() || !v->second)
+                continue;
+            const int c = changeOfKey(std::stoi(*v->second));
+            if (c >= 0 && changes[c].state <= 1)
+                return c;
+        }
+        return -1;
+    }
+
     void commit(const Write &w)
     {
         log_.push_back(w);

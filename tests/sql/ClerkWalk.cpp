@@ -413,7 +413,11 @@ Action Walk::updateRow(int k, int change, const Target &t, const Row &values)
             [this, k, change, table = t.table, values](const Result &r) {
                 for (const auto &row : r.rows)
                     record(k, [this, change, table, kod = std::stoi(*row[0]), values] {
-                        commitWrite(change, table, kod, Kind::Update, values);
+                        // A write that leaves kz2 alone stays in the open
+                        // change the row carries (the server let its opener
+                        // write it only so).
+                        const int in = change < 0 && !values.count("kz2") ? model_.openChangeOfRow(table, kod) : change;
+                        commitWrite(in, table, kod, Kind::Update, values);
                     });
             }};
 }
