@@ -287,6 +287,7 @@ TEST_F(ChangeRules, TheRowsOfAnOpenChangeAreWrittenOnlyInIt)
         const char *kto; // A, B: the clerks; G: an administrator
         QString sql;
         bool odmowa;
+        bool utworzenie = false; // refused as a change of the creating change, whoever's row it is
     };
     const QString p = QString::number(podmiot), z = QString::number(zmianaA), zb = QString::number(zmianaB);
     const QString d = QString::number(dzialkaA), u = QString::number(uwaga), r = QString::number(rgr);
@@ -294,14 +295,14 @@ TEST_F(ChangeRules, TheRowsOfAnOpenChangeAreWrittenOnlyInIt)
         {"B", "update M_DZIALKA set numer = '17B', kz2 = 1 where kod = " + d, true},
         {"B", "update M_DZIALKA set numer = '17B', kz2 = 0 where kod = " + d, true},
         {"B", "update M_DZIALKA set numer = '17B', kz2 = null where kod = " + d, true},
-        {"B", "update M_UWAGI set kz1 = 1 where kod = " + u, true},
+        {"B", "update M_UWAGI set kz1 = 1 where kod = " + u, true, true},
         {"B", "delete from M_DZ_RGR where kod = " + r, true},
         {"B", "update M_PODMIOT set kz = " + zb + ", kz2 = " + zb + " where kod = " + p, true},
         {"B", "update M_DZIALKA set kz = " + zb + ", kz2 = " + zb + " where kod = " + d, true},
         {"G", QString("select M_grupy_przelacz(array[%1], array[cast(1 - (select grupa_wybor from M_PODMIOT "
                       "where kod = %2) as smallint)])").arg(grupa).arg(podmiot), true},
         {"A", "update M_DZIALKA set kz2 = 1 where kod = " + d, true},
-        {"A", "update M_UWAGI set kz1 = null where kod = " + u, true},
+        {"A", "update M_UWAGI set kz1 = null where kod = " + u, true, true},
         {"A", "delete from M_DZ_RGR where kod = " + r, true},
         {"A", "update M_DZ_RGR set pow = pow + 1, kz = " + z + " where kod = " + r, false},
         {"A", "update M_UWAGI set tresc = 'A2', kz2 = " + z + " where kod = " + u, false},
@@ -310,7 +311,11 @@ TEST_F(ChangeRules, TheRowsOfAnOpenChangeAreWrittenOnlyInIt)
     for (const Case &c : cases) {
         Connection &kto = c.kto[0] == 'G' ? *adm : as(c.kto);
         const QString blad = tried(kto, c.sql);
-        if (c.odmowa) {
+        if (c.utworzenie) {
+            EXPECT_TRUE(blad.startsWith(QString("Wiersz (uwaga nr %1): zmiany, w której go utworzono (kz1), "
+                                                "nie zmienia się później.").arg(uwaga)))
+                << c.kto << ": " << c.sql.toStdString() << " -> " << blad.toStdString();
+        } else if (c.odmowa) {
             EXPECT_TRUE(blad.startsWith("Wiersze należą do otwartej zmiany: ") && blad.contains(
                             QString("zmiana %1 operatora zr_urzednik_a").arg(zmianaA)) &&
                         blad.endsWith("po zakończeniu lub porzuceniu tamtej zmiany."))

@@ -3,7 +3,8 @@
 // committed: a change owns the rows it wrote until it ends, and abandoning it
 // undoes exactly its own work, whatever the others do meanwhile.
 //
-// ROLVANA_MODEL_SEED picks the walk (drawn and printed otherwise),
+// ROLVANA_MODEL_SEED picks the walk (a fixed one otherwise; scripts/model-test
+// draws new ones),
 // ROLVANA_MODEL_STEPS its length; ROLVANA_MODEL_IGNORE lists kinds of failure
 // ("message", "history", "stamps") that are only printed, to look past them.
 #include "tests/sql/ClerkWalk.h"
@@ -13,7 +14,6 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <iostream>
-#include <random>
 
 namespace {
 
@@ -67,8 +67,10 @@ TEST_F(ClerkModel, AbandoningUndoesExactlyTheChangesOwnWorkWhateverOtherClerksDo
 {
     clerkmodel::Walk::Options o;
     const char *seed = std::getenv("ROLVANA_MODEL_SEED");
-    o.seed = seed && *seed ? static_cast<unsigned>(std::strtoul(seed, nullptr, 10)) : std::random_device()();
-    o.steps = fromEnvironment("ROLVANA_MODEL_STEPS", 2000);
+    // One walk the test suite takes every time, so that a run of the suite
+    // says the same on every machine; scripts/model-test draws new seeds.
+    o.seed = seed && *seed ? static_cast<unsigned>(std::strtoul(seed, nullptr, 10)) : 1257233150u;
+    o.steps = fromEnvironment("ROLVANA_MODEL_STEPS", 3000);
     if (const char *ignored = std::getenv("ROLVANA_MODEL_IGNORE")) {
         std::string list = ignored;
         for (size_t at = 0; at <= list.size();) {
