@@ -13,70 +13,48 @@ using platform::db::Query;
 
 namespace {
 
-// The columns of one parcel, shared by both halves of QDO.
-const char *const kKolumnyDzialki =
-    "d.kod as kd, d.kn,\n"
-    "case when je.teryt ~ '^[0-9]+$' then je.teryt::bigint end as teryt,\n"
-    "o.numer as nobr, o.nazwa as nazwa_obrebu, je.nazwa as nazwa_je,\n"
-    "case o.wyr when 'M' then o.numer else o.nazwa end as obreb,\n"
-    "d.n1::text || coalesce('/' || d.n2::text, '') as dzialka,\n"
-    "d.arkusz, round(d.pow, d.dokl)::text as powD, d.data_akt_oplata,\n"
-    // The parcel's addresses in one column, so that a person's parcels
-    // take one statement.
-    "(select string_agg(concat_ws(' ', m.nazwa,\n"
-    "          nullif(concat_ws(' ', nullif(trim(u.przed), ''), trim(u.nazwa)), ''),\n"
-    "          nullif(trim(a.nrd), '')), chr(13) order by da.kod)\n"
-    "   from M_DZ_ADR da join M_ADRES a on a.kod = da.ka\n"
-    "   left join M_ULICA u on u.kod = a.ku left join M_MIASTO m on m.kod = u.km\n"
-    "  where da.kd = d.kod and da.kz is null) as adres_dz,\n";
-// Each holding's value, discount, net, VAT and gross are the register's
+// A person's parcels for the letter, in one select: the selected parcels
+// whose holding pays an annual fee of a selected kind, and the other parcels
+// of the selected parcels' real estates (a parcel without a real estate has
+// no such neighbours). The person's current holdings are a handful of rows
+// found by its index: the statement starts from them, whatever the planner
+// takes the key's fresh T_WYBOR rows to be (thousands, read as one). Each
+// holding's value, discount, net, VAT and gross are the register's
 // (V_OPLATA_ROCZNA), so that a letter says what the holder list and the
-// statements say.
-
-QString sqlQDO()
-{
-    const QString kolumny = QString::fromUtf8(kKolumnyDzialki);
-    // The person's current holdings of parcels are a handful of rows found by
-    // its index: the statement starts from them, whatever the planner takes
-    // the key's fresh T_WYBOR rows to be (thousands, read as one).
-    return QStringLiteral("with osoby as materialized (\n"
-                          "  select * from M_PODMIOT where osoba = :osoba and rodzaj_obiekt = 1 and kz is null)\n"
-                          "select ")
-           + kolumny
-           + QStringLiteral(
-               "b.wartosc as wartoscDZ,\n"
-               "p.oplata, p.ul, p.um, b.znizka, p.wyliczana, b.netto, b.kwota_vat, b.brutto,\n"
-               "svat.procent as procentVat, sstawka.procent as stawka,\n"
-               "p.raty, p.kod as kodp, p.osoba, p.teczka\n"
-               "from osoby p join M_dzialka d on d.kod = p.obiekt\n"
-               "join V_OPLATA_ROCZNA b on b.kod = p.kod\n"
-               "join M_obreby o on o.kod = d.ko join M_je je on je.kod = o.kje\n"
-               "left join M_SLOWNIK sstawka on sstawka.kod = p.stawka\n"
-               "left join M_SLOWNIK svat on svat.kod = p.vat\n"
-               "where p.oplaty = 1 and p.cykl = 1 and (p.okres = 0 or p.okres is null)\n"
-               "  and p.kch in (select obiekt from T_WYBOR where co = 83 and kop = :kop1)\n"
-               "  and exists (select 1 from T_WYBOR t where t.obiekt = d.kod and t.co = 85 and t.kop = :kop)\n"
-               "union\n"
-               "select ")
-           + kolumny
-           + QStringLiteral(
-               "p.wartosc as wartoscDZ,\n"
-               "p.oplata, p.ul, p.um, b.znizka, p.wyliczana, b.netto, b.kwota_vat, b.brutto,\n"
-               "svat.procent as procentVat, '0' as stawka,\n"
-               "p.raty, p.kod as kodp, p.osoba, p.teczka\n"
-               "from osoby p join M_dzialka d on d.kod = p.obiekt and d.kn > 0\n"
-               "join V_OPLATA_ROCZNA b on b.kod = p.kod\n"
-               "left join M_SLOWNIK svat on svat.kod = p.vat\n"
-               "join M_obreby o on o.kod = d.ko join M_je je on je.kod = o.kje\n"
-               // Other parcels of the selected parcels' real estates; a
-               // parcel without a real estate has no such neighbours, and a
-               // selected parcel shows once, in the first half.
-               "where exists (select 1 from T_WYBOR t where t.obiekt1 = d.kn and t.obiekt <> d.kod and t.co = 85\n"
-               "                and t.kop = :kop2)\n"
-               "  and not exists (select 1 from T_WYBOR s where s.co = 85 and s.kop = :kop2\n"
-               "                    and s.obiekt = d.kod)\n"
-               "order by kn, nazwa_je, obreb, wartoscDZ desc nulls last, dzialka");
-}
+// statements say; they are read with the holdings, once, so that the fee
+// rule is planned once a person, not once for each kind of parcel.
+const char *const kSqlQDO = R"SQL(with osoby as materialized (
+  select p.*, b.wartosc as wartosc_oplaty, b.znizka as znizka_oplaty, b.netto, b.kwota_vat, b.brutto,
+         exists (select 1 from T_WYBOR t where t.obiekt = p.obiekt and t.co = 85 and t.kop = :kop) as wybrana
+    from M_PODMIOT p join V_OPLATA_ROCZNA b on b.kod = p.kod
+   where p.osoba = :osoba and p.rodzaj_obiekt = 1 and p.kz is null)
+select d.kod as kd, d.kn,
+case when je.teryt ~ '^[0-9]+$' then je.teryt::bigint end as teryt,
+o.numer as nobr, o.nazwa as nazwa_obrebu, je.nazwa as nazwa_je,
+case o.wyr when 'M' then o.numer else o.nazwa end as obreb,
+d.n1::text || coalesce('/' || d.n2::text, '') as dzialka,
+d.arkusz, round(d.pow, d.dokl)::text as powD, d.data_akt_oplata,
+(select string_agg(concat_ws(' ', m.nazwa,
+          nullif(concat_ws(' ', nullif(trim(u.przed), ''), trim(u.nazwa)), ''),
+          nullif(trim(a.nrd), '')), chr(13) order by da.kod)
+   from M_DZ_ADR da join M_ADRES a on a.kod = da.ka
+   left join M_ULICA u on u.kod = a.ku left join M_MIASTO m on m.kod = u.km
+  where da.kd = d.kod and da.kz is null) as adres_dz,
+case when p.wybrana then p.wartosc_oplaty else p.wartosc end as wartoscDZ,
+p.oplata, p.ul, p.um, p.znizka_oplaty as znizka, p.wyliczana, p.netto, p.kwota_vat, p.brutto,
+svat.procent as procentVat, case when p.wybrana then sstawka.procent else '0' end as stawka,
+p.raty, p.kod as kodp, p.osoba, p.teczka
+from osoby p join M_dzialka d on d.kod = p.obiekt
+join M_obreby o on o.kod = d.ko join M_je je on je.kod = o.kje
+left join M_SLOWNIK sstawka on sstawka.kod = p.stawka
+left join M_SLOWNIK svat on svat.kod = p.vat
+where case when p.wybrana
+           then p.oplaty = 1 and p.cykl = 1 and (p.okres = 0 or p.okres is null)
+                and p.kch in (select obiekt from T_WYBOR where co = 83 and kop = :kop1)
+           else d.kn > 0
+                and exists (select 1 from T_WYBOR t where t.obiekt1 = d.kn and t.obiekt <> d.kod and t.co = 85
+                              and t.kop = :kop2) end
+order by kn, nazwa_je, obreb, wartoscDZ desc nulls last, dzialka)SQL";
 
 QString nazwaPola(const char *name) { return QString::fromLatin1(name); }
 
@@ -97,7 +75,7 @@ TdmDrukOplata::TdmDrukOplata(QObject *owner, platform::db::Connection *connectio
     QOSOBA->BeforeOpen = [this](Query &) { WczytajOsoby(); };
 
     QDO = new Query(connection_, this);
-    QDO->setSql(sqlQDO());
+    QDO->setSql(QString::fromUtf8(kSqlQDO));
     for (const char *f : {"cAdres", "cIDdz", "cUdzial", "cStawka", "cNetto", "cBrutto", "cKwotaVAT",
                           "cWartoscUdzialu"})
         QDO->addCalcField(nazwaPola(f));
@@ -207,19 +185,26 @@ void TdmDrukOplata::WczytajOsoby()
     }
     nazwy.close();
 
+    // The persons' holdings are found by their index, the persons and the
+    // kinds of holding read first as arrays: joined as sets, the planner
+    // takes the fresh selection to be a few rows and compares every holding
+    // of the register with every person (minutes on a large register).
     QDOsoba->setSql(
         QStringLiteral(
             "select p.osoba, b.wartosc as wartoscDZ, p.wyliczana, p.ul, p.um,\n"
             "b.netto, b.kwota_vat, b.brutto, svat.procent as procentVat, sstawka.procent as stawka\n"
-            "from M_dzialka d\n"
-            "join M_PODMIOT p on p.obiekt = d.kod and p.rodzaj_obiekt = 1 and p.kz is null\n"
-            "  and p.oplaty = 1 and p.cykl = 1 and (p.okres = 0 or p.okres is null)\n"
-            "  and p.kch in (select obiekt from T_WYBOR where co = 83 and kop = :kop)\n"
+            "from M_PODMIOT p\n"
+            "join M_dzialka d on d.kod = p.obiekt\n"
             "join V_OPLATA_ROCZNA b on b.kod = p.kod\n"
             "left join M_SLOWNIK sstawka on sstawka.kod = p.stawka\n"
             "left join M_SLOWNIK svat on svat.kod = p.vat\n"
-            "where p.osoba in (select q.osoba from ")
-        + osoby + QStringLiteral(")"));
+            "where p.osoba = any (array(select q.osoba from ")
+        + osoby
+        + QStringLiteral(
+            "))\n"
+            "  and p.rodzaj_obiekt = 1 and p.kz is null\n"
+            "  and p.oplaty = 1 and p.cykl = 1 and (p.okres = 0 or p.okres is null)\n"
+            "  and p.kch = any (array(select obiekt from T_WYBOR where co = 83 and kop = :kop))"));
     zParametrami(*QDOsoba);
     QDOsoba->setParam(QStringLiteral("kop"), Kop);
     QDOsoba->open();

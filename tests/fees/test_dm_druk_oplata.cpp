@@ -40,7 +40,8 @@ insert into M_DZIALKA (kod, ko, n1, n2, numer, arkusz, kn, pow, dokl, wartosc) v
   (9101, 901, 12, 3, '12/3', '2', 901, 0.1234, 4, 800),
   (9102, 901, 13, null, '13', '2', 901, 0.05, 2, null),
   (9103, 901, 14, null, '14', '2', 901, 0.07, 2, 400),
-  (9104, 902, 7, null, '7', null, 902, 1.5, 2, 1000);
+  (9104, 902, 7, null, '7', null, 902, 1.5, 2, 1000),
+  (9105, 902, 8, null, '8', null, null, 0.2, 2, 600);
 insert into M_miasto (kod, nazwa) values (901, 'Zielonka');
 insert into M_ULICA (kod, km, nazwa, przed) values (901, 901, 'Polna', 'ul.'), (902, 901, 'Lipowa', 'ul.');
 insert into M_ADRES (kod, ku, nrd, kod_p) values (901, 901, '3', '05-220'), (902, 902, '10a', '05-220'),
@@ -53,12 +54,15 @@ insert into M_OSF (kod, kn, ki1, pesel, ka, nrm) values (990001, 9005, 9006, '80
 -- parcel 9103 is not selected but lies in the same real estate; its
 -- ownership pays no fee, whatever its stored 7
 -- parcel 9104 lies elsewhere: only in the total, 3 % of its real estate's 1000 = 30.00
+-- parcel 9105 is selected, but its fee-paying holding is of a kind not
+-- selected: neither in the letter nor in the total
 insert into M_PODMIOT (obiekt, rodzaj_obiekt, osoba, rodzaj_osoby, kch, ul, um, oplaty, cykl,
                        okres, stawka, vat, wyliczana, oplata, raty, teczka) values
   (9101, 1, 990001, 0, 9001, 1, 4, 1, 1, 0, 9002, 9004, 1, 2, 1, 'T/1'),
   (9102, 1, 990001, 0, 9001, 1, 1, 1, 1, null, 9003, null, 0, 30, 0, 'T/2'),
   (9103, 1, 990001, 0, 9007, 1, 2, 0, null, null, null, null, 0, 7, 0, 'T/3'),
-  (9104, 1, 990001, 0, 9001, 1, 1, 1, 1, 0, 9003, null, 1, 30, 0, 'T/4');
+  (9104, 1, 990001, 0, 9001, 1, 1, 1, 1, 0, 9003, null, 1, 30, 0, 'T/4'),
+  (9105, 1, 990001, 0, 9007, 1, 1, 1, 1, 0, null, null, 0, 50, 0, 'T/5');
 insert into M_RATY (kod_osoba, kodd, kodp, kwota_brutto, rata_za_rok, rok_oplaty)
   select 990001, 9101, p.kod, v.k, v.r, 2027
     from M_PODMIOT p, (values (1.23, 2027), (1.23, 2028), (0.5, 2028)) v(k, r)
@@ -66,7 +70,7 @@ insert into M_RATY (kod_osoba, kodd, kodp, kwota_brutto, rata_za_rok, rok_oplaty
 insert into T_WYBOR (kop, co, obiekt, obiekt1, obiekt2) values
   (7001, 83, 9001, 0, null),
   (7001, 84, 990001, 0, null),
-  (7001, 85, 9101, 901, null), (7001, 85, 9102, 901, null),
+  (7001, 85, 9101, 901, null), (7001, 85, 9102, 901, null), (7001, 85, 9105, null, null),
   (7001, 86, 990001, 903, null),
   (7001, 87, 990001, null, '5');
 )SQL"));
