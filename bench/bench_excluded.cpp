@@ -23,8 +23,13 @@ using bench::exec;
 
 void groupSwitch(PGconn *conn)
 {
+    // A sub-group none of whose rows the volume's open change holds: while a
+    // change holds some, only its clerk may switch them, and the whole switch
+    // is refused.
     const QString grupa = bench::one(conn, QStringLiteral(
         "select grupa from M_PODMIOT where kz is null and grupa between 0 and 153 and grupa_wybor is distinct from 0 "
+        "and grupa not in (select h.grupa from M_PODMIOT h join M_ZMIANA z on z.stan in (0, 1) "
+        "and z.kod in (h.kz1, h.kz2) where h.grupa is not null) "
         "group by grupa order by abs(count(*) - 7700), grupa limit 1"));
     const QString wiersze = bench::one(
         conn, QStringLiteral("select count(*) from M_PODMIOT where kz is null and grupa = %1").arg(grupa));

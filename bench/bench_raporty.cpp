@@ -168,12 +168,16 @@ int main(int argc, char **argv)
     bench::openConnection(connection);
 
     // The sub-group whose current holder rows come nearest to 7 700, switched
-    // off for the run and on again after it.
+    // off for the run and on again after it; the rows of the volume's open
+    // change stay as they are (only its clerk may write them).
     const QString grupa = bench::one(conn, "select grupa from M_PODMIOT where kz is null and grupa is not null"
                                            " group by grupa order by abs(count(*) - 7700), grupa limit 1");
     if (grupa.isEmpty())
         bench::fail("excluded_groups_report", QStringLiteral("no registration sub-group in the register"));
-    bench::exec(conn, "update M_PODMIOT set grupa_wybor = 0 where kz is null and grupa = " + grupa);
+    const QString wiersze = " where p.kz is null and p.grupa = " + grupa +
+                            " and not exists (select 1 from M_ZMIANA z where z.stan in (0, 1)"
+                            " and z.kod in (p.kz1, p.kz2))";
+    bench::exec(conn, "update M_PODMIOT p set grupa_wybor = 0" + wiersze);
 
     QTemporaryDir dir;
     TfrmRapDzialkiWylaczoneGrupyRej probe(&connection);
@@ -190,7 +194,7 @@ int main(int argc, char **argv)
              return bench::msSince(t);
          },
          [&] { return plainReport(conn, parcels, holders, dir.filePath(QStringLiteral("floor.pdf")), &floorPages); }});
-    bench::exec(conn, "update M_PODMIOT set grupa_wybor = 1 where kz is null and grupa = " + grupa);
+    bench::exec(conn, "update M_PODMIOT p set grupa_wybor = 1" + wiersze);
     std::fprintf(stderr, "excluded_groups_report: %d pages (floor %d)\n", oursPages, floorPages);
     bench::report("excluded_groups_report", best);
     registerPrintout(conn, connection, dir);

@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <functional>
+#include <tuple>
 #include <cstdio>
 #include <libpq-fe.h>
 
@@ -33,9 +34,19 @@ using bench::exec;
 
 int otworz(PGconn *conn) { return int(bench::number(conn, "select IMP_OTWORZ('benchmark')")); }
 
-// What the review marks: everything, after Start.
+// What the review marks: everything, after Start. The rows the volume's
+// open change holds are left out of the run first (only its clerk may write
+// them, and the run would be refused whole), as an office ends that change
+// before its run.
 void zaznacz(PGconn *conn, int kop)
 {
+    const QString trzymane = QStringLiteral("exists (select 1 from %1 h join M_ZMIANA z on z.stan in (0, 1)"
+                                            " and z.kod in (h.kz, h.kz1, h.kz2) where h.kod = i.%2)");
+    for (const auto &[bufor, tabela, kolumna] :
+         {std::tuple{"IMP_DZIALKA", "M_DZIALKA", "kd1"}, std::tuple{"IMP_DZIALKA_USUN", "M_DZIALKA", "kdM"},
+          std::tuple{"IMP_PODMIOT", "M_PODMIOT", "kod_podmM"}, std::tuple{"IMP_PODMIOT_USUN", "M_PODMIOT", "kod_podmM"}})
+        exec(conn, QString("delete from %1 i where i.kop = %2 and ").arg(QLatin1String(bufor)).arg(kop) +
+                       trzymane.arg(QLatin1String(tabela), QLatin1String(kolumna)));
     for (const char *t : {"IMP_OSOBA", "IMP_DZIALKA", "IMP_DZIALKA_USUN", "IMP_PODMIOT", "IMP_PODMIOT_USUN"})
         exec(conn, QString("update %1 set zapisac = 1 where kop = %2").arg(t).arg(kop));
 }
