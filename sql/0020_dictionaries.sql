@@ -24,7 +24,7 @@ create sequence seq_nowy_kod as integer start with 2 minvalue 2;
 create or replace function M_nowy_kod(co integer default 2, out return_value integer)
   language plpgsql as $$
 begin
-  return_value := nextval('seq_nowy_kod');
+  return_value := nextval('public.seq_nowy_kod');
 end $$;
 -- Searches of every operator draw set keys.
 select db_function_right('m_nowy_kod', 'dostep');
@@ -112,23 +112,33 @@ declare
   v_kodp varchar(6) := nullif(btrim(kodp), '');
   v_kz1 integer := nullif(kz1, 0);
 begin
-  if v_ku is null or not exists (select 1 from M_ULICA u where u.kod = v_ku) then
+  if v_ku is null or not exists (select 1 from public.M_ULICA u where u.kod = v_ku) then
     raise exception 'Brak ulicy o kodzie %.', coalesce(v_ku::text, 'NULL');
   end if;
   -- Two workstations adding the same address at once must end with one row.
-  perform pg_advisory_xact_lock(hashtext('M_kod_adresu'), v_ku);
+  perform public.adres_zablokuj(v_ku);
   select a.kod into return_value
-    from M_ADRES a
+    from public.M_ADRES a
    where a.ku = v_ku and a.kz is null
      and upper(nullif(btrim(a.nrd), '')) is not distinct from upper(v_nrd)
      and upper(nullif(btrim(a.kod_p), '')) is not distinct from upper(v_kodp)
    order by a.kod
    limit 1;
   if return_value is null then
-    insert into M_ADRES (ku, nrd, kod_p, kz1) values (v_ku, v_nrd, v_kodp, v_kz1)
+    insert into public.M_ADRES (ku, nrd, kod_p, kz1) values (v_ku, v_nrd, v_kodp, v_kz1)
       returning kod into return_value;
   end if;
 end $$;
+
+-- Saves of addresses of street ku wait for each other on the street's row
+-- of zapis_blokada: for who may write the register (the changes right), as
+-- an address save of theirs would.
+create or replace function public.adres_zablokuj(ku integer) returns void
+  language plpgsql security definer set search_path = public, pg_temp as $$
+begin
+  perform public.zapis_zablokuj('M_kod_adresu', ku::text);
+end $$;
+select public.db_function_right('adres_zablokuj', 'm_zmiana');
 
 -- Estimated values of parcels from the unit values of their usage groups:
 -- parcels whose value is an estimate (wartosc_rodzaj 3) get the sum over their

@@ -25,9 +25,9 @@ create or replace function db_przenoszenie_kto(wlaczone boolean) returns void
   language plpgsql set search_path = public, pg_temp as $$
 begin
   if wlaczone then
-    insert into db_przenoszenie_kto values (pg_current_xact_id()) on conflict do nothing;
+    insert into public.db_przenoszenie_kto values (pg_current_xact_id()) on conflict do nothing;
   else
-    delete from db_przenoszenie_kto where xid = pg_current_xact_id();
+    delete from public.db_przenoszenie_kto where xid = pg_current_xact_id();
   end if;
   perform set_config('rolvana.przenoszenie_kto', case when wlaczone then 'on' else 'off' end, true);
 end $$;
@@ -42,7 +42,7 @@ begin
   if coalesce(current_setting('rolvana.przenoszenie_kto', true), '') <> 'on' then
     return false;
   end if;
-  return exists (select 1 from db_przenoszenie_kto p where p.xid = pg_current_xact_id());
+  return exists (select 1 from public.db_przenoszenie_kto p where p.xid = pg_current_xact_id());
 end $$;
 
 create or replace function audit_insert() returns trigger
@@ -50,7 +50,7 @@ create or replace function audit_insert() returns trigger
 begin
   if (new.data1 is distinct from localtimestamp(3) or new.kto1 is distinct from session_user::text
       or new.datax is not null or new.ktox is not null)
-     and not db_jest_wlascicielem(current_user) then
+     and not public.db_jest_wlascicielem(current_user) then
     new.data1 := null;
     new.kto1 := null;
     new.datax := null;
@@ -66,7 +66,7 @@ create or replace function audit_update() returns trigger
 begin
   -- The setting alone first: the common path asks nothing more of a row.
   if coalesce(current_setting('rolvana.przenoszenie_kto', true), '') = 'on' then
-    if db_jest_wlascicielem(current_user) and db_przenoszenie_trwa() then
+    if public.db_jest_wlascicielem(current_user) and public.db_przenoszenie_trwa() then
       return new;
     end if;
   end if;
@@ -132,7 +132,7 @@ create trigger change_end_time before insert or update on M_ZMIANA
 create or replace function change_owner() returns trigger
   language plpgsql set search_path = public, pg_temp as $$
 begin
-  if not db_jest_wlascicielem(current_user) then
+  if not public.db_jest_wlascicielem(current_user) then
     new.kto := case when tg_op = 'INSERT' then session_user else old.kto end;
   end if;
   return new;
@@ -190,7 +190,7 @@ alter sequence seq_osoba as integer;
 -- A new marriage key, or the key of a person row inserted with a key of its
 -- own choosing.
 create or replace function new_person_key() returns integer
-  language sql as $$ select nextval('seq_osoba')::integer $$;
+  language sql as $$ select nextval('public.seq_osoba')::integer $$;
 
 -- Natural persons. Names are keys of the surname (typ 16) and first-name
 -- (typ 17) dictionaries.
@@ -252,9 +252,9 @@ create or replace function person_key_guard() returns trigger
 declare taken boolean;
 begin
   if tg_table_name = 'm_osf' then
-    select exists (select 1 from M_OSP where kod = new.kod) into taken;
+    select exists (select 1 from public.M_OSP where kod = new.kod) into taken;
   else
-    select exists (select 1 from M_OSF where kod = new.kod) into taken;
+    select exists (select 1 from public.M_OSF where kod = new.kod) into taken;
   end if;
   if taken then
     raise exception 'Kod osoby % jest już zajęty przez osobę innego rodzaju.', new.kod;
@@ -340,7 +340,7 @@ begin
          'kz', case when tg_op = 'UPDATE' and new.kz2 > 1
                          and new.kz2 is distinct from old.kz2 then new.kz2 else 1 end,
          'usun', case when tg_op = 'DELETE' then 1 else 0 end);
-  execute format('insert into %I select * from jsonb_populate_record(null::%I, $1)',
+  execute format('insert into public.%I select * from jsonb_populate_record(null::public.%I, $1)',
                  's_' || substr(tg_table_name, 3), 's_' || substr(tg_table_name, 3))
     using v;
   return null;

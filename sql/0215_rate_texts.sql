@@ -29,8 +29,8 @@ create or replace function procent_sprawdzony(p text) returns boolean
 create or replace function procent_liczba(p text) returns numeric
   language sql immutable as $$
     select case when p is null or p in ('', 'zw') then 0
-                when procent_poprawny(p) then p::numeric
-                else procent_blad(p) end
+                when public.procent_poprawny(p) then p::numeric
+                else public.procent_blad(p) end
 $$;
 
 do $$

@@ -17,30 +17,30 @@ $$;
 -- Why the street cannot be deleted; NULL when nothing uses it.
 create or replace function M_uzycie_ulicy(ku integer) returns text
   language sql stable as $$
-  select m_opis_uzycia('Nie można usunąć ulicy „' || coalesce(nullif(btrim(u.nazwa), ''), '(bez nazwy)') || '”',
+  select public.m_opis_uzycia('Nie można usunąć ulicy „' || coalesce(nullif(btrim(u.nazwa), ''), '(bez nazwy)') || '”',
                        array['adresy', 'adresy korespondencyjne'],
-                       array[(select count(*) from M_ADRES a where a.ku = u.kod),
-                             (select count(*) from M_ADRES_KORESP k where k.ku = u.kod)])
-    from M_ULICA u where u.kod = $1
+                       array[(select count(*) from public.M_ADRES a where a.ku = u.kod),
+                             (select count(*) from public.M_ADRES_KORESP k where k.ku = u.kod)])
+    from public.M_ULICA u where u.kod = $1
 $$;
 
 -- Why the place cannot be deleted; NULL when nothing uses it. Its streets
 -- count even when unused: they go first, one by one.
 create or replace function M_uzycie_miejscowosci(km integer) returns text
   language sql stable as $$
-  select m_opis_uzycia('Nie można usunąć miejscowości „' || coalesce(m.nazwa, '') || '”',
+  select public.m_opis_uzycia('Nie można usunąć miejscowości „' || coalesce(m.nazwa, '') || '”',
                        array['ulice', 'adresy', 'adresy korespondencyjne'],
-                       array[(select count(*) from M_ULICA u where u.km = m.kod),
-                             (select count(*) from M_ADRES a join M_ULICA u on u.kod = a.ku where u.km = m.kod),
-                             (select count(*) from M_ADRES_KORESP k where k.km = m.kod)])
-    from M_miasto m where m.kod = $1
+                       array[(select count(*) from public.M_ULICA u where u.km = m.kod),
+                             (select count(*) from public.M_ADRES a join public.M_ULICA u on u.kod = a.ku where u.km = m.kod),
+                             (select count(*) from public.M_ADRES_KORESP k where k.km = m.kod)])
+    from public.M_miasto m where m.kod = $1
 $$;
 
 create or replace function m_slownik_adresow_przed_usunieciem() returns trigger
   language plpgsql set search_path = public, pg_temp as $$
 declare
-  v_powod text := case when tg_table_name = 'm_ulica' then M_uzycie_ulicy(old.kod)
-                       else M_uzycie_miejscowosci(old.kod) end;
+  v_powod text := case when tg_table_name = 'm_ulica' then public.M_uzycie_ulicy(old.kod)
+                       else public.M_uzycie_miejscowosci(old.kod) end;
 begin
   if v_powod is not null then
     raise exception '%', v_powod using errcode = 'foreign_key_violation';

@@ -126,10 +126,10 @@ begin
   end if;
   if tg_op = 'UPDATE' and new.kz2 > 1
      and (new.kz2 is distinct from old.kz2
-          or exists (select 1 from M_ZMIANA z where z.kod = new.kz2 and z.stan in (0, 1))) then
+          or exists (select 1 from public.M_ZMIANA z where z.kod = new.kz2 and z.stan in (0, 1))) then
     zmiana := new.kz2;
   elsif tg_op = 'DELETE' and old.kz1 > 1
-        and exists (select 1 from M_ZMIANA z where z.kod = old.kz1 and z.stan in (0, 1)) then
+        and exists (select 1 from public.M_ZMIANA z where z.kod = old.kz1 and z.stan in (0, 1)) then
     zmiana := old.kz1;
   end if;
   v := to_jsonb(old) || jsonb_build_object(
@@ -137,7 +137,7 @@ begin
          'ktox', session_user,
          'kz', zmiana,
          'usun', case when tg_op = 'DELETE' then 1 else 0 end);
-  execute format('insert into %I select * from jsonb_populate_record(null::%I, $1)',
+  execute format('insert into public.%I select * from jsonb_populate_record(null::public.%I, $1)',
                  's_' || substr(tg_table_name, 3), 's_' || substr(tg_table_name, 3))
     using v;
   return null;

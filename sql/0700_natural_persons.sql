@@ -12,10 +12,10 @@
 create or replace function slownik_nazwy(typ integer, nazwa varchar) returns integer
   language plpgsql security definer set search_path = public, pg_temp as $$
 begin
-  if not (db_ma_prawo('m_zmiana') or db_ma_prawo('m_slowniki')) then
+  if not (public.db_ma_prawo('m_zmiana') or public.db_ma_prawo('m_slowniki')) then
     raise exception 'Brak uprawnień do zmian w rejestrze.';
   end if;
-  return slownik_nazwy_wpis(typ, nazwa);
+  return public.slownik_nazwy_wpis(typ, nazwa);
 end $$;
 -- The right is checked inside, with the reason in Polish.
 select db_function_right('slownik_nazwy', 'dostep');
@@ -38,14 +38,14 @@ begin
     return null;
   end if;
   -- Two workstations adding the same new name at once must end with one entry.
-  perform pg_advisory_xact_lock(hashtext('slownik_nazwy'), hashtext(v_typ || ':' || upper(v_nazwa collate pl)));
+  perform public.zapis_zablokuj('slownik_nazwy', v_typ || ':' || upper(v_nazwa collate pl));
   select s.kod into v_kod
-    from M_SLOWNIK s
+    from public.M_SLOWNIK s
    where s.typ = v_typ and upper(s.opis) = upper(v_nazwa collate pl)
    order by s.kod
    limit 1;
   if v_kod is null then
-    insert into M_SLOWNIK (typ, opis) values (v_typ, v_nazwa) returning kod into v_kod;
+    insert into public.M_SLOWNIK (typ, opis) values (v_typ, v_nazwa) returning kod into v_kod;
   end if;
   return v_kod;
 end $$;

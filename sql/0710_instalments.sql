@@ -1,6 +1,15 @@
 -- Instalments of raised annual fees (M_RATY): one row per instalment; a set
 -- is (kod_osoba, kodd, kodp, rok_oplaty) and normally holds three yearly rows.
 
+-- Saves of the instalments of holder row kodp wait for each other on its
+-- row of zapis_blokada: for who may write the register (the changes right).
+create or replace function public.raty_zablokuj(kodp integer) returns void
+  language plpgsql security definer set search_path = public, pg_temp as $$
+begin
+  perform public.zapis_zablokuj('M_RATY', kodp::text);
+end $$;
+select public.db_function_right('raty_zablokuj', 'm_zmiana');
+
 -- Stores one instalment: the row of the set for the year rata_za_rok is
 -- updated, or added when the set has none for that year.
 create or replace function M_InsertOrUpdateRaty(kod_osoba integer, kodd integer, cykl integer,
@@ -20,7 +29,7 @@ begin
     raise exception 'Niepoprawna kwota raty: %.', coalesce(kwota_brutto::text, 'NULL');
   end if;
   -- Two workstations storing the same set at once must not double a year.
-  perform pg_advisory_xact_lock(hashtext('M_RATY'), kodp);
+  perform public.raty_zablokuj(kodp);
   update M_RATY r
      set cykl = coalesce(cykl, 1), wyliczana = coalesce(wyliczana, 0),
          kwota_brutto = round(kwota_brutto, 4)

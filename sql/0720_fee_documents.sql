@@ -25,24 +25,86 @@ create or replace function GetAdres(ka integer, druk boolean default false,
       left join M_miasto m on m.kod = u.km
 $$;
 
--- A generator window holds a session lock on its selection key while it is
--- open, and a run while it runs, so that what a window or a run that died
--- left behind (its selection rows, its hidden documents in the target
--- directory) is told from what a live one works on. The lock goes with the
--- session, whatever ends it.
-create or replace function generator_blokada() returns integer
-  language sql immutable as $$ select hashtext('generator dokumentów') $$;
+-- A generator window holds its selection key while it is open, and a run
+-- while it runs, so that what a window or a run that died left behind (its
+-- selection rows, its hidden documents in the target directory) is told
+-- from what a live one works on. A taking is a row here naming the session
+-- (its process) and a session advisory lock of that session whose key was
+-- drawn at random when it took the selection key: the key is held while
+-- that process holds that lock, and goes with the session, whatever ends
+-- it. No lock another session could take makes a key look held, and no
+-- taking waits for another session.
+create table if not exists public.generator_klucz (
+  klucz1 integer not null,
+  klucz2 integer not null,
+  kop    integer not null,
+  pid    integer not null,
+  primary key (klucz1, klucz2)
+);
+create index if not exists generator_klucz_kop on public.generator_klucz (kop);
+-- Written only by generator_klucz_wez and generator_klucz_oddaj.
+select public.db_table_right('generator_klucz', 'brak');
+drop function if exists public.generator_blokada();
 
 -- generator_czynne() -> the keys that live windows and runs hold, in every
 -- session of the database.
 create or replace function generator_czynne() returns setof integer
-  language sql stable as $$
-    select l.objid::text::bigint::integer
-      from pg_locks l
-     where l.locktype = 'advisory' and l.granted and l.objsubid = 2
-       and l.database = (select d.oid from pg_database d where d.datname = current_database())
-       and l.classid::text::bigint = generator_blokada()::bigint & 4294967295
+  language sql stable set search_path = public, pg_temp as $$
+    select distinct g.kop
+      from public.generator_klucz g
+     where exists (select 1 from pg_catalog.pg_locks l
+                    where l.locktype = 'advisory' and l.granted and l.objsubid = 2
+                      and l.pid = g.pid
+                      and l.database = (select d.oid from pg_catalog.pg_database d
+                                         where d.datname = pg_catalog.current_database())
+                      and l.classid = g.klucz1::oid and l.objid = g.klucz2::oid)
 $$;
+
+-- One taking of key kop for this session, under a lock key nobody could
+-- take before; the takings of sessions that let go of theirs are removed.
+create or replace function public.generator_klucz_wez(kop integer) returns void
+  language plpgsql security definer set search_path = public, pg_temp as $$
+declare
+  v_kop constant integer := kop;
+  k1 integer;
+  k2 integer;
+begin
+  delete from public.generator_klucz g
+   where not exists (select 1 from pg_catalog.pg_locks l
+                      where l.locktype = 'advisory' and l.granted and l.objsubid = 2
+                        and l.pid = g.pid
+                        and l.database = (select d.oid from pg_catalog.pg_database d
+                                           where d.datname = pg_catalog.current_database())
+                        and l.classid = g.klucz1::oid and l.objid = g.klucz2::oid);
+  loop
+    k1 := 1 + pg_catalog.floor(pg_catalog.random() * 2147483646)::integer;
+    k2 := 1 + pg_catalog.floor(pg_catalog.random() * 2147483646)::integer;
+    exit when pg_catalog.pg_try_advisory_lock(k1, k2);
+  end loop;
+  insert into public.generator_klucz (klucz1, klucz2, kop, pid)
+  values (k1, k2, v_kop, pg_catalog.pg_backend_pid())
+  on conflict (klucz1, klucz2) do update set kop = excluded.kop, pid = excluded.pid;
+end $$;
+select public.db_function_right('generator_klucz_wez', 'dostep');
+
+-- Gives back one taking of key kop by this session.
+create or replace function public.generator_klucz_oddaj(kop integer) returns void
+  language plpgsql security definer set search_path = public, pg_temp as $$
+declare
+  v_kop constant integer := kop;
+  k1 integer;
+  k2 integer;
+begin
+  delete from public.generator_klucz g
+   where (g.klucz1, g.klucz2) in (select x.klucz1, x.klucz2 from public.generator_klucz x
+                                   where x.kop = v_kop and x.pid = pg_catalog.pg_backend_pid()
+                                   limit 1)
+  returning g.klucz1, g.klucz2 into k1, k2;
+  if found then
+    perform pg_catalog.pg_advisory_unlock(k1, k2);
+  end if;
+end $$;
+select public.db_function_right('generator_klucz_oddaj', 'dostep');
 
 -- generator_zajmij(kop): takes the key for this session (each taking is
 -- given back by one generator_zwolnij) and removes the selection rows
@@ -50,10 +112,10 @@ $$;
 create or replace function generator_zajmij(kop integer) returns void
   language plpgsql as $$
 begin
-  perform pg_advisory_lock(generator_blokada(), kop);
-  delete from T_WYBOR w
+  perform public.generator_klucz_wez(kop);
+  delete from public.T_WYBOR w
    where w.co between 83 and 88
-     and w.kop not in (select generator_czynne());
+     and w.kop not in (select public.generator_czynne());
 end $$;
 select db_function_right('generator_zajmij', 'dostep');
 
@@ -61,6 +123,6 @@ select db_function_right('generator_zajmij', 'dostep');
 create or replace function generator_zwolnij(kop integer) returns void
   language plpgsql as $$
 begin
-  perform pg_advisory_unlock(generator_blokada(), kop);
+  perform public.generator_klucz_oddaj(kop);
 end $$;
 select db_function_right('generator_zwolnij', 'dostep');

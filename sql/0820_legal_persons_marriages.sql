@@ -159,14 +159,14 @@ select db_table_right('malzenstwo_blokada', 'brak');
 create or replace function malzenstwa_zablokuj(a integer[], b integer[]) returns void
   language plpgsql security definer set search_path = public, pg_temp as $$
 begin
-  insert into malzenstwo_blokada (osoba1, osoba2)
+  insert into public.malzenstwo_blokada (osoba1, osoba2)
   select distinct least(p.x, p.y), greatest(p.x, p.y)
     from unnest(a, b) p(x, y)
    where p.x is not null and p.y is not null
    order by 1, 2
   on conflict do nothing;
   perform 1
-    from malzenstwo_blokada k
+    from public.malzenstwo_blokada k
     join unnest(a, b) p(x, y) on k.osoba1 = least(p.x, p.y) and k.osoba2 = greatest(p.x, p.y)
    order by k.osoba1, k.osoba2
      for update of k;
@@ -320,10 +320,10 @@ create or replace function person_key_guard() returns trigger
 declare taken boolean;
 begin
   if tg_table_name = 'm_osf' then
-    select exists (select 1 from M_OSP where kod = new.kod)
-        or exists (select 1 from M_GRUPA where kgr = new.kod) into taken;
+    select exists (select 1 from public.M_OSP where kod = new.kod)
+        or exists (select 1 from public.M_GRUPA where kgr = new.kod) into taken;
   else
-    select exists (select 1 from M_OSF where kod = new.kod) into taken;
+    select exists (select 1 from public.M_OSF where kod = new.kod) into taken;
   end if;
   if taken then
     raise exception 'Kod osoby % jest już zajęty przez osobę innego rodzaju.', new.kod;
@@ -334,7 +334,7 @@ end $$;
 create or replace function group_key_guard() returns trigger
   language plpgsql set search_path = public, pg_temp as $$
 begin
-  if exists (select 1 from M_OSF where kod = new.kgr) then
+  if exists (select 1 from public.M_OSF where kod = new.kgr) then
     raise exception 'Kod % należy do osoby fizycznej; nie może być kodem grupy.', new.kgr;
   end if;
   return new;

@@ -311,7 +311,7 @@ select p.kod, p.kodSIT, p.rodzaj_osoby, p.nazwa,
 -- natural person (M_OSF), M a marriage (M_GRUPA), P any other (M_OSP).
 create or replace function imp_klasa(rodzaj integer) returns varchar(1)
   language sql immutable as $$
-    select case klasa_osoby(rodzaj) when 'G' then 'P' else klasa_osoby(rodzaj) end
+    select case public.klasa_osoby(rodzaj) when 'G' then 'P' else public.klasa_osoby(rodzaj) end
 $$;
 
 -- Register marriages matched to land-register marriages by their two members.
@@ -388,7 +388,7 @@ $$;
 create or replace function imp_sprawdz_prawa() returns void
   language plpgsql stable as $$
 begin
-  if (coalesce((select u.return_value from M_uprawnienia() u), 0) & 128) = 0 then
+  if (coalesce((select u.return_value from public.M_uprawnienia() u), 0) & 128) = 0 then
     raise exception 'Brak uprawnień do aktualizacji danych z ewidencji gruntów.'
       using errcode = 'insufficient_privilege';
   end if;
@@ -402,8 +402,8 @@ declare
   v_kop constant integer := kop;
   v_krok integer;
 begin
-  perform imp_sprawdz_prawa();
-  select i.krok into v_krok from IMPORT i where i.kod = v_kop for update;
+  perform public.imp_sprawdz_prawa();
+  select i.krok into v_krok from public.IMPORT i where i.kod = v_kop for update;
   if not found then
     raise exception 'Brak aktualizacji nr %.', coalesce(v_kop::text, 'NULL');
   end if;
@@ -411,7 +411,7 @@ begin
     raise exception 'Aktualizacja nr % nie czeka na ten krok.', v_kop;
   end if;
   -- The step writes the rows of the run's change (and only the step).
-  perform zmiana_pisze(v_kop);
+  perform public.zmiana_pisze(v_kop);
   return v_krok;
 end $$;
 
@@ -424,14 +424,14 @@ create or replace function imp_zapisano(kop integer) returns void
 declare
   v_kop constant integer := kop;
 begin
-  update IMPORT i set zapisy = i.zapisy where i.kod = v_kop;
-  update IMPORT i set zapisy = i.zapisy || i.xmin
+  update public.IMPORT i set zapisy = i.zapisy where i.kod = v_kop;
+  update public.IMPORT i set zapisy = i.zapisy || i.xmin
    where i.kod = v_kop and not (i.xmin = any (i.zapisy));
 end $$;
 
 -- The (sub)transactions in which run kop's steps wrote the register.
 create or replace function imp_zapisy(kop integer) returns xid[]
-  language sql stable as $$ select i.zapisy from IMPORT i where i.kod = kop $$;
+  language sql stable as $$ select i.zapisy from public.IMPORT i where i.kod = kop $$;
 
 -- The key of a name in the surname (16) or first-name (17) dictionary, of a
 -- register (18) or court (19), found or added as slownik_nazwy does.
@@ -456,26 +456,28 @@ begin
   if v_miasto is null then
     return 0;
   end if;
-  perform pg_advisory_xact_lock(hashtext('imp_kod_adresu'), hashtext(upper(v_miasto collate pl)));
-  select m.kod into v_km from M_miasto m
+  perform public.zapis_zablokuj('imp_kod_adresu', upper(v_miasto collate pl));
+  select m.kod into v_km from public.M_miasto m
    where (v_teryt is not null and m.teryt = v_teryt) or upper(m.nazwa) = upper(v_miasto collate pl)
    order by (v_teryt is not null and m.teryt = v_teryt) desc, m.kod
    limit 1;
   if v_km is null then
-    insert into M_miasto (teryt, nazwa) values (v_teryt, left(v_miasto, 40)) returning kod into v_km;
-    insert into IMP_NOWE (kop, tabela, kod) values (kz, 'm_miasto', v_km) on conflict do nothing;
+    insert into public.M_miasto (teryt, nazwa) values (v_teryt, left(v_miasto, 40)) returning kod into v_km;
+    insert into public.IMP_NOWE (kop, tabela, kod) values (kz, 'm_miasto', v_km) on conflict do nothing;
   end if;
-  select u.kod into v_ku from M_ULICA u
+  select u.kod into v_ku from public.M_ULICA u
    where u.km = v_km and upper(coalesce(u.nazwa, '')) = upper(v_ulica collate pl)
    order by u.kod limit 1;
   if v_ku is null then
-    insert into M_ULICA (km, nazwa, przed)
+    insert into public.M_ULICA (km, nazwa, przed)
     values (v_km, nullif(left(v_ulica, 50), ''), case when v_ulica <> '' then 'ul.' end)
     returning kod into v_ku;
-    insert into IMP_NOWE (kop, tabela, kod) values (kz, 'm_ulica', v_ku) on conflict do nothing;
+    insert into public.IMP_NOWE (kop, tabela, kod) values (kz, 'm_ulica', v_ku) on conflict do nothing;
   end if;
-  return M_kod_adresu(v_ku, left(nrd, 40), kod_p, kz);
+  return public.M_kod_adresu(v_ku, left(nrd, 40), kod_p, kz);
 end $$;
+-- Internal to the run's steps, which run it with the owner's rights.
+select db_function_right('imp_kod_adresu', 'brak');
 
 -- ---- Opening a run -------------------------------------------------------------
 
@@ -494,20 +496,20 @@ declare
   v_otwarta integer;
   v_kod integer;
 begin
-  perform imp_sprawdz_prawa();
-  perform pg_advisory_xact_lock(hashtext('IMPORT'));
-  select i.kod into v_otwarta from IMPORT i where i.stan <> 2 order by i.kod limit 1;
+  perform public.imp_sprawdz_prawa();
+  perform public.zapis_zablokuj('IMPORT', '');
+  select i.kod into v_otwarta from public.IMPORT i where i.stan <> 2 order by i.kod limit 1;
   if v_otwarta is not null then
     raise exception 'Aktualizacja nr % jest już otwarta.', v_otwarta;
   end if;
-  insert into M_ZMIANA (stan, opis)
+  insert into public.M_ZMIANA (stan, opis)
   values (1, left('Aktualizacja z ewidencji gruntów' || coalesce(': ' || nullif(btrim(v_opis), ''), ''), 255))
   returning kod into v_kod;
   begin
-    insert into IMPORT (kod, stan, krok, data_start, kto, opis)
+    insert into public.IMPORT (kod, stan, krok, data_start, kto, opis)
     values (v_kod, 0, 0, localtimestamp(3), session_user, left(v_opis, 250));
   exception when unique_violation then
-    select i.kod into v_otwarta from IMPORT i where i.stan <> 2 order by i.kod limit 1;
+    select i.kod into v_otwarta from public.IMPORT i where i.stan <> 2 order by i.kod limit 1;
     raise exception 'Aktualizacja nr % jest już otwarta.', coalesce(v_otwarta::text, '?');
   end;
   return v_kod;

@@ -18,33 +18,33 @@ declare
   v_kop constant integer := kop;
   v_ile integer;
 begin
-  perform imp_krok(v_kop, array[1]);
+  perform public.imp_krok(v_kop, array[1]);
   with cel as (
     select distinct on (i.kd) i.kod as ikod, r.kod as kd
-      from IMP_DZIALKA i
-      join M_DZIALKA r on r.kodSIT = i.kd and r.kz is not null
+      from public.IMP_DZIALKA i
+      join public.M_DZIALKA r on r.kodSIT = i.kd and r.kz is not null
      where i.kop = v_kop and i.Przywrocic = 1 and i.kd1 is null
-       and not exists (select 1 from M_DZIALKA c where c.kodSIT = i.kd and c.kz is null)
+       and not exists (select 1 from public.M_DZIALKA c where c.kodSIT = i.kd and c.kz is null)
      order by i.kd, r.datax desc nulls last, r.kod desc
   ), wersja as (
-    insert into IMP_WERSJA (kop, tabela, kod, wiersz)
-    select v_kop, 'm_dzialka', r.kod, to_jsonb(r) from cel join M_DZIALKA r on r.kod = cel.kd
+    insert into public.IMP_WERSJA (kop, tabela, kod, wiersz)
+    select v_kop, 'm_dzialka', r.kod, to_jsonb(r) from cel join public.M_DZIALKA r on r.kod = cel.kd
     on conflict on constraint imp_wersja_pkey do update set wiersz = excluded.wiersz
-      where not (IMP_WERSJA.xmin = any (imp_zapisy(v_kop)))
+      where not (IMP_WERSJA.xmin = any (public.imp_zapisy(v_kop)))
   ), przywrocone as (
-    update M_DZIALKA d set kz = null, kz2 = v_kop
+    update public.M_DZIALKA d set kz = null, kz2 = v_kop
       from cel where d.kod = cel.kd
     returning d.kod, d.ko, d.n1, d.n2, d.pow, d.arkusz
   )
-  update IMP_DZIALKA i
+  update public.IMP_DZIALKA i
      set kd1 = r.kod, jest = 1,
          zNumer = (r.n1 is distinct from i.n1 or r.n2 is distinct from i.n2
-                   or (i.ko is not null and r.ko <> i.ko) or imp_rozne(r.arkusz, i.arkusz))::int,
+                   or (i.ko is not null and r.ko <> i.ko) or public.imp_rozne(r.arkusz, i.arkusz))::int,
          zPow = (r.pow <> i.pow)::int
     from cel join przywrocone r on r.kod = cel.kd
    where i.kod = cel.ikod;
   get diagnostics v_ile = row_count;
-  perform imp_zapisano(v_kop);
+  perform public.imp_zapisano(v_kop);
   return v_ile;
 end $$;
 
@@ -63,56 +63,56 @@ create or replace function AKTUALIZACJA_OSOB(kop integer) returns integer
   language plpgsql security definer set search_path = public, pg_temp as $$
 declare
   v_kop constant integer := kop;
-  v_fizyczna integer := (select min(s.kod) from M_SLOWNIK s where s.typ = 12 and s.kodSIT = 0);
+  v_fizyczna integer := (select min(s.kod) from public.M_SLOWNIK s where s.typ = 12 and s.kodSIT = 0);
   v_ile integer := 0;
   n integer;
 begin
-  perform imp_krok(v_kop, array[1]);
+  perform public.imp_krok(v_kop, array[1]);
 
+  -- Working tables made afresh by this call (never ones of the caller's).
+  perform public.tymczasowe_wolne(array['imp_do_zapisu', 'imp_do_zapisu_pkey', 'imp_nazwy',
+                                        'imp_nazwy_pkey', 'imp_adresy', 'imp_adresy_pkey']);
   -- The rows of the run to write: new ones, and marked changes.
-  create temp table if not exists imp_do_zapisu (ikod integer primary key) on commit drop;
-  truncate imp_do_zapisu;
-  insert into imp_do_zapisu
-  select o.kod from IMP_OSOBA o
+  create temp table pg_temp.imp_do_zapisu (ikod integer primary key) on commit drop;
+  insert into pg_temp.imp_do_zapisu
+  select o.kod from public.IMP_OSOBA o
    where o.kop = v_kop and (o.jest is null or o.zapisac = 1);
 
   -- Dictionary keys of every name, register and court the rows use, and
   -- their address keys.
   -- Whether a name is new is read before it is added: the statement does
   -- not see the rows slownik_nazwy writes under it.
-  create temp table if not exists imp_nazwy (klucz text primary key, kod integer, nowa boolean)
+  create temp table pg_temp.imp_nazwy (klucz text primary key, kod integer, nowa boolean)
     on commit drop;
-  truncate imp_nazwy;
-  insert into imp_nazwy
-  select imp_klucz_nazwy(t.typ, t.nazwa), slownik_nazwy_wpis(t.typ, t.nazwa),
-         not exists (select 1 from M_SLOWNIK s
+  insert into pg_temp.imp_nazwy
+  select public.imp_klucz_nazwy(t.typ, t.nazwa), public.slownik_nazwy_wpis(t.typ, t.nazwa),
+         not exists (select 1 from public.M_SLOWNIK s
                       where s.typ = t.typ and upper(s.opis) = upper(t.nazwa collate pl))
-    from (select distinct on (imp_klucz_nazwy(x.typ, x.nazwa)) x.typ, btrim(x.nazwa) as nazwa
-            from IMP_OSOBA o
-            join imp_do_zapisu w on w.ikod = o.kod
+    from (select distinct on (public.imp_klucz_nazwy(x.typ, x.nazwa)) x.typ, btrim(x.nazwa) as nazwa
+            from public.IMP_OSOBA o
+            join pg_temp.imp_do_zapisu w on w.ikod = o.kod
            cross join lateral (values (16, o.nazwisko), (17, o.imie1), (17, o.imie2), (17, o.imieo),
                                       (17, o.imiem), (18, o.rejestr), (19, o.sad_rejestr)) x(typ, nazwa)
            where o.osoba_rodzajSIT = 0 and x.typ in (16, 17) and nullif(btrim(x.nazwa), '') is not null
               or o.osoba_rodzajSIT not in (0, 1) and x.typ in (18, 19)
                  and nullif(btrim(x.nazwa), '') is not null) t;
-  insert into IMP_NOWE (kop, tabela, kod)
-  select v_kop, 'm_slownik', k.kod from imp_nazwy k where k.nowa and k.kod is not null
+  insert into public.IMP_NOWE (kop, tabela, kod)
+  select v_kop, 'm_slownik', k.kod from pg_temp.imp_nazwy k where k.nowa and k.kod is not null
   on conflict do nothing;
 
-  create temp table if not exists imp_adresy (ikod integer primary key, ka integer) on commit drop;
-  truncate imp_adresy;
+  create temp table pg_temp.imp_adresy (ikod integer primary key, ka integer) on commit drop;
   with adresy as (
-    select a.*, imp_kod_adresu(a.miasto, a.teryt, a.ulica, a.nrd, a.kod_p, v_kop) as ka
+    select a.*, public.imp_kod_adresu(a.miasto, a.teryt, a.ulica, a.nrd, a.kod_p, v_kop) as ka
       from (select distinct btrim(o.miasto) as miasto, nullif(btrim(o.teryt), '') as teryt,
                    coalesce(btrim(o.ulica), '') as ulica, nullif(btrim(o.nrd), '') as nrd,
                    nullif(btrim(o.kod_p), '') as kod_p
-              from IMP_OSOBA o join imp_do_zapisu w on w.ikod = o.kod
+              from public.IMP_OSOBA o join pg_temp.imp_do_zapisu w on w.ikod = o.kod
              where o.osoba_rodzajSIT <> 1 and nullif(btrim(o.miasto), '') is not null
                and (o.jest is null or o.zAdres = 1)) a
   )
-  insert into imp_adresy
+  insert into pg_temp.imp_adresy
   select o.kod, coalesce(a.ka, 0)
-    from IMP_OSOBA o join imp_do_zapisu w on w.ikod = o.kod
+    from public.IMP_OSOBA o join pg_temp.imp_do_zapisu w on w.ikod = o.kod
     left join adresy a on a.miasto = btrim(o.miasto)
                       and a.teryt is not distinct from nullif(btrim(o.teryt), '')
                       and a.ulica = coalesce(btrim(o.ulica), '')
@@ -123,47 +123,47 @@ begin
   -- New natural persons. Their keys are drawn into the buffer first, so
   -- that the buffer names them without a join of fresh rows (the planner
   -- knows nothing yet of rows written in this transaction).
-  update IMP_OSOBA o set kodM = new_person_key()
+  update public.IMP_OSOBA o set kodM = public.new_person_key()
    where o.kop = v_kop and o.osoba_rodzajSIT = 0 and o.jest is null;
-  insert into M_OSF (kod, kodSIT, kn, ki1, ki2, kio, kim, plec, pesel, rodzaj, dokument, obywatel,
+  insert into public.M_OSF (kod, kodSIT, kn, ki1, ki2, kio, kim, plec, pesel, rodzaj, dokument, obywatel,
                      ka, nrm, kz1)
   select o.kodM, o.osoba,
-         (select k.kod from imp_nazwy k where k.klucz = imp_klucz_nazwy(16, o.nazwisko)),
-         (select k.kod from imp_nazwy k where k.klucz = imp_klucz_nazwy(17, o.imie1)),
-         (select k.kod from imp_nazwy k where k.klucz = imp_klucz_nazwy(17, o.imie2)),
-         (select k.kod from imp_nazwy k where k.klucz = imp_klucz_nazwy(17, o.imieo)),
-         (select k.kod from imp_nazwy k where k.klucz = imp_klucz_nazwy(17, o.imiem)),
+         (select k.kod from pg_temp.imp_nazwy k where k.klucz = public.imp_klucz_nazwy(16, o.nazwisko)),
+         (select k.kod from pg_temp.imp_nazwy k where k.klucz = public.imp_klucz_nazwy(17, o.imie1)),
+         (select k.kod from pg_temp.imp_nazwy k where k.klucz = public.imp_klucz_nazwy(17, o.imie2)),
+         (select k.kod from pg_temp.imp_nazwy k where k.klucz = public.imp_klucz_nazwy(17, o.imieo)),
+         (select k.kod from pg_temp.imp_nazwy k where k.klucz = public.imp_klucz_nazwy(17, o.imiem)),
          o.plec, nullif(btrim(o.pesel), ''), coalesce(o.rodzaj_dok, 0),
          nullif(btrim(o.dokument), ''), nullif(btrim(o.obywatel), ''),
          coalesce(a.ka, 0), nullif(btrim(o.nrm), ''), v_kop
-    from IMP_OSOBA o
-    left join imp_adresy a on a.ikod = o.kod
+    from public.IMP_OSOBA o
+    left join pg_temp.imp_adresy a on a.ikod = o.kod
    where o.kop = v_kop and o.osoba_rodzajSIT = 0 and o.jest is null;
   get diagnostics n = row_count;
   v_ile := v_ile + n;
 
   -- Marked changes of natural persons, the rows as they were kept first.
-  insert into IMP_WERSJA (kop, tabela, kod, wiersz)
+  insert into public.IMP_WERSJA (kop, tabela, kod, wiersz)
   select v_kop, 'm_osf', f.kod, to_jsonb(f)
-    from IMP_OSOBA o join M_OSF f on f.kod = o.kodM
+    from public.IMP_OSOBA o join public.M_OSF f on f.kod = o.kodM
    where o.kop = v_kop and o.osoba_rodzajSIT = 0 and o.jest = 1 and o.zapisac = 1
   on conflict on constraint imp_wersja_pkey do update set wiersz = excluded.wiersz
-    where not (IMP_WERSJA.xmin = any (imp_zapisy(v_kop)));
-  update M_OSF f
+    where not (IMP_WERSJA.xmin = any (public.imp_zapisy(v_kop)));
+  update public.M_OSF f
      set kn = case when o.zNazwisko = 1
-                   then (select k.kod from imp_nazwy k where k.klucz = imp_klucz_nazwy(16, o.nazwisko))
+                   then (select k.kod from pg_temp.imp_nazwy k where k.klucz = public.imp_klucz_nazwy(16, o.nazwisko))
                    else f.kn end,
          ki1 = case when o.zImiona = 1
-                    then (select k.kod from imp_nazwy k where k.klucz = imp_klucz_nazwy(17, o.imie1))
+                    then (select k.kod from pg_temp.imp_nazwy k where k.klucz = public.imp_klucz_nazwy(17, o.imie1))
                     else f.ki1 end,
          ki2 = case when o.zImiona = 1
-                    then (select k.kod from imp_nazwy k where k.klucz = imp_klucz_nazwy(17, o.imie2))
+                    then (select k.kod from pg_temp.imp_nazwy k where k.klucz = public.imp_klucz_nazwy(17, o.imie2))
                     else f.ki2 end,
          kio = case when o.zRodzice = 1
-                    then (select k.kod from imp_nazwy k where k.klucz = imp_klucz_nazwy(17, o.imieo))
+                    then (select k.kod from pg_temp.imp_nazwy k where k.klucz = public.imp_klucz_nazwy(17, o.imieo))
                     else f.kio end,
          kim = case when o.zRodzice = 1
-                    then (select k.kod from imp_nazwy k where k.klucz = imp_klucz_nazwy(17, o.imiem))
+                    then (select k.kod from pg_temp.imp_nazwy k where k.klucz = public.imp_klucz_nazwy(17, o.imiem))
                     else f.kim end,
          ka = case when o.zAdres = 1 then coalesce(a.ka, 0) else f.ka end,
          nrm = case when o.zAdres = 1 then nullif(btrim(o.nrm), '') else f.nrm end,
@@ -172,59 +172,59 @@ begin
          dokument = case when o.zID = 1 then nullif(btrim(o.dokument), '') else f.dokument end,
          obywatel = case when o.zID = 1 then nullif(btrim(o.obywatel), '') else f.obywatel end,
          kz2 = v_kop
-    from IMP_OSOBA o
-    left join imp_adresy a on a.ikod = o.kod
+    from public.IMP_OSOBA o
+    left join pg_temp.imp_adresy a on a.ikod = o.kod
    where o.kop = v_kop and o.osoba_rodzajSIT = 0 and o.jest = 1 and o.zapisac = 1
      and f.kod = o.kodM;
   get diagnostics n = row_count;
   v_ile := v_ile + n;
 
   -- New legal persons and group entities, their keys drawn first too.
-  update IMP_OSOBA o set kodM = new_person_key()
+  update public.IMP_OSOBA o set kodM = public.new_person_key()
    where o.kop = v_kop and o.osoba_rodzajSIT not in (0, 1) and o.jest is null;
-  insert into M_OSP (kod, kodSIT, rodzaj_osoby, nazwa, ka, nrl, regon, nip, rejestr, nr_rejestr,
+  insert into public.M_OSP (kod, kodSIT, rodzaj_osoby, nazwa, ka, nrl, regon, nip, rejestr, nr_rejestr,
                      sad_rejestr, polska, kz1)
   select o.kodM, o.osoba,
-         (select s.kod from M_SLOWNIK s where s.typ = 12 and s.kodSIT = o.osoba_rodzajSIT
+         (select s.kod from public.M_SLOWNIK s where s.typ = 12 and s.kodSIT = o.osoba_rodzajSIT
            order by s.kod limit 1),
          left(nullif(btrim(o.nazwisko), ''), 150), coalesce(a.ka, 0), left(nullif(btrim(o.nrm), ''), 5),
          nullif(btrim(o.regon), ''), nullif(btrim(o.nip), ''),
-         coalesce((select k.kod from imp_nazwy k where k.klucz = imp_klucz_nazwy(18, o.rejestr)), 0),
+         coalesce((select k.kod from pg_temp.imp_nazwy k where k.klucz = public.imp_klucz_nazwy(18, o.rejestr)), 0),
          nullif(btrim(o.nr_rejestr), ''),
-         coalesce((select k.kod from imp_nazwy k where k.klucz = imp_klucz_nazwy(19, o.sad_rejestr)), 0),
+         coalesce((select k.kod from pg_temp.imp_nazwy k where k.klucz = public.imp_klucz_nazwy(19, o.sad_rejestr)), 0),
          coalesce(o.polska, 1), v_kop
-    from IMP_OSOBA o
-    left join imp_adresy a on a.ikod = o.kod
+    from public.IMP_OSOBA o
+    left join pg_temp.imp_adresy a on a.ikod = o.kod
    where o.kop = v_kop and o.osoba_rodzajSIT not in (0, 1) and o.jest is null;
   get diagnostics n = row_count;
   v_ile := v_ile + n;
 
   -- Marked changes of legal persons and group entities.
-  insert into IMP_WERSJA (kop, tabela, kod, wiersz)
+  insert into public.IMP_WERSJA (kop, tabela, kod, wiersz)
   select v_kop, 'm_osp', p.kod, to_jsonb(p)
-    from IMP_OSOBA o join M_OSP p on p.kod = o.kodM
+    from public.IMP_OSOBA o join public.M_OSP p on p.kod = o.kodM
    where o.kop = v_kop and o.osoba_rodzajSIT not in (0, 1) and o.jest = 1 and o.zapisac = 1
   on conflict on constraint imp_wersja_pkey do update set wiersz = excluded.wiersz
-    where not (IMP_WERSJA.xmin = any (imp_zapisy(v_kop)));
-  update M_OSP p
+    where not (IMP_WERSJA.xmin = any (public.imp_zapisy(v_kop)));
+  update public.M_OSP p
      set nazwa = case when o.zNazwisko = 1 then left(nullif(btrim(o.nazwisko), ''), 150) else p.nazwa end,
          ka = case when o.zAdres = 1 then coalesce(a.ka, 0) else p.ka end,
          nrl = case when o.zAdres = 1 then left(nullif(btrim(o.nrm), ''), 5) else p.nrl end,
          regon = case when o.zID = 1 then nullif(btrim(o.regon), '') else p.regon end,
          nip = case when o.zID = 1 then nullif(btrim(o.nip), '') else p.nip end,
          rejestr = case when o.zSad = 1
-                        then coalesce((select k.kod from imp_nazwy k
-                                        where k.klucz = imp_klucz_nazwy(18, o.rejestr)), 0)
+                        then coalesce((select k.kod from pg_temp.imp_nazwy k
+                                        where k.klucz = public.imp_klucz_nazwy(18, o.rejestr)), 0)
                         else p.rejestr end,
          nr_rejestr = case when o.zSad = 1 then nullif(btrim(o.nr_rejestr), '') else p.nr_rejestr end,
          sad_rejestr = case when o.zSad = 1
-                            then coalesce((select k.kod from imp_nazwy k
-                                            where k.klucz = imp_klucz_nazwy(19, o.sad_rejestr)), 0)
+                            then coalesce((select k.kod from pg_temp.imp_nazwy k
+                                            where k.klucz = public.imp_klucz_nazwy(19, o.sad_rejestr)), 0)
                             else p.sad_rejestr end,
          polska = case when o.zSad = 1 then coalesce(o.polska, 1) else p.polska end,
          kz2 = v_kop
-    from IMP_OSOBA o
-    left join imp_adresy a on a.ikod = o.kod
+    from public.IMP_OSOBA o
+    left join pg_temp.imp_adresy a on a.ikod = o.kod
    where o.kop = v_kop and o.osoba_rodzajSIT not in (0, 1) and o.jest = 1 and o.zapisac = 1
      and p.kod = o.kodM;
   get diagnostics n = row_count;
@@ -233,45 +233,46 @@ begin
   -- New marriages of two register persons, under new person keys; the
   -- pairs are locked as a clerk's marriage save locks them, so that the two
   -- do not make one pair's marriage at once.
-  perform malzenstwa_zablokuj(array_agg(f1.kodM), array_agg(f2.kodM))
-    from IMP_OSOBA o
+  perform public.malzenstwa_zablokuj(array_agg(f1.kodM), array_agg(f2.kodM))
+    from public.IMP_OSOBA o
     join gmina.malz m on m.kod = o.osoba
-    join V_IMP_OSOBY f1 on f1.klasa = 'F' and f1.osoba = m.osoba1
-    join V_IMP_OSOBY f2 on f2.klasa = 'F' and f2.osoba = m.osoba2
+    join public.V_IMP_OSOBY f1 on f1.klasa = 'F' and f1.osoba = m.osoba1
+    join public.V_IMP_OSOBY f2 on f2.klasa = 'F' and f2.osoba = m.osoba2
    where o.kop = v_kop and o.osoba_rodzajSIT = 1 and o.jest is null and f1.kodM <> f2.kodM;
   with malz as (
-    select o.kod as ikod, new_person_key() as kgr, f1.kodM as a, f2.kodM as b
-      from IMP_OSOBA o
+    select o.kod as ikod, public.new_person_key() as kgr, f1.kodM as a, f2.kodM as b
+      from public.IMP_OSOBA o
       join gmina.malz m on m.kod = o.osoba
-      join V_IMP_OSOBY f1 on f1.klasa = 'F' and f1.osoba = m.osoba1
-      join V_IMP_OSOBY f2 on f2.klasa = 'F' and f2.osoba = m.osoba2
+      join public.V_IMP_OSOBY f1 on f1.klasa = 'F' and f1.osoba = m.osoba1
+      join public.V_IMP_OSOBY f2 on f2.klasa = 'F' and f2.osoba = m.osoba2
      where o.kop = v_kop and o.osoba_rodzajSIT = 1 and o.jest is null and f1.kodM <> f2.kodM
   ), czlonkowie as (
-    insert into M_GRUPA (kgr, osoba, rodzaj_osoby, kz1)
+    insert into public.M_GRUPA (kgr, osoba, rodzaj_osoby, kz1)
     select m.kgr, x.osoba, v_fizyczna, v_kop
       from malz m cross join lateral (values (m.a), (m.b)) x(osoba)
   )
-  update IMP_OSOBA o set kodM = malz.kgr from malz where o.kod = malz.ikod;
+  update public.IMP_OSOBA o set kodM = malz.kgr from malz where o.kod = malz.ikod;
   get diagnostics n = row_count;
   v_ile := v_ile + n;
 
   -- Members of new groups and of marked groups whose members changed.
-  update M_GRUPA g set kz = v_kop
-    from IMP_OSOBA o
+  update public.M_GRUPA g set kz = v_kop
+    from public.IMP_OSOBA o
    where o.kop = v_kop and o.jest = 1 and o.zapisac = 1 and o.zSklad_spolki = 1
      and g.kgr = o.kodM and g.kz is null;
-  insert into M_GRUPA (kgr, osoba, rodzaj_osoby, kz1)
+  insert into public.M_GRUPA (kgr, osoba, rodzaj_osoby, kz1)
   select o.kodM, r.kodM,
-         (select s.kod from M_SLOWNIK s where s.typ = 12 and s.kodSIT = c.rodzaj order by s.kod limit 1),
+         (select s.kod from public.M_SLOWNIK s where s.typ = 12 and s.kodSIT = c.rodzaj order by s.kod limit 1),
          v_kop
-    from IMP_OSOBA o
+    from public.IMP_OSOBA o
     join gmina.sklad c on c.kgr = o.osoba
-    join V_IMP_OSOBY r on r.klasa = imp_klasa(c.rodzaj) and r.osoba = c.osoba
-   where o.kop = v_kop and klasa_osoby(o.osoba_rodzajSIT) = 'G' and o.kodM is not null
+    join public.V_IMP_OSOBY r on r.klasa = public.imp_klasa(c.rodzaj) and r.osoba = c.osoba
+   where o.kop = v_kop and public.klasa_osoby(o.osoba_rodzajSIT) = 'G' and o.kodM is not null
      and (o.jest is null or (o.zapisac = 1 and o.zSklad_spolki = 1));
 
-  update IMPORT i set krok = 2, stan = 1 where i.kod = v_kop;
-  perform imp_zapisano(v_kop);
+  drop table pg_temp.imp_do_zapisu, pg_temp.imp_nazwy, pg_temp.imp_adresy;
+  update public.IMPORT i set krok = 2, stan = 1 where i.kod = v_kop;
+  perform public.imp_zapisano(v_kop);
   return v_ile;
 end $$;
 
@@ -300,98 +301,99 @@ declare
   v_dzialki integer;
   v_podmioty integer;
 begin
-  perform imp_krok(v_kop, array[2]);
+  perform public.imp_krok(v_kop, array[2]);
 
-  update M_DZIALKA d
+  update public.M_DZIALKA d
      set ko = coalesce(i.ko, d.ko), n1 = i.n1, n2 = i.n2, numer = left(i.numer, 20),
          arkusz = i.arkusz, pow = i.pow, dokl = coalesce(i.dokl, d.dokl), kz2 = v_kop
-    from IMP_DZIALKA i
+    from public.IMP_DZIALKA i
    where i.kop = v_kop and i.jest = 1 and (i.zNumer = 1 or i.zPow = 1)
      and d.kod = i.kd1 and d.kz is null;
 
   -- New parcels, their keys drawn into the buffer first (as for persons).
-  update IMP_DZIALKA i set kd1 = nextval(pg_get_serial_sequence('m_dzialka', 'kod'))
+  update public.IMP_DZIALKA i set kd1 = nextval(pg_get_serial_sequence('public.m_dzialka', 'kod'))
    where i.kop = v_kop and i.jest is null and i.kd1 is null and i.ko is not null
-     and not exists (select 1 from M_DZIALKA c where c.kodSIT = i.kd and c.kz is null);
-  insert into M_DZIALKA (kod, kodSIT, ko, n1, n2, numer, arkusz, pow, dokl, wartosc, data_wyceny, kz1)
+     and not exists (select 1 from public.M_DZIALKA c where c.kodSIT = i.kd and c.kz is null);
+  insert into public.M_DZIALKA (kod, kodSIT, ko, n1, n2, numer, arkusz, pow, dokl, wartosc, data_wyceny, kz1)
   select i.kd1, i.kd, i.ko, i.n1, i.n2, left(i.numer, 20), i.arkusz, i.pow, coalesce(i.dokl, 2),
          g.wartosc, g.data_wyceny, v_kop
-    from IMP_DZIALKA i
+    from public.IMP_DZIALKA i
     left join gmina.dzialka g on g.kod = i.kd
    where i.kop = v_kop and i.jest is null and i.kd1 is not null;
-  select count(*) into v_dzialki from IMP_DZIALKA i
+  select count(*) into v_dzialki from public.IMP_DZIALKA i
    where i.kop = v_kop and i.jest is null and i.ko is null;
 
-  update M_PODMIOT p set kz = v_kop
-    from IMP_DZIALKA_USUN u
+  update public.M_PODMIOT p set kz = v_kop
+    from public.IMP_DZIALKA_USUN u
    where u.kop = v_kop and u.zapisac = 1 and p.obiekt = u.kdM and p.rodzaj_obiekt = 1
      and p.kz is null;
-  update M_DZIALKA d set kz = v_kop
-    from IMP_DZIALKA_USUN u
+  update public.M_DZIALKA d set kz = v_kop
+    from public.IMP_DZIALKA_USUN u
    where u.kop = v_kop and u.zapisac = 1 and d.kod = u.kdM and d.kz is null;
 
-  create temp table if not exists imp_nowi_podmioci
+  -- Working tables made afresh by this call (never ones of the caller's).
+  perform public.tymczasowe_wolne(array['imp_nowi_podmioci', 'imp_zmienieni_podmioci']);
+  create temp table pg_temp.imp_nowi_podmioci
     (ikod integer, kd integer, osoba integer) on commit drop;
-  truncate imp_nowi_podmioci;
-  insert into imp_nowi_podmioci
+  insert into pg_temp.imp_nowi_podmioci
   select i.kod,
-         (select min(d.kod) from M_DZIALKA d where d.kodSIT = i.obiekt and d.kz is null),
+         (select min(d.kod) from public.M_DZIALKA d where d.kodSIT = i.obiekt and d.kz is null),
          r.kodM
-    from IMP_PODMIOT i
-    left join V_IMP_OSOBY r on r.klasa = imp_klasa(i.osoba_rodzajSIT) and r.osoba = i.osoba
+    from public.IMP_PODMIOT i
+    left join public.V_IMP_OSOBY r on r.klasa = public.imp_klasa(i.osoba_rodzajSIT) and r.osoba = i.osoba
    where i.kop = v_kop and i.jest is null and i.zapisac = 1
-     and not exists (select 1 from M_PODMIOT c where c.kodSIT = i.kodSIT and c.kz is null);
-  select count(*) into v_podmioty from imp_nowi_podmioci where kd is null or osoba is null;
+     and not exists (select 1 from public.M_PODMIOT c where c.kodSIT = i.kodSIT and c.kz is null);
+  select count(*) into v_podmioty from pg_temp.imp_nowi_podmioci where kd is null or osoba is null;
 
-  insert into M_PODMIOT (kodSIT, obiekt, rodzaj_obiekt, osoba, rodzaj_osoby, kch, ul, um,
+  insert into public.M_PODMIOT (kodSIT, obiekt, rodzaj_obiekt, osoba, rodzaj_osoby, kch, ul, um,
                          obiektSIT, grupa, kz1)
   select i.kodSIT, n.kd, 1, n.osoba,
-         (select s.kod from M_SLOWNIK s where s.typ = 12 and s.kodSIT = i.osoba_rodzajSIT
+         (select s.kod from public.M_SLOWNIK s where s.typ = 12 and s.kodSIT = i.osoba_rodzajSIT
            order by s.kod limit 1),
-         (select s.kod from M_SLOWNIK s where s.typ = 6 and s.kodSIT = i.kch order by s.kod limit 1),
+         (select s.kod from public.M_SLOWNIK s where s.typ = 6 and s.kodSIT = i.kch order by s.kod limit 1),
          i.ul, i.um, i.obiekt, i.grupa, v_kop
-    from imp_nowi_podmioci n join IMP_PODMIOT i on i.kod = n.ikod
+    from pg_temp.imp_nowi_podmioci n join public.IMP_PODMIOT i on i.kod = n.ikod
    where n.kd is not null and n.osoba is not null;
 
   -- Marked changed holders: the share, and the person and its kind or the
   -- kind of holding, each where it changed; a new person the register lacks
   -- skips the row, counted as for new holders.
-  create temp table if not exists imp_zmienieni_podmioci
+  create temp table pg_temp.imp_zmienieni_podmioci
     (ikod integer, osoba integer) on commit drop;
-  truncate imp_zmienieni_podmioci;
-  insert into imp_zmienieni_podmioci
+  insert into pg_temp.imp_zmienieni_podmioci
   select i.kod, r.kodM
-    from IMP_PODMIOT i
-    left join (select r.klasa, r.osoba, min(r.kodM) as kodM from V_IMP_OSOBY r group by r.klasa, r.osoba) r
-      on i.zOsoba = 1 and r.klasa = imp_klasa(i.osoba_rodzajSIT) and r.osoba = i.osoba
+    from public.IMP_PODMIOT i
+    left join (select r.klasa, r.osoba, min(r.kodM) as kodM from public.V_IMP_OSOBY r group by r.klasa, r.osoba) r
+      on i.zOsoba = 1 and r.klasa = public.imp_klasa(i.osoba_rodzajSIT) and r.osoba = i.osoba
    where i.kop = v_kop and i.jest = 1 and i.zapisac = 1;
   v_podmioty := v_podmioty
-                + (select count(*) from imp_zmienieni_podmioci n join IMP_PODMIOT i on i.kod = n.ikod
+                + (select count(*) from pg_temp.imp_zmienieni_podmioci n join public.IMP_PODMIOT i on i.kod = n.ikod
                     where i.zOsoba = 1 and n.osoba is null);
-  update M_PODMIOT p
+  update public.M_PODMIOT p
      set ul = case when i.zUdzial = 1 then i.ul else p.ul end,
          um = case when i.zUdzial = 1 then i.um else p.um end,
          osoba = coalesce(n.osoba, p.osoba),
          rodzaj_osoby = case when n.osoba is not null
-                             then (select s.kod from M_SLOWNIK s where s.typ = 12 and s.kodSIT = i.osoba_rodzajSIT
+                             then (select s.kod from public.M_SLOWNIK s where s.typ = 12 and s.kodSIT = i.osoba_rodzajSIT
                                     order by s.kod limit 1)
                              else p.rodzaj_osoby end,
          kch = case when i.zKch = 1
-                    then coalesce((select s.kod from M_SLOWNIK s where s.typ = 6 and s.kodSIT = i.kch
+                    then coalesce((select s.kod from public.M_SLOWNIK s where s.typ = 6 and s.kodSIT = i.kch
                                     order by s.kod limit 1), p.kch)
                     else p.kch end,
          kz2 = v_kop
-    from imp_zmienieni_podmioci n join IMP_PODMIOT i on i.kod = n.ikod
+    from pg_temp.imp_zmienieni_podmioci n join public.IMP_PODMIOT i on i.kod = n.ikod
    where p.kod = i.kod_podmM and p.kz is null
      and (coalesce(i.zOsoba, 0) = 0 or n.osoba is not null);
 
-  update M_PODMIOT p set kz = v_kop
-    from IMP_PODMIOT_USUN u
+  update public.M_PODMIOT p set kz = v_kop
+    from public.IMP_PODMIOT_USUN u
    where u.kop = v_kop and u.zapisac = 1 and p.kod = u.kod_podmM and p.kz is null;
 
-  update IMPORT i set krok = 3, pominiete_dzialki = v_dzialki, pominiete_podmioty = v_podmioty
+  drop table pg_temp.imp_nowi_podmioci, pg_temp.imp_zmienieni_podmioci;
+  update public.IMPORT i set krok = 3, pominiete_dzialki = v_dzialki, pominiete_podmioty = v_podmioty
    where i.kod = v_kop;
-  perform imp_zapisano(v_kop);
+  perform public.imp_zapisano(v_kop);
   return v_dzialki + v_podmioty;
 end $$;
 
@@ -405,15 +407,15 @@ declare
   v_kop constant integer := kop;
   v_ile integer;
 begin
-  perform imp_krok(v_kop, array[3]);
-  update M_PODMIOT p set grupa = u.grupa, kz2 = v_kop
+  perform public.imp_krok(v_kop, array[3]);
+  update public.M_PODMIOT p set grupa = u.grupa, kz2 = v_kop
     from gmina.udzial u
    where p.kodSIT = u.kod and p.kz is null and p.grupa is distinct from u.grupa;
   get diagnostics v_ile = row_count;
-  update IMPORT i set krok = 4, stan = 2, data_koniec = localtimestamp(3) where i.kod = v_kop;
-  update M_ZMIANA z set stan = 2 where z.kod = v_kop;
-  delete from T_RATY t where t.kop = v_kop;
-  delete from IMP_NOWE n where n.kop = v_kop;
+  update public.IMPORT i set krok = 4, stan = 2, data_koniec = localtimestamp(3) where i.kod = v_kop;
+  update public.M_ZMIANA z set stan = 2 where z.kod = v_kop;
+  delete from public.T_RATY t where t.kop = v_kop;
+  delete from public.IMP_NOWE n where n.kop = v_kop;
   return v_ile;
 end $$;
 
@@ -427,34 +429,34 @@ declare
   v_kop constant integer := kop;
   v_uzyte text;
 begin
-  select string_agg(format(' except select x.%I from %I x', c.column_name, c.table_name), '')
+  select string_agg(format(' except select x.%I from public.%I x', c.column_name, c.table_name), '')
     into v_uzyte
     from information_schema.columns c
     join information_schema.tables t on t.table_schema = c.table_schema and t.table_name = c.table_name
-   where c.table_schema = current_schema() and t.table_type = 'BASE TABLE'
+   where c.table_schema = 'public' and t.table_type = 'BASE TABLE'
      and c.column_name = 'ka' and c.data_type = 'integer';
-  execute 'delete from M_ADRES a where a.kod in (select n.kod from M_ADRES n where n.kz1 = $1'
+  execute 'delete from public.M_ADRES a where a.kod in (select n.kod from public.M_ADRES n where n.kz1 = $1'
           || coalesce(v_uzyte, '') || ')'
     using v_kop;
-  delete from M_ULICA u
-   where u.kod in (select n.kod from IMP_NOWE n where n.kop = v_kop and n.tabela = 'm_ulica'
-                   except select a.ku from M_ADRES a
-                   except select k.ku from M_ADRES_KORESP k);
-  delete from M_miasto m
-   where m.kod in (select n.kod from IMP_NOWE n where n.kop = v_kop and n.tabela = 'm_miasto'
-                   except select u.km from M_ULICA u
-                   except select k.km from M_ADRES_KORESP k
-                   except select o.km from M_OBREBY_MIASTO o);
+  delete from public.M_ULICA u
+   where u.kod in (select n.kod from public.IMP_NOWE n where n.kop = v_kop and n.tabela = 'm_ulica'
+                   except select a.ku from public.M_ADRES a
+                   except select k.ku from public.M_ADRES_KORESP k);
+  delete from public.M_miasto m
+   where m.kod in (select n.kod from public.IMP_NOWE n where n.kop = v_kop and n.tabela = 'm_miasto'
+                   except select u.km from public.M_ULICA u
+                   except select k.km from public.M_ADRES_KORESP k
+                   except select o.km from public.M_OBREBY_MIASTO o);
   -- A run adds names, registers and courts only: an entry of another kind
   -- is never its own.
-  delete from M_SLOWNIK s
+  delete from public.M_SLOWNIK s
    where s.typ in (16, 17, 18, 19)
-     and s.kod in (select n.kod from IMP_NOWE n where n.kop = v_kop and n.tabela = 'm_slownik'
-                   except select x.k from M_OSF f
+     and s.kod in (select n.kod from public.IMP_NOWE n where n.kop = v_kop and n.tabela = 'm_slownik'
+                   except select x.k from public.M_OSF f
                           cross join lateral (values (f.kn), (f.ki1), (f.ki2), (f.kio), (f.kim)) x(k)
-                   except select x.k from M_OSP p
+                   except select x.k from public.M_OSP p
                           cross join lateral (values (p.rejestr), (p.sad_rejestr)) x(k));
-  delete from IMP_NOWE n where n.kop = v_kop;
+  delete from public.IMP_NOWE n where n.kop = v_kop;
 end $$;
 
 -- The register rows run kop wrote that were changed since, as the text
@@ -470,7 +472,7 @@ create or replace function imp_zmienione_pozniej(kop integer) returns text
   language plpgsql set search_path = public, pg_temp as $$
 declare
   v_kop constant integer := kop;
-  v_zapisy xid[] := (select i.zapisy from IMPORT i where i.kod = v_kop);
+  v_zapisy xid[] := (select i.zapisy from public.IMPORT i where i.kod = v_kop);
   t record;
   historia text;
   zapisane text;
@@ -483,7 +485,7 @@ begin
                    (2, 'm_osp', 'osoby prawne i grupy', true, null, null),
                    (3, 'm_grupa', 'członkowie małżeństw i grup', true, null, null),
                    (4, 'm_dzialka', 'działki', true,
-                    'dzialka_oznaczenie(x.ko, x.n1, x.n2, x.numer)',
+                    'public.dzialka_oznaczenie(x.ko, x.n1, x.n2, x.numer)',
                     'row(x.ko, x.n1, x.n2, x.kod)'),
                    (5, 'm_podmiot', 'podmioty działek', true, null, null),
                    (6, 'm_raty', 'raty', false, null, null))
@@ -494,18 +496,18 @@ begin
     -- checked row by row once the run's history outgrows a hashed subplan.
     zapisane := '';
     if t.stemple then
-      zapisane := format('select r.kod from %I r where r.kz1 = $1 or r.kz2 = $1 or r.kz = $1 union ', t.tabela);
+      zapisane := format('select r.kod from public.%I r where r.kz1 = $1 or r.kz2 = $1 or r.kz = $1 union ', t.tabela);
       historia := 's_' || substr(t.tabela, 3);
-      if to_regclass(historia) is not null then
-        zapisane := zapisane || format('select s.kod from %I s where s.kz = $1 union ', historia);
+      if pg_catalog.to_regclass('public.' || historia) is not null then
+        zapisane := zapisane || format('select s.kod from public.%I s where s.kz = $1 union ', historia);
       end if;
     end if;
     -- Locked before their versions are compared: the comparison must not
     -- reach below the lock, or a save still in progress would slip past it.
     execute format($q$
       with y as materialized (
-        select x.kod, x.xmin as wersja, %3$s as opis, %4$s as porzadek from %1$I x
-         where x.kod in (%2$s select w.kod from IMP_WERSJA w
+        select x.kod, x.xmin as wersja, %3$s as opis, %4$s as porzadek from public.%1$I x
+         where x.kod in (%2$s select w.kod from public.IMP_WERSJA w
                          where w.kop = $1 and w.tabela = $2 and w.xmin = any ($3))
            for update of x)
       select string_agg(z.opis, ', ' order by z.n) filter (where z.n <= 10)
@@ -540,36 +542,36 @@ declare
   t text;
   kolumny text;
 begin
-  perform imp_krok(v_kop, array[0, 1, 2, 3]);
-  v_zmienione := imp_zmienione_pozniej(v_kop);
+  perform public.imp_krok(v_kop, array[0, 1, 2, 3]);
+  v_zmienione := public.imp_zmienione_pozniej(v_kop);
   if v_zmienione is not null then
     raise exception 'Aktualizacji nr % nie można porzucić: wiersze, które zapisała, zmieniono później (%). '
                     'Porzucenie cofnęłoby te zmiany; aktualizację można już tylko doprowadzić do końca.',
                     v_kop, v_zmienione;
   end if;
-  perform zmiana_porzuc(v_kop);
+  perform public.zmiana_porzuc(v_kop);
   -- Only the tables whose rows the run's own functions keep, and only the
   -- versions those functions wrote, whatever else the table holds; as they
   -- were, stamps included, and with no history of their own.
-  perform db_przenoszenie_kto(true);
-  for t in select distinct w.tabela from IMP_WERSJA w
+  perform public.db_przenoszenie_kto(true);
+  for t in select distinct w.tabela from public.IMP_WERSJA w
             where w.kop = v_kop and w.tabela in ('m_dzialka', 'm_osf', 'm_osp', 'm_raty')
             order by 1 loop
     select string_agg(format('%I', c.column_name), ', ' order by c.ordinal_position)
       into kolumny
       from information_schema.columns c
-     where c.table_schema = current_schema() and c.table_name = t and c.column_name <> 'kod';
-    execute format('update %I x set (%s) = (select %s from jsonb_populate_record(null::%I, w.wiersz)) '
-                   'from IMP_WERSJA w join IMPORT i on i.kod = w.kop '
+     where c.table_schema = 'public' and c.table_name = t and c.column_name <> 'kod';
+    execute format('update public.%I x set (%s) = (select %s from jsonb_populate_record(null::public.%I, w.wiersz)) '
+                   'from public.IMP_WERSJA w join public.IMPORT i on i.kod = w.kop '
                    'where w.kop = $1 and w.tabela = $2 and x.kod = w.kod and w.xmin = any (i.zapisy)',
                    t, kolumny, kolumny, t)
       using v_kop, t;
   end loop;
-  perform db_przenoszenie_kto(false);
-  delete from IMP_WERSJA w where w.kop = v_kop;
-  perform imp_usun_nowe_slowniki(v_kop);
-  delete from T_RATY r where r.kop = v_kop;
-  update IMPORT i set krok = 5, stan = 2, data_koniec = localtimestamp(3) where i.kod = v_kop;
+  perform public.db_przenoszenie_kto(false);
+  delete from public.IMP_WERSJA w where w.kop = v_kop;
+  perform public.imp_usun_nowe_slowniki(v_kop);
+  delete from public.T_RATY r where r.kop = v_kop;
+  update public.IMPORT i set krok = 5, stan = 2, data_koniec = localtimestamp(3) where i.kod = v_kop;
   return 0;
 end $$;
 
@@ -587,26 +589,26 @@ create or replace function M_generuj_GMINA() returns integer
 declare
   v_kop integer;
 begin
-  perform imp_sprawdz_prawa();
-  lock table M_DZIALKA in share row exclusive mode;
-  if exists (select 1 from M_DZIALKA) then
+  perform public.imp_sprawdz_prawa();
+  lock table public.M_DZIALKA in share row exclusive mode;
+  if exists (select 1 from public.M_DZIALKA) then
     raise exception 'Rejestr zawiera już działki; ładowanie z ewidencji gruntów jest możliwe tylko do pustego rejestru.';
   end if;
-  insert into M_JE (teryt, nazwa)
+  insert into public.M_JE (teryt, nazwa)
   select g.teryt, left(g.nazwa, 30) from gmina.je g
-   where not exists (select 1 from M_JE j where j.teryt = g.teryt);
-  insert into M_OBREBY (kje, wyr, numer, nazwa)
-  select (select min(j.kod) from M_JE j where j.teryt = gj.teryt), g.wyr, g.numer, left(g.nazwa, 40)
+   where not exists (select 1 from public.M_JE j where j.teryt = g.teryt);
+  insert into public.M_OBREBY (kje, wyr, numer, nazwa)
+  select (select min(j.kod) from public.M_JE j where j.teryt = gj.teryt), g.wyr, g.numer, left(g.nazwa, 40)
     from gmina.obreby g join gmina.je gj on gj.kod = g.kje
-   where not exists (select 1 from V_IMP_OBREBY m where m.gko = g.kod);
+   where not exists (select 1 from public.V_IMP_OBREBY m where m.gko = g.kod);
 
-  v_kop := IMP_OTWORZ('Ładowanie danych z ewidencji gruntów');
-  perform IMP_START(v_kop, true);
-  update IMP_OSOBA set zapisac = 1 where kop = v_kop;
-  update IMP_PODMIOT set zapisac = 1 where kop = v_kop;
-  perform AKTUALIZACJA_OSOB(v_kop);
-  perform AKTUALIZACJA_DZIALKI(v_kop);
-  perform AKTUALIZACJA_PODMIOT_GRUPA(v_kop);
+  v_kop := public.IMP_OTWORZ('Ładowanie danych z ewidencji gruntów');
+  perform public.IMP_START(v_kop, true);
+  update public.IMP_OSOBA set zapisac = 1 where kop = v_kop;
+  update public.IMP_PODMIOT set zapisac = 1 where kop = v_kop;
+  perform public.AKTUALIZACJA_OSOB(v_kop);
+  perform public.AKTUALIZACJA_DZIALKI(v_kop);
+  perform public.AKTUALIZACJA_PODMIOT_GRUPA(v_kop);
   return v_kop;
 end $$;
 

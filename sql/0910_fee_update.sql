@@ -62,9 +62,9 @@ begin
     mianownik := 1;
   end if;
   if znizka > 0.004 then
-    return kwota_podzielona(licznik * (100 - znizka), mianownik * 100, 4);
+    return public.kwota_podzielona(licznik * (100 - znizka), mianownik * 100, 4);
   end if;
-  return kwota_podzielona(licznik, mianownik, 4);
+  return public.kwota_podzielona(licznik, mianownik, 4);
 end $$;
 
 -- The annual fee of every holder row by the register's rule, as every output
@@ -88,10 +88,10 @@ select b.*, f.kwota, k.netto, k.kwota_vat, k.brutto
 create or replace function M_wylicz_oplate(kodp integer, ul integer, um integer,
                                            wartosc numeric default null) returns numeric
   language sql stable as $$
-    select oplata_netto(p.oplaty, p.wyliczana, b.stawka_procent, $2, $3,
+    select public.oplata_netto(p.oplaty, p.wyliczana, b.stawka_procent, $2, $3,
                         case when coalesce($4, 0) > 0 then $4 else b.wartosc end, p.oplata, b.znizka)
-      from M_PODMIOT p
-      join V_PODSTAWA_OPLATY b on b.kod = p.kod
+      from public.M_PODMIOT p
+      join public.V_PODSTAWA_OPLATY b on b.kod = p.kod
      where p.kod = $1
 $$;
 
@@ -102,11 +102,11 @@ $$;
 create or replace function imp_zmiany_oplat(kop integer)
   returns table (kodp integer, raty smallint, vat integer, stara numeric, nowa numeric)
   language sql stable as $$
-    select p.kod, p.raty, p.vat, coalesce(p.oplata, 0), M_wylicz_oplate(p.kod, i.ul, i.um)
-      from IMP_PODMIOT i
-      join M_PODMIOT p on p.kodSIT = i.kodSIT and p.kz is null and p.rodzaj_obiekt = 1
+    select p.kod, p.raty, p.vat, coalesce(p.oplata, 0), public.M_wylicz_oplate(p.kod, i.ul, i.um)
+      from public.IMP_PODMIOT i
+      join public.M_PODMIOT p on p.kodSIT = i.kodSIT and p.kz is null and p.rodzaj_obiekt = 1
      where i.kop = $1 and i.zUdzial = 1 and i.zapisac = 1 and p.oplaty = 1
-       and charindex('wieczyst', i.kch_opis) > 0
+       and public.charindex('wieczyst', i.kch_opis) > 0
 $$;
 
 -- The run's step for the fee update: krok 2 (persons applied, parcels not
@@ -115,9 +115,9 @@ $$;
 create or replace function imp_krok_oplat(kop integer, kroki integer[]) returns integer
   language plpgsql as $$
 declare
-  v_krok integer := imp_krok(kop, kroki);
+  v_krok integer := public.imp_krok(kop, kroki);
 begin
-  if v_krok = 4 and exists (select 1 from IMPORT i where i.kod > kop) then
+  if v_krok = 4 and exists (select 1 from public.IMPORT i where i.kod > kop) then
     raise exception 'Aktualizacja nr % nie czeka na ten krok.', kop;
   end if;
   return v_krok;
@@ -135,16 +135,16 @@ declare
   v_raty constant integer := case when raty then 1 else 0 end;
   v_ile integer;
 begin
-  perform imp_krok_oplat(v_kop, array[2, 4]);
+  perform public.imp_krok_oplat(v_kop, array[2, 4]);
   -- The rows first, then the fees from them as another clerk left them: an
   -- update waiting for that clerk's save would put back a fee computed from
   -- the rate or value it saw before.
-  perform 1 from M_PODMIOT p where p.kod in (select z.kodp from imp_zmiany_oplat(v_kop) z) for update;
-  update M_PODMIOT p set oplata = z.nowa, kz2 = v_kop
-    from imp_zmiany_oplat(v_kop) z
+  perform 1 from public.M_PODMIOT p where p.kod in (select z.kodp from public.imp_zmiany_oplat(v_kop) z) for update;
+  update public.M_PODMIOT p set oplata = z.nowa, kz2 = v_kop
+    from public.imp_zmiany_oplat(v_kop) z
    where p.kod = z.kodp and z.raty = v_raty and p.oplata is distinct from z.nowa;
   get diagnostics v_ile = row_count;
-  perform imp_zapisano(v_kop);
+  perform public.imp_zapisano(v_kop);
   return v_ile;
 end $$;
 
@@ -182,42 +182,42 @@ declare
   v_rok constant integer := rok_oplaty;
   v_ile integer;
 begin
-  perform imp_krok_oplat(v_kop, case when zmien_raty then array[2, 4] else array[0, 1, 2, 3, 4] end);
+  perform public.imp_krok_oplat(v_kop, case when zmien_raty then array[2, 4] else array[0, 1, 2, 3, 4] end);
   if zmien_raty then
     -- As in M_aktualizuj_oplaty: the fees from the rows as locked.
-    perform 1 from M_PODMIOT p where p.kod in (select z.kodp from imp_zmiany_oplat(v_kop) z) for update;
+    perform 1 from public.M_PODMIOT p where p.kod in (select z.kodp from public.imp_zmiany_oplat(v_kop) z) for update;
   end if;
   -- Filled here and read back below: nobody writes the table in between
   -- (and row security shows only the caller's rows).
-  lock table T_RATY in exclusive mode;
-  delete from T_RATY t where t.kop = v_kop;
-  insert into T_RATY (kop, kod, kwota_brutto, rata_za_rok, rok_oplaty)
-  select v_kop, r.kod, rata_po_zmianie(r.rata_za_rok - r.rok_oplaty, r.kwota_brutto, b.stara, b.nowa),
+  lock table public.T_RATY in exclusive mode;
+  delete from public.T_RATY t where t.kop = v_kop;
+  insert into public.T_RATY (kop, kod, kwota_brutto, rata_za_rok, rok_oplaty)
+  select v_kop, r.kod, public.rata_po_zmianie(r.rata_za_rok - r.rok_oplaty, r.kwota_brutto, b.stara, b.nowa),
          r.rata_za_rok, r.rok_oplaty
-    from imp_zmiany_oplat(v_kop) z
-    left join M_SLOWNIK v on v.kod = z.vat and z.vat > 0
+    from public.imp_zmiany_oplat(v_kop) z
+    left join public.M_SLOWNIK v on v.kod = z.vat and z.vat > 0
     cross join lateral (
       select s.brutto as stara, n.brutto as nowa
-        from kwoty_oplaty(z.stara, procent_liczba(v.procent)) s, kwoty_oplaty(z.nowa, procent_liczba(v.procent)) n
+        from public.kwoty_oplaty(z.stara, public.procent_liczba(v.procent)) s, public.kwoty_oplaty(z.nowa, public.procent_liczba(v.procent)) n
     ) b
-    join M_RATY r on r.kodp = z.kodp and r.rok_oplaty = v_rok and r.wyliczana = 1
+    join public.M_RATY r on r.kodp = z.kodp and r.rok_oplaty = v_rok and r.wyliczana = 1
                  and r.rata_za_rok - r.rok_oplaty between 0 and 2
    where z.raty = 1;
   get diagnostics v_ile = row_count;
 
   if zmien_raty then
-    insert into IMP_WERSJA (kop, tabela, kod, wiersz)
+    insert into public.IMP_WERSJA (kop, tabela, kod, wiersz)
     select v_kop, 'm_raty', r.kod, to_jsonb(r)
-      from T_RATY t join M_RATY r on r.kod = t.kod
+      from public.T_RATY t join public.M_RATY r on r.kod = t.kod
      where t.kop = v_kop
     on conflict on constraint imp_wersja_pkey do update set wiersz = excluded.wiersz
-      where not (IMP_WERSJA.xmin = any (imp_zapisy(v_kop)));
-    update M_RATY r set kwota_brutto = t.kwota_brutto
-      from T_RATY t where t.kop = v_kop and r.kod = t.kod;
-    update M_PODMIOT p set oplata = z.nowa, kz2 = v_kop
-      from imp_zmiany_oplat(v_kop) z
+      where not (IMP_WERSJA.xmin = any (public.imp_zapisy(v_kop)));
+    update public.M_RATY r set kwota_brutto = t.kwota_brutto
+      from public.T_RATY t where t.kop = v_kop and r.kod = t.kod;
+    update public.M_PODMIOT p set oplata = z.nowa, kz2 = v_kop
+      from public.imp_zmiany_oplat(v_kop) z
      where p.kod = z.kodp and z.raty = 1 and p.oplata is distinct from z.nowa;
-    perform imp_zapisano(v_kop);
+    perform public.imp_zapisano(v_kop);
   end if;
   return v_ile;
 end $$;

@@ -34,11 +34,11 @@ create or replace function dzialka_udzialy(GMrodzaj integer, dzialka integer)
            coalesce(sum(u.udzial) filter (where u.odliczac = 1), 0),
            coalesce(sum(u.udzial) filter (where u.gm and u.odliczac not in (1, 2)), 0),
            coalesce(sum(u.udzial) filter (where not u.gm and u.odliczac = 2), 0)
-      from (select udzial_podmiotu(p.ul, p.um) as udzial,
+      from (select public.udzial_podmiotu(p.ul, p.um) as udzial,
                    coalesce(p.rodzaj_osoby = GMrodzaj, false) as gm,
                    coalesce(k.odliczac, 0) as odliczac
-              from M_PODMIOT p
-              left join M_SLOWNIK k on k.kod = p.kch and k.typ = 6
+              from public.M_PODMIOT p
+              left join public.M_SLOWNIK k on k.kod = p.kch and k.typ = 6
              where p.obiekt = dzialka and p.rodzaj_obiekt = 1 and p.kz is null) u
 $$;
 

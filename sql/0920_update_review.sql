@@ -44,7 +44,7 @@ begin
   when 'PRZYWROC' then
     -- The parcels to restore: removed register rows under the parcel's key.
     tabela := 'IMP_DZIALKA'; krok_max := 1; kolumna := 'Przywrocic';
-    warunek := 'exists (select 1 from M_DZIALKA dz where dz.kz is not null and dz.kodSIT = t.kd)';
+    warunek := 'exists (select 1 from public.M_DZIALKA dz where dz.kz is not null and dz.kodSIT = t.kd)';
   else
     raise exception 'Nieznana lista zaznaczeń: %.', lista;
   end case;
@@ -58,12 +58,12 @@ declare
   v_kop constant integer := kop;
   v_krok integer;
 begin
-  perform imp_sprawdz_prawa();
-  select i.krok into v_krok from IMPORT i where i.kod = v_kop for update;
+  perform public.imp_sprawdz_prawa();
+  select i.krok into v_krok from public.IMPORT i where i.kod = v_kop for update;
   if not found then
     raise exception 'Brak aktualizacji nr %.', coalesce(v_kop::text, 'NULL');
   end if;
-  if v_krok > (imp_lista(lista)).krok_max then
+  if v_krok > (public.imp_lista(lista)).krok_max then
     raise exception 'Aktualizacja nr % została już zastosowana - zaznaczenia nie zostały zmienione.', v_kop;
   end if;
 end $$;
@@ -77,9 +77,9 @@ declare
   l record;
   n integer;
 begin
-  perform imp_zaznaczenia_wolne(kop, lista);
-  l := imp_lista(lista);
-  execute format('update %s t set %s = case when $4 is null then 1 - coalesce(t.%2$s, 0)'
+  perform public.imp_zaznaczenia_wolne(kop, lista);
+  l := public.imp_lista(lista);
+  execute format('update public.%s t set %s = case when $4 is null then 1 - coalesce(t.%2$s, 0)'
                  ' when $4 then 1 else 0 end where t.kop = $1 and t.kod = $5',
                  l.tabela, l.kolumna)
     using kop, null::integer, null::integer, wartosc, klucz;
@@ -97,9 +97,9 @@ declare
   l record;
   n integer;
 begin
-  perform imp_zaznaczenia_wolne(kop, lista);
-  l := imp_lista(lista);
-  execute format('update %s t set %s = $4 where t.kop = $1 and %s', l.tabela, l.kolumna, l.warunek)
+  perform public.imp_zaznaczenia_wolne(kop, lista);
+  l := public.imp_lista(lista);
+  execute format('update public.%s t set %s = $4 where t.kop = $1 and %s', l.tabela, l.kolumna, l.warunek)
     using kop, kd, kd1, case when wartosc then 1 else 0 end;
   get diagnostics n = row_count;
   return n;

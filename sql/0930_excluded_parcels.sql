@@ -25,7 +25,7 @@ create or replace function m_podmiot_grupa_wybor() returns trigger
 begin
   if new.grupa is not null and new.kz is null and new.grupa_wybor <> 0
      and (tg_op = 'INSERT' or new.grupa is distinct from old.grupa)
-     and exists (select 1 from M_PODMIOT p
+     and exists (select 1 from public.M_PODMIOT p
                   where p.grupa = new.grupa and p.grupa_wybor = 0 and p.kz is null) then
     new.grupa_wybor := 0;
   end if;
@@ -46,7 +46,7 @@ create or replace function M_grupy_przelacz(grupy integer[], wybory smallint[]) 
 declare
   n integer;
 begin
-  if not db_ma_prawo('m_adm') then
+  if not public.db_ma_prawo('m_adm') then
     raise exception 'Brak uprawnień administracyjnych do przełączania grup rejestrowych.'
       using errcode = '42501';
   end if;
@@ -54,7 +54,7 @@ begin
     raise exception 'Liczba grup (%) różni się od liczby przełączników (%).',
       cardinality(grupy), cardinality(wybory);
   end if;
-  update M_PODMIOT p set grupa_wybor = v.wybor
+  update public.M_PODMIOT p set grupa_wybor = v.wybor
     from unnest(grupy, wybory) v(grupa, wybor)
    where p.grupa = v.grupa and p.kz is null and p.grupa_wybor is distinct from v.wybor;
   get diagnostics n = row_count;

@@ -57,41 +57,41 @@ create or replace function A_tabele()
   returns table (nr integer, tabela text, zrodlo text)
   language sql immutable as $$
     values
-      (1,  'a_dzialka',         'select * from M_DZIALKA where kz is null'),
-      (2,  'a_dz_uz',           'select * from M_DZ_UZ where kz is null'),
+      (1,  'a_dzialka',         'select * from public.M_DZIALKA where kz is null'),
+      (2,  'a_dz_uz',           'select * from public.M_DZ_UZ where kz is null'),
       (3,  'a_dzialka_udzial',
        'select d.kod as kd, g.kod as gmrodzaj, 1 as rodzaj, u.wl_gm as wl, u.wu,
                greatest(u.wl_gm - u.wu, 0) as wl_wu, u.in_gm as u_in_gm, u.wl_gm as u_wl_gm,
                u.wl_in as u_wl_in, greatest(u.wl_gm - u.wu, 0) as u_wl_wu_gm, u.wu as u_wu
-          from M_DZIALKA d
-          cross join (select kod from M_SLOWNIK where typ = 12 and kodSIT in (3, 4, 36, 37)) g
-          cross join lateral dzialka_udzialy(g.kod, d.kod) u
+          from public.M_DZIALKA d
+          cross join (select kod from public.M_SLOWNIK where typ = 12 and kodSIT in (3, 4, 36, 37)) g
+          cross join lateral public.dzialka_udzialy(g.kod, d.kod) u
          where d.kz is null'),
-      (4,  'a_dokument_obiekt', 'select * from M_DOKUMENT_OBIEKT where kz is null'),
-      (5,  'a_dz_adr',          'select * from M_DZ_ADR where kz is null'),
+      (4,  'a_dokument_obiekt', 'select * from public.M_DOKUMENT_OBIEKT where kz is null'),
+      (5,  'a_dz_adr',          'select * from public.M_DZ_ADR where kz is null'),
       (6,  'a_dz_dok',
        'select kod, obiekt as kd, kdok, podstawa, ewid
-          from M_DOKUMENT_OBIEKT where obiekt_rodzaj = 1 and kz is null'),
-      (7,  'a_dz_plan',         'select * from M_DZ_PLAN where kz is null'),
-      (8,  'a_dz_rgr',          'select * from M_DZ_RGR where kz is null'),
-      (9,  'a_dz_uzb',          'select * from M_DZ_UZB where kz is null'),
-      (10, 'a_grupa',           'select * from M_GRUPA where kz is null'),
-      (11, 'a_nie',             'select * from M_NIE where kz is null'),
-      (12, 'a_opr',             'select * from M_OPR where kz is null'),
-      (13, 'a_osf',             'select * from M_OSF where kz is null'),
+          from public.M_DOKUMENT_OBIEKT where obiekt_rodzaj = 1 and kz is null'),
+      (7,  'a_dz_plan',         'select * from public.M_DZ_PLAN where kz is null'),
+      (8,  'a_dz_rgr',          'select * from public.M_DZ_RGR where kz is null'),
+      (9,  'a_dz_uzb',          'select * from public.M_DZ_UZB where kz is null'),
+      (10, 'a_grupa',           'select * from public.M_GRUPA where kz is null'),
+      (11, 'a_nie',             'select * from public.M_NIE where kz is null'),
+      (12, 'a_opr',             'select * from public.M_OPR where kz is null'),
+      (13, 'a_osf',             'select * from public.M_OSF where kz is null'),
       (14, 'a_osoba_dok',
        'select o.kod, p.osoba, o.obiekt as kpodmiot, o.kdok, o.podstawa, o.ewid
-          from M_DOKUMENT_OBIEKT o join M_PODMIOT p on p.kod = o.obiekt
+          from public.M_DOKUMENT_OBIEKT o join public.M_PODMIOT p on p.kod = o.obiekt
          where o.obiekt_rodzaj = 4 and o.kz is null and p.kz is null'),
-      (15, 'a_osp',             'select * from M_OSP where kz is null'),
-      (16, 'a_plan',            'select * from M_PLAN where kz is null'),
-      (17, 'a_podmiot',         'select * from M_PODMIOT where kz is null'),
-      (18, 'a_slownik_rgr',     'select * from M_SLOWNIK_RGR'),
-      (19, 'a_sprawa',          'select * from M_SPRAWA where kz is null'),
-      (20, 'a_sprawa_obiekt',   'select * from M_SPRAWA_OBIEKT where kz is null'),
-      (21, 'a_stan',            'select * from M_ZASOB'),
-      (22, 'a_uwagi',           'select * from M_UWAGI where kz is null'),
-      (23, 'a_wycena',          'select * from M_WYCENA where kz is null')
+      (15, 'a_osp',             'select * from public.M_OSP where kz is null'),
+      (16, 'a_plan',            'select * from public.M_PLAN where kz is null'),
+      (17, 'a_podmiot',         'select * from public.M_PODMIOT where kz is null'),
+      (18, 'a_slownik_rgr',     'select * from public.M_SLOWNIK_RGR'),
+      (19, 'a_sprawa',          'select * from public.M_SPRAWA where kz is null'),
+      (20, 'a_sprawa_obiekt',   'select * from public.M_SPRAWA_OBIEKT where kz is null'),
+      (21, 'a_stan',            'select * from public.M_ZASOB'),
+      (22, 'a_uwagi',           'select * from public.M_UWAGI where kz is null'),
+      (23, 'a_wycena',          'select * from public.M_WYCENA where kz is null')
 $$;
 
 -- The copies of whole register tables, keyed by (kop, kod), with the keys
@@ -175,25 +175,25 @@ create or replace function zestaw_sumy(p_rodzaj integer, p_kop integer, p_zasob 
   returns table (rodzaj smallint, ko integer, klucz integer, zasob integer, pow numeric, wart numeric)
   language sql stable as $$
   with obreby as (
-    select o.kod from M_OBREBY o
+    select o.kod from public.M_OBREBY o
      where p_kop is null
-        or o.kod in (select w.obiekt from T_WYBOR w where w.kop = p_kop and w.co = 8)
+        or o.kod in (select w.obiekt from public.T_WYBOR w where w.kop = p_kop and w.co = 8)
   ), dzialki as (
     select d.kod, d.ko, d.pow, coalesce(d.wartosc, 0) as wartosc, d.komuna
-      from M_DZIALKA d
+      from public.M_DZIALKA d
      where d.kz is null and d.ko in (select kod from obreby)
   ), podmioty as (
-    select d.ko, p.rodzaj_osoby, p.kch, udzial_podmiotu(p.ul, p.um) as udzial, d.pow, d.wartosc
+    select d.ko, p.rodzaj_osoby, p.kch, public.udzial_podmiotu(p.ul, p.um) as udzial, d.pow, d.wartosc
       from dzialki d
-      join M_PODMIOT p on p.obiekt = d.kod and p.rodzaj_obiekt = 1 and p.kz is null
+      join public.M_PODMIOT p on p.obiekt = d.kod and p.rodzaj_obiekt = 1 and p.kz is null
      where coalesce(p_rodzaj, 1) in (1, 2)
   ), warianty as (
     select 0 as zasob, null::integer as gm
      where p_zasob is null or p_zasob = 0
     union all
     select z.rodzajSIT,
-           (select min(s.kod) from M_SLOWNIK s where s.typ = 12 and s.kodSIT = z.rodzajSIT)
-      from (select distinct rodzajSIT from M_ZASOB
+           (select min(s.kod) from public.M_SLOWNIK s where s.typ = 12 and s.kodSIT = z.rodzajSIT)
+      from (select distinct rodzajSIT from public.M_ZASOB
              where rodzajSIT is not null and rodzajSIT <> 0
                and (p_zasob is null or rodzajSIT = p_zasob)
             union
@@ -217,10 +217,10 @@ create or replace function zestaw_sumy(p_rodzaj integer, p_kop integer, p_zasob 
   select 3::smallint, x.ko, x.klucz, x.zasob, sum(x.pow), sum(x.pow * 10000 * x.m2)
     from (select d.ko, coalesce(g.krgr, 0) as klucz, v.zasob, coalesce(r.wartosc, 0) as m2,
                  g.pow * case when v.zasob = 0 then 1
-                              else (select u.wl_gm from dzialka_udzialy(v.gm, d.kod) u) end as pow
+                              else (select u.wl_gm from public.dzialka_udzialy(v.gm, d.kod) u) end as pow
             from dzialki d
-            join M_DZ_RGR g on g.kd = d.kod and g.kz is null
-            left join M_SLOWNIK_RGR r on r.kod = g.krgr
+            join public.M_DZ_RGR g on g.kd = d.kod and g.kz is null
+            left join public.M_SLOWNIK_RGR r on r.kod = g.krgr
             cross join warianty v
            where coalesce(p_rodzaj, 3) = 3 and g.pow is not null) x
    group by x.ko, x.klucz, x.zasob
@@ -240,8 +240,8 @@ create or replace function A_analizuj() returns void
 declare
   t record;
 begin
-  for t in select * from A_tabele() order by nr loop
-    execute format('analyze %I', t.tabela);
+  for t in select * from public.A_tabele() order by nr loop
+    execute format('analyze public.%I', t.tabela);
   end loop;
 end $$;
 select db_function_right('a_analizuj', 'brak');
@@ -261,28 +261,28 @@ declare
   kolumny text;
   kopie text := '';
 begin
-  if not db_ma_prawo('m_zmiana') then
+  if not public.db_ma_prawo('m_zmiana') then
     raise exception 'Brak uprawnień do zapisu stanu bazy.' using errcode = '42501';
   end if;
   if data is null then
     raise exception 'BŁĄD POLA DATA:CZAS' using errcode = '22007';
   end if;
-  insert into M_ZESTAW (data, opis) values (M_ZESTAW_generuj.data, M_ZESTAW_generuj.opis)
+  insert into public.M_ZESTAW (data, opis) values (M_ZESTAW_generuj.data, M_ZESTAW_generuj.opis)
   returning kod into v_kod;
 
-  for t in select * from A_tabele() order by nr loop
+  for t in select * from public.A_tabele() order by nr loop
     select string_agg(quote_ident(a.attname), ', ' order by a.attnum) into kolumny
-      from pg_attribute a
-     where a.attrelid = t.tabela::regclass and a.attnum > 0 and not a.attisdropped
+      from pg_catalog.pg_attribute a
+     where a.attrelid = ('public.' || t.tabela)::regclass and a.attnum > 0 and not a.attisdropped
        and a.attname <> 'kop';
-    kopie := kopie || format(', %I as (insert into %I (kop, %s) select $1, %s from (%s) z)',
+    kopie := kopie || format(', %I as (insert into public.%I (kop, %s) select $1, %s from (%s) z)',
                              'k' || t.nr, t.tabela, kolumny, kolumny, t.zrodlo);
   end loop;
-  execute 'with sumy as (insert into M_SUMY (zestawienie, rodzaj, ko, klucz, zasob, pow, wart) '
+  execute 'with sumy as (insert into public.M_SUMY (zestawienie, rodzaj, ko, klucz, zasob, pow, wart) '
           'select $1, s.rodzaj, s.ko, s.klucz, s.zasob, s.pow, s.wart '
-          'from zestaw_sumy(null, null, null) s)' || kopie || ' select 1'
+          'from public.zestaw_sumy(null, null, null) s)' || kopie || ' select 1'
     using v_kod;
-  perform A_analizuj();
+  perform public.A_analizuj();
   return v_kod;
 end $$;
 select db_function_right('m_zestaw_generuj', 'm_zmiana');
@@ -297,17 +297,17 @@ declare
   v_kod constant integer := kod;
   t record;
 begin
-  if not db_ma_prawo('m_adm') then
+  if not public.db_ma_prawo('m_adm') then
     raise exception 'Brak uprawnień do usuwania zapisów stanu bazy.' using errcode = '42501';
   end if;
-  if not exists (select 1 from M_ZESTAW z where z.kod = v_kod) then
+  if not exists (select 1 from public.M_ZESTAW z where z.kod = v_kod) then
     raise exception 'Nie ma zapisu stanu bazy o kodzie %.', v_kod;
   end if;
-  delete from M_SUMY where zestawienie = v_kod;
-  for t in select * from A_tabele() order by nr loop
-    execute format('delete from %I where kop = $1', t.tabela) using v_kod;
+  delete from public.M_SUMY where zestawienie = v_kod;
+  for t in select * from public.A_tabele() order by nr loop
+    execute format('delete from public.%I where kop = $1', t.tabela) using v_kod;
   end loop;
-  delete from M_ZESTAW z where z.kod = v_kod;
+  delete from public.M_ZESTAW z where z.kod = v_kod;
 end $$;
 select db_function_right('m_zestaw_usun', 'm_adm');
 

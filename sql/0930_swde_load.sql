@@ -168,34 +168,84 @@ create or replace function swdei_sprawdz() returns void
 declare
   v_otwarta integer;
 begin
-  if not db_ma_prawo('m_adm') then
+  if not public.db_ma_prawo('m_adm') then
     raise exception 'Brak uprawnień do importu SWDE bazy GMINA.'
       using errcode = 'insufficient_privilege';
   end if;
-  select i.kod into v_otwarta from IMPORT i where i.stan <> 2 order by i.kod limit 1;
+  select i.kod into v_otwarta from public.IMPORT i where i.stan <> 2 order by i.kod limit 1;
   if v_otwarta is not null then
     raise exception 'Trwa aktualizacja nr %; import SWDE jest możliwy po jej zakończeniu lub porzuceniu.',
       v_otwarta;
   end if;
 end $$;
 
--- SWDEI_zablokuj() -> 0: the series of one workstation holds this session
--- lock on its shared connection until SWDEI_odblokuj() (or the connection
--- ends), so that two workstations never load at once.
+-- SWDEI_zablokuj() -> 0: the series of one workstation holds the load for
+-- its shared connection until SWDEI_odblokuj() (or the connection ends), so
+-- that two workstations never load at once. The holder is the one row of
+-- swde_blokada: its session (process) and a session advisory lock of that
+-- session whose key was drawn at random when it took the load. The load is
+-- held while that process holds that lock; no lock another session could
+-- take makes it look held.
+create table if not exists public.swde_blokada (
+  jeden  boolean primary key default true check (jeden),
+  pid    integer not null,
+  klucz1 integer not null,
+  klucz2 integer not null
+);
+insert into public.swde_blokada (pid, klucz1, klucz2) values (0, 0, 0) on conflict do nothing;
+-- Written only by SWDEI_zablokuj and SWDEI_odblokuj.
+select public.db_table_right('swde_blokada', 'brak');
+
 create or replace function SWDEI_zablokuj() returns integer
   language plpgsql security definer set search_path = public, pg_temp as $$
+declare
+  b record;
+  k1 integer;
+  k2 integer;
 begin
-  perform swdei_sprawdz();
-  if not pg_try_advisory_lock(hashtext('SWDE')) then
+  perform public.swdei_sprawdz();
+  -- A workstation taking the load at this moment holds the row: refused
+  -- as one that holds the load, never waited for.
+  select s.pid, s.klucz1, s.klucz2 into b from public.swde_blokada s for update skip locked;
+  if not found then
     raise exception 'Import SWDE trwa na innym stanowisku.';
   end if;
+  if b.pid = pg_catalog.pg_backend_pid()
+     and exists (select 1 from pg_catalog.pg_locks l
+                  where l.locktype = 'advisory' and l.granted and l.objsubid = 2
+                    and l.pid = b.pid and l.classid = b.klucz1::oid and l.objid = b.klucz2::oid
+                    and l.database = (select d.oid from pg_catalog.pg_database d
+                                       where d.datname = pg_catalog.current_database())) then
+    return 0;
+  end if;
+  if exists (select 1 from pg_catalog.pg_locks l
+              where l.locktype = 'advisory' and l.granted and l.objsubid = 2
+                and l.pid = b.pid and l.classid = b.klucz1::oid and l.objid = b.klucz2::oid
+                and l.database = (select d.oid from pg_catalog.pg_database d
+                                   where d.datname = pg_catalog.current_database())) then
+    raise exception 'Import SWDE trwa na innym stanowisku.';
+  end if;
+  loop
+    k1 := 1 + pg_catalog.floor(pg_catalog.random() * 2147483646)::integer;
+    k2 := 1 + pg_catalog.floor(pg_catalog.random() * 2147483646)::integer;
+    exit when pg_catalog.pg_try_advisory_lock(k1, k2);
+  end loop;
+  update public.swde_blokada s set pid = pg_catalog.pg_backend_pid(), klucz1 = k1, klucz2 = k2;
   return 0;
 end $$;
 
 create or replace function SWDEI_odblokuj() returns integer
   language plpgsql security definer set search_path = public, pg_temp as $$
+declare
+  b record;
 begin
-  perform pg_advisory_unlock(hashtext('SWDE'));
+  select s.pid, s.klucz1, s.klucz2 into b from public.swde_blokada s
+   where s.pid = pg_catalog.pg_backend_pid()
+     for update;
+  if found then
+    update public.swde_blokada s set pid = 0, klucz1 = 0, klucz2 = 0;
+    perform pg_catalog.pg_advisory_unlock(b.klucz1, b.klucz2);
+  end if;
   return 0;
 end $$;
 
@@ -205,7 +255,7 @@ end $$;
 create or replace function SWDEI_porzuc_wszystkie() returns integer
   language plpgsql security definer set search_path = public, pg_temp as $$
 begin
-  perform swdei_sprawdz();
+  perform public.swdei_sprawdz();
   delete from gmina._jew;
   delete from gmina._obr;
   delete from gmina._jdr;
@@ -226,7 +276,7 @@ end $$;
 create or replace function GMINA_usun(arch boolean default true) returns integer
   language plpgsql security definer set search_path = public, pg_temp as $$
 begin
-  perform swdei_sprawdz();
+  perform public.swdei_sprawdz();
   delete from gmina.udzial;
   delete from gmina.sklad;
   delete from gmina.malz;
@@ -267,11 +317,11 @@ declare
   v_nowe bigint;
   v_blok bigint;
 begin
-  perform swdei_sprawdz();
+  perform public.swdei_sprawdz();
   -- An update run opens under this lock: none can start during the append.
   -- It also keeps a second append out, which the block of keys relies on.
-  perform pg_advisory_xact_lock(hashtext('IMPORT'));
-  perform swdei_sprawdz();
+  perform public.zapis_zablokuj('IMPORT', '');
+  perform public.swdei_sprawdz();
 
   if not (exists (select 1 from gmina._jew s where s.kop = v_kop)
           or exists (select 1 from gmina._obr s where s.kop = v_kop)
@@ -291,8 +341,8 @@ begin
   -- land-register keys the register still carries: after the land register
   -- was emptied, a key given again would match an unrelated register row.
   select greatest(
-           (select max(x.kodSIT) from M_DZIALKA x), (select max(x.kodSIT) from M_PODMIOT x),
-           (select max(x.kodSIT) from M_OSF x), (select max(x.kodSIT) from M_OSP x),
+           (select max(x.kodSIT) from public.M_DZIALKA x), (select max(x.kodSIT) from public.M_PODMIOT x),
+           (select max(x.kodSIT) from public.M_OSF x), (select max(x.kodSIT) from public.M_OSP x),
            (select max(k.kod) from gmina.klucz k),
            (select max(x.kod) from gmina.je x), (select max(x.kod) from gmina.obreby x),
            (select max(x.kod) from gmina.jr x), (select max(x.kod) from gmina.dz_arkusz x),
@@ -309,12 +359,13 @@ begin
   -- The identifiers with their keys: an object staged here without a key
   -- gets the next of the block; one only referred to keeps a null key when
   -- the land register never had it.
-  create temp table if not exists swde_k (
+  -- Working tables made afresh by this call (never ones of the caller's).
+  perform public.tymczasowe_wolne(array['swde_k', 'swde_udz']);
+  create temp table pg_temp.swde_k (
     klasa varchar(3), id_ob varchar(130), kod integer, nowy boolean) on commit drop;
-  truncate swde_k;
   -- Grouped by hashing and numbered in no particular order: a sort of the
   -- texts would cost more than the rest of the statement. The new keys are
-  -- then copied into gmina.klucz from swde_k, which costs less than keeping
+  -- then copied into gmina.klucz from pg_temp.swde_k, which costs less than keeping
   -- the numbered rows for a second reader.
   set local enable_sort = off;
   v_pierwszy := nextval('gmina.seq_klucz');
@@ -358,11 +409,11 @@ begin
                 then v_pierwszy - 1 + count(*) filter (where x.nowy) over (rows unbounded preceding)
                 else x.kod end as kod
       from x)
-  insert into swde_k (klasa, id_ob, kod, nowy)
+  insert into pg_temp.swde_k (klasa, id_ob, kod, nowy)
   select n.klasa, n.id_ob, n.kod, n.nowy from n;
   set local enable_sort = on;
   insert into gmina.klucz (klasa, id_ob, kod)
-  select n.klasa, n.id_ob, n.kod from swde_k n where n.nowy;
+  select n.klasa, n.id_ob, n.kod from pg_temp.swde_k n where n.nowy;
   get diagnostics v_nowe = row_count;
   if v_nowe > 0 then
     perform setval('gmina.seq_klucz', v_pierwszy + v_nowe - 1);
@@ -371,10 +422,11 @@ begin
   -- A precinct the land register holds under another unit.
   if exists (select 1
                from gmina._obr s
-               join swde_k ko on ko.klasa = 'OBR' and ko.id_ob = s.id_ob
+               join pg_temp.swde_k ko on ko.klasa = 'OBR' and ko.id_ob = s.id_ob
                join gmina.obreby o on o.kod = ko.kod
-               left join swde_k kj on kj.klasa = 'JEW' and kj.id_ob = s.jew
+               left join pg_temp.swde_k kj on kj.klasa = 'JEW' and kj.id_ob = s.jew
               where s.kop = v_kop and o.kje is distinct from kj.kod) then
+    drop table pg_temp.swde_k;
     return 2;
   end if;
 
@@ -382,19 +434,19 @@ begin
   update gmina._jew s set status = 1 where s.kop = v_kop and s.id_ob is not null;
   insert into gmina.je (kod, teryt, nazwa)
   select distinct on (k.kod) k.kod, s.teryt, s.nazwa
-    from gmina._jew s join swde_k k on k.klasa = 'JEW' and k.id_ob = s.id_ob
+    from gmina._jew s join pg_temp.swde_k k on k.klasa = 'JEW' and k.id_ob = s.id_ob
    where s.kop = v_kop and s.status = 1
   on conflict (kod) do update set teryt = excluded.teryt, nazwa = excluded.nazwa;
 
   -- Precincts of a known unit.
   update gmina._obr s set status = 1
-    from swde_k k join gmina.je j on j.kod = k.kod
+    from pg_temp.swde_k k join gmina.je j on j.kod = k.kod
    where s.kop = v_kop and k.klasa = 'JEW' and k.id_ob = s.jew and s.id_ob is not null;
   insert into gmina.obreby (kod, kje, wyr, numer, nazwa)
   select distinct on (k.kod) k.kod, kj.kod, 'N', s.numer, s.nazwa
     from gmina._obr s
-    join swde_k k on k.klasa = 'OBR' and k.id_ob = s.id_ob
-    join swde_k kj on kj.klasa = 'JEW' and kj.id_ob = s.jew
+    join pg_temp.swde_k k on k.klasa = 'OBR' and k.id_ob = s.id_ob
+    join pg_temp.swde_k kj on kj.klasa = 'JEW' and kj.id_ob = s.jew
    where s.kop = v_kop and s.status = 1
   on conflict (kod) do update set kje = excluded.kje, numer = excluded.numer, nazwa = excluded.nazwa;
 
@@ -405,7 +457,7 @@ begin
   -- key of an earlier load replaces that row.
   with w as (
     update gmina._jdr s set status = 1
-      from swde_k k
+      from pg_temp.swde_k k
      where s.kop = v_kop and s.id_ob is not null and k.klasa = 'JDR' and k.id_ob = s.id_ob
     returning k.kod, k.nowy, s.tjr, s.numer),
   j as (select distinct on (w.kod) w.kod, w.nowy, w.tjr, w.numer from w),
@@ -420,7 +472,7 @@ begin
   -- at the end of the statement.
   with w as (
     update gmina._dze s set status = 1
-      from swde_k ko, gmina.obreby o, swde_k kj, gmina.jr j
+      from pg_temp.swde_k ko, gmina.obreby o, pg_temp.swde_k kj, gmina.jr j
      where s.kop = v_kop and s.id_ob is not null and s.n1 is not null
        and ko.klasa = 'OBR' and ko.id_ob = s.obr and o.kod = ko.kod
        and kj.klasa = 'JDR' and kj.id_ob = s.jdr and j.kod = kj.kod
@@ -428,14 +480,14 @@ begin
   arkusze as (
     insert into gmina.dz_arkusz (kod, ko, tresc)
     select distinct on (ka.kod) ka.kod, w.ko, w.arkusz
-      from w join swde_k ka on ka.klasa = 'ARK' and ka.id_ob = w.obr || '|' || w.arkusz
+      from w join pg_temp.swde_k ka on ka.klasa = 'ARK' and ka.id_ob = w.obr || '|' || w.arkusz
     on conflict (kod) do nothing),
   d as (
     select distinct on (k.kod) k.kod, k.nowy, w.ko, w.n1, w.n2, ka.kod as kar, w.pow,
            coalesce(w.dokl, 2) as dokl, w.kjr
       from w
-      join swde_k k on k.klasa = 'DZE' and k.id_ob = w.id_ob
-      left join swde_k ka on ka.klasa = 'ARK' and ka.id_ob = w.obr || '|' || w.arkusz),
+      join pg_temp.swde_k k on k.klasa = 'DZE' and k.id_ob = w.id_ob
+      left join pg_temp.swde_k ka on ka.klasa = 'ARK' and ka.id_ob = w.obr || '|' || w.arkusz),
   nowe as (
     insert into gmina.dzialka (kod, ko, n1, n2, kar, pow, dokl, kjr)
     select d.kod, d.ko, d.n1, d.n2, d.kar, d.pow, d.dokl, d.kjr from d where d.nowy)
@@ -447,30 +499,30 @@ begin
 
   -- Buildings on known parcels, premises in known buildings.
   update gmina._bud s set status = 1
-    from swde_k kd join gmina.dzialka d on d.kod = kd.kod
+    from pg_temp.swde_k kd join gmina.dzialka d on d.kod = kd.kod
    where s.kop = v_kop and s.id_ob is not null and kd.klasa = 'DZE' and kd.id_ob = s.dze;
   insert into gmina.budynek (kod, dzialka)
   select distinct on (k.kod) k.kod, kd.kod
     from gmina._bud s
-    join swde_k k on k.klasa = 'BUD' and k.id_ob = s.id_ob
-    join swde_k kd on kd.klasa = 'DZE' and kd.id_ob = s.dze
+    join pg_temp.swde_k k on k.klasa = 'BUD' and k.id_ob = s.id_ob
+    join pg_temp.swde_k kd on kd.klasa = 'DZE' and kd.id_ob = s.dze
    where s.kop = v_kop and s.status = 1
   on conflict (kod) do update set dzialka = excluded.dzialka;
   update gmina._lkl s set status = 1
-    from swde_k kb join gmina.budynek b on b.kod = kb.kod
+    from pg_temp.swde_k kb join gmina.budynek b on b.kod = kb.kod
    where s.kop = v_kop and s.id_ob is not null and kb.klasa = 'BUD' and kb.id_ob = s.bud;
   insert into gmina.lokal (kod, budynek)
   select distinct on (k.kod) k.kod, kb.kod
     from gmina._lkl s
-    join swde_k k on k.klasa = 'LKL' and k.id_ob = s.id_ob
-    join swde_k kb on kb.klasa = 'BUD' and kb.id_ob = s.bud
+    join pg_temp.swde_k k on k.klasa = 'LKL' and k.id_ob = s.id_ob
+    join pg_temp.swde_k kb on kb.klasa = 'BUD' and kb.id_ob = s.bud
    where s.kop = v_kop and s.status = 1
   on conflict (kod) do update set budynek = excluded.budynek;
 
   -- Natural persons.
   with w as (
     update gmina._osf s set status = 1
-      from swde_k k
+      from pg_temp.swde_k k
      where s.kop = v_kop and s.id_ob is not null and k.klasa = 'OSF' and k.id_ob = s.id_ob
     returning k.kod, k.nowy, s.nazwisko, s.imie1, s.imie2, s.imieo, s.imiem, s.plec, s.pesel,
               s.miasto, s.ulica, s.nrd, s.nrm, s.kod_p),
@@ -501,7 +553,7 @@ begin
   insert into gmina.osp (kod, rodzaj, nazwa, regon, nip, miasto, ulica, nrd, nrm, kod_p)
   select distinct on (k.kod) k.kod, s.rodzaj, s.nazwa, s.regon, s.nip, s.miasto, s.ulica, s.nrd,
          s.nrm, s.kod_p
-    from gmina._ins s join swde_k k on k.klasa = 'INS' and k.id_ob = s.id_ob
+    from gmina._ins s join pg_temp.swde_k k on k.klasa = 'INS' and k.id_ob = s.id_ob
    where s.kop = v_kop and s.status = 1
   on conflict (kod) do update
      set rodzaj = excluded.rodzaj, nazwa = excluded.nazwa, regon = excluded.regon,
@@ -509,36 +561,36 @@ begin
          nrd = excluded.nrd, nrm = excluded.nrm, kod_p = excluded.kod_p;
   insert into gmina.osp (kod, rodzaj, nazwa)
   select distinct on (k.kod) k.kod, s.rodzaj, s.nazwa
-    from gmina._osz s join swde_k k on k.klasa = 'OSZ' and k.id_ob = s.id_ob
+    from gmina._osz s join pg_temp.swde_k k on k.klasa = 'OSZ' and k.id_ob = s.id_ob
    where s.kop = v_kop and s.status = 1
   on conflict (kod) do update set rodzaj = excluded.rodzaj, nazwa = excluded.nazwa;
 
   -- Marriages of two known natural persons.
   update gmina._mlz s set status = 1
-    from swde_k k1, gmina.osf o1, swde_k k2, gmina.osf o2
+    from pg_temp.swde_k k1, gmina.osf o1, pg_temp.swde_k k2, gmina.osf o2
    where s.kop = v_kop and s.id_ob is not null
      and k1.klasa = 'OSF' and k1.id_ob = s.osf1 and o1.kod = k1.kod
      and k2.klasa = 'OSF' and k2.id_ob = s.osf2 and o2.kod = k2.kod;
   insert into gmina.malz (kod, osoba1, osoba2)
   select distinct on (k.kod) k.kod, k1.kod, k2.kod
     from gmina._mlz s
-    join swde_k k on k.klasa = 'MLZ' and k.id_ob = s.id_ob
-    join swde_k k1 on k1.klasa = 'OSF' and k1.id_ob = s.osf1
-    join swde_k k2 on k2.klasa = 'OSF' and k2.id_ob = s.osf2
+    join pg_temp.swde_k k on k.klasa = 'MLZ' and k.id_ob = s.id_ob
+    join pg_temp.swde_k k1 on k1.klasa = 'OSF' and k1.id_ob = s.osf1
+    join pg_temp.swde_k k2 on k2.klasa = 'OSF' and k2.id_ob = s.osf2
    where s.kop = v_kop and s.status = 1
   on conflict (kod) do update set osoba1 = excluded.osoba1, osoba2 = excluded.osoba2;
 
   -- The members of the staged groups, as the file lists them now.
   delete from gmina.sklad g
-   using gmina._osz s join swde_k k on k.klasa = 'OSZ' and k.id_ob = s.id_ob
+   using gmina._osz s join pg_temp.swde_k k on k.klasa = 'OSZ' and k.id_ob = s.id_ob
    where s.kop = v_kop and s.status = 1 and g.kgr = k.kod;
   insert into gmina.sklad (kgr, osoba, rodzaj)
   select distinct k.kod, km.kod,
          case km.klasa when 'OSF' then 0 when 'MLZ' then 1 else coalesce(p.rodzaj, 40) end
     from gmina._osz s
-    join swde_k k on k.klasa = 'OSZ' and k.id_ob = s.id_ob
+    join pg_temp.swde_k k on k.klasa = 'OSZ' and k.id_ob = s.id_ob
     cross join lateral unnest(s.sklad) c(czlonek)
-    join swde_k km on km.klasa = split_part(c.czlonek, ':', 1)
+    join pg_temp.swde_k km on km.klasa = split_part(c.czlonek, ':', 1)
                   and km.id_ob = substr(c.czlonek, position(':' in c.czlonek) + 1)
     left join gmina.osp p on km.klasa = 'INS' and p.kod = km.kod
    where s.kop = v_kop and s.status = 1
@@ -548,13 +600,12 @@ begin
 
   -- Holdings of a known registration unit and holder, each resolved once,
   -- with the kind of its holder (looked up only for institutions and groups).
-  create temp table if not exists swde_udz (
+  create temp table pg_temp.swde_udz (
     id_ob varchar(60), jr integer, osoba integer, rodzaj integer, kch integer, ul integer,
     um integer, grupa integer) on commit drop;
-  truncate swde_udz;
   with wziete as (
     update gmina._udz s set status = 1
-      from swde_k kj, gmina.jr j, swde_k kp
+      from pg_temp.swde_k kj, gmina.jr j, pg_temp.swde_k kp
      where s.kop = v_kop and s.id_ob is not null
        and kj.klasa = 'JDR' and kj.id_ob = s.jdr and j.kod = kj.kod
        and kp.klasa = s.podmiot_klasa and kp.id_ob = s.podmiot
@@ -568,7 +619,7 @@ begin
               case s.podmiot_klasa when 'OSF' then 0 when 'MLZ' then 1
                    else coalesce((select p.rodzaj from gmina.osp p where p.kod = kp.kod), 40) end,
               s.kch, s.ul, s.um, s.grupa)
-  insert into swde_udz select * from wziete;
+  insert into pg_temp.swde_udz select * from wziete;
 
   -- One holding per parcel of the unit, keyed by the holding and the parcel;
   -- the new keys and the holdings are written in the same pass.
@@ -592,7 +643,7 @@ begin
            x.dzialka, x.osoba, x.rodzaj, x.kch, x.ul, x.um, x.grupa
       from (select u.id_ob || '|' || kd.id_ob as id_ob, d.kod as dzialka, u.osoba, u.rodzaj,
                    u.kch, u.ul, u.um, u.grupa
-              from swde_udz u
+              from pg_temp.swde_udz u
               join gmina.dzialka d on d.kjr = u.jr
               join gmina.klucz kd on kd.klasa = 'DZE' and kd.kod = d.kod) x),
   n as (
@@ -623,6 +674,7 @@ begin
     perform setval('gmina.seq_klucz', v_pierwszy + v_nowe - 1);
   end if;
 
+  drop table pg_temp.swde_k, pg_temp.swde_udz;
   return 0;
 end $$;
 
@@ -651,7 +703,7 @@ select db_function_right('swdei_dopisz_obreb_nowy', 'm_adm');
 create or replace function SWDEI_usun_odrzucone() returns integer
   language plpgsql security definer set search_path = public, pg_temp as $$
 begin
-  perform swdei_sprawdz();
+  perform public.swdei_sprawdz();
   delete from gmina.t_bledy b where b.kod in (1, 2, 3, 4);
   return 0;
 end $$;
@@ -661,7 +713,7 @@ create or replace function SWDEI_zapisz_odrzucone(kop integer) returns integer
 declare
   v_kop constant integer := kop;
 begin
-  perform swdei_sprawdz();
+  perform public.swdei_sprawdz();
   insert into gmina.t_bledy (linia, kop, kod)
   select s.id_ob, 0, 1 from gmina._dze s where s.kop = v_kop and s.status = 0
   union all

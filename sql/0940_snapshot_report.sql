@@ -19,23 +19,23 @@ create or replace function dzialka_udzialy_stanu(GMrodzaj integer, dzialka integ
            coalesce(sum(u.udzial) filter (where u.odliczac = 1), 0),
            coalesce(sum(u.udzial) filter (where u.gm and u.odliczac not in (1, 2)), 0),
            coalesce(sum(u.udzial) filter (where not u.gm and u.odliczac = 2), 0)
-      from (select udzial_podmiotu(p.ul, p.um) as udzial,
+      from (select public.udzial_podmiotu(p.ul, p.um) as udzial,
                    coalesce(p.rodzaj_osoby = GMrodzaj, false) as gm,
                    coalesce(k.odliczac, 0) as odliczac
               from (select m.ul, m.um, m.rodzaj_osoby, m.kch
-                      from M_PODMIOT m
+                      from public.M_PODMIOT m
                      where stan is null and m.obiekt = dzialka and m.rodzaj_obiekt = 1 and m.kz is null
                     union all
                     select a.ul, a.um, a.rodzaj_osoby, a.kch
-                      from A_PODMIOT a
+                      from public.A_PODMIOT a
                      where a.kop = stan and a.obiekt = dzialka and a.rodzaj_obiekt = 1 and a.kz is null) p
-              left join M_SLOWNIK k on k.kod = p.kch and k.typ = 6) u
+              left join public.M_SLOWNIK k on k.kod = p.kch and k.typ = 6) u
 $$;
 
 create or replace function dzialka_udzialy(GMrodzaj integer, dzialka integer)
   returns table (wl_gm numeric, wu numeric, in_gm numeric, wl_in numeric)
   language sql stable as $$
-    select * from dzialka_udzialy_stanu(GMrodzaj, dzialka, null)
+    select * from public.dzialka_udzialy_stanu(GMrodzaj, dzialka, null)
 $$;
 
 -- Fills the key's T_DZIALKA_UDZIAL rows (rodzaj 1) for the parcels of its

@@ -21,17 +21,17 @@ declare
   otwarte integer[];
 begin
   -- Rows put back as they were write no versions.
-  if db_przenoszenie_trwa() then
+  if public.db_przenoszenie_trwa() then
     return null;
   end if;
-  select array_agg(z.kod) into otwarte from M_ZMIANA z where z.stan in (0, 1);
+  select array_agg(z.kod) into otwarte from public.M_ZMIANA z where z.stan in (0, 1);
   select string_agg(format('%I', h.attname), ', ' order by h.attnum),
          string_agg(format('o.%I', h.attname), ', ' order by h.attnum)
     into kolumny, wybor
-    from pg_attribute h
-    join pg_attribute a on a.attrelid = tg_relid and a.attname = h.attname and a.attnum > 0
+    from pg_catalog.pg_attribute h
+    join pg_catalog.pg_attribute a on a.attrelid = tg_relid and a.attname = h.attname and a.attnum > 0
                        and not a.attisdropped
-   where h.attrelid = historia::regclass and h.attnum > 0 and not h.attisdropped
+   where h.attrelid = ('public.' || historia)::regclass and h.attnum > 0 and not h.attisdropped
      and h.attname not in ('datax', 'ktox', 'kz', 'usun');
   if tg_op = 'UPDATE' then
     -- Rows whose contents changed (the stamps alone are no new version); the
@@ -40,11 +40,11 @@ begin
     select string_agg(format('o.%I', a.attname), ', ' order by a.attnum),
            string_agg(format('n.%I', a.attname), ', ' order by a.attnum)
       into stare_k, nowe_k
-      from pg_attribute a
+      from pg_catalog.pg_attribute a
      where a.attrelid = tg_relid and a.attnum > 0 and not a.attisdropped
        and a.attname not in ('kz', 'kz2', 'datax', 'ktox', 'data1', 'kto1');
     execute format(
-      'insert into %1$I (%2$s, datax, ktox, kz, usun) '
+      'insert into public.%1$I (%2$s, datax, ktox, kz, usun) '
       'select %3$s, localtimestamp(3), session_user, '
       'case when n.kz2 > 1 and (n.kz2 is distinct from o.kz2 or n.kz2 = any ($1)) then n.kz2 '
       'when n.kz = any ($1) then n.kz when o.kz = any ($1) and n.kz is null then o.kz else 1 end, 0 '
@@ -53,7 +53,7 @@ begin
       using otwarte;
   else
     execute format(
-      'insert into %1$I (%2$s, datax, ktox, kz, usun) '
+      'insert into public.%1$I (%2$s, datax, ktox, kz, usun) '
       'select %3$s, localtimestamp(3), session_user, '
       'case when o.kz1 = any ($1) then o.kz1 else 1 end, 1 from stare o',
       historia, kolumny, wybor)

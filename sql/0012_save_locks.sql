@@ -1,0 +1,59 @@
+-- What owner-rights code shares with no caller: the rows saves wait on, and
+-- the check of the names of its working tables.
+
+-- Saves that must not run side by side (two clerks adding the same name,
+-- the same address or the same instalment set; an update run opening while
+-- the land register is appended to) wait for each other on a row here,
+-- (rodzaj, klucz), created by the first save of its key. Nobody but the
+-- owner writes or locks these rows except through zapis_zablokuj and the
+-- small functions that call it for one kind of save: no key that any
+-- session could compute and hold stalls a save.
+create table if not exists public.zapis_blokada (
+  rodzaj varchar(20) not null,
+  klucz  text not null,
+  primary key (rodzaj, klucz)
+);
+select public.db_table_right('zapis_blokada', 'brak');
+
+-- Locks the row of (rodzaj, klucz) until the end of the transaction,
+-- creating it when missing; a row another transaction is creating is
+-- waited for by the insert. For owner-rights code only.
+create or replace function public.zapis_zablokuj(rodzaj text, klucz text) returns void
+  language plpgsql security definer set search_path = public, pg_temp as $$
+declare
+  v_rodzaj constant text := rodzaj;
+  v_klucz constant text := klucz;
+begin
+  insert into public.zapis_blokada (rodzaj, klucz) values (v_rodzaj, v_klucz)
+  on conflict do nothing;
+  perform 1 from public.zapis_blokada b
+   where b.rodzaj = v_rodzaj and b.klucz = v_klucz
+     for update of b;
+end $$;
+select public.db_function_right('zapis_zablokuj', 'brak');
+
+-- Refuses, in Polish, when the caller's session has a temporary object
+-- (table, view, sequence, type) under one of the names an owner-rights
+-- function is about to give its own working tables: the function makes
+-- them afresh (create temp table, never "if not exists") and must not run
+-- into, read or write what the caller made.
+create or replace function public.tymczasowe_wolne(nazwy text[]) returns void
+  language plpgsql stable set search_path = public, pg_temp as $$
+declare
+  v_zajete text;
+begin
+  select pg_catalog.string_agg(x.n, ', ' order by x.n) into v_zajete
+    from pg_catalog.unnest(nazwy) x(n)
+   where exists (select 1 from pg_catalog.pg_class c
+                  where c.relnamespace = pg_catalog.pg_my_temp_schema()
+                    and c.relname = x.n)
+      or exists (select 1 from pg_catalog.pg_type t
+                  where t.typnamespace = pg_catalog.pg_my_temp_schema()
+                    and t.typname = x.n);
+  if v_zajete is not null then
+    raise exception 'Obiekty tymczasowe sesji (%) zajmują nazwy tabel roboczych tej operacji; '
+                    'usuń je lub połącz się ponownie i spróbuj jeszcze raz.', v_zajete
+      using errcode = 'duplicate_table';
+  end if;
+end $$;
+select public.db_function_right('tymczasowe_wolne', 'brak');
