@@ -13,7 +13,11 @@
 -- of this database's m_adm group only, and never touch a superuser, the
 -- owner of a database or a login of another database's operators: an
 -- administrator of one database holds no power over the server or over
--- another database.
+-- another database. The owner grants this database's groups (it holds them
+-- with the admin option) and may create no role: logins are made, renamed,
+-- dropped and given passwords through serwer.login_operatora, the
+-- administrator's function that reaches this database's operators only
+-- (sql/admin/).
 
 create or replace function kxu_weryfikator(weryfikator text) returns text
   language plpgsql immutable as $$
@@ -110,7 +114,7 @@ begin
   if exists (select 1 from pg_roles where rolname = kxu_login(login)) then
     raise exception 'Login "%" już istnieje.', kxu_login(login);
   end if;
-  execute format('create role %I login password %L', kxu_login(login), kxu_weryfikator(weryfikator));
+  perform serwer.login_operatora('utworz', kxu_login(login), kxu_weryfikator(weryfikator));
 end $$;
 
 -- An operator's password: by the administrator, or by the operator itself.
@@ -122,7 +126,7 @@ begin
     perform kxu_wymagaj_administratora();
     l := kxu_login_operatora(l);
   end if;
-  execute format('alter role %I password %L', l, kxu_weryfikator(weryfikator));
+  perform serwer.login_operatora('haslo', l, kxu_weryfikator(weryfikator));
 end $$;
 
 create or replace function kxu_usun_login(login text) returns void
@@ -132,7 +136,7 @@ begin
   if kxu_login(login) = session_user then
     raise exception 'Operator nie może usunąć własnego loginu.';
   end if;
-  execute format('drop role %I', kxu_login_operatora(login, true));
+  perform serwer.login_operatora('usun', kxu_login_operatora(login, true));
 end $$;
 
 -- The register keeps the logins of who made and changed its rows (kto,
@@ -169,7 +173,7 @@ begin
   if exists (select 1 from pg_roles where rolname = kxu_login(nowy)) then
     raise exception 'Login "%" już istnieje.', kxu_login(nowy);
   end if;
-  execute format('alter role %I rename to %I', s, kxu_login(nowy));
+  perform serwer.login_operatora('nazwa', s, kxu_login(nowy));
   perform kxu_przenies_kto(s, kxu_login(nowy));
 end $$;
 
@@ -234,18 +238,18 @@ create or replace function kxu_role_bd(uzytkownik bigint)
 $$;
 
 -- The database users of this database: the login roles that may use it (the
--- members of its access group, its owner and the superusers). The owner and
--- the superusers appear as "dbo". uid and sid are the role's OID.
+-- members of its access group, the logins holding its owner role, the
+-- administrator who made it, and the superusers). Those with the owner's
+-- rights appear as "dbo". uid and sid are the role's OID.
 create or replace function kxu_uzytkownicy_bd()
   returns table (uid bigint, name text, sid text, login text)
   language sql stable as $$
     select r.oid::bigint,
-           case when r.rolsuper or r.oid = d.datdba then 'dbo' else r.rolname::text end,
+           case when db_jest_wlascicielem(r.rolname) then 'dbo' else r.rolname::text end,
            r.oid::text, r.rolname::text
     from pg_roles r
-    join pg_database d on d.datname = current_database()
     where r.rolcanlogin
-      and (r.rolsuper or r.oid = d.datdba
+      and (db_jest_wlascicielem(r.rolname)
            or exists (select 1 from pg_roles g
                       where g.rolname = db_access_role() and pg_has_role(r.oid, g.oid, 'member')))
 $$;
