@@ -78,34 +78,40 @@ TEST_F(ChangeLocks, noOperatorHoldsAnothersChangeRowWhileItIsSavedEndedAndAbando
         const QString odmowa = "Zmiana %1 należy do operatora zl_urzednik_a: zmienić, zakończyć, porzucić lub "
                                "usunąć ją może tylko on.";
         b->beginTrans();
-        for (int kz : {konczona, porzucana}) {
+        // A lock he got he keeps; a refusal undoes only its statement.
+        const auto sprobuj = [&](const QString &sql) {
             b->setSavepoint("s");
-            EXPECT_EQ(errorOf(*b, QString("select kod from M_ZMIANA where kod = %1 %2").arg(kz).arg(mode)),
-                      odmowa.arg(kz));
-            b->rollbackToSavepoint("s");
-        }
+            const QString blad = errorOf(*b, sql);
+            if (blad.isEmpty())
+                b->releaseSavepoint("s");
+            else
+                b->rollbackToSavepoint("s");
+            return blad.toStdString();
+        };
+        for (int kz : {konczona, porzucana})
+            EXPECT_EQ(sprobuj(QString("select kod from M_ZMIANA where kod = %1 %2").arg(kz).arg(mode)),
+                      odmowa.arg(kz).toStdString());
         // Nor all rows at once, nor through a join.
-        b->setSavepoint("s");
-        EXPECT_NE(errorOf(*b, QString("select z.kod from M_ZMIANA z join M_DZIALKA d on d.kod = %1 %2 of z")
-                                  .arg(dzialka)
-                                  .arg(mode)),
-                  QString());
-        b->rollbackToSavepoint("s");
+        EXPECT_NE(sprobuj(QString("select z.kod from M_ZMIANA z join M_DZIALKA d on d.kod = %1 %2 of z")
+                              .arg(dzialka)
+                              .arg(mode)),
+                  "");
         // He still reads them, and his transaction stays open.
         EXPECT_EQ(intOf(*b, QString("select count(*) from M_ZMIANA where kod in (%1, %2)").arg(konczona).arg(porzucana)),
                   2);
 
-        EXPECT_EQ(zapisz(*a, konczona), QString());
-        EXPECT_EQ(errorOf(*a, QString("update M_ZMIANA set stan = 2, opis = 'koniec' where kod = %1").arg(konczona)),
-                  QString());
-        EXPECT_EQ(zapisz(*a, porzucana), QString());
-        EXPECT_EQ(errorOf(*a, QString("select M_porzuc_zmiane(%1)").arg(porzucana)), QString());
+        EXPECT_EQ(zapisz(*a, konczona).toStdString(), "");
+        EXPECT_EQ(errorOf(*a, QString("update M_ZMIANA set stan = 2, opis = 'koniec' where kod = %1").arg(konczona))
+                      .toStdString(),
+                  "");
+        EXPECT_EQ(zapisz(*a, porzucana).toStdString(), "");
+        EXPECT_EQ(errorOf(*a, QString("select M_porzuc_zmiane(%1)").arg(porzucana)).toStdString(), "");
         b->rollbackTrans();
     }
     // The opener still locks his own.
     const int wlasna = otworz(*a);
     a->beginTrans();
-    EXPECT_EQ(errorOf(*a, QString("select kod from M_ZMIANA where kod = %1 for update").arg(wlasna)), QString());
+    EXPECT_EQ(errorOf(*a, QString("select kod from M_ZMIANA where kod = %1 for update").arg(wlasna)).toStdString(), "");
     a->rollbackTrans();
     exec(*a, QString("update M_ZMIANA set stan = 2 where kod = %1").arg(wlasna));
 }
@@ -135,10 +141,10 @@ TEST_F(ChangeLocks, theHoldingKeyTakenByAnotherNeitherHoldsNorStallsTheChange)
     b->beginTrans();
     exec(*b, QString("select pg_advisory_xact_lock(%1, %2)").arg(k1).arg(k2));
 
-    EXPECT_EQ(errorOf(a2, QString("select M_trzymaj_zmiane(%1)").arg(kz)), QString());
+    EXPECT_EQ(errorOf(a2, QString("select M_trzymaj_zmiane(%1)").arg(kz)).toStdString(), "");
     EXPECT_EQ(intOf(owner, QString("select zmiana_trzymajacy(%1)").arg(kz)), intOf(a2, "select pg_backend_pid()"));
-    EXPECT_EQ(zapisz(a2, kz), QString());
-    EXPECT_EQ(errorOf(a2, QString("update M_ZMIANA set stan = 2 where kod = %1").arg(kz)), QString());
+    EXPECT_EQ(zapisz(a2, kz).toStdString(), "");
+    EXPECT_EQ(errorOf(a2, QString("update M_ZMIANA set stan = 2 where kod = %1").arg(kz)).toStdString(), "");
     b->rollbackTrans();
     exec(*b, "select pg_advisory_unlock_all()");
 }

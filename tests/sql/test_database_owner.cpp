@@ -22,7 +22,7 @@ const QString kOther = QStringLiteral("t_sql_db_owner_b");
 
 // The objects of the database's own schemas (not the administrator's serwer)
 // that its owner role does not own, and the database itself when it does not.
-QString notTheOwners(Connection &c)
+std::string notTheOwners(Connection &c)
 {
     return valueOf(c, R"(
         with w as (select coalesce((select oid from pg_roles where rolname = current_database() || '_wlasciciel'),
@@ -41,12 +41,13 @@ QString notTheOwners(Connection &c)
            where typnamespace in (select oid from s) and typowner <> w.w
           union all select 'collation ' || collname from pg_collation c, w
            where collnamespace in (select oid from s) and collowner <> w.w) x)")
-        .toString();
+        .toString()
+        .toStdString();
 }
 
 // What the owner role is beyond owning the database: its server-wide
 // attributes, and the roles it belongs to other than this database's groups.
-QString ownersPowers(Connection &c)
+std::string ownersPowers(Connection &c)
 {
     return valueOf(c, R"(
         select concat_ws(' ', case when rolsuper then 'superuser' end, case when rolcreaterole then 'createrole' end,
@@ -56,7 +57,8 @@ QString ownersPowers(Connection &c)
                            where m.member = r.oid
                              and g.rolname !~ ('^' || current_database() || '_(dostep|m_adm|m_przeglad|m_slowniki|m_wydruk|m_zmiana)$')))
           from pg_roles r where rolname = current_database() || '_wlasciciel')")
-        .toString();
+        .toString()
+        .toStdString();
 }
 
 // Who may run the administrator's function, besides its owner.
@@ -97,9 +99,9 @@ TEST_F(DatabaseOwner, aRoleWithoutServerRightsOwnsEveryObject)
 {
     EXPECT_EQ(valueOf(db, "select datdba::regrole::text from pg_database where datname = current_database()").toString(),
               databaseName() + "_wlasciciel");
-    EXPECT_EQ(notTheOwners(db), QString());
-    EXPECT_EQ(ownersPowers(db), QString());
-    EXPECT_EQ(loginFunctionRunners(db), databaseName() + "_wlasciciel");
+    EXPECT_EQ(notTheOwners(db), "");
+    EXPECT_EQ(ownersPowers(db), "");
+    EXPECT_EQ(loginFunctionRunners(db).toStdString(), (databaseName() + "_wlasciciel").toStdString());
     // The administrator who made it still acts as the owner.
     EXPECT_EQ(valueOf(db, "select nazwa || ' ' || return_value from M_uprawnienia()").toString(), "dbo 255");
 }
@@ -121,7 +123,7 @@ TEST_F(DatabaseOwner, upgradeHandsAnOldDatabaseToItsOwnerRole)
         Connection old;
         old.setParams(testsupport::createOperator(kOld, "dbw_przed", "Haslo-przed", {}));
         old.open();
-        ASSERT_NE(notTheOwners(old), QString());
+        ASSERT_NE(notTheOwners(old), "");
     }
 
     const QString said = dbCreate({kOld, "--upgrade", ROLVANA_SOURCE_DIR "/sql/0610_operator_roles.sql",
@@ -133,9 +135,9 @@ TEST_F(DatabaseOwner, upgradeHandsAnOldDatabaseToItsOwnerRole)
     params.database = kOld;
     admin.setParams(params);
     admin.open();
-    EXPECT_EQ(notTheOwners(admin), QString());
-    EXPECT_EQ(ownersPowers(admin), QString());
-    EXPECT_EQ(loginFunctionRunners(admin), kOld + "_wlasciciel");
+    EXPECT_EQ(notTheOwners(admin), "");
+    EXPECT_EQ(ownersPowers(admin), "");
+    EXPECT_EQ(loginFunctionRunners(admin).toStdString(), (kOld + "_wlasciciel").toStdString());
 
     Connection adm;
     params.user = "dbw_stary_adm";
