@@ -86,8 +86,7 @@ namespace {
 QString WarunekAdministratora(const QString &rola)
 {
     return QStringLiteral("exists (select 1 from pg_roles r where r.rolname = %1 and (r.rolsuper "
-                          "or exists (select 1 from pg_database d where d.datname = current_database() "
-                          "and d.datdba = r.oid) "
+                          "or pg_has_role(r.oid, 'pg_database_owner', 'usage') "
                           "or exists (select 1 from pg_roles g where g.rolname = current_database() || '_m_adm' "
                           "and pg_has_role(r.oid, g.oid, 'member'))))")
         .arg(rola);

@@ -56,8 +56,8 @@ bool RoleUzytkownika(platform::db::Connection *polaczenie, int64_t uid, std::map
                         "where u.oid::bigint = :uid), false) "
                         "from pg_roles g where g.rolname in ('pg_read_all_data', 'pg_write_all_data') "
                         "union all "
-                        "select 'db_owner', exists (select 1 from pg_database d "
-                        "where d.datname = current_database() and d.datdba::bigint = :uid)"),
+                        "select 'db_owner', coalesce((select pg_has_role(u.oid, 'pg_database_owner', 'usage') "
+                        "from pg_roles u where u.oid::bigint = :uid), false)"),
                     {{QStringLiteral("uid"), qlonglong(uid)}})) {
         ZglosKomunikat(blad);
         return false;

@@ -5,9 +5,10 @@
 //
 // Database roles on this server: the program's own group roles (M_adm is the
 // role m_adm, ...); db_datareader and db_datawriter are the predefined roles
-// pg_read_all_data and pg_write_all_data; db_owner is ownership of the
-// database; public is every database user. SQL Server's other fixed roles do
-// not exist here and are reported as not held.
+// pg_read_all_data and pg_write_all_data; db_owner is the owner's rights in
+// the database (its owner role, held or inherited, or a superuser); public is
+// every database user. SQL Server's other fixed roles do not exist here and
+// are reported as not held.
 
 #include <QString>
 #include <QStringList>

@@ -22,9 +22,9 @@ BUILD_DIR=${ROLVANA_BUILD_DIR:-$ROOT/build}
 # database again.
 sql_hash() {
   if [ "${1:-}" = --demo ]; then
-    cat "$ROOT"/sql/*.sql "$ROOT"/sql/demo/*.sql
+    cat "$ROOT"/sql/*.sql "$ROOT"/sql/admin/*.sql "$ROOT"/sql/demo/*.sql
   else
-    cat "$ROOT"/sql/*.sql
+    cat "$ROOT"/sql/*.sql "$ROOT"/sql/admin/*.sql
   fi | md5sum | cut -c1-32
 }
 

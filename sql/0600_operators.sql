@@ -25,15 +25,15 @@ create table M_Uzytkownicy (
 create unique index IDX_M_Uzytkownicy_login on M_Uzytkownicy (lower(login));
 create unique index IDX_M_Uzytkownicy_uid on M_Uzytkownicy (uid);
 
--- Administrators of this database's operators. Self-contained: the library
+-- Administrators of this database's operators: those with the owner's rights
+-- (the owner role, a login holding it, a superuser) and the m_adm group.
+-- Self-contained: the library
 -- also runs this file on a database without the program's schema.
 -- Its policies run it under the reader's search_path: the body is bound when
 -- it is created, so that a temporary view named pg_roles changes nothing.
 create or replace function m_uzytkownicy_administrator() returns boolean
   language sql stable
-  return coalesce((select r.rolsuper or r.oid = d.datdba
-                   from pg_catalog.pg_roles r, pg_catalog.pg_database d
-                   where r.rolname = session_user and d.datname = current_database()), false)
+  return pg_catalog.pg_has_role(session_user, 'pg_database_owner', 'usage')
       or exists (select 1 from pg_catalog.pg_roles g
                  where g.rolname = current_database() || '_m_adm'
                    and pg_has_role(session_user, g.oid, 'member'));

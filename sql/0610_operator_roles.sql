@@ -13,7 +13,11 @@
 -- of this database's m_adm group only, and never touch a superuser, the
 -- owner of a database or a login of another database's operators: an
 -- administrator of one database holds no power over the server or over
--- another database.
+-- another database. The owner grants this database's groups (it holds them
+-- with the admin option) and may create no role: logins are made, renamed,
+-- dropped and given passwords through serwer.login_operatora, the
+-- administrator's function that reaches this database's operators only
+-- (sql/admin/).
 
 create or replace function kxu_weryfikator(weryfikator text) returns text
   language plpgsql immutable as $$
@@ -30,7 +34,7 @@ begin
   if login is null or btrim(login) = '' or length(btrim(login)) > 63 then
     raise exception 'Niedozwolona nazwa loginu: "%"', login;
   end if;
-  if db_login_zastrzezony(login) then
+  if public.db_login_zastrzezony(login) then
     raise exception 'Login "%" jest zastrzeżony i nie może być operatorem.', btrim(login);
   end if;
   return lower(btrim(login));
@@ -41,9 +45,9 @@ create or replace function kxu_rola_prawa(rola text) returns text
   language plpgsql stable as $$
 begin
   if lower(rola) in ('m_adm', 'm_przeglad', 'm_slowniki', 'm_wydruk', 'm_zmiana') then
-    return db_role(rola);
-  elsif rola = db_access_role() or lower(rola) = 'dostep' then
-    return db_access_role();
+    return public.db_role(rola);
+  elsif rola = public.db_access_role() or lower(rola) = 'dostep' then
+    return public.db_access_role();
   end if;
   raise exception 'Rola "%" nie jest rolą operatorów tej bazy danych.', rola;
 end $$;
@@ -52,17 +56,17 @@ end $$;
 -- the "sysadmin" of the operator library.
 create or replace function kxu_administrator(login text) returns boolean
   language sql stable as $$
-    select db_jest_wlascicielem(lower(login))
-        or exists (select 1 from pg_roles r, pg_roles g
-                   where r.rolname = lower(login) and g.rolname = db_role('m_adm')
-                     and pg_has_role(r.oid, g.oid, 'member'))
+    select public.db_jest_wlascicielem(lower(login))
+        or exists (select 1 from pg_catalog.pg_roles r, pg_catalog.pg_roles g
+                   where r.rolname = lower(login) and g.rolname = public.db_role('m_adm')
+                     and pg_catalog.pg_has_role(r.oid, g.oid, 'member'))
 $$;
 
 -- Every operation below: only an administrator of this database.
 create or replace function kxu_wymagaj_administratora() returns void
   language plpgsql stable as $$
 begin
-  if not db_ma_prawo('m_adm') then
+  if not public.db_ma_prawo('m_adm') then
     raise exception 'Operator "%" nie ma uprawnień administratora (m_adm) w bazie danych "%".',
       session_user, current_database();
   end if;
@@ -76,25 +80,25 @@ end $$;
 create or replace function kxu_login_operatora(login text, wolny boolean default false) returns text
   language plpgsql stable as $$
 declare
-  l text := kxu_login(login);
-  r pg_roles;
+  l text := public.kxu_login(login);
+  r pg_catalog.pg_roles;
   tutaj boolean;
 begin
-  select * into r from pg_roles where rolname = l;
+  select * into r from pg_catalog.pg_roles where rolname = l;
   if not found or not r.rolcanlogin then
     raise exception 'Brak loginu: "%"', l;
   end if;
   if r.rolsuper or r.rolcreaterole or r.rolcreatedb or r.rolreplication or r.rolbypassrls
-     or exists (select 1 from pg_database d where d.datdba = r.oid) then
+     or exists (select 1 from pg_catalog.pg_database d where d.datdba = r.oid) then
     raise exception 'Login "%" nie jest operatorem: administrator bazy danych nie może go zmienić.', l;
   end if;
-  tutaj := pg_has_role(r.oid, (select oid from pg_roles where rolname = db_access_role()), 'member');
-  if (select rolsuper from pg_roles where rolname = session_user) then
+  tutaj := pg_catalog.pg_has_role(r.oid, (select oid from pg_catalog.pg_roles where rolname = public.db_access_role()), 'member');
+  if (select rolsuper from pg_catalog.pg_roles where rolname = session_user) then
     return l;
   end if;
-  if exists (select 1 from pg_roles g
-             where g.rolname like '%\_dostep' and g.rolname <> db_access_role()
-               and pg_has_role(r.oid, g.oid, 'member')) then
+  if exists (select 1 from pg_catalog.pg_roles g
+             where g.rolname like '%\_dostep' and g.rolname <> public.db_access_role()
+               and pg_catalog.pg_has_role(r.oid, g.oid, 'member')) then
     raise exception 'Login "%" jest operatorem innej bazy danych: zmienić go może tylko administrator serwera.', l;
   end if;
   if not tutaj and not wolny then
@@ -106,33 +110,33 @@ end $$;
 create or replace function kxu_utworz_login(login text, weryfikator text) returns void
   language plpgsql security definer set search_path = public, pg_temp as $$
 begin
-  perform kxu_wymagaj_administratora();
-  if exists (select 1 from pg_roles where rolname = kxu_login(login)) then
-    raise exception 'Login "%" już istnieje.', kxu_login(login);
+  perform public.kxu_wymagaj_administratora();
+  if exists (select 1 from pg_catalog.pg_roles where rolname = public.kxu_login(login)) then
+    raise exception 'Login "%" już istnieje.', public.kxu_login(login);
   end if;
-  execute format('create role %I login password %L', kxu_login(login), kxu_weryfikator(weryfikator));
+  perform serwer.login_operatora('utworz', public.kxu_login(login), public.kxu_weryfikator(weryfikator));
 end $$;
 
 -- An operator's password: by the administrator, or by the operator itself.
 create or replace function kxu_zmien_haslo(login text, weryfikator text) returns void
   language plpgsql security definer set search_path = public, pg_temp as $$
-declare l text := kxu_login(login);
+declare l text := public.kxu_login(login);
 begin
   if l <> session_user then
-    perform kxu_wymagaj_administratora();
-    l := kxu_login_operatora(l);
+    perform public.kxu_wymagaj_administratora();
+    l := public.kxu_login_operatora(l);
   end if;
-  execute format('alter role %I password %L', l, kxu_weryfikator(weryfikator));
+  perform serwer.login_operatora('haslo', l, public.kxu_weryfikator(weryfikator));
 end $$;
 
 create or replace function kxu_usun_login(login text) returns void
   language plpgsql security definer set search_path = public, pg_temp as $$
 begin
-  perform kxu_wymagaj_administratora();
-  if kxu_login(login) = session_user then
+  perform public.kxu_wymagaj_administratora();
+  if public.kxu_login(login) = session_user then
     raise exception 'Operator nie może usunąć własnego loginu.';
   end if;
-  execute format('drop role %I', kxu_login_operatora(login, true));
+  perform serwer.login_operatora('usun', public.kxu_login_operatora(login, true));
 end $$;
 
 -- The register keeps the logins of who made and changed its rows (kto,
@@ -143,19 +147,19 @@ create or replace function kxu_przenies_kto(stary text, nowy text) returns void
 declare
   c record;
 begin
-  perform kxu_wymagaj_administratora();
-  perform db_przenoszenie_kto(true);
+  perform public.kxu_wymagaj_administratora();
+  perform public.db_przenoszenie_kto(true);
   for c in
-    select a.attrelid::regclass as tabela, a.attname::text as kolumna
-      from pg_attribute a
-      join pg_class t on t.oid = a.attrelid
+    select t.relname::text as tabela, a.attname::text as kolumna
+      from pg_catalog.pg_attribute a
+      join pg_catalog.pg_class t on t.oid = a.attrelid
      where t.relnamespace = 'public'::regnamespace and t.relkind = 'r'
        and a.attname in ('kto', 'kto1', 'ktox') and a.attnum > 0 and not a.attisdropped
   loop
-    execute format('update %s set %I = $1 where lower(%I) = $2', c.tabela, c.kolumna, c.kolumna)
+    execute format('update public.%I set %I = $1 where lower(%I) = $2', c.tabela, c.kolumna, c.kolumna)
       using nowy, lower(stary);
   end loop;
-  perform db_przenoszenie_kto(false);
+  perform public.db_przenoszenie_kto(false);
 end $$;
 
 -- A login renamed keeps its id, its memberships and its (SCRAM) password.
@@ -164,13 +168,13 @@ create or replace function kxu_zmien_nazwe_loginu(stary text, nowy text) returns
 declare
   s text;
 begin
-  perform kxu_wymagaj_administratora();
-  s := kxu_login_operatora(stary);
-  if exists (select 1 from pg_roles where rolname = kxu_login(nowy)) then
-    raise exception 'Login "%" już istnieje.', kxu_login(nowy);
+  perform public.kxu_wymagaj_administratora();
+  s := public.kxu_login_operatora(stary);
+  if exists (select 1 from pg_catalog.pg_roles where rolname = public.kxu_login(nowy)) then
+    raise exception 'Login "%" już istnieje.', public.kxu_login(nowy);
   end if;
-  execute format('alter role %I rename to %I', s, kxu_login(nowy));
-  perform kxu_przenies_kto(s, kxu_login(nowy));
+  perform serwer.login_operatora('nazwa', s, public.kxu_login(nowy));
+  perform public.kxu_przenies_kto(s, public.kxu_login(nowy));
 end $$;
 
 -- Two operators merged: the register's logins of the one that goes become
@@ -178,14 +182,14 @@ end $$;
 create or replace function kxu_scal_loginy(usuwany bigint, pozostaje bigint) returns void
   language plpgsql security definer set search_path = public, pg_temp as $$
 declare
-  u text := (select rolname from pg_roles where oid = usuwany);
-  p text := (select rolname from pg_roles where oid = pozostaje);
+  u text := (select rolname from pg_catalog.pg_roles where oid = usuwany);
+  p text := (select rolname from pg_catalog.pg_roles where oid = pozostaje);
 begin
-  perform kxu_wymagaj_administratora();
+  perform public.kxu_wymagaj_administratora();
   if u is null or p is null then
     return;
   end if;
-  perform kxu_przenies_kto(kxu_login_operatora(u), kxu_login_operatora(p));
+  perform public.kxu_przenies_kto(public.kxu_login_operatora(u), public.kxu_login_operatora(p));
 end $$;
 
 -- The "sysadmin" of the library: administrator of this database's operators
@@ -193,7 +197,7 @@ end $$;
 create or replace function kxu_ustaw_administratora(login text, dodaj boolean) returns void
   language plpgsql security definer set search_path = public, pg_temp as $$
 begin
-  perform kxu_czlonkostwo('m_adm', login, dodaj);
+  perform public.kxu_czlonkostwo('m_adm', login, dodaj);
 end $$;
 
 -- Membership of a login in a group role of this database (a right, or the
@@ -201,22 +205,22 @@ end $$;
 create or replace function kxu_czlonkostwo(rola text, login text, dodaj boolean) returns void
   language plpgsql security definer set search_path = public, pg_temp as $$
 declare
-  g text := kxu_rola_prawa(rola);
+  g text := public.kxu_rola_prawa(rola);
   l text;
   r text;
 begin
-  perform kxu_wymagaj_administratora();
-  l := kxu_login_operatora(login, dodaj and g = db_access_role());
-  if not dodaj and l = session_user and g in (db_access_role(), db_role('m_adm')) then
+  perform public.kxu_wymagaj_administratora();
+  l := public.kxu_login_operatora(login, dodaj and g = public.db_access_role());
+  if not dodaj and l = session_user and g in (public.db_access_role(), public.db_role('m_adm')) then
     raise exception 'Operator nie może odebrać sobie uprawnień administratora.';
   end if;
   if dodaj then
     execute format('grant %I to %I', g, l);
   else
     execute format('revoke %I from %I', g, l);
-    if g = db_access_role() then
+    if g = public.db_access_role() then
       foreach r in array array['m_adm', 'm_przeglad', 'm_slowniki', 'm_wydruk', 'm_zmiana'] loop
-        execute format('revoke %I from %I', db_role(r), l);
+        execute format('revoke %I from %I', public.db_role(r), l);
       end loop;
     end if;
   end if;
@@ -227,37 +231,37 @@ end $$;
 create or replace function kxu_role_bd(uzytkownik bigint)
   returns table (rola text, posiada boolean)
   language sql stable as $$
-    select n, coalesce((select pg_has_role(u.oid, g.oid, 'member')
-                        from pg_roles u, pg_roles g
-                        where u.oid::bigint = uzytkownik and g.rolname = db_role(n)), false)
+    select n, coalesce((select pg_catalog.pg_has_role(u.oid, g.oid, 'member')
+                        from pg_catalog.pg_roles u, pg_catalog.pg_roles g
+                        where u.oid::bigint = uzytkownik and g.rolname = public.db_role(n)), false)
     from unnest(array['m_adm', 'm_przeglad', 'm_slowniki', 'm_wydruk', 'm_zmiana']) n
 $$;
 
 -- The database users of this database: the login roles that may use it (the
--- members of its access group, its owner and the superusers). The owner and
--- the superusers appear as "dbo". uid and sid are the role's OID.
+-- members of its access group, the logins holding its owner role, the
+-- administrator who made it, and the superusers). Those with the owner's
+-- rights appear as "dbo". uid and sid are the role's OID.
 create or replace function kxu_uzytkownicy_bd()
   returns table (uid bigint, name text, sid text, login text)
   language sql stable as $$
     select r.oid::bigint,
-           case when r.rolsuper or r.oid = d.datdba then 'dbo' else r.rolname::text end,
+           case when public.db_jest_wlascicielem(r.rolname) then 'dbo' else r.rolname::text end,
            r.oid::text, r.rolname::text
-    from pg_roles r
-    join pg_database d on d.datname = current_database()
+    from pg_catalog.pg_roles r
     where r.rolcanlogin
-      and (r.rolsuper or r.oid = d.datdba
-           or exists (select 1 from pg_roles g
-                      where g.rolname = db_access_role() and pg_has_role(r.oid, g.oid, 'member')))
+      and (public.db_jest_wlascicielem(r.rolname)
+           or exists (select 1 from pg_catalog.pg_roles g
+                      where g.rolname = public.db_access_role() and pg_catalog.pg_has_role(r.oid, g.oid, 'member')))
 $$;
 
 -- Whether a login is used by any database of the server: a member of some
 -- access group, or the owner of a database.
 create or replace function kxu_login_uzywany(login text) returns boolean
   language sql stable as $$
-    select exists (select 1 from pg_roles r, pg_roles g
+    select exists (select 1 from pg_catalog.pg_roles r, pg_catalog.pg_roles g
                    where r.rolname = lower(login) and g.rolname like '%\_dostep'
-                     and g.oid <> r.oid and pg_has_role(r.oid, g.oid, 'member'))
-        or exists (select 1 from pg_database d join pg_roles r on r.oid = d.datdba
+                     and g.oid <> r.oid and pg_catalog.pg_has_role(r.oid, g.oid, 'member'))
+        or exists (select 1 from pg_catalog.pg_database d join pg_catalog.pg_roles r on r.oid = d.datdba
                    where r.rolname = lower(login))
 $$;
 

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # scripts/db-create run by an administrator of a shared server that may create
 # databases and roles but is no superuser: the database, its access role and
-# its operators are made, a stale template of its own is rebuilt, and only
-# members of the access role may connect.
+# its operators are made, a stale template of its own is rebuilt, only
+# members of the access role may connect, the database belongs to its own
+# owner role, and its administrators make logins through the administrator's
+# function.
 #   test_db_create.sh SOURCE_DIR   (PG* name a superuser of the test server)
 set -euo pipefail
 root=$1
@@ -13,6 +15,7 @@ db=t_scripts_admin_db
 template=rolvana_template_$admin
 operator=t_scripts_operator
 stranger=t_scripts_stranger
+made=t_scripts_made
 pw=$(head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 16)
 
 su_psql() { psql -X -q -v ON_ERROR_STOP=1 -d postgres "$@"; }
@@ -24,7 +27,10 @@ drop database if exists $template;
 drop database if exists ${template}_build;
 drop role if exists $operator;
 drop role if exists $stranger;
-drop role if exists ${db}_dostep;
+drop role if exists $made;
+drop role if exists ${db}_dostep, ${db}_m_adm, ${db}_m_przeglad, ${db}_m_slowniki, ${db}_m_wydruk, ${db}_m_zmiana;
+drop role if exists ${db}_wlasciciel;
+drop role if exists ${template}_wlasciciel;
 drop role if exists $admin;
 SQL
 }
@@ -46,8 +52,10 @@ as_admin psql -X -q -d postgres -c "comment on database $template is 'stale'"
 create
 [ "$(su_psql -tA -c "select shobj_description(oid,'pg_database') from pg_database where datname='$template'")" != stale ] \
   || fail "stale template kept"
-[ "$(su_psql -tA -c "select datdba::regrole from pg_database where datname='$db'")" = $admin ] \
-  || fail "database not owned by $admin"
+[ "$(su_psql -tA -c "select datdba::regrole from pg_database where datname='$db'")" = ${db}_wlasciciel ] \
+  || fail "database not owned by ${db}_wlasciciel"
+[ "$(su_psql -tA -c "select rolsuper or rolcreaterole or rolcreatedb or rolcanlogin from pg_roles where rolname='${db}_wlasciciel'")" = f ] \
+  || fail "${db}_wlasciciel has rights on the server"
 
 # The administrator adds an operator with two rights.
 echo "select db_create_operator('$operator', :'pw', array['m_przeglad','m_slowniki'])" \
@@ -61,6 +69,34 @@ rights=$(PGUSER=$operator PGPASSWORD=$pw psql -X -tA -d "$db" \
 [ "$rights" = "$(printf '%s\n%s' "$operator 24" 1)" ] || fail "operator sees: $rights"
 [ "$(as_admin psql -X -tA -d "$db" -c "select nazwa || ' ' || return_value from M_uprawnienia()")" = "dbo 255" ] \
   || fail "the owner is not dbo"
+
+# An administrator of the database makes a login (the SCRAM verifier the
+# operator library would send) and gives it access.
+echo "select db_create_operator('$operator', :'pw', array['m_adm'])" \
+  | as_admin psql -X -q -v ON_ERROR_STOP=1 -d "$db" -v pw="$pw" >/dev/null || fail "m_adm not given"
+verifier=$(su_psql -tA -c "select rolpassword from pg_authid where rolname = '$operator'")
+printf "select kxu_utworz_login('%s', :'v');\nselect kxu_czlonkostwo('dostep', '%s', true);\n" "$made" "$made" \
+  | PGUSER=$operator PGPASSWORD=$pw psql -X -q -v ON_ERROR_STOP=1 -d "$db" -v v="$verifier" >/dev/null \
+  || fail "the database's administrator cannot make a login"
+PGUSER=$made PGPASSWORD=$pw psql -X -tA -d "$db" -c "select 1" >/dev/null || fail "the new login cannot connect"
+
+# A database made when the administrator owned it and all its objects, with
+# neither the owner role nor the administrator's function: the upgrade, run
+# by the same administrator, hands it over, and logins are made again.
+su_psql -d "$db" <<SQL >/dev/null
+reassign owned by ${db}_wlasciciel to $admin;
+drop schema serwer cascade;
+drop owned by ${db}_wlasciciel;
+drop role ${db}_wlasciciel;
+SQL
+as_admin "$root/scripts/db-create" "$db" --upgrade "$root/sql/0610_operator_roles.sql" >/dev/null \
+  || fail "upgrade as $admin"
+[ "$(su_psql -d "$db" -tA -c "select datdba::regrole from pg_database where datname='$db'" \
+      -c "select count(*) from pg_class where relnamespace = 'public'::regnamespace and relowner::regrole::text <> '${db}_wlasciciel'")" \
+  = "$(printf '%s\n0' "${db}_wlasciciel")" ] || fail "upgrade left the database or objects to $admin"
+printf "select kxu_usun_login('%s');\nselect kxu_utworz_login('%s', :'v');\n" "$made" "$made" \
+  | PGUSER=$operator PGPASSWORD=$pw psql -X -q -v ON_ERROR_STOP=1 -d "$db" -v v="$verifier" >/dev/null \
+  || fail "the database's administrator cannot make a login after the upgrade"
 
 # A login role outside the access role may not connect.
 if PGUSER=$stranger PGPASSWORD=$pw psql -X -tA -d "$db" -c "select 1" >/dev/null 2>&1; then

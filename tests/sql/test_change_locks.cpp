@@ -1,0 +1,152 @@
+// An operator locks no other operator's change: with his own login and only
+// the changes right he neither holds another's M_ZMIANA row (select ... for
+// update and the other lock modes) nor, by taking the key of the lock a
+// program holds its change with, makes the change look held elsewhere. The
+// opener's saves, end and abandonment complete while he keeps his
+// transaction open; a wait would end in the opener's lock time-out.
+#include "platform/db/Connection.h"
+#include "tests/sql/SqlHelpers.h"
+#include "tests/support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+using platform::db::Connection;
+using sqltest::errorOf;
+using sqltest::exec;
+using sqltest::intOf;
+
+namespace {
+
+class ChangeLocks : public testsupport::DatabaseSuite<ChangeLocks> {
+public:
+    static QString databaseName() { return "t_sql_change_locks"; }
+    static bool demoData() { return true; }
+
+protected:
+    void SetUp() override
+    {
+        DatabaseSuite::SetUp();
+        if (IsSkipped())
+            return;
+        a = polacz("zl_urzednik_a");
+        b = polacz("zl_urzednik_b");
+        owner.setParams(admin());
+        owner.open();
+        dzialka = intOf(owner, "select min(kod) from M_DZIALKA where kz is null");
+    }
+
+    std::unique_ptr<Connection> polacz(const char *login)
+    {
+        auto c = std::make_unique<Connection>();
+        c->setParams(testsupport::createOperator(databaseName(), login, QStringLiteral("Haslo-%1").arg(login),
+                                                 {"m_przeglad", "m_zmiana"}));
+        c->open();
+        // A wait for the intruder's lock fails the opener's statement instead
+        // of hanging the test.
+        exec(*c, "set lock_timeout = '5s'");
+        return c;
+    }
+    int otworz(Connection &c)
+    {
+        const int kz = intOf(c, "insert into M_ZMIANA (stan, opis) values (1, 'zmiana') returning kod");
+        exec(c, QString("select M_trzymaj_zmiane(%1)").arg(kz));
+        return kz;
+    }
+    // A save in change kz: a parcel and a remark stamped with it.
+    QString zapisz(Connection &c, int kz)
+    {
+        return errorOf(c, QString("update M_DZIALKA set numer = numer || 'z', kz2 = %1 where kod = %2")
+                              .arg(kz)
+                              .arg(dzialka)) +
+               errorOf(c, QString("insert into M_UWAGI (obiekt, tresc, kz1) values (%1, 'uwaga', %2)")
+                              .arg(dzialka)
+                              .arg(kz));
+    }
+
+    std::unique_ptr<Connection> a, b;
+    Connection owner;
+    int dzialka = 0;
+};
+
+TEST_F(ChangeLocks, noOperatorHoldsAnothersChangeRowWhileItIsSavedEndedAndAbandoned)
+{
+    const char *const modes[] = {"for update", "for no key update", "for share", "for key share"};
+    for (const char *mode : modes) {
+        SCOPED_TRACE(mode);
+        const int konczona = otworz(*a);
+        const int porzucana = otworz(*a);
+        const QString odmowa = "Zmiana %1 należy do operatora zl_urzednik_a: zmienić, zakończyć, porzucić lub "
+                               "usunąć ją może tylko on.";
+        b->beginTrans();
+        // A lock he got he keeps; a refusal undoes only its statement.
+        const auto sprobuj = [&](const QString &sql) {
+            b->setSavepoint("s");
+            const QString blad = errorOf(*b, sql);
+            if (blad.isEmpty())
+                b->releaseSavepoint("s");
+            else
+                b->rollbackToSavepoint("s");
+            return blad.toStdString();
+        };
+        for (int kz : {konczona, porzucana})
+            EXPECT_EQ(sprobuj(QString("select kod from M_ZMIANA where kod = %1 %2").arg(kz).arg(mode)),
+                      odmowa.arg(kz).toStdString());
+        // Nor all rows at once, nor through a join.
+        EXPECT_NE(sprobuj(QString("select z.kod from M_ZMIANA z join M_DZIALKA d on d.kod = %1 %2 of z")
+                              .arg(dzialka)
+                              .arg(mode)),
+                  "");
+        // He still reads them, and his transaction stays open.
+        EXPECT_EQ(intOf(*b, QString("select count(*) from M_ZMIANA where kod in (%1, %2)").arg(konczona).arg(porzucana)),
+                  2);
+
+        EXPECT_EQ(zapisz(*a, konczona).toStdString(), "");
+        EXPECT_EQ(errorOf(*a, QString("update M_ZMIANA set stan = 2, opis = 'koniec' where kod = %1").arg(konczona))
+                      .toStdString(),
+                  "");
+        EXPECT_EQ(zapisz(*a, porzucana).toStdString(), "");
+        EXPECT_EQ(errorOf(*a, QString("select M_porzuc_zmiane(%1)").arg(porzucana)).toStdString(), "");
+        b->rollbackTrans();
+    }
+    // The opener still locks his own.
+    const int wlasna = otworz(*a);
+    a->beginTrans();
+    EXPECT_EQ(errorOf(*a, QString("select kod from M_ZMIANA where kod = %1 for update").arg(wlasna)).toStdString(), "");
+    a->rollbackTrans();
+    exec(*a, QString("update M_ZMIANA set stan = 2 where kod = %1").arg(wlasna));
+}
+
+// The key of the lock the opener's program holds its change with is readable
+// (zmiana_trzymana), but taking it makes nothing: not while the program holds
+// it, and after the program lost its session the change is the opener's
+// again at the next attempt, and held by his new session only.
+TEST_F(ChangeLocks, theHoldingKeyTakenByAnotherNeitherHoldsNorStallsTheChange)
+{
+    const int kz = otworz(*a);
+    const auto klucz = [&](const char *kolumna) {
+        return intOf(*b, QString("select %1 from zmiana_trzymana where zmiana = %2").arg(kolumna).arg(kz));
+    };
+    const int k1 = klucz("klucz1"), k2 = klucz("klucz2");
+    EXPECT_FALSE(sqltest::valueOf(*b, QString("select pg_try_advisory_lock(%1, %2)").arg(k1).arg(k2)).toBool());
+
+    // The opener's program loses its session; the other operator takes the
+    // key at once, for his session and in an open transaction.
+    a->close();
+    Connection a2;
+    a2.setParams(testsupport::createOperator(databaseName(), "zl_urzednik_a", "Haslo-zl_urzednik_a",
+                                             {"m_przeglad", "m_zmiana"}));
+    a2.open();
+    exec(a2, "set lock_timeout = '5s'");
+    exec(*b, QString("select pg_advisory_lock(%1, %2)").arg(k1).arg(k2));
+    b->beginTrans();
+    exec(*b, QString("select pg_advisory_xact_lock(%1, %2)").arg(k1).arg(k2));
+
+    EXPECT_EQ(errorOf(a2, QString("select M_trzymaj_zmiane(%1)").arg(kz)).toStdString(), "");
+    EXPECT_EQ(intOf(owner, QString("select zmiana_trzymajacy(%1)").arg(kz)), intOf(a2, "select pg_backend_pid()"));
+    EXPECT_EQ(zapisz(a2, kz).toStdString(), "");
+    EXPECT_EQ(errorOf(a2, QString("update M_ZMIANA set stan = 2 where kod = %1").arg(kz)).toStdString(), "");
+    b->rollbackTrans();
+    exec(*b, "select pg_advisory_unlock_all()");
+}
+
+} // namespace
