@@ -90,6 +90,8 @@ create or replace function zmiany_sesji() returns integer[]
      and public.zmiana_trzymajacy(t.zmiana) = pg_catalog.pg_backend_pid()
 $$;
 
+-- On every register table an operator writes: by its columns, so that a
+-- table added later gets it by running this again.
 create or replace function rejestr_stemple_wyzwalacze() returns void
   language plpgsql set search_path = public, pg_temp as $$
 declare
