@@ -221,8 +221,10 @@ create or replace function db_funkcje_bez_sciezki() returns text
      where not w.ustalona and not w.zwiazana
 $$;
 
--- Run once on every database created from the template, by its owner: the
--- database's group roles, and the rights of every object by its family.
+-- Run once on every database created from the template, by its owner role:
+-- the rights of every object by its family. The group roles are made here
+-- only when an administrator runs it: scripts/db-create makes them first, as
+-- the owner role may create no role.
 create or replace function db_setup_access() returns void
   language plpgsql as $$
 declare

@@ -11,8 +11,9 @@
 -- none of its arguments, names nothing the owner could have made (only
 -- pg_catalog is searched) and reaches only plain logins that belong to this
 -- database's operators: never a role with a server-wide attribute, a member
--- of any role but this database's groups, the owner of a database, or a name
--- that a database's group role or owner role would take.
+-- of any role but this database's groups, one with objects or rights of its
+-- own outside this database, the owner of a database, or a name that a
+-- database's group role or owner role would take.
 create schema if not exists serwer;
 revoke all on schema serwer from public;
 
@@ -73,6 +74,17 @@ begin
     if found then
       raise exception 'Login "%" należy do roli "%": administrator bazy danych "%" nie może go zmienić.',
         login, inna, baza
+        using errcode = 'insufficient_privilege';
+    end if;
+    -- Nor a login of anything else on the server: one that owns objects or
+    -- holds rights (CONNECT on a database included) outside this database
+    -- other than through the groups above.
+    if not coalesce((select x.rolsuper from pg_catalog.pg_roles x where x.rolname = session_user), false)
+       and exists (select 1 from pg_catalog.pg_shdepend d
+                    where d.refclassid = 'pg_catalog.pg_authid'::pg_catalog.regclass and d.refobjid = r.oid
+                      and d.dbid is distinct from (select o.oid from pg_catalog.pg_database o where o.datname = baza)) then
+      raise exception 'Login "%" ma obiekty lub uprawnienia poza bazą danych "%": administrator tej bazy nie może go zmienić.',
+        login, baza
         using errcode = 'insufficient_privilege';
     end if;
     -- A password or a name only of an operator of this database; a login of

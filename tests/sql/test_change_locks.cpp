@@ -9,6 +9,8 @@
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 using platform::db::Connection;
 using sqltest::errorOf;
@@ -118,33 +120,47 @@ TEST_F(ChangeLocks, noOperatorHoldsAnothersChangeRowWhileItIsSavedEndedAndAbando
 
 // The key of the lock the opener's program holds its change with is readable
 // (zmiana_trzymana), but taking it makes nothing: not while the program holds
-// it, and after the program lost its session the change is the opener's
-// again at the next attempt, and held by his new session only.
+// it, and after the program lost its session its changes are the opener's
+// again at the next attempt, held by his new session only, and saved, ended
+// and abandoned there.
 TEST_F(ChangeLocks, theHoldingKeyTakenByAnotherNeitherHoldsNorStallsTheChange)
 {
-    const int kz = otworz(*a);
-    const auto klucz = [&](const char *kolumna) {
-        return intOf(*b, QString("select %1 from zmiana_trzymana where zmiana = %2").arg(kolumna).arg(kz));
-    };
-    const int k1 = klucz("klucz1"), k2 = klucz("klucz2");
-    EXPECT_FALSE(sqltest::valueOf(*b, QString("select pg_try_advisory_lock(%1, %2)").arg(k1).arg(k2)).toBool());
+    const int konczona = otworz(*a);
+    const int porzucana = otworz(*a);
+    std::vector<std::pair<int, int>> klucze;
+    for (int kz : {konczona, porzucana}) {
+        const auto klucz = [&](const char *kolumna) {
+            return intOf(*b, QString("select %1 from zmiana_trzymana where zmiana = %2").arg(kolumna).arg(kz));
+        };
+        klucze.emplace_back(klucz("klucz1"), klucz("klucz2"));
+        EXPECT_FALSE(sqltest::valueOf(*b, QString("select pg_try_advisory_lock(%1, %2)")
+                                              .arg(klucze.back().first)
+                                              .arg(klucze.back().second))
+                         .toBool());
+    }
 
     // The opener's program loses its session; the other operator takes the
-    // key at once, for his session and in an open transaction.
+    // keys at once, for his session and in an open transaction.
     a->close();
     Connection a2;
     a2.setParams(testsupport::createOperator(databaseName(), "zl_urzednik_a", "Haslo-zl_urzednik_a",
                                              {"m_przeglad", "m_zmiana"}));
     a2.open();
     exec(a2, "set lock_timeout = '5s'");
-    exec(*b, QString("select pg_advisory_lock(%1, %2)").arg(k1).arg(k2));
+    for (const auto &[k1, k2] : klucze)
+        exec(*b, QString("select pg_advisory_lock(%1, %2)").arg(k1).arg(k2));
     b->beginTrans();
-    exec(*b, QString("select pg_advisory_xact_lock(%1, %2)").arg(k1).arg(k2));
+    for (const auto &[k1, k2] : klucze)
+        exec(*b, QString("select pg_advisory_xact_lock(%1, %2)").arg(k1).arg(k2));
 
-    EXPECT_EQ(errorOf(a2, QString("select M_trzymaj_zmiane(%1)").arg(kz)).toStdString(), "");
-    EXPECT_EQ(intOf(owner, QString("select zmiana_trzymajacy(%1)").arg(kz)), intOf(a2, "select pg_backend_pid()"));
-    EXPECT_EQ(zapisz(a2, kz).toStdString(), "");
-    EXPECT_EQ(errorOf(a2, QString("update M_ZMIANA set stan = 2 where kod = %1").arg(kz)).toStdString(), "");
+    for (int kz : {konczona, porzucana}) {
+        EXPECT_EQ(errorOf(a2, QString("select M_trzymaj_zmiane(%1)").arg(kz)).toStdString(), "");
+        EXPECT_EQ(intOf(owner, QString("select zmiana_trzymajacy(%1)").arg(kz)), intOf(a2, "select pg_backend_pid()"));
+    }
+    EXPECT_EQ(zapisz(a2, konczona).toStdString(), "");
+    EXPECT_EQ(errorOf(a2, QString("update M_ZMIANA set stan = 2 where kod = %1").arg(konczona)).toStdString(), "");
+    EXPECT_EQ(zapisz(a2, porzucana).toStdString(), "");
+    EXPECT_EQ(errorOf(a2, QString("select M_porzuc_zmiane(%1)").arg(porzucana)).toStdString(), "");
     b->rollbackTrans();
     exec(*b, "select pg_advisory_unlock_all()");
 }

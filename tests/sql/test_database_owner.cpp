@@ -165,6 +165,10 @@ TEST_F(DatabaseOwner, theOwnersLoginRequestsReachOnlyThisDatabasesOperators)
         "grant pg_read_server_files to dbw_czytelnik;\n"
         "grant t_sql_db_owner_dostep to dbw_czytelnik;\n"
         "drop role if exists dbw_wolny; create role dbw_wolny login password 'x';\n"
+        "drop role if exists dbw_aplikacja;\n"
+        "create role dbw_aplikacja login password 'x';\n"
+        "grant connect on database t_sql_db_owner_b to dbw_aplikacja;\n"
+        "grant t_sql_db_owner_dostep to dbw_aplikacja;\n"
         "drop role if exists dbw_tworca; create role dbw_tworca login createrole password 'x';\n"
         "grant t_sql_db_owner_dostep to dbw_tworca;\n");
     Connection w;
@@ -192,6 +196,9 @@ TEST_F(DatabaseOwner, theOwnersLoginRequestsReachOnlyThisDatabasesOperators)
         {"haslo", "dbw_obcy", v, false},
         {"usun", "dbw_obcy", {}, false},
         {"haslo", "dbw_wolny", v, false},
+        // another application's login, made this database's operator
+        {"haslo", "dbw_aplikacja", v, false},
+        {"nazwa", "dbw_aplikacja", "dbw_aplikacja2", false},
         // the owner roles and group roles, of this database and another
         {"usun", "t_sql_db_owner_wlasciciel", {}, false},
         {"usun", "t_sql_db_owner_b_m_adm", {}, false},
