@@ -6,6 +6,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/QueryModel.h"
+#include "platform/db/RelatedLists.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/Messages.h"
 #include "update/repImport.h"
@@ -15,6 +16,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -172,9 +174,12 @@ TfmImport::TfmImport(QWidget *owner) : QDialog(owner)
         uklad->setStretch(1, 1);
         uklad->setStretch(2, 1);
     }
+    // A person's register version is read with the move: when it cannot be
+    // read (a lost server), its pane is left empty, never with the person
+    // shown before.
     QFZ.q->AfterScroll = [this](Query &q) {
-        VF->close();
         if (q.isEmpty()) {
+            VF->close();
             lbEG->clear();
             lbRolvana->clear();
             return;
@@ -184,8 +189,12 @@ TfmImport::TfmImport(QWidget *owner) : QDialog(owner)
                           .arg(pole(&q, "nazwisko"), pole(&q, "pesel"), pole(&q, "imie1"), pole(&q, "imie2"),
                                pole(&q, "imieo"), pole(&q, "imiem"), adres(&q), pole(&q, "rodzaj_dokumentu"),
                                pole(&q, "dokument")));
-        VF->setParam("kodSIT", q.field("osoba").value());
-        VF->open();
+        lbRolvana->clear();
+        platform::db::followMasterRow({VF}, [&] {
+            VF->close();
+            VF->setParam("kodSIT", q.field("osoba").value());
+            VF->open();
+        });
         lbRolvana->setText(VF->isEmpty() ? QString()
                                          : QStringLiteral("Nazwisko: %1\nPESEL: %2\nImiona: %3 %4\nRodzice: %5 %6\n"
                                                           "Adres: %7\nInny identyfikator: %8 %9")
@@ -194,8 +203,8 @@ TfmImport::TfmImport(QWidget *owner) : QDialog(owner)
                                                     adres(VF), pole(VF, "rodzaj_dokumentu"), pole(VF, "dokument")));
     };
     QPZ.q->AfterScroll = [this](Query &q) {
-        VP->close();
         if (q.isEmpty()) {
+            VP->close();
             lbEGP->clear();
             lbRolvanaP->clear();
             return;
@@ -205,8 +214,12 @@ TfmImport::TfmImport(QWidget *owner) : QDialog(owner)
         lbEGP->setText(wzor.arg(pole(&q, "nazwisko"), adres(&q), pole(&q, "regon"), pole(&q, "nip"),
                                 pole(&q, "rejestr"), pole(&q, "nr_rejestr"), pole(&q, "sad_rejestr"),
                                 tak(q.field("polska").toInt())));
-        VP->setParam("kodSIT", q.field("osoba").value());
-        VP->open();
+        lbRolvanaP->clear();
+        platform::db::followMasterRow({VP}, [&] {
+            VP->close();
+            VP->setParam("kodSIT", q.field("osoba").value());
+            VP->open();
+        });
         lbRolvanaP->setText(VP->isEmpty() ? QString()
                                           : wzor.arg(pole(VP, "nazwa"), adres(VP), pole(VP, "regon"), pole(VP, "nip"),
                                                      pole(VP, "rejestr"), pole(VP, "nr_rejestr"),
@@ -340,24 +353,33 @@ TfmImport::TfmImport(QWidget *owner) : QDialog(owner)
                "select kod" + podmiot + " from IMP_PODMIOT_USUN where kop = :kop and rodzaj_obiekt = -1"
                " and obiekt = :kd order by kch_opis, nazwa",
                {{"zaz", "Zapisać"}, {"nazwa", "Osoba"}, {"ul", "udział"}, {"um", "/"}}, tsUsun);
+    // The holder lists follow their parcel as one step: when one cannot be
+    // read, none keeps the rows of the parcel shown before.
     QDN->AfterScroll = [this](Query &q) {
-        QPN.q->close();
-        QPN.q->setParam("kd", q.isEmpty() ? QVariant() : q.field("kd").value());
-        otworz(QPN.q);
+        platform::db::followMasterRow({QPN.q}, [&] {
+            QPN.q->close();
+            QPN.q->setParam("kd", q.isEmpty() ? QVariant() : q.field("kd").value());
+            otworz(QPN.q);
+        });
     };
     QDPZ->AfterScroll = [this](Query &q) {
-        for (Lista *l : {&QPZ1, &QPZ2}) {
+        for (Lista *l : {&QPZ1, &QPZ2})
             l->q->close();
-            l->q->setParam("kd", q.isEmpty() ? QVariant() : q.field("kd").value());
-            if (l == &QPZ2)
-                l->q->setParam("kd1", q.isEmpty() ? QVariant() : q.field("kd1").value());
-            otworz(l->q);
-        }
+        platform::db::followMasterRow({QPZ1.q, QPZ2.q}, [&] {
+            for (Lista *l : {&QPZ1, &QPZ2}) {
+                l->q->setParam("kd", q.isEmpty() ? QVariant() : q.field("kd").value());
+                if (l == &QPZ2)
+                    l->q->setParam("kd1", q.isEmpty() ? QVariant() : q.field("kd1").value());
+                otworz(l->q);
+            }
+        });
     };
     QDU.q->AfterScroll = [this](Query &q) {
-        QPU.q->close();
-        QPU.q->setParam("kd", q.isEmpty() ? QVariant() : q.field("kdM").value());
-        otworz(QPU.q);
+        platform::db::followMasterRow({QPU.q}, [&] {
+            QPU.q->close();
+            QPU.q->setParam("kd", q.isEmpty() ? QVariant() : q.field("kdM").value());
+            otworz(QPU.q);
+        });
     };
 
     // Counts and the report's options.
@@ -468,24 +490,35 @@ void TfmImport::parametryListy(Lista &l, int &kd, int &kd1) const
     kd1 = l.q->paramNames().contains(QStringLiteral("kd1")) ? l.q->param("kd1").toInt() : 0;
 }
 
-void TfmImport::odswiezListe(Lista &l)
+void TfmImport::odswiezListe(Lista &l, const QVariant &klucz)
 {
-    l.q->requery();
+    l.q->requeryAndLocate(QStringLiteral("kod"), {klucz});
     Liczniki();
+}
+
+QVariant TfmImport::kluczPodswietlonego(const Lista &l) const
+{
+    // The row the grid highlights: a mark goes to the row the clerk sees.
+    const QModelIndexList podswietlone = l.grid->selectionModel()->selectedRows();
+    const int wiersz = podswietlone.isEmpty() ? l.q->recNo() - 1 : podswietlone.first().row();
+    return l.q->valueAt(wiersz, l.q->fieldIndex(QStringLiteral("kod")));
 }
 
 void TfmImport::Zaznacz(Lista &l)
 {
     if (TylkoPodglad || !l.q->isActive() || l.q->isEmpty())
         return;
+    const QVariant klucz = kluczPodswietlonego(l);
+    if (klucz.isNull())
+        return;
     platform::db::Command c(dmRolvana->ADO);
     c.setCommandText(QStringLiteral("select IMP_ZAZNACZ(:kop, :lista, :klucz, null)"));
     c.setParam("kop", Kop);
     c.setParam("lista", l.nazwa);
-    c.setParam("klucz", l.q->field("kod").value());
+    c.setParam("klucz", klucz);
     if (!zapisz(c))
         return;
-    odswiezListe(l);
+    odswiezListe(l, klucz);
 }
 
 void TfmImport::Wszystkie(Lista &l, bool wartosc)

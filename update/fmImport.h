@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QMap>
+#include <QVariant>
 #include <utility>
 #include <vector>
 
@@ -97,7 +98,9 @@ private:
                     bool zPrzyciskami = true);
     void otworz(platform::db::Query *q);
     void parametryListy(Lista &l, int &kd, int &kd1) const;
-    void odswiezListe(Lista &l);
+    // Reads the list again, on the row of the key.
+    void odswiezListe(Lista &l, const QVariant &klucz);
+    QVariant kluczPodswietlonego(const Lista &l) const;
     bool shown_ = false;
     bool wrocil_ = false; // the window was left since the counts were read
     bool wydruk_ = false; // a report is running: a second click does nothing

@@ -6,6 +6,7 @@
 #include "app/dmRolvana.h"
 #include "fees/holders/FormularzePodmiotu.h"
 #include "fees/holders/MaxRataZaRok.h"
+#include "fees/holders/WierszeListyPodmiotow.h"
 #include "fees/holders/OsobyListyPodmiotow.h"
 #include "fees/holders/ZapisListyPodmiotow.h"
 #include "fees/holders/ZapisPodmiotu.h"
@@ -32,7 +33,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QStatusBar>
 #include <QToolButton>
 
@@ -99,11 +99,8 @@ void TfmED_podmiot::connectHandlers()
 {
     QP->AfterOpen = [this](Query &q) { QPAfterOpen(q); };
     QP->AfterScroll = [this](Query &q) { QPAfterScroll(q); };
-    QP->OnNewRecord = [this](Query &q) { QPNewRecord(q); };
-    QP->AfterInsert = [this](Query &q) { QPAfterInsert(q); };
-    QP->BeforePost = [this](Query &q) { QPBeforePost(q); };
-    QP->BeforeDelete = [this](Query &q) { QPBeforeDelete(q); };
     QP->OnCalcFields = [this](Query &q) { QPCalcFields(q); };
+    wiersze_ = std::make_unique<WierszeListyPodmiotow>(*this);
     // Read-only mode holds at the dataset, whichever control or key asks.
     const auto tylkoOdczyt = [this](Query &) {
         if (TylkoOdczyt)
@@ -138,7 +135,6 @@ void TfmED_podmiot::connectHandlers()
         }
         PokazOplaty();
     });
-    edDataOd->installEventFilter(this);
 
     UstawStyleSiatek(QP, QDOK, [this](int kodp) { return fees::RatyWToku(MaxRataZaRok(kodp), RokSerwera_); });
     DBGrid1->SortRequested = [this](const QString &pole, Qt::SortOrder porzadek) {
@@ -451,152 +447,11 @@ int TfmED_podmiot::PobierzRokOplaty() { return ::PobierzRokOplaty(); }
 
 // ---- Adding a holder ------------------------------------------------------------
 
-void TfmED_podmiot::QPNewRecord(Query &q)
-{
-    q.field("wyliczana").setValue(1);
-    q.field("obiekt").setValue(Obiekt);
-    q.field("obiektSIT").setValue(0);
-    q.field("oplaty").setValue(0);
-    q.field("raty").setValue(0);
-    q.field("rodzaj_obiekt").setValue(RodzajObiektu);
-    q.field("skad").setValue(0);
-    q.field("usun").setValue(0);
-    if (KodZmiany > 0)
-        q.field("kz1").setValue(KodZmiany);
-    UstawPolaEGB(false);
-}
-
-void TfmED_podmiot::QPAfterInsert(Query &)
-{
-    // QMenu::exec has fired the chosen action already; its handler is not
-    // connected to the action, so the person editor opens here, once.
-    // The new row has hidden the fee group: the "+" is put where the clerk
-    // will see it before the menu is placed under it.
-    if (layout())
-        layout()->activate();
-    QAction *wybor = PokazMenuOsob(PopupMenu1, MiejsceMenuOsob());
-    if (wybor == OSOBAFIZYCZNA1)
-        OSOBAFIZYCZNA1Click();
-    else if (wybor == MALZENSTWO1)
-        MALZENSTWO1Click();
-    else if (wybor == INSTYTUCJA1)
-        INSTYTUCJA1Click();
-    else if (wybor == PODMIOTGRUPOWY1)
-        PODMIOTGRUPOWY1Click();
-    else
-        QP->cancel();
-}
-
 QPoint TfmED_podmiot::MiejsceMenuOsob() const
 {
     // Under the "+" that asked for it, wherever the list's window is.
     const QWidget *plus = DBNavigator1->button(ui::DBNavigator::Insert);
     return plus->mapToGlobal(QPoint(0, plus->height()));
-}
-
-void TfmED_podmiot::OSOBAFIZYCZNA1Click() { DodajOsobe(0); }
-void TfmED_podmiot::MALZENSTWO1Click() { DodajOsobe(1); }
-void TfmED_podmiot::INSTYTUCJA1Click() { DodajOsobe(2); }
-void TfmED_podmiot::PODMIOTGRUPOWY1Click() { DodajOsobe(3); }
-
-void TfmED_podmiot::DodajOsobe(int rodzaj)
-{
-    if (QP->state() != DatasetState::Insert)
-        return;
-    const fees::NowaOsoba osoba = fees::EdytujNowaOsobe(static_cast<fees::RodzajNowejOsoby>(rodzaj), this);
-    if (osoba.kod < 1) {
-        QP->cancel();
-        DBGrid1->setFocus();
-        return;
-    }
-    QP->field("osoba").setValue(osoba.kod);
-    if (rodzaj <= 1)
-        QP->field("rodzaj_osoby")
-            .setValue(QRodzajOsoby->lookup(QStringLiteral("kodSIT"), {rodzaj}, QStringLiteral("kod")));
-    else
-        QP->field("rodzaj_osoby").setValue(osoba.rodzajOsoby);
-    fees::OpiszOsobeWiersza(*QP, osoba.kod);
-    cbKCH->setFocus();
-}
-
-// ---- Posting --------------------------------------------------------------------
-
-void TfmED_podmiot::QPBeforePost(Query &q)
-{
-    if (!q.value("oplata_dz").isNull()) {
-        ui::messageBox(QStringLiteral("Opłata za wieczyste użytkowanie nie może być naliczona,\n"
-                                      "ponieważ naliczono już opłatę z tytułu czynszu dzierżawnego."),
-                       QStringLiteral("Uwaga"), ui::Icon::Error);
-        q.cancel();
-        throw platform::Abort();
-    }
-    if (const QString blad = fees::BladWierszaPodmiotu(q); !blad.isEmpty()) {
-        ui::messageBox(blad, QStringLiteral("Błąd"), ui::Icon::Error);
-        throw platform::Abort();
-    }
-    fees::PrzygotujWierszPodmiotu(q, KodZmiany, Slowniki(), Otoczenie());
-    int kod = q.value("kod").toInt();
-    if (q.state() == DatasetState::Edit) {
-        fees::ZmianaPodmiotu z;
-        z.okno = this;
-        z.obiekt = Obiekt;
-        z.rokOplaty = PobierzRokOplaty();
-        z.staraOplata = StaraOplata;
-        z.naliczRaty = cbxNaliczRaty->isChecked();
-        fees::ZapiszZmianePodmiotu(q, z);
-    } else {
-        kod = fees::WstawPodmiot(q.connection(), q);
-        FiltrDzialekZamkniety = false;
-    }
-    q.cancel();
-    KodOsoby = 0;
-    KodPodmiotu = 0;
-    ZnajdzPodmiot(kod);
-}
-
-// ---- Deleting -------------------------------------------------------------------
-
-void TfmED_podmiot::QPBeforeDelete(Query &q)
-{
-    if (TylkoOdczyt)
-        throw platform::Abort();
-    // Key and version of the row the clerk asked about, read before the question.
-    const int kod = q.value("kod").toInt();
-    const QVariant wersja = q.value("wersja");
-    const auto usun = [&] {
-        try {
-            fees::UsunPodmiot(q.connection(), kod, wersja);
-        } catch (const DbError &e) {
-            ui::messageBox(QStringLiteral("Błąd usuwania podmiotu z listy władających!\n\r")
-                               + e.message(),
-                           QStringLiteral("Błąd"), ui::Icon::Error);
-            return;
-        }
-        OtworzQP();
-    };
-    switch (fees::JakUsunac(q, Slowniki(), EdycjaDanychEGB, KodZmiany)) {
-    case fees::UsuniecieWiersza::Nic:
-        throw platform::Abort();
-    case fees::UsuniecieWiersza::PoPytaniu:
-        if (ui::messageBox(QStringLiteral("Czy usunąć dany podmiot z listy?"),
-                           QStringLiteral("Pytanie"), ui::Icon::Question, ui::btYesNo)
-            == ui::mrYes)
-            usun();
-        throw platform::Abort();
-    case fees::UsuniecieWiersza::Zabronione:
-        ui::messageBox(QStringLiteral("Operacja zabroniona !"), QStringLiteral("INFO"),
-                       ui::Icon::Information);
-        throw platform::Abort();
-    case fees::UsuniecieWiersza::Usun:
-        usun();
-        throw platform::Abort();
-    case fees::UsuniecieWiersza::Zamknij:
-        break;
-    }
-    q.edit();
-    q.field("kz").setValue(KodZmiany > 0 ? KodZmiany : 1);
-    q.post();
-    throw platform::Abort();
 }
 
 // ---- Buttons --------------------------------------------------------------------
@@ -764,35 +619,8 @@ void TfmED_podmiot::DBGridDokDblClick()
     OdswiezDokumenty();
 }
 
-void TfmED_podmiot::edDataOdExit()
-{
-    const QString tekst = edDataOd->text();
-    const QDateTime od = edDataOd->dateTime();
-    if (!od.isValid()) {
-        if (tekst.contains(QRegularExpression(QStringLiteral("\\d"))) && !TylkoOdczyt) {
-            edDataOd->setFocus();
-            ui::messageBox(QStringLiteral("Data od okresu prawa ") + tekst
-                               + QStringLiteral(" nie jest poprawną datą!"),
-                           QStringLiteral("Błąd"), ui::Icon::Error);
-        }
-        return;
-    }
-    if (TylkoOdczyt || !QP->isActive())
-        return;
-    const QDate doDnia = od.date().addYears(99);
-    if (QP->value("data_do").toDate() == doDnia && QP->value("data_od").toDate() == od.date())
-        return;
-    QP->edit();
-    if (!QP->isEditing())
-        return;
-    QP->field("data_od").setValue(od);
-    QP->field("data_do").setValue(QDateTime(doDnia, od.time()));
-}
-
 bool TfmED_podmiot::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == edDataOd && event->type() == QEvent::FocusOut)
-        edDataOdExit();
     if (watched == DBGridDok->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         DBGridDokDblClick();
         return true;

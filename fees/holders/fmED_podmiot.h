@@ -5,8 +5,8 @@
 // parcels/ListaPodmiotow.h); it writes its rows through its own statements
 // (fees/holders/ZapisPodmiotu.h), then reopens its query and finds the row
 // again. Beside it: the controls and their layout (UkladListyPodmiotow), the
-// fee calls (OplatyListyPodmiotow) and the saving decisions
-// (ZapisListyPodmiotow).
+// rows' adding, posting and deleting (WierszeListyPodmiotow), the fee calls
+// (OplatyListyPodmiotow) and the saving decisions (ZapisListyPodmiotow).
 
 #include "fees/holders/OplatyListyPodmiotow.h"
 #include "fees/holders/UkladListyPodmiotow.h"
@@ -18,6 +18,7 @@
 #include <QPoint>
 #include <functional>
 #include <map>
+#include <memory>
 
 class QAction;
 class QMenu;
@@ -28,8 +29,12 @@ class Query;
 class QueryModel;
 } // namespace platform::db
 
+class WierszeListyPodmiotow;
+
 class TfmED_podmiot : public ListaPodmiotow, public UkladListyPodmiotow {
     Q_OBJECT
+    friend class WierszeListyPodmiotow;
+
 public:
     explicit TfmED_podmiot(QWidget *parent = nullptr);
     ~TfmED_podmiot() override;
@@ -70,24 +75,15 @@ public:
     void FormActivate();
     void QPAfterOpen(platform::db::Query &q);
     void QPAfterScroll(platform::db::Query &q);
-    void QPNewRecord(platform::db::Query &q);
-    void QPAfterInsert(platform::db::Query &q);
-    void QPBeforePost(platform::db::Query &q);
-    void QPBeforeDelete(platform::db::Query &q);
     void QPCalcFields(platform::db::Query &q);
     void SpeedButton1Click();
     void btSKLADClick();
     void btHistoriaClick();
     void btDaneOsoboweClick();
     void btnCzynszeDzierzawneClick();
-    void OSOBAFIZYCZNA1Click();
-    void MALZENSTWO1Click();
-    void INSTYTUCJA1Click();
-    void PODMIOTGRUPOWY1Click();
     void Button1Click();
     void Button2Click();
     void cbxNaliczRatyClick();
-    void edDataOdExit();
     void DBGrid1CellClick(int column);
     void DBGrid1DblClick();
     void DBGridDokDblClick();
@@ -106,7 +102,6 @@ private:
     void applyReadOnly();
     void OtworzQP();
     void ZnajdzPodmiot(int kod);
-    void DodajOsobe(int rodzaj);
     void UstawPolaEGB(bool tylkoOdczyt);
     void UstawKontrolkiZamkniete(bool zamkniety);
     void PokazOplaty();
@@ -125,4 +120,6 @@ private:
     int RokSerwera_ = 0;
     // Last instalment years of the rows drawn, per opening.
     std::map<int, int> raty_;
+    // Adding, posting and deleting rows, and the period's exit.
+    std::unique_ptr<WierszeListyPodmiotow> wiersze_;
 };

@@ -131,13 +131,21 @@ void QueryModel::bindView(QTableView *view)
     connect(query_, &Query::scrolled, view, showCurrent);
     connect(this, &QAbstractItemModel::modelReset, view, showCurrent);
     connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this, showCurrent](const QModelIndex &current) {
+            [this, view, showCurrent](const QModelIndex &current) {
                 if (!query_ || !current.isValid() || current.row() == query_->recNo() - 1)
                     return;
                 try {
                     query_->setRecNo(current.row() + 1);
                 } catch (...) {
-                    showCurrent(); // the query stayed where it was (a post failed)
+                    // The query stayed where it was (a post failed), or it moved
+                    // and what follows the row could not be read (a lost
+                    // server): either way the grid highlights the row the query
+                    // is on, as the click that failed would not.
+                    showCurrent();
+                    if (query_->recNo() > 0 && view->selectionMode() != QAbstractItemView::NoSelection)
+                        view->selectionModel()->select(index(query_->recNo() - 1, 0),
+                                                       QItemSelectionModel::ClearAndSelect
+                                                           | QItemSelectionModel::Rows);
                     throw;
                 }
             });

@@ -13,6 +13,7 @@
 #include "platform/ui/DbLookupCombo.h"
 #include "platform/ui/DbMemo.h"
 #include "platform/ui/DbRadioGroup.h"
+#include "platform/ui/FieldExit.h"
 #include "platform/ui/InputFit.h"
 #include "platform/ui/Messages.h"
 #include "tests/support/TestDatabase.h"
@@ -268,6 +269,61 @@ TEST_F(EditsTest, aTextThatCannotBeWrittenStopsTheNavigatorsPost)
         nav.btnClick(DBNavigator::Post);
         EXPECT_EQ(q->state(), DatasetState::Browse);
         sql("update dz set data_in = '2023-03-01', wartosc = null, komuna = 2 where kod = 1");
+        q->requery();
+    }
+}
+
+// An edit's exit handler runs for the row typed into and for no other: when
+// the edit is left on that row, or before that row is posted while the edit
+// keeps the focus; not again when the edit is left after the list was
+// reopened on another row, not after the typing was cancelled, and not for
+// a row only looked at.
+TEST_F(EditsTest, anExitHandlerRunsOnlyForTheRowTypedInto)
+{
+    QWidget window;
+    DbDateEdit date(q.get(), "data_in", EditMask::Date, &window);
+    DBNavigator nav(q.get(), &window);
+    std::vector<int> rows; // the row current each time the handler ran
+    new FieldExit(&date, [&] { rows.push_back(q->value("kod").toInt()); });
+    const auto leave = [&] {
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(&date, &out);
+    };
+    const struct {
+        const char *what;
+        std::function<void()> after; // what follows the typing on row 1
+        std::vector<int> rows;
+        const char *stored;
+    } cases[] = {
+        {"left on its row", leave, {1}, "2024-05-06"},
+        {"posted from the navigator, the edit keeping the focus",
+         [&] {
+             nav.btnClick(DBNavigator::Post);
+             q->requeryAndLocate("kod", {2});
+             leave();
+         },
+         {1}, "2024-05-06"},
+        {"cancelled, then left",
+         [&] {
+             nav.btnClick(DBNavigator::Cancel);
+             leave();
+         },
+         {}, "2023-03-01"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        rows.clear();
+        q->first();
+        leave(); // a row looked at and left is no row typed for
+        EXPECT_TRUE(rows.empty());
+        type(date, "20240506");
+        ASSERT_EQ(q->state(), DatasetState::Edit);
+        c.after();
+        EXPECT_EQ(rows, c.rows);
+        if (q->isEditing())
+            q->post();
+        EXPECT_EQ(stored("data_in").toDate().toString(Qt::ISODate).toStdString(), c.stored);
+        sql("update dz set data_in = '2023-03-01' where kod = 1");
         q->requery();
     }
 }

@@ -3,6 +3,7 @@
 #include "platform/db/ClerkMessage.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/FieldFinishers.h"
 #include "platform/db/FieldLabels.h"
 #include "platform/db/TextChecks.h"
 #include "platform/db/query/QueryImpl.h"
@@ -131,6 +132,10 @@ void Query::cancel()
 
 void Query::post()
 {
+    if (!editing(d->state))
+        return;
+    // An edit still holding the focus finishes its field on this row first.
+    FieldFinishers::run(this);
     if (!editing(d->state))
         return;
     TextChecks::require(this);
