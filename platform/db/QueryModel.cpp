@@ -131,13 +131,24 @@ void QueryModel::bindView(QTableView *view)
     connect(query_, &Query::scrolled, view, showCurrent);
     connect(this, &QAbstractItemModel::modelReset, view, showCurrent);
     connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this, showCurrent](const QModelIndex &current) {
+            [this, view, showCurrent](const QModelIndex &current) {
                 if (!query_ || !current.isValid() || current.row() == query_->recNo() - 1)
                     return;
                 try {
                     query_->setRecNo(current.row() + 1);
                 } catch (...) {
-                    showCurrent(); // the query stayed where it was (a post failed)
+                    // A failed post leaves the query where it was: the view
+                    // goes back to that row. A move made whose handlers then
+                    // failed (a lost server) leaves it on the new row: the
+                    // view marks that one, as a click would once done, so
+                    // that the grid shows the row the fields show.
+                    if (query_->recNo() - 1 == current.row()) {
+                        if (view->selectionMode() != QAbstractItemView::NoSelection)
+                            view->selectionModel()->select(current, QItemSelectionModel::ClearAndSelect
+                                                                        | QItemSelectionModel::Rows);
+                    } else {
+                        showCurrent();
+                    }
                     throw;
                 }
             });
