@@ -1,5 +1,6 @@
 #include "app/fmSlownik_VAT.h"
 
+#include "app/IStawkiOplat.h"
 #include "app/ProcentStawki.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -23,6 +24,9 @@ TfmSlownik_VAT::TfmSlownik_VAT(QWidget *parent) : DictionaryEditor(parent)
 
     Q->BeforeDelete = [this](Query &q) { QBeforeDelete(q); };
     Q->BeforePost = [this](Query &q) { QBeforePost(q); };
+    // Open windows compute their fees with the rate saved.
+    Q->AfterPost = [](Query &) { OdswiezStawkiWszedzie(); };
+    Q->AfterDelete = [](Query &) { OdswiezStawkiWszedzie(); };
 }
 
 bool TfmSlownik_VAT::QprocentSetText(const QVariant &procent)

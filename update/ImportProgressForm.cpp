@@ -110,6 +110,8 @@ void TImportProgressForm::Zakoncz(const QString &ostatniKomunikat)
     Button1->setVisible(true);
     Button1->setDefault(true);
     Button1->setFocus();
+    // The button's row takes height: the message keeps all of its lines.
+    Dopasuj();
 }
 
 bool TImportProgressForm::Zakonczony() const { return !Button1->isHidden(); }

@@ -156,6 +156,21 @@ void TfmED_podmiot::openLookups()
         q->open();
 }
 
+// A rate saved in its dictionary: the rates are read again and the rows
+// computed with them, on the same holder; a row being edited keeps its
+// values until it is saved.
+void TfmED_podmiot::OdswiezStawki()
+{
+    if (!QP->connection())
+        return;
+    for (Query *q : {QStawki, QVAT}) {
+        q->close();
+        q->open();
+    }
+    if (QP->isActive() && !QP->isEditing() && !QP->isEmpty())
+        ZnajdzPodmiot(QP->value("kod").toInt());
+}
+
 // ---- Opening ------------------------------------------------------------------
 
 void TfmED_podmiot::showEvent(QShowEvent *event)

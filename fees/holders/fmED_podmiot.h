@@ -11,6 +11,7 @@
 #include "fees/holders/OplatyListyPodmiotow.h"
 #include "fees/holders/UkladListyPodmiotow.h"
 #include "fees/holders/Udzialy.h"
+#include "app/IStawkiOplat.h"
 #include "parcels/ListaPodmiotow.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
@@ -31,7 +32,7 @@ class QueryModel;
 
 class WierszeListyPodmiotow;
 
-class TfmED_podmiot : public ListaPodmiotow, public UkladListyPodmiotow {
+class TfmED_podmiot : public ListaPodmiotow, public UkladListyPodmiotow, public IStawkiOplat {
     Q_OBJECT
     friend class WierszeListyPodmiotow;
 
@@ -46,6 +47,7 @@ public:
     QString OpisUdzialow(Decimal &UG, Decimal &WU) override;
     void PrzeliczUdzialy() override;
     int MaxRataZaRok(int kodp) override;
+    void OdswiezStawki() override;
     // The fee-year setting (0 when it is missing or wrong, after a warning).
     static int PobierzRokOplaty();
     // The instalment viewer of a holder row.

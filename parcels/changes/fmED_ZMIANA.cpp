@@ -495,12 +495,31 @@ void TfmED_ZMIANA::RODZAJEUYTKOWANIA1Click()
 
 bool TfmED_ZMIANA::FormCloseQuery()
 {
-    if (Stan() == 0 || WybranyKod != 0 || utracona_)
+    if (Stan() == 0 || WybranyKod != 0 || utracona_ || !ZmianaWciazOtwarta())
         return true;
     platform::ui::messageBox(QStringLiteral("WYJŚCIE Z TEGO OKNA TYLKO PORZEZ MENU !"),
                              QStringLiteral("INFO"), platform::ui::Icon::Information,
                              platform::ui::btOk, 0, this);
     return false;
+}
+
+// The form's change as the server has it now: still open and held by this
+// program. One ended, abandoned or taken by another program meanwhile, or a
+// server that cannot be asked, leaves nothing that "Koniec" or "Porzucenie"
+// could do here: the window must not keep the clerk.
+bool TfmED_ZMIANA::ZmianaWciazOtwarta()
+{
+    try {
+        Query q(QZ->connection());
+        q.setSql(QStringLiteral("select stan in (0, 1) and (not :trzymana or zmiana_trzymajacy(kod) = "
+                                "pg_backend_pid()) as otwarta from M_ZMIANA where kod = :kz"));
+        q.setParam(QStringLiteral("kz"), KodZmianyFormularza());
+        q.setParam(QStringLiteral("trzymana"), trzymanie_ != nullptr);
+        q.open();
+        return !q.isEmpty() && q.value(QStringLiteral("otwarta")).toBool();
+    } catch (const DbError &) {
+        return false;
+    }
 }
 
 void TfmED_ZMIANA::FormClose()
@@ -511,9 +530,13 @@ void TfmED_ZMIANA::FormClose()
         QZ->cancel();
     QZ->close();
     if (uruchomiona_) {
-        PuscZmiane();
         KodZmiany = 0;
         uruchomiona_ = false;
+        try {
+            PuscZmiane();
+        } catch (const DbError &) {
+            // A lost connection has let go of it already.
+        }
     }
 }
 

@@ -90,6 +90,7 @@ private:
     void ZamknijPozostawione();
     void PuscZmiane();
     void ZmianaUtracona(int kod);
+    bool ZmianaWciazOtwarta();
 
     TTrzymanieZmiany *trzymanie_; // of the data module whose connection the form uses
     bool uruchomiona_ = false; // this form has put its change into KodZmiany

@@ -5,6 +5,7 @@
 #include "platform/db/FieldLink.h"
 #include "platform/db/Query.h"
 #include "platform/db/QueryModel.h"
+#include "platform/db/RelatedLists.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/DbEdit.h"
@@ -152,6 +153,12 @@ TfmED_dzialka_RGR::TfmED_dzialka_RGR(QWidget *parent)
 
     QD_RGR->BeforeOpen = [this](Query &q) { QD_RGRBeforeOpen(q); };
     QD_RGR->AfterOpen = [this](Query &q) { QD_RGRAfterOpen(q); };
+    // The count and sums go with the rows they were taken from.
+    platform::db::followList(QD_RGR, this, [this] {
+        if (!QD_RGR->isActive())
+            for (int panel : {0, 1, 3})
+                Panele[size_t(panel)]->clear();
+    });
     QD_RGR->OnCalcFields = [this](Query &q) { QD_RGRCalcFields(q); };
     QD_RGR->BeforeInsert = [this](Query &q) { QD_RGRBeforeInsert(q); };
     QD_RGR->AfterInsert = [this](Query &q) { QD_RGRAfterInsert(q); };
@@ -243,6 +250,8 @@ void TfmED_dzialka_RGR::PrzeliczSumy()
     Panele[1]->setText(QStringLiteral("SUMA:") + TekstStaly(SumaPowierzchni, Dokladnosc));
     if (WartoscCalkowita.sign() > 0)
         Panele[3]->setText(QStringLiteral("WARTOŚĆ:") + TekstStaly(WartoscCalkowita, 2) + QStringLiteral(" zł"));
+    else
+        Panele[3]->clear();
     Panele[0]->setText(QString::number(QD_RGR->recordCount()));
 }
 

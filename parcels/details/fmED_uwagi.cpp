@@ -4,6 +4,7 @@
 #include "app/dmRolvana.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "platform/db/RelatedLists.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/DbMemo.h"
 #include "platform/ui/Messages.h"
@@ -72,6 +73,12 @@ TfmED_uwagi::TfmED_uwagi(QWidget *parent)
     QM->AfterPost = [this](Query &q) { QMAfterPost(q); };
     QM->BeforeDelete = [this](Query &q) { QMBeforeDelete(q); };
     connect(QM, &Query::scrolled, this, &TfmED_uwagi::QMAfterScroll);
+    // The counts go with the remarks they counted.
+    platform::db::followList(QM, this, [this] {
+        if (!QM->isActive())
+            for (QLabel *panel : Panele)
+                panel->clear();
+    });
 }
 
 TfmED_uwagi *TfmED_uwagi::Otworz(int kodDzialki, bool tylkoOdczyt, QWidget *wlasciciel)

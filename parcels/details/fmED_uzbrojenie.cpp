@@ -6,6 +6,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/QueryModel.h"
+#include "platform/db/RelatedLists.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/DbLookupCombo.h"
@@ -98,6 +99,10 @@ TfmED_uzbrojenie::TfmED_uzbrojenie(QWidget *parent)
 
     QUZ->BeforeOpen = [this](Query &q) { QUZBeforeOpen(q); };
     QUZ->AfterOpen = [this](Query &q) { QUZAfterOpen(q); };
+    platform::db::followList(QUZ, this, [this] {
+        if (!QUZ->isActive())
+            SB->clearMessage();
+    });
     QUZ->OnCalcFields = [this](Query &q) { QUZCalcFields(q); };
     QUZ->AfterInsert = [this](Query &q) { QUZAfterInsert(q); };
     QUZ->BeforeEdit = [this](Query &q) { QUZBeforeEdit(q); };

@@ -338,8 +338,14 @@ void RelacjeDzialki::ZmianaDzialki(Query &q)
     listy.insert(listy.end(), {QDG, QWK});
     if (qrScaleniaPodzialy)
         listy.push_back(qrScaleniaPodzialy);
+    // Every sub-form names and keys the new parcel before anything is read:
+    // a read that fails leaves none of them on the last parcel.
     platform::db::followMasterRow(
-        listy, [&] { OtworzListy(q, odlozone); },
+        listy,
+        [&] {
+            PrzypiszDzialke(q);
+            OtworzListy(q, opcjonalne);
+        },
         [&] {
             ZamknijListy(false);
             odlozone_ = opcjonalne;
@@ -349,12 +355,60 @@ void RelacjeDzialki::ZmianaDzialki(Query &q)
         });
 }
 
+void RelacjeDzialki::PrzypiszDzialke(Query &q)
+{
+    const int kod = q.value(QStringLiteral("kod")).toInt();
+    const QString cnrd = q.value(QStringLiteral("Cnrd")).toString();
+    const QString id = q.value(QStringLiteral("cID")).toString();
+
+    // Documents, contracts, claims, proceedings: closed, on the parcel.
+    const std::pair<ListaObiektu *, QString> listy[] = {
+        {Dokumenty.get(), QStringLiteral("Dokumenty dla działki: ")},
+        {Umowy.get(), QStringLiteral("Umowy dla działki: ")},
+        {Roszczenia.get(), QStringLiteral("Roszczenia dla działki: ")},
+        {Postepowania.get(), QStringLiteral("Postępowania dla działki: ")}};
+    for (const auto &[lista, tytul] : listy) {
+        if (!lista)
+            continue;
+        lista->Okno()->setWindowTitle(tytul + id);
+        // Closed first: a list open would be read again for the parcel.
+        lista->Lista()->close();
+        lista->Ustaw(1, kod);
+    }
+
+    GrupyRodzajowe->KodDzialki = kod;
+    GrupyRodzajowe->OpisDzialki = u' ' + cnrd;
+    GrupyRodzajowe->PowierzchniaDzialki = liczba(q.value(QStringLiteral("pow")));
+    GrupyRodzajowe->Dokladnosc = q.value(QStringLiteral("dokl")).toInt();
+
+    OgraniczonePrawa->Obiekt = kod;
+    OgraniczonePrawa->RodzajObiektu = 1;
+    OgraniczonePrawa->OpisObiektu = QStringLiteral(" - DZIAŁKA: ") + cnrd;
+
+    Adresy->KodObrebu = q.value(QStringLiteral("ko")).toInt();
+    Adresy->Obiekt = kod;
+
+    Wyceny->RodzajObiektu = 1;
+    Wyceny->Obiekt = kod;
+    // Deleting the valuation the parcel's value came from takes the value too.
+    Wyceny->WartoscDzialki = q.value(QStringLiteral("wartosc"));
+    Wyceny->RodzajWartosci = q.value(QStringLiteral("wartosc_rodzaj"));
+    Wyceny->DataWyceny = q.value(QStringLiteral("data_wyceny"));
+    Wyceny->Tytul = QStringLiteral("DZIAŁKA:") + cnrd;
+
+    const QVariant kodSIT = q.value(QStringLiteral("kodSIT"));
+    PlanWykorzystania->KodSIT = kodSIT.isNull() ? 0 : kodSIT.toInt();
+    PlanDzialki->KodDzialki = kod;
+    Uzbrojenie->KodDzialki = kod;
+    Uwagi->UstawObiekt(kod, 10);
+    Uwagi->Rodzaje = QStringLiteral("(0,1,10)");
+    UstawPodmioty(kod);
+}
+
 void RelacjeDzialki::OtworzListy(Query &q, const std::vector<Query *> &odlozone)
 {
     const int kod = q.value(QStringLiteral("kod")).toInt();
     const QVariant kodSIT = q.value(QStringLiteral("kodSIT"));
-    const QString cnrd = q.value(QStringLiteral("Cnrd")).toString();
-    const QString id = q.value(QStringLiteral("cID")).toString();
 
     // Use plan: rows of the land-register key, reread only when open.
     const bool planOtwarty = OtwartaLubOdlozona(PlanWykorzystania->QPLAN, odlozone);
@@ -366,7 +420,7 @@ void RelacjeDzialki::OtworzListy(Query &q, const std::vector<Query *> &odlozone)
     QUZ->setParam(QStringLiteral("kd"), kod);
     QUZ->open();
 
-    OtworzSprawy(kod, id, odlozone);
+    OtworzSprawy(odlozone);
 
     QUW->close();
     QUW->setParam(QStringLiteral("kd"), kod);
@@ -374,16 +428,12 @@ void RelacjeDzialki::OtworzListy(Query &q, const std::vector<Query *> &odlozone)
     const Decimal uw = QUW->isEmpty() ? Decimal() : liczba(QUW->value(QStringLiteral("uw")));
     Label9->setText(QStringLiteral("UDZIAŁ:") + TekstStaly(uw, 6));
 
-    if (Dokumenty) {
-        Dokumenty->Okno()->setWindowTitle(QStringLiteral("Dokumenty dla działki: ") + id);
-        Dokumenty->Ustaw(1, kod);
+    if (Dokumenty)
         Dokumenty->Lista()->open();
-    }
 
     PlanDzialki->UstawDzialke(kod);
-    OtworzSzczegoly(q, kod, cnrd);
-    UstawPodmioty(kod);
-    OtworzOpcjonalne(kod, odlozone);
+    OtworzSzczegoly(kod);
+    OtworzOpcjonalne(odlozone);
     PokazPowierzchnieEG(kodSIT);
 
     if (btnWartoscKsiegowa->isVisibleTo(Okno))
@@ -397,52 +447,26 @@ void RelacjeDzialki::OtworzListy(Query &q, const std::vector<Query *> &odlozone)
     UstawPodzialy(q);
 }
 
-void RelacjeDzialki::OtworzSprawy(int kod, const QString &id, const std::vector<Query *> &odlozone)
+void RelacjeDzialki::OtworzSprawy(const std::vector<Query *> &odlozone)
 {
     // Contracts, claims and proceedings: reread only when open.
-    const std::pair<ListaObiektu *, QString> sprawy[] = {
-        {Umowy.get(), QStringLiteral("Umowy dla działki: ")},
-        {Roszczenia.get(), QStringLiteral("Roszczenia dla działki: ")},
-        {Postepowania.get(), QStringLiteral("Postępowania dla działki: ")}};
-    for (const auto &[lista, tytul] : sprawy) {
-        if (!lista)
-            continue;
-        const bool otwarta = OtwartaLubOdlozona(lista->Lista(), odlozone);
-        lista->Okno()->setWindowTitle(tytul + id);
-        lista->Ustaw(1, kod);
-        if (otwarta)
+    for (ListaObiektu *lista : {Umowy.get(), Roszczenia.get(), Postepowania.get()})
+        if (lista && OtwartaLubOdlozona(lista->Lista(), odlozone))
             lista->Lista()->open();
-    }
 }
 
-void RelacjeDzialki::OtworzSzczegoly(Query &q, int kod, const QString &cnrd)
+void RelacjeDzialki::OtworzSzczegoly(int kod)
 {
-    GrupyRodzajowe->KodDzialki = kod;
-    GrupyRodzajowe->OpisDzialki = u' ' + cnrd;
-    GrupyRodzajowe->PowierzchniaDzialki = liczba(q.value(QStringLiteral("pow")));
-    GrupyRodzajowe->Dokladnosc = q.value(QStringLiteral("dokl")).toInt();
     GrupyRodzajowe->QD_RGR->close();
     GrupyRodzajowe->QD_RGR->open();
 
-    OgraniczonePrawa->Obiekt = kod;
-    OgraniczonePrawa->RodzajObiektu = 1;
-    OgraniczonePrawa->OpisObiektu = QStringLiteral(" - DZIAŁKA: ") + cnrd;
     OgraniczonePrawa->QOPR->close();
     OgraniczonePrawa->QOPR->open();
 
     Adresy->QA->close();
-    Adresy->KodObrebu = q.value(QStringLiteral("ko")).toInt();
-    Adresy->Obiekt = kod;
     Adresy->UstawZapytanieAdresow();
     Adresy->QA->open();
 
-    Wyceny->RodzajObiektu = 1;
-    Wyceny->Obiekt = kod;
-    // Deleting the valuation the parcel's value came from takes the value too.
-    Wyceny->WartoscDzialki = q.value(QStringLiteral("wartosc"));
-    Wyceny->RodzajWartosci = q.value(QStringLiteral("wartosc_rodzaj"));
-    Wyceny->DataWyceny = q.value(QStringLiteral("data_wyceny"));
-    Wyceny->Tytul = QStringLiteral("DZIAŁKA:") + cnrd;
     Wyceny->QW->close();
     Wyceny->QW->setParam(QStringLiteral("ro"), 1);
     Wyceny->QW->setParam(QStringLiteral("obiekt"), kod);
@@ -463,16 +487,13 @@ void RelacjeDzialki::UstawPodmioty(int kod)
     Podmioty->QP->setParam(QStringLiteral("arch"), 0);
 }
 
-void RelacjeDzialki::OtworzOpcjonalne(int kod, const std::vector<Query *> &odlozone)
+void RelacjeDzialki::OtworzOpcjonalne(const std::vector<Query *> &odlozone)
 {
     // Utilities and remarks: reread only when open.
-    Uzbrojenie->KodDzialki = kod;
     if (OtwartaLubOdlozona(Uzbrojenie->QUZ, odlozone)) {
         Uzbrojenie->QUZ->close();
         Uzbrojenie->QUZ->open();
     }
-    Uwagi->UstawObiekt(kod, 10);
-    Uwagi->Rodzaje = QStringLiteral("(0,1,10)");
     if (OtwartaLubOdlozona(Uwagi->QM, odlozone)) {
         Uwagi->QM->close();
         Uwagi->QM->open();

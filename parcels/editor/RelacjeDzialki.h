@@ -126,15 +126,18 @@ protected:
 private:
     // Use plan, utilities, remarks, contracts, claims, proceedings.
     std::vector<platform::db::Query *> OpcjonalneListy() const;
+    // Gives every sub-form the parcel (its key, captions and values) without
+    // reading anything.
+    void PrzypiszDzialke(platform::db::Query &q);
     void OtworzListy(platform::db::Query &q, const std::vector<platform::db::Query *> &odlozone);
     void UtworzZapytania(platform::db::Connection *polaczenie, QObject *wlasciciel);
     void UtworzPodformularze(QWidget *wlasciciel);
     // The lists of the current parcel's matters and its optional details:
     // reread only when open (or noted open while the list was empty).
-    void OtworzSprawy(int kod, const QString &id, const std::vector<platform::db::Query *> &odlozone);
-    void OtworzOpcjonalne(int kod, const std::vector<platform::db::Query *> &odlozone);
+    void OtworzSprawy(const std::vector<platform::db::Query *> &odlozone);
+    void OtworzOpcjonalne(const std::vector<platform::db::Query *> &odlozone);
     // The details every parcel shows: groups, rights, addresses, valuations.
-    void OtworzSzczegoly(platform::db::Query &q, int kod, const QString &cnrd);
+    void OtworzSzczegoly(int kod);
     void UstawPodmioty(int kod);
     void PokazPowierzchnieEG(const QVariant &kodSIT);
 

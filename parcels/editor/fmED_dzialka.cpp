@@ -619,7 +619,9 @@ void TfmED_dzialka::UstawAkcjeRelacji()
 
 void TfmED_dzialka::PokazPodformularz(QWidget *forma)
 {
-    if (!QD->isActive() || QD->isEmpty())
+    // A sub-form lists a saved parcel's rows: none while the list is empty
+    // or a new parcel is typed in (its lists are closed then).
+    if (!QD->isActive() || QD->isEmpty() || QD->state() == platform::db::DatasetState::Insert)
         return;
     forma->show();
     forma->raise();
@@ -636,7 +638,7 @@ void TfmED_dzialka::DBGrid1DblClick() { PokazPodformularz(GrupyRodzajowe); }
 
 void TfmED_dzialka::DBGrid3DblClick()
 {
-    if (!QD->isActive() || QD->isEmpty())
+    if (!QD->isActive() || QD->isEmpty() || QD->state() == platform::db::DatasetState::Insert)
         return;
     Adresy->OgraniczMiejscowosci();
     Adresy->QM->open();

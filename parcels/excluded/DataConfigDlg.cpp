@@ -4,7 +4,6 @@
 #include "app/dmRolvana.h"
 #include "parcels/excluded/PrzelacznikiGrup.h"
 #include "parcels/excluded/RapDzialkiWylaczoneGrupyRej.h"
-#include "platform/db/ClerkMessage.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/CheckListBox.h"
 #include "platform/ui/Messages.h"
@@ -138,8 +137,9 @@ bool TDataConfigDlg::ZastosujWybor()
         ui::WaitCursor kursor;
         ZapiszPrzelaczniki(dmRolvana->ADO, wybor);
     } catch (const platform::db::DbError &e) {
-        ui::error(QStringLiteral("Błąd aktualizacji grup rejestrowych!\n") +
-                  platform::db::clerkMessage(e.sqlState(), e.message()));
+        // The error's text is the clerk's already: a server refusal keeps
+        // what it named (the change and operator holding a row).
+        ui::error(QStringLiteral("Błąd aktualizacji grup rejestrowych!\n") + e.message());
         return false;
     }
     btnZastosuj->setEnabled(false);

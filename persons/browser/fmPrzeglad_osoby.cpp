@@ -14,6 +14,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/QueryModel.h"
+#include "platform/db/RelatedLists.h"
 #include "platform/db/StoredProc.h"
 #include "platform/report/PrintOutput.h"
 #include "platform/ui/DBGrid.h"
@@ -422,6 +423,7 @@ void TfmPrzeglad_osoby::CzytajOsoby()
     const QVariantList zaznaczone = DBGrid1->markedValues(QStringLiteral("kod"));
     QOsoby->close();
     QOsoby->setParam(QStringLiteral("kop"), Kop);
+    UstawStatus(0, QString());
     QOsoby->open();
     UstawStatus(0, QStringLiteral("OSÓB:") + QString::number(QOsoby->recordCount()));
     if (biezaca.isValid())
@@ -444,16 +446,22 @@ void TfmPrzeglad_osoby::UstawStatus(int panel, const QString &tekst)
     Panele[panel]->repaint();
 }
 
+// A list's count and sums go with it.
 void TfmPrzeglad_osoby::ZamknijDzialki()
 {
-    if (QDzialki->isActive())
-        QDzialki->close();
+    if (!QDzialki->isActive())
+        return;
+    QDzialki->close();
+    UstawStatus(1, QString());
+    UstawStatus(2, QString());
 }
 
 void TfmPrzeglad_osoby::ZamknijUdzialy()
 {
-    if (QUdzialy->isActive())
-        QUdzialy->close();
+    if (!QUdzialy->isActive())
+        return;
+    QUdzialy->close();
+    UstawStatus(2, QString());
 }
 
 void TfmPrzeglad_osoby::UsunWybraneOsoby()
@@ -526,6 +534,15 @@ void TfmPrzeglad_osoby::btDzialkiClick()
     UstawStatus(2, QStringLiteral("PRZYGOTOWANIE DANYCH.PROSZĘ CZEKAĆ..."));
     QApplication::processEvents();
     NaKoniec usun([this] { UsunWybraneOsoby(); });
+    // A failed read leaves neither the wait nor the last count on show.
+    platform::db::followMasterRow({QDzialki}, [this] { CzytajDzialki(); }, [this] {
+        UstawStatus(1, QString());
+        UstawStatus(2, QString());
+    });
+}
+
+void TfmPrzeglad_osoby::CzytajDzialki()
+{
     if (!SzukajDzialek()) {
         UstawStatus(2, QString());
         return;
@@ -610,9 +627,9 @@ void TfmPrzeglad_osoby::ZestawienieUdzialow(int kodZasobu)
                        ui::mrOk, this);
         return;
     }
-    UstawStatus(2, QStringLiteral("GENEROWANIE ZESTAWIENIA.PROSZĘ CZEKAĆ..."));
     ZamknijDzialki();
     ZamknijUdzialy();
+    UstawStatus(2, QStringLiteral("GENEROWANIE ZESTAWIENIA.PROSZĘ CZEKAĆ..."));
     DBGrid3->setFixedHeight(250);
     lbGenerowanie->show();
     QApplication::processEvents();
@@ -620,6 +637,12 @@ void TfmPrzeglad_osoby::ZestawienieUdzialow(int kodZasobu)
         lbGenerowanie->hide();
         UsunWybraneOsoby();
     });
+    platform::db::followMasterRow({QUdzialy}, [&] { CzytajUdzialy(KodRodzajuZasobu); },
+                                  [this] { UstawStatus(2, QString()); });
+}
+
+void TfmPrzeglad_osoby::CzytajUdzialy(int KodRodzajuZasobu)
+{
     if (!SzukajDzialek()) {
         UstawStatus(2, QString());
         return;

@@ -88,6 +88,10 @@ private:
     bool SzukajDzialek();
     bool SprawdzDaty(persons::DatyPrawa &daty);
     void UsunWybraneOsoby();
+    // The parcels of the chosen persons and the stock shares of those
+    // parcels, read into their grids with their counts and sums.
+    void CzytajDzialki();
+    void CzytajUdzialy(int KodRodzajuZasobu);
     void ZamknijDzialki();
     void ZamknijUdzialy();
     void UstawStatus(int panel, const QString &tekst);

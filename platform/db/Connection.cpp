@@ -261,6 +261,18 @@ DbError Connection::statementFailed(const QSqlError &error)
     return e;
 }
 
+DbError Connection::statementFailed(const DbError &error)
+{
+    const QSqlError asDriver(QString(), error.message(), QSqlError::StatementError, error.sqlState());
+    if (serverGone(asDriver))
+        return statementFailed(asDriver);
+    if (inTransaction_ && firstError_.isEmpty() && !error.sqlState().isEmpty()) {
+        firstError_ = error.message();
+        firstErrorState_ = error.sqlState();
+    }
+    return error;
+}
+
 void Connection::exec(const QString &sql)
 {
     ensureOpen();

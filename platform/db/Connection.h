@@ -85,6 +85,9 @@ public:
     // throw. A lost server closes the connection and is reported as such; the
     // first error of a transaction is kept for its commit.
     DbError statementFailed(const QSqlError &error);
+    // The same for an error already in the clerk's words (a statement run
+    // through libpq): its text is kept, never told over again.
+    DbError statementFailed(const DbError &error);
     QString connectionName() const { return name_; }
 
     // The server's name of the connected role (session_user).

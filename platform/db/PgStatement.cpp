@@ -1,7 +1,5 @@
 #include "platform/db/PgStatement.h"
 
-#include <QSqlError>
-
 #include "platform/db/ClerkMessage.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -189,9 +187,9 @@ PgResultPtr PgStatement::run(Connection *connection, const QString &sql, const P
         return runOn(conn, statements, params, timeoutMs);
     } catch (const DbError &e) {
         // The connection decides: a lost server closes it and says so, and
-        // the first error of a transaction is kept for its commit.
-        throw connection->statementFailed(
-            QSqlError(QString(), e.message(), QSqlError::StatementError, e.sqlState()));
+        // the first error of a transaction is kept for its commit. The text
+        // is the clerk's already (a raised one the program's own).
+        throw connection->statementFailed(e);
     }
 }
 

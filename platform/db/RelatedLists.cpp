@@ -21,4 +21,10 @@ void followMasterRow(const std::vector<Query *> &lists, const std::function<void
     }
 }
 
+void followList(Query *list, QObject *receiver, std::function<void()> shown)
+{
+    for (auto signal : {&Query::opened, &Query::rowsReset, &Query::closed})
+        QObject::connect(list, signal, receiver, shown);
+}
+
 } // namespace platform::db

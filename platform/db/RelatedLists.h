@@ -11,6 +11,8 @@
 #include <functional>
 #include <vector>
 
+class QObject;
+
 namespace platform::db {
 
 class Query;
@@ -19,5 +21,12 @@ class Query;
 // error go on.
 void followMasterRow(const std::vector<Query *> &lists, const std::function<void()> &reopen,
                      const std::function<void()> &cleared = {});
+
+// What a window shows beside a list's rows (a count in its footer, sums)
+// follows the list: shown runs, for as long as receiver lives, whenever the
+// list is opened, re-read or closed, once its controls hear of it (a list
+// closed while its controls are quiet tells them when they are enabled). A
+// list closed by a failed move so takes its count with it.
+void followList(Query *list, QObject *receiver, std::function<void()> shown);
 
 } // namespace platform::db

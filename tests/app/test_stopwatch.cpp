@@ -39,12 +39,15 @@ TEST(StopWatch, TicksShowTheElapsedTimeInTheLabel)
     watch.setIsRunning(true);
     EXPECT_TRUE(watch.IsRunning());
     EXPECT_EQ(started, 1);
-    QTest::qWait(30);
-    ASSERT_FALSE(elapsed.isEmpty());
+    // The ticks themselves are awaited, however busy the machine.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !elapsed.isEmpty(); }, 10000));
     EXPECT_EQ(label.text(), elapsed.last());
-    EXPECT_NE(label.text(), "00:00:00:000");
     EXPECT_TRUE(QRegularExpression(R"(^00:00:\d\d:\d\d\d$)").match(label.text()).hasMatch())
         << label.text().toStdString();
+    // Later ticks show more time passed.
+    const QString first = elapsed.last();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return label.text() > first; }, 10000)) << first.toStdString();
+    EXPECT_EQ(label.text(), elapsed.last());
 }
 
 TEST(StopWatch, StoppingThroughIsRunningResetsTheLabelAndKeepsTheTime)

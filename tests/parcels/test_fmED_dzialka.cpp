@@ -5,7 +5,11 @@
 #include "tests/parcels/EdytorDzialekTest.h"
 #include "tests/support/TestText.h"
 
+#include "app/fmSlownik_VAT.h"
+
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollBar>
 
 namespace {
@@ -449,6 +453,45 @@ TEST_F(EdytorDzialekTest, KoniecZmianyPytaONiezapisanaEdycje)
     EXPECT_EQ(KodZmiany, 0);
     EXPECT_EQ(tekst(QStringLiteral("select stan from M_ZMIANA where kod = %1").arg(kz)), "2");
     EXPECT_EQ(tekst("select coalesce(nr_inwentarzowy, '-') from M_DZIALKA where kod = 90001"), "-");
+}
+
+// "Słownik" > "Stawki procentowe opłat" changes the 1 % rate while the
+// parcel editor is open: the holders' fees in it follow at once, on the
+// holder the clerk was on.
+TEST_F(EdytorDzialekTest, StawkaZmienionaWSlownikuWOtwartymEdytorze)
+{
+    TfmED_dzialka *f = edytorZMenu(QStringLiteral("d.kod = 90001"));
+    ASSERT_NE(f, nullptr);
+    platform::db::Query *qp = f->Podmioty->QP;
+    ASSERT_TRUE(qp->locate(QStringLiteral("kod"), {91003}));
+    const auto oplata = [qp](int kodp) {
+        return qp->lookup(QStringLiteral("kod"), {kodp}, QStringLiteral("cOplata")).toString().toStdString();
+    };
+    ASSERT_EQ(oplata(91001), "1000.0000");
+    ASSERT_EQ(oplata(91002), "3000.0000");
+    ASSERT_EQ(oplata(91003), "500.0000");
+
+    const auto przywroc = qScopeGuard([] { EdycjaSlownikow = false; });
+    EdycjaSlownikow = true;
+    TfmMenuG menu;
+    menu.FormActivate();
+    menu.Akcja(QStringLiteral("Action10"))->trigger();
+    TfmSlownik_VAT *slownik = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *s = qobject_cast<TfmSlownik_VAT *>(w); s && s->isVisible())
+            slownik = s;
+    ASSERT_NE(slownik, nullptr);
+    ASSERT_TRUE(slownik->Q->locate(QStringLiteral("opis"), {QStringLiteral("STAWKA 1%")}));
+    slownik->Q->edit();
+    slownik->Q->field(QStringLiteral("procent")).setText(QStringLiteral("2"));
+    slownik->btZapisz->click();
+    slownik->close();
+
+    EXPECT_EQ(oplata(91001), "2000.0000");
+    EXPECT_EQ(oplata(91002), "3000.0000");
+    EXPECT_EQ(oplata(91003), "1000.0000");
+    EXPECT_EQ(qp->value(QStringLiteral("kod")).toInt(), 91003);
+    sql("update M_SLOWNIK set procent = '1' where typ = 21 and opis = 'STAWKA 1%'");
 }
 
 } // namespace

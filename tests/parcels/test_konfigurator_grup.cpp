@@ -12,6 +12,7 @@
 #include "platform/ui/ModalResult.h"
 #include "tests/app/AppDatabase.h"
 #include "tests/sql/SqlHelpers.h"
+#include "tests/support/TestDatabase.h"
 #include "tests/support/WhenModal.h"
 
 #include <QCheckBox>
@@ -220,6 +221,41 @@ TEST_F(KonfiguratorTest, BladZapisuNicNieZmienia)
     d.btnAnuluj->click();
     EXPECT_FALSE(d.isVisible());
     sql(QStringLiteral("drop trigger t_odmowa on M_PODMIOT; drop function t_odmowa();"));
+}
+
+// Another clerk's open change holds a holder row of the group: the switch
+// is refused with what the server said, the change and its operator named,
+// and nothing is switched.
+TEST_F(KonfiguratorTest, WierszOtwartejZmianyInnegoUrzednika)
+{
+    const platform::db::ConnectionParams administrator = testsupport::createOperator(
+        databaseName(), QStringLiteral("kg_administrator"), QStringLiteral("Haslo-KG-1"),
+        {QStringLiteral("m_przeglad"), QStringLiteral("m_adm")});
+    platform::db::Connection urzednik;
+    urzednik.setParams(testsupport::createOperator(databaseName(), QStringLiteral("kg_urzednik"),
+                                                   QStringLiteral("Haslo-KG-2"),
+                                                   {QStringLiteral("m_przeglad"), QStringLiteral("m_zmiana")}));
+    urzednik.open();
+    const int zmiana = intOf(urzednik, "insert into M_ZMIANA (stan, opis) values (1, 'kg') returning kod");
+    sqltest::exec(urzednik, QStringLiteral("update M_PODMIOT set kz2 = %1 where grupa = 3 and kz is null").arg(zmiana));
+    dm->ADO->close();
+    dm->ADO->setParams(administrator);
+    dm->ADO->open();
+
+    ScriptedResponder odpowiedzi;
+    przezMenu([&](TDataConfigDlg *d) {
+        d->clbGrupy->setChecked(wiersz(*d, 3), false);
+        d->btnZastosuj->click();
+        d->btnAnuluj->click();
+    });
+    ASSERT_EQ(odpowiedzi.shown().size(), 1u);
+    const QString tekst = odpowiedzi.shown()[0].text;
+    EXPECT_TRUE(tekst.startsWith(QStringLiteral("Błąd aktualizacji grup rejestrowych!\nWiersze należą do otwartej "
+                                                 "zmiany: ")))
+        << tekst.toStdString();
+    EXPECT_TRUE(tekst.contains(QStringLiteral("zmiana %1 operatora kg_urzednik").arg(zmiana))) << tekst.toStdString();
+    EXPECT_EQ(wylaczone(3), 0);
+    sqltest::exec(urzednik, QStringLiteral("update M_ZMIANA set stan = 2 where kod = %1").arg(zmiana));
 }
 
 // Holder rows added to a switched-off group, or moved into it, join it off;

@@ -20,6 +20,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/QueryModel.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/DBNavigator.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Messages.h"
 #include "tests/app/AppDatabase.h"
@@ -30,6 +31,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -343,8 +345,9 @@ TEST_F(RelacjeDzialkiTest, PustaListaIPrzegladanie)
 
 // Obiekty › Działki, Szukaj; the server stops while the clerk moves from
 // parcel to parcel: the parcel moved to shows none of the last one's rows,
-// and once the server is back the next move shows every list again, the
-// optional ones included.
+// its sub-forms name it (the contracts' caption, the valuations' parcel) and
+// count nothing (the remarks' footer), and once the server is back the next
+// move shows every list again, the optional ones included.
 TEST_F(RelacjeDzialkiTest, PrzejscieBezSerwera)
 {
     ZarejestrujModulDzialek();
@@ -358,19 +361,21 @@ TEST_F(RelacjeDzialkiTest, PrzejscieBezSerwera)
     ASSERT_EQ(panele(f), wszystkie);
     const auto serwerWraca = qScopeGuard([this] { odetnijSerwer(false); });
 
+    ASSERT_NE(f->Umowy, nullptr);
+    ASSERT_EQ(f->Uwagi->Panele[0]->text(), "Uwag:2");
     struct Krok {
         const char *opis;
         bool serwer;
         int wiersz, kod;
-        std::string panele, siatki, udzial;
+        std::string panele, siatki, udzial, uwagi;
     };
     const Krok kroki[] = {
-        {"92001 to 92002, server gone", false, 1, 92002, "||||||", "0 0 0 0 0 0", ""},
-        {"on to 92003, still gone", false, 2, 92003, "||||||", "0 0 0 0 0 0", ""},
-        {"back to 92001, server back", true, 0, 92001, wszystkie, "2 1 1 2 1 2", "UDZIAŁ:0,500000"},
-        {"92001 to 92003, gone again", false, 2, 92003, "||||||", "0 0 0 0 0 0", ""},
+        {"92001 to 92002, server gone", false, 1, 92002, "||||||", "0 0 0 0 0 0", "", ""},
+        {"on to 92003, still gone", false, 2, 92003, "||||||", "0 0 0 0 0 0", "", ""},
+        {"back to 92001, server back", true, 0, 92001, wszystkie, "2 1 1 2 1 2", "UDZIAŁ:0,500000", "Uwag:2"},
+        {"92001 to 92003, gone again", false, 2, 92003, "||||||", "0 0 0 0 0 0", "", ""},
         {"on to 92002, back", true, 1, 92002, "DOK:0|R.UŻ.:0|ADR:0|OPR:0|WYC:0||OSÓB:0", "0 0 0 0 0 0",
-         "UDZIAŁ:0,000000"},
+         "UDZIAŁ:0,000000", "Uwag:0"},
     };
     for (const Krok &k : kroki) {
         SCOPED_TRACE(k.opis);
@@ -386,6 +391,10 @@ TEST_F(RelacjeDzialkiTest, PrzejscieBezSerwera)
         EXPECT_EQ(siatki(f), k.siatki);
         EXPECT_EQ(f->Label9->text().toStdString(), k.udzial);
         EXPECT_EQ(f->DBText1->text(), ""); // no land-register area for these parcels
+        EXPECT_EQ(f->Uwagi->Panele[0]->text().toStdString(), k.uwagi);
+        EXPECT_EQ(f->Umowy->Okno()->windowTitle(), "Umowy dla działki: " + f->cID());
+        EXPECT_EQ(f->Wyceny->Obiekt, k.kod);
+        EXPECT_EQ(f->Wyceny->Tytul, "DZIAŁKA:" + f->QD->value(QStringLiteral("Cnrd")).toString());
         if (k.serwer)
             continue;
         for (const platform::db::Query *l : f->ListyRelacji())
@@ -398,6 +407,61 @@ TEST_F(RelacjeDzialkiTest, PrzejscieBezSerwera)
     EXPECT_EQ(podpisy(f),
               "Plan wyk.:2024|Uzbrojenie:1|Uwagi:2|Ogr.prawa rzecz.:2|Umowy:0|Roszczenia:0|Postępowania:0");
     EXPECT_TRUE(f->btnWartoscKsiegowa->font().bold());
+}
+
+// The server stops while the clerk moves to the next holder in the holder
+// grid: the grid marks the holder the list moved to, the one whose fields
+// the holder list shows.
+TEST_F(RelacjeDzialkiTest, NastepnyWladajacyBezSerwera)
+{
+    ZarejestrujModulDzialek();
+    TfmMenuG menu;
+    TfmED_dzialka *f = testsupport::edytorDzialekZMenu(menu, QStringLiteral("d.kod = 92001"));
+    ASSERT_NE(f, nullptr);
+    const QPointer<TfmED_dzialka> okno = f;
+    const auto zamknij = qScopeGuard([&] { delete okno.data(); });
+    ui::DBGrid *g = f->DBGrid6;
+    platform::db::Query *qp = f->Podmioty->QP;
+    ASSERT_EQ(qp->recordCount(), 2);
+    ASSERT_EQ(qp->recNo(), 1);
+
+    const auto serwerWraca = qScopeGuard([this] { odetnijSerwer(false); });
+    odetnijSerwer(true);
+    ui::ScriptedResponder okna;
+    const QPoint punkt = g->visualRect(g->model()->index(1, 3)).center();
+    ui::deliverGuarded([&] {
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, punkt);
+        return true;
+    });
+    ASSERT_EQ(okna.shown().size(), 1u);
+    EXPECT_EQ(okna.shown()[0].text, "Utracono połączenie z serwerem bazy danych.");
+    ASSERT_EQ(qp->recNo(), 2);
+    EXPECT_EQ(g->currentIndex().row(), 1);
+    const QModelIndexList zaznaczone = g->selectionModel()->selectedRows();
+    ASSERT_EQ(zaznaczone.size(), 1);
+    EXPECT_EQ(zaznaczone[0].row(), 1);
+}
+
+// "Wyceny" while no saved parcel is current (the list empty, or a new
+// parcel being typed in) opens nothing: the valuations still name the last
+// parcel shown.
+TEST_F(RelacjeDzialkiTest, WycenyBezDzialki)
+{
+    KodZmiany = sqltest::intOf(*dmRolvana->ADO, "insert into M_ZMIANA (stan) values (1) returning kod");
+    const auto bezZmiany = qScopeGuard([] { KodZmiany = 0; });
+    for (const char *warunek : {"d.kod = -1", "d.ko = 9201"}) {
+        SCOPED_TRACE(warunek);
+        TfmED_dzialka *f = otworz(QStringLiteral("d.ko = 9201"));
+        ASSERT_EQ(f->QD->value("kod").toInt(), 92001);
+        szukaj(f, QString::fromLatin1(warunek));
+        ui::ScriptedResponder okna({ui::mrYes});
+        f->DBN->btnClick(ui::DBNavigator::Insert);
+        ASSERT_EQ(f->QD->state(), platform::db::DatasetState::Insert);
+        f->BitBtn2->click();
+        EXPECT_FALSE(f->Wyceny->isVisible());
+        f->QD->cancel();
+        delete f;
+    }
 }
 
 } // namespace

@@ -139,10 +139,11 @@ TEST_F(ZmianaPoOdnowieniu, ZmianaWzietaPrzezInnyProgramNieDostajeZapisu)
         ASSERT_EQ(f->QD->state(), platform::db::DatasetState::Edit);
         f->DBN->btnClick(ui::DBNavigator::Post);
         EXPECT_EQ(tekst("select wartosc::numeric(14,2)::text from M_DZIALKA where kod = 90001"), "150000.00");
-        // Neither ended nor abandoned from here, and the form closes.
+        // Neither ended nor abandoned from here, and Escape closes the form.
         EXPECT_FALSE(zmiana->mmKON->isEnabled());
         EXPECT_FALSE(zmiana->mmPORZ->isEnabled());
-        zmiana->close();
+        QApplication::setActiveWindow(zmiana);
+        QTest::keyClick(zmiana->focusWidget() ? zmiana->focusWidget() : zmiana, Qt::Key_Escape);
         EXPECT_FALSE(zmiana->isVisible());
         for (const auto &box : boxes.shown())
             ADD_FAILURE() << "the clerk was shown: " << box.text.toStdString();
@@ -151,6 +152,46 @@ TEST_F(ZmianaPoOdnowieniu, ZmianaWzietaPrzezInnyProgramNieDostajeZapisu)
     EXPECT_EQ(wartosc(QStringLiteral("select count(*) from M_DZIALKA where kz2 = %1 or kz1 = %1").arg(kz)).toInt(), 0);
     EXPECT_EQ(wartosc(QStringLiteral("select count(*) from M_PODMIOT where kz2 = %1 or kz1 = %1").arg(kz)).toInt(), 0);
     EXPECT_EQ(wartosc(QStringLiteral("select stan from M_ZMIANA where kod = %1").arg(kz)).toInt(), 1);
+}
+
+// The server stops while the clerk's change is open: nothing can end or
+// abandon it from here, and Escape closes the form all the same. The change
+// stays open on the server, to be offered at the next start.
+TEST_F(ZmianaPoOdnowieniu, BezSerweraEscapeZamykaFormularz)
+{
+    ScriptedResponder boxes;
+    platform::db::ConnectionParams serwer = admin();
+    serwer.database = QStringLiteral("postgres");
+    platform::db::Connection postgres;
+    postgres.setParams(serwer);
+    postgres.open();
+    const auto wpusc = [&](bool tak) {
+        sqltest::exec(postgres, QStringLiteral("alter database %1 allow_connections %2")
+                                    .arg(databaseName(), tak ? "true" : "false"));
+    };
+    const auto serwerWraca = qScopeGuard([&] { wpusc(true); });
+    int kz = 0;
+    bool zamkniety = false;
+    wFormularzuZMenu([&](TfmED_ZMIANA *zmiana) {
+        zmiana->QZ->field(QStringLiteral("rodzaj")).setValue(wartosc("select min(kod) from M_SLOWNIK where typ = 20"));
+        zmiana->QZ->field(QStringLiteral("kdok")).setValue(wartosc("select min(kod) from M_DOKUMENT"));
+        zmiana->mmSTARTClick();
+        kz = zmiana->KodZmianyFormularza();
+        ASSERT_GE(kz, 2);
+        wpusc(false);
+        zakonczSesjeProgramu(wartosc("select pg_backend_pid()").toInt());
+
+        boxes.clear(); // the changes an earlier test left open were offered at the start
+        QApplication::setActiveWindow(zmiana);
+        QTest::keyClick(zmiana->focusWidget() ? zmiana->focusWidget() : zmiana, Qt::Key_Escape);
+        zamkniety = !zmiana->isVisible();
+        for (const auto &box : boxes.shown())
+            ADD_FAILURE() << "the clerk was shown: " << box.text.toStdString();
+        wpusc(true);
+    });
+    EXPECT_TRUE(zamkniety);
+    EXPECT_EQ(KodZmiany, 0);
+    EXPECT_EQ(zAdministratora(QStringLiteral("select stan from M_ZMIANA where kod = %1").arg(kz)).toInt(), 1);
 }
 
 } // namespace

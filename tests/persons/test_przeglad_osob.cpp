@@ -15,6 +15,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/StoredProc.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Messages.h"
 #include "tests/app/AppDatabase.h"
 #include "tests/persons/PrzegladOsobFixture.h"
@@ -30,6 +31,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -348,6 +350,49 @@ TEST_F(PrzegladOsob, theChosenPersonsEveryOneTheSelectedOnesAndNoneAfterTheLandU
     EXPECT_EQ(p->Panele[1]->text(), QStringLiteral("DZ:1"));
     delete p;
     EXPECT_EQ(ile("T_WYBOR"), 0);
+}
+
+// The server goes away before "Działki" is pressed again: the message is
+// shown, and the status bar keeps neither the wait nor the last list's count
+// and sums beside the empty list; with the server back the list comes again.
+TEST_F(PrzegladOsob, aFailedReadOfTheParcelsLeavesNothingOfTheLastOne)
+{
+    TfmPrzeglad_osoby *p = szukaj([](TfmFiltr_osoba *f) { f->cbNazwisko->setEditText("%"); });
+    ASSERT_NE(p, nullptr);
+    p->btDzialki->click();
+    ASSERT_EQ(p->Panele[1]->text(), QStringLiteral("DZ:3"));
+    ASSERT_FALSE(p->Panele[2]->text().isEmpty());
+
+    // From the server's own database: a database's connections are not
+    // refused from inside it.
+    platform::db::ConnectionParams serwer = admin();
+    serwer.database = QStringLiteral("postgres");
+    platform::db::Connection administrator;
+    administrator.setParams(serwer);
+    administrator.open();
+    const auto wpusc = [&](bool tak) {
+        sqltest::exec(administrator, QStringLiteral("alter database %1 allow_connections %2")
+                                         .arg(databaseName(), tak ? "true" : "false"));
+    };
+    const auto serwerWraca = qScopeGuard([&] { wpusc(true); });
+    wpusc(false);
+    const int pid = intOf(c(), "select pg_backend_pid()");
+    sqltest::exec(administrator, QStringLiteral("select pg_terminate_backend(%1, 5000)").arg(pid));
+
+    ScriptedResponder okna;
+    platform::ui::deliverGuarded([&] {
+        p->btDzialki->click();
+        return true;
+    });
+    ASSERT_EQ(okna.shown().size(), 1u);
+    EXPECT_EQ(okna.shown()[0].text, QStringLiteral("Utracono połączenie z serwerem bazy danych."));
+    EXPECT_FALSE(p->QDzialki->isActive());
+    EXPECT_EQ(p->Panele[1]->text(), QString());
+    EXPECT_EQ(p->Panele[2]->text(), QString());
+
+    wpusc(true);
+    p->btDzialki->click();
+    EXPECT_EQ(p->Panele[1]->text(), QStringLiteral("DZ:3"));
 }
 
 TEST_F(PrzegladOsob, stockSharesForTheOneStockKindAndThroughTheMenu)

@@ -226,6 +226,16 @@ TEST(ImportProgressForm, TheEndOfAStepStopsTheClockAndShowsTheWholeMessage)
         EXPECT_LE(l->geometry().right(), okno.contentsRect().right());
         EXPECT_GE(l->height(), l->heightForWidth(l->width()));
         EXPECT_GT(l->heightForWidth(l->width()), l->fontMetrics().height()) << "wrapped over lines";
+
+        // The box answered, the worker ends: "Zamknij" comes below, and the
+        // message keeps every line.
+        okno.Zakoncz(tekst);
+        QApplication::processEvents();
+        EXPECT_EQ(okno.lblMsg2->text(), tekst);
+        ASSERT_TRUE(okno.Button1->isVisible());
+        EXPECT_GE(l->height(), l->heightForWidth(l->width()));
+        EXPECT_LE(l->geometry().bottom(), okno.Button1->geometry().top());
+        EXPECT_LE(okno.Button1->geometry().bottom(), okno.contentsRect().bottom());
     }
 }
 
