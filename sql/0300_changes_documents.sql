@@ -118,6 +118,93 @@ create or replace function zmiana_tabele_stemplowane()
 $$;
 select db_function_right('zmiana_tabele_stemplowane', 'brak');
 
+-- How abandoning a change treats each table whose rows carry changes,
+-- worked out from the catalogue when the schema is loaded or upgraded
+-- (zmiana_tabele_przelicz, run by rejestr_stemple_wyzwalacze), so that an
+-- abandonment reads no catalogue: its level in the foreign keys (0 for a
+-- table no other refers to, else one above the highest table referring to
+-- it; rows go in its order, come back in the reverse), the columns put back,
+-- the test that a row it made is referred to by a register row that stays
+-- (odwolania), and the references from tables without stamps (odmowy).
+create table if not exists zmiana_tabele_rejestru (
+  nazwa     text primary key,
+  tabela    oid not null,
+  kz        boolean not null,
+  kz1       boolean not null,
+  kz2       boolean not null,
+  klucz     text,
+  historia  text,
+  poziom    integer not null,
+  kolumny   text not null,
+  wartosci  text not null,
+  odwolania text,
+  odmowy    jsonb not null
+);
+select db_table_right('zmiana_tabele_rejestru', 'brak');
+
+create or replace function zmiana_tabele_przelicz() returns void
+  language plpgsql set search_path = public, pg_temp as $$
+declare
+  -- A row that stays (not made in the change) refers to m: as it is, or,
+  -- for a row the change took, as the change found it.
+  zostaje constant text :=
+    '(exists (select 1 from public.%1$I r where r.%2$I = m.%3$I%4$s and not exists (select 1 from public.zmiana_stemple b '
+    'where b.zmiana = $1 and b.tabela = %1$L and b.kod = r.kod and b.wiersz is not null)) '
+    'or exists (select 1 from public.zmiana_stemple b where b.zmiana = $1 and b.tabela = %1$L '
+    'and b.wiersz is not null and b.wiersz ->> %2$L = m.%3$I::text))';
+begin
+  delete from public.zmiana_tabele_rejestru;
+  with recursive s as (select * from public.zmiana_tabele_stemplowane()),
+  k as (
+    select c.conrelid as dziecko, c.confrelid as rodzic
+      from pg_catalog.pg_constraint c
+     where c.contype = 'f' and c.conrelid <> c.confrelid
+       and c.conrelid in (select s.tabela from s) and c.confrelid in (select s.tabela from s)
+    union
+    select a.attrelid, 'public.m_adres'::regclass
+      from public.zmiana_adresy() a
+     where 'public.m_adres'::regclass in (select s.tabela from s)),
+  p(tabela, poziom) as (
+    select s.tabela, 0 from s
+    union all
+    select k.rodzic, p.poziom + 1 from p join k on k.dziecko = p.tabela where p.poziom < 64)
+  insert into public.zmiana_tabele_rejestru
+  select s.nazwa, s.tabela, s.kz, s.kz1, s.kz2, s.klucz,
+         (select h.relname from pg_catalog.pg_class h where h.oid = s.historia),
+         (select max(p.poziom) from p where p.tabela = s.tabela),
+         (select string_agg(format('%I', a.attname), ', ' order by a.attnum) from pg_catalog.pg_attribute a
+           where a.attrelid = s.tabela and a.attnum > 0 and not a.attisdropped and a.attgenerated = ''
+             and a.attname <> 'kod' and (s.klucz <> 'kopia' or a.attname <> 'kop')),
+         (select string_agg(format('r.%I', a.attname), ', ' order by a.attnum) from pg_catalog.pg_attribute a
+           where a.attrelid = s.tabela and a.attnum > 0 and not a.attisdropped and a.attgenerated = ''
+             and a.attname <> 'kod' and (s.klucz <> 'kopia' or a.attname <> 'kop')),
+         (select string_agg(w.warunek, ' or ')
+            from (select format(zostaje, r.relname, a.attname, b.attname,
+                                case when c.conrelid = c.confrelid then ' and r.kod <> all ($2)' else '' end) as warunek
+                    from pg_catalog.pg_constraint c
+                    join pg_catalog.pg_class r on r.oid = c.conrelid
+                    join pg_catalog.pg_attribute a on a.attrelid = c.conrelid and a.attnum = c.conkey[1]
+                    join pg_catalog.pg_attribute b on b.attrelid = c.confrelid and b.attnum = c.confkey[1]
+                   where c.contype = 'f' and c.confrelid = s.tabela and cardinality(c.conkey) = 1
+                     and c.conrelid in (select x.tabela from s x)
+                  union all
+                  -- An address is used by any column ka, with a foreign key or not.
+                  select format(zostaje, r.relname, 'ka', 'kod', '')
+                    from public.zmiana_adresy() a
+                    join pg_catalog.pg_class r on r.oid = a.attrelid
+                   where s.nazwa = 'm_adres') w),
+         (select coalesce(jsonb_agg(jsonb_build_object('tabela', r.relname, 'kolumna', a.attname, 'cel', b.attname)),
+                          '[]')
+            from pg_catalog.pg_constraint c
+            join pg_catalog.pg_class r on r.oid = c.conrelid
+            join pg_catalog.pg_attribute a on a.attrelid = c.conrelid and a.attnum = c.conkey[1]
+            join pg_catalog.pg_attribute b on b.attrelid = c.confrelid and b.attnum = c.confkey[1]
+           where c.contype = 'f' and c.confrelid = s.tabela and cardinality(c.conkey) = 1
+             and c.confdeltype <> 'c' and c.conrelid not in (select x.tabela from s x))
+    from s;
+end $$;
+select db_function_right('zmiana_tabele_przelicz', 'brak');
+
 -- Abandons the register change kz: what it did to the register is undone.
 -- No one else writes a row of an open change, so there is nothing to weigh
 -- against later work. The change row is locked first (a write in the change
@@ -164,13 +251,6 @@ declare
   pary_b integer[];
   v_tabela text;
   v_wiezy text;
-  -- A row that stays (not made in the change) refers to m: as it is, or,
-  -- for a row the change took, as the change found it.
-  zostaje constant text :=
-    '(exists (select 1 from public.%1$I r where r.%2$I = m.%3$I%4$s and not exists (select 1 from public.zmiana_stemple b '
-    'where b.zmiana = $1 and b.tabela = %1$L and b.kod = r.kod and b.wiersz is not null)) '
-    'or exists (select 1 from public.zmiana_stemple b where b.zmiana = $1 and b.tabela = %1$L '
-    'and b.wiersz is not null and b.wiersz ->> %2$L = m.%3$I::text))';
 begin
   select z.stan into v_stan from public.M_ZMIANA z where z.kod = v_kz for update;
   if not found then
@@ -182,31 +262,11 @@ begin
   end if;
   perform public.db_przenoszenie_kto(true);
 
-  -- The tables it wrote, with their level in the foreign keys among them:
-  -- 0 for a table no other of them refers to, else one above the highest
-  -- table referring to it.
-  with recursive s as (
-    select x.* from public.zmiana_tabele_stemplowane() x
-     where x.nazwa in (select b.tabela from public.zmiana_stemple b where b.zmiana = v_kz
-                       union select b.tabela from public.zmiana_tabele b where b.zmiana = v_kz)),
-  k as (
-    select c.conrelid as dziecko, c.confrelid as rodzic
-      from pg_catalog.pg_constraint c
-     where c.contype = 'f' and c.conrelid <> c.confrelid
-       and c.conrelid in (select s.tabela from s) and c.confrelid in (select s.tabela from s)
-    union
-    select a.attrelid, 'public.m_adres'::regclass
-      from public.zmiana_adresy() a
-     where a.attrelid in (select s.tabela from s) and 'public.m_adres'::regclass in (select s.tabela from s)),
-  p(tabela, poziom) as (
-    select s.tabela, 0 from s
-    union all
-    select k.rodzic, p.poziom + 1 from p join k on k.dziecko = p.tabela where p.poziom < 64)
-  select jsonb_agg(to_jsonb(s) || jsonb_build_object('poziom', (select max(p.poziom) from p where p.tabela = s.tabela),
-                                                     'historia', (select h.relname from pg_catalog.pg_class h
-                                                                   where h.oid = s.historia)))
-    into tabele
-    from s;
+  -- The tables it wrote.
+  select jsonb_agg(to_jsonb(r)) into tabele
+    from public.zmiana_tabele_rejestru r
+   where r.nazwa in (select b.tabela from public.zmiana_stemple b where b.zmiana = v_kz
+                     union select b.tabela from public.zmiana_tabele b where b.zmiana = v_kz);
 
   begin
     -- The rows it created, locked: no new row may come to refer to them.
@@ -220,21 +280,12 @@ begin
     end loop;
 
     -- Rows of tables without change stamps that refer to them: refused.
-    for t in select * from jsonb_to_recordset(coalesce(tabele, '[]')) as x(tabela oid, nazwa text, kz1 boolean, klucz text)
-              where x.klucz = 'kod' order by x.nazwa loop
+    for t in select * from jsonb_to_recordset(coalesce(tabele, '[]')) as x(nazwa text, kz1 boolean, klucz text, odmowy jsonb)
+              where x.klucz = 'kod' and x.odmowy <> '[]' order by x.nazwa loop
       select array_agg(b.kod) into dodane
         from public.zmiana_stemple b where b.zmiana = v_kz and b.tabela = t.nazwa and b.nowy;
       nowe_w := case when t.kz1 then 'm.kz1 = $1 or m.kod = any ($2)' else 'm.kod = any ($2)' end;
-      for f in
-        select r.relname::text as tabela, a.attname::text as kolumna, b.attname::text as cel
-          from pg_catalog.pg_constraint c
-          join pg_catalog.pg_class r on r.oid = c.conrelid
-          join pg_catalog.pg_attribute a on a.attrelid = c.conrelid and a.attnum = c.conkey[1]
-          join pg_catalog.pg_attribute b on b.attrelid = c.confrelid and b.attnum = c.confkey[1]
-         where c.contype = 'f' and c.confrelid = t.tabela and cardinality(c.conkey) = 1
-           and c.confdeltype <> 'c'
-           and c.conrelid not in (select x.tabela from public.zmiana_tabele_stemplowane() x)
-      loop
+      for f in select * from jsonb_to_recordset(t.odmowy) as x(tabela text, kolumna text, cel text) loop
         execute format($q$
           select string_agg(w.opis, '; ' order by w.opis)
             from (select format('%%s (kod %%s) odnoszą się do: %%s', public.zmiana_porzuc_tabela(%1$L),
@@ -257,8 +308,8 @@ begin
     -- The rows it created go, rows referring first; a row that register rows
     -- staying refer to is kept, as made outside a change.
     for t in select * from jsonb_to_recordset(coalesce(tabele, '[]'))
-                        as x(tabela oid, nazwa text, kz boolean, kz1 boolean, kz2 boolean, klucz text, historia text,
-                             poziom integer)
+                        as x(nazwa text, kz boolean, kz1 boolean, kz2 boolean, klucz text, historia text,
+                             poziom integer, kolumny text, odwolania text)
               order by x.poziom, x.nazwa loop
       select array_agg(b.kod) into dodane
         from public.zmiana_stemple b where b.zmiana = v_kz and b.tabela = t.nazwa and b.nowy;
@@ -272,13 +323,9 @@ begin
                                                   case when t.kz1 then 'm.kz1' end))))
           using v_kz, coalesce((select array_agg(b.kod) from public.zmiana_stemple b
                                  where b.zmiana = v_kz and b.tabela = 'm_' || substr(t.nazwa, 3) and b.nowy), '{}');
-        select string_agg(format('%I', a.attname), ', ' order by a.attnum) into kolumny
-          from pg_catalog.pg_attribute a
-         where a.attrelid = t.tabela and a.attnum > 0 and not a.attisdropped and a.attgenerated = ''
-           and a.attname not in ('kop', 'kod');
         execute format('update public.%1$I m set (%2$s) = (select %2$s from jsonb_populate_record(null::public.%1$I, b.wiersz)) '
                        'from public.zmiana_stemple b where b.zmiana = $1 and b.tabela = $2 and b.wiersz is not null '
-                       'and m.kod = b.kod and $1 in (%3$s)', t.nazwa, kolumny,
+                       'and m.kod = b.kod and $1 in (%3$s)', t.nazwa, t.kolumny,
                        concat_ws(', ', case when t.kz then 'm.kz' end, case when t.kz2 then 'm.kz2' end))
           using v_kz, 'm_' || substr(t.nazwa, 3);
         continue;
@@ -301,33 +348,13 @@ begin
       execute format('select array_agg(m.kod) from public.%I m where %s', t.nazwa, nowe_w)
         into klucze using v_kz, coalesce(dodane, '{}');
       continue when klucze is null;
-      odwolania := null;
-      for f in
-        select r.relname::text as tabela, a.attname::text as kolumna, b.attname::text as cel, c.conrelid = c.confrelid as sam
-          from pg_catalog.pg_constraint c
-          join pg_catalog.pg_class r on r.oid = c.conrelid
-          join pg_catalog.pg_attribute a on a.attrelid = c.conrelid and a.attnum = c.conkey[1]
-          join pg_catalog.pg_attribute b on b.attrelid = c.confrelid and b.attnum = c.confkey[1]
-         where c.contype = 'f' and c.confrelid = t.tabela and cardinality(c.conkey) = 1
-           and c.conrelid in (select x.tabela from public.zmiana_tabele_stemplowane() x)
-      loop
-        odwolania := concat_ws(' or ', odwolania, format(zostaje, f.tabela, f.kolumna, f.cel,
-                                                         case when f.sam then ' and r.kod <> all ($2)' end));
-      end loop;
-      -- An address is used by any column ka, with a foreign key or not.
-      if t.nazwa = 'm_adres' then
-        select concat_ws(' or ', odwolania, string_agg(format(zostaje, c.relname, 'ka', 'kod', ''), ' or '))
-          into odwolania
-          from public.zmiana_adresy() a
-          join pg_catalog.pg_class c on c.oid = a.attrelid;
-      end if;
-      if odwolania is not null then
+      if t.odwolania is not null then
         execute format('with u as (update public.%I m set %s where m.kod = any ($2) and (%s) returning m.kod) '
                        'select array_agg(u.kod) from u', t.nazwa,
                        concat_ws(', ', case when t.kz1 then 'kz1 = 1' end,
                                  case when t.kz2 then 'kz2 = case when m.kz2 = $1 then 1 else m.kz2 end' end,
                                  case when t.kz then 'kz = case when m.kz = $1 then null else m.kz end' end),
-                       odwolania)
+                       t.odwolania)
           into zachowane using v_kz, klucze;
       end if;
       execute format('delete from public.%I m where m.kod = any ($1) and m.kod <> all ($2)', t.nazwa)
@@ -343,14 +370,10 @@ begin
     -- The rows it modified, closed or deleted, as it found them: rows
     -- referred to first.
     for t in select * from jsonb_to_recordset(coalesce(tabele, '[]'))
-                        as x(tabela oid, nazwa text, klucz text, historia text, poziom integer)
+                        as x(nazwa text, klucz text, historia text, poziom integer, kolumny text, wartosci text)
               where x.klucz = 'kod' order by x.poziom desc, x.nazwa loop
-      select string_agg(format('%I', a.attname), ', ' order by a.attnum),
-             string_agg(format('r.%I', a.attname), ', ' order by a.attnum)
-        into kolumny, wartosci
-        from pg_catalog.pg_attribute a
-       where a.attrelid = t.tabela and a.attnum > 0 and not a.attisdropped and a.attgenerated = ''
-         and a.attname <> 'kod';
+      kolumny := t.kolumny;
+      wartosci := t.wartosci;
       execute format('update public.%1$I m set (%2$s) = (select %2$s from jsonb_populate_record(null::public.%1$I, b.wiersz)) '
                      'from public.zmiana_stemple b where b.zmiana = $1 and b.tabela = $2 and b.wiersz is not null '
                      'and m.kod = b.kod', t.nazwa, kolumny)

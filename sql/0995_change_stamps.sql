@@ -140,6 +140,8 @@ begin
                      || '_kz', t.historia::regclass);
     end if;
   end loop;
+  -- What abandoning a change reads of them.
+  perform public.zmiana_tabele_przelicz();
 end $$;
 
 select db_function_right('rejestr_stemple_wyzwalacze', 'brak');

@@ -340,6 +340,7 @@ TEST_F(Rights, eachTableIsWrittenByItsFamilysRight)
         // their triggers; the changes the owner's code writes for: its functions
         {"public.zmiana\\_stemple", ""},
         {"public.zmiana\\_tabele", ""},
+        {"public.zmiana\\_tabele\\_rejestru", ""},
         {"public.zmiana\\_pisze", ""},
         // the programs holding changes open: M_trzymaj_zmiane
         {"public.zmiana\\_trzymana", ""},
