@@ -255,6 +255,28 @@ TEST_F(ChangeAbandon, RowsOutsideTheChangeReferringToItsRowsRefuseIt)
     }
 }
 
+// A snapshot saved while the change was open keeps the register as it is
+// without the change: the parcel it made is not in it, the parcel it
+// modified is as the change found it.
+TEST_F(ChangeAbandon, ASnapshotSavedInTheChangeLosesItToo)
+{
+    const int kz = open(*a);
+    const int d = wolny("M_DZIALKA");
+    const QString przed = valueOf(owner, QString("select to_jsonb(m)::text from M_DZIALKA m where kod = %1").arg(d))
+                              .toString();
+    exec(*a, QString("update M_DZIALKA set pow = pow + 1, kz2 = %1 where kod = %2").arg(kz).arg(d));
+    const int nowa = intOf(*a, QString("insert into M_DZIALKA (ko, n1, numer, pow, kz1) select ko, 998, '998', 1, %1 "
+                                       "from M_DZIALKA where kod = %2 returning kod").arg(kz).arg(d));
+    const int zestaw = intOf(*a, "select M_ZESTAW_generuj(localtimestamp(0)::timestamp, 'w zmianie')");
+    EXPECT_EQ(errorOf(*a, QString("select M_porzuc_zmiane(%1)").arg(kz)), "");
+    EXPECT_EQ(valueOf(owner, QString("select (to_jsonb(a) - 'kop')::text from A_DZIALKA a where kop = %1 and kod = %2")
+                                 .arg(zestaw).arg(d)).toString().toStdString(),
+              przed.toStdString());
+    EXPECT_EQ(intOf(owner, QString("select count(*) from A_DZIALKA where kop = %1 and kod = %2").arg(zestaw).arg(nowa)),
+              0);
+    EXPECT_EQ(stampedWith(owner, kz).toStdString(), "");
+}
+
 // A table the schema gets later is followed once the load or upgrade that
 // adds it ends, its rows deleted in the order of the foreign keys (here the
 // order of the names would delete the parent first); a table with change
