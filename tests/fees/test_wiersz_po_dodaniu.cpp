@@ -75,15 +75,15 @@ protected:
     {
         ASSERT_TRUE(QTest::qWaitForWindowActive(lista));
         ui::DBGrid *siatka = lista->DBGrid1;
-        const int wiersz = [&] {
+        const int rzad = [&] {
             for (int r = 0; r < lista->QP->recordCount(); ++r)
                 if (lista->QP->valueAt(r, lista->QP->fieldIndex("kod")).toInt() == zaznaczony)
                     return r;
             return -1;
         }();
-        ASSERT_GE(wiersz, 0);
+        ASSERT_GE(rzad, 0);
         QTest::mouseClick(siatka->viewport(), Qt::LeftButton, {},
-                          siatka->visualRect(siatka->model()->index(wiersz, 3)).center());
+                          siatka->visualRect(siatka->model()->index(rzad, 3)).center());
         ASSERT_EQ(lista->QP->value("kod").toInt(), zaznaczony);
 
         QTimer menu;
@@ -130,7 +130,7 @@ protected:
         ASSERT_TRUE(od->hasFocus());
         QTest::keyClicks(od, data);
         lista->DBNavigator1->button(ui::DBNavigator::Post)->click();
-        // What a timer of the list would do once the save has returned.
+        // What the save's redraw sets off (a focus moved, queued events) runs.
         QTest::qWait(100);
     }
 
