@@ -4,10 +4,21 @@
 // commit order over the register as the fixture left it. An abandoned
 // change's writes drop out of the replay; writes outside any change always
 // count. Rows are maps column -> value of the columns the test writes.
+//
+// It also says, from who holds which row in which open change, whether a
+// statement must run or be refused (the judge* functions): a row an open
+// change created, modified or closed is that change's until it ends, written
+// only by its opener in it; a clerk stamps rows only with his own open
+// change; abandoning succeeds unless a table without change stamps refers to
+// a row the change made. Where the rules leave the outcome open (a session
+// writing in its clerk's change that another of his sessions holds) the
+// verdict is Either.
 
 #include "tests/sql/ClerkSession.h"
 
+#include <algorithm>
 #include <map>
+#include <stdexcept>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,8 +33,18 @@ struct TableInfo {
     std::string name;
     std::vector<std::string> columns; // without kod
     bool history;                     // has an s_ table of superseded versions
+    bool has(const std::string &column) const
+    {
+        for (const std::string &c : columns)
+            if (c == column)
+                return true;
+        return false;
+    }
 };
 
+// The register tables the clerks write, the address table M_kod_adresu
+// fills (kz and kz1 only), and instalments and leases, which carry no change
+// stamps and refer to holders.
 inline const std::vector<TableInfo> &registerTables()
 {
     static const std::vector<TableInfo> t = {
@@ -32,9 +53,43 @@ inline const std::vector<TableInfo> &registerTables()
         {"m_dz_rgr", {"kd", "pow", "kz", "kz1", "kz2"}, true},
         {"m_uwagi", {"obiekt", "tresc", "kz", "kz1", "kz2"}, false},
         {"m_grupa", {"kgr", "osoba", "kz", "kz1", "kz2"}, false},
+        {"m_dz_adr", {"kd", "ka", "kz", "kz1", "kz2"}, false},
+        {"m_adres", {"ku", "nrd", "kz", "kz1"}, false},
+        {"m_raty", {"kodp"}, false},
+        {"m_dzierzawa", {"kodp"}, false},
     };
     return t;
 }
+
+inline const TableInfo &tableInfo(const std::string &name)
+{
+    for (const TableInfo &t : registerTables())
+        if (t.name == name)
+            return t;
+    throw std::runtime_error("no table " + name);
+}
+
+// Foreign keys among the tables: child table, column, parent table.
+struct Reference {
+    std::string table, column, parent;
+};
+inline const std::vector<Reference> &references()
+{
+    static const std::vector<Reference> r = {
+        {"m_dz_rgr", "kd", "m_dzialka"}, {"m_dz_adr", "kd", "m_dzialka"}, {"m_dz_adr", "ka", "m_adres"},
+        {"m_raty", "kodp", "m_podmiot"}, {"m_dzierzawa", "kodp", "m_podmiot"},
+    };
+    return r;
+}
+
+enum class Expect { Succeed, Refuse, Either };
+struct Verdict {
+    Expect expect = Expect::Either;
+    std::string why;
+};
+inline Verdict succeeds(std::string why = {}) { return {Expect::Succeed, std::move(why)}; }
+inline Verdict refused(std::string why) { return {Expect::Refuse, std::move(why)}; }
+inline Verdict either(std::string why = {}) { return {Expect::Either, std::move(why)}; }
 
 enum class Kind { Update, Insert, Delete };
 
@@ -57,6 +112,8 @@ public:
     void setBase(Register base)
     {
         base_ = std::move(base);
+        for (const TableInfo &t : registerTables())
+            base_[t.name];
         state_ = base_;
     }
     const Register &expected() const { return state_; }
@@ -93,6 +150,176 @@ public:
                 return c;
         }
         return -1;
+    }
+
+    bool isOpen(int c) const { return c >= 0 && changes[c].state <= 1; }
+    const Row *row(const std::string &table, int kod) const
+    {
+        const auto t = state_.find(table);
+        if (t == state_.end())
+            return nullptr;
+        const auto r = t->second.find(kod);
+        return r == t->second.end() ? nullptr : &r->second;
+    }
+    static int number(const Value &v) { return v ? std::stoi(*v) : 0; }
+    static Value get(const Row &r, const std::string &column)
+    {
+        const auto it = r.find(column);
+        return it == r.end() ? Value() : it->second;
+    }
+    std::string keyOf(int c) const { return std::to_string(changes[c].key); }
+
+    // The open changes that hold a row (by kz, kz1 or kz2).
+    std::vector<int> holders(const Row &r) const
+    {
+        std::vector<int> out;
+        for (const char *column : {"kz", "kz1", "kz2"}) {
+            const int v = number(get(r, column));
+            if (v <= 1)
+                continue;
+            const int c = changeOfKey(v);
+            if (isOpen(c) && std::find(out.begin(), out.end(), c) == out.end())
+                out.push_back(c);
+        }
+        return out;
+    }
+    // Whether rows of other tables refer to the row by a foreign key.
+    bool referred(const std::string &table, int kod) const
+    {
+        for (const Reference &f : references())
+            if (f.parent == table && state_.count(f.table))
+                for (const auto &[k, r] : state_.at(f.table))
+                    if (get(r, f.column) == Value(std::to_string(kod)))
+                        return true;
+        return false;
+    }
+
+    // A stamp v written by a clerk whose session holds change `held`.
+    Verdict judgeStamp(int clerk, int held, const Value &v) const
+    {
+        const int key = number(v);
+        if (key <= 1)
+            return succeeds();
+        const int c = changeOfKey(key);
+        if (c < 0)
+            return refused("stamped with change " + *v + ", which does not exist");
+        if (changes[c].clerk != clerk)
+            return refused("stamped with change " + *v + " of another clerk");
+        if (!isOpen(c))
+            return refused("stamped with his change " + *v + ", which is no longer open");
+        if (c != held)
+            return either("stamped with his open change " + *v + " that this session does not hold");
+        return succeeds();
+    }
+
+    // An update of a row setting the given columns, by a clerk whose
+    // session holds change `held` (-1 none; it may have ended meanwhile).
+    Verdict judgeUpdate(int clerk, int held, const std::string &table, int kod, const Row &values) const
+    {
+        const Row *old = row(table, kod);
+        if (!old)
+            return succeeds("no such row");
+        Row now = *old;
+        for (const auto &[column, value] : values)
+            now[column] = value;
+        const std::string what = table + " " + std::to_string(kod);
+        if (values.count("kz1") && values.at("kz1") != get(*old, "kz1"))
+            return refused(what + ": the change that made the row (kz1) changes");
+        Verdict v = succeeds();
+        for (const char *column : {"kz", "kz2"}) {
+            if (!values.count(column) || values.at(column) == get(*old, column))
+                continue;
+            const Verdict s = judgeStamp(clerk, held, values.at(column));
+            if (s.expect == Expect::Refuse)
+                return {s.expect, what + ": " + s.why};
+            if (s.expect == Expect::Either)
+                v = {s.expect, what + ": " + s.why};
+        }
+        const Value oz = get(*old, "kz"), oz2 = get(*old, "kz2"), nz = get(now, "kz"), nz2 = get(now, "kz2");
+        for (const int h : holders(*old)) {
+            const Value hk = keyOf(h);
+            if (changes[h].clerk != clerk)
+                return refused(what + " is a row of open change " + *hk + " of another clerk");
+            const bool inIt = nz2 == hk || (nz2 == oz2 && (nz == hk || (oz == hk && !nz)));
+            if (!inIt)
+                return refused(what + " is a row of his open change " + *hk + ", written outside it");
+            if (held != h)
+                v = either(what + ": a row of his change " + *hk + ", written by a session that does not hold it");
+            else if (!values.count("kz2") && v.expect == Expect::Succeed)
+                v = either(what + ": a row of his change " + *hk + ", written leaving kz2 as it is");
+        }
+        if (held >= 0 && !isOpen(held)) {
+            if (values.count("kz2") && get(now, "kz2") == Value(keyOf(held)))
+                return refused(what + ": written into his change " + keyOf(held) + ", which is no longer open");
+            if (v.expect == Expect::Succeed)
+                v = either(what + ": written by a session whose change " + keyOf(held) + " is no longer open");
+        }
+        return v;
+    }
+
+    // A delete of a row (none refers to it) by a clerk whose session holds `held`.
+    Verdict judgeDelete(int clerk, int held, const std::string &table, int kod) const
+    {
+        const Row *old = row(table, kod);
+        if (!old)
+            return succeeds("no such row");
+        const std::string what = table + " " + std::to_string(kod);
+        const std::vector<int> hs = holders(*old);
+        for (const int h : hs) {
+            const Value hk = keyOf(h);
+            if (changes[h].clerk != clerk)
+                return refused(what + " is a row of open change " + *hk + " of another clerk");
+            const bool made = get(*old, "kz1") == hk;
+            if (held == h && made)
+                return succeeds();
+            if (held != h && !made)
+                return refused(what + " is a row his open change " + *hk + " wrote, deleted outside it");
+            return either(what + ": a row of his change " + *hk + " deleted "
+                          + (made ? "by a session that does not hold it" : "in it, though not made in it"));
+        }
+        if (held >= 0)
+            return either(what + ": a row of no open change, deleted by a session that holds change " + keyOf(held));
+        return succeeds();
+    }
+
+    // An insert stamped kz1/kz2.
+    Verdict judgeInsert(int clerk, int held, const Row &values) const
+    {
+        Verdict v = succeeds();
+        for (const char *column : {"kz1", "kz2"}) {
+            if (!values.count(column))
+                continue;
+            const Verdict s = judgeStamp(clerk, held, values.at(column));
+            if (s.expect == Expect::Refuse)
+                return s;
+            if (s.expect == Expect::Either)
+                v = s;
+        }
+        return v;
+    }
+
+    // Abandoning change c by a clerk whose session holds `held`;
+    // heldElsewhere: another live session holds c.
+    Verdict judgeAbandon(int clerk, int held, int c, bool heldElsewhere) const
+    {
+        if (c < 0)
+            return refused("no change");
+        const std::string key = keyOf(c);
+        if (!isOpen(c))
+            return refused("change " + key + " is no longer open");
+        if (changes[c].clerk != clerk)
+            return refused("change " + key + " is another clerk's");
+        if (held != c)
+            return heldElsewhere ? refused("change " + key + " is held by another session")
+                                 : either("change " + key + " is held by no session");
+        for (const char *table : {"m_raty", "m_dzierzawa"})
+            for (const auto &[kod, r] : state_.at(table)) {
+                const Row *holder = row("m_podmiot", number(get(r, "kodp")));
+                if (holder && get(*holder, "kz1") == Value(key))
+                    return refused(std::string(table) + " " + std::to_string(kod) + " refers to holder "
+                                   + *get(r, "kodp") + " made in change " + key);
+            }
+        return succeeds();
     }
 
     void commit(const Write &w)
@@ -160,14 +387,14 @@ inline std::string firstDifference(const Register &expected, const Register &act
             if (it == a.end())
                 return t.name + " " + std::to_string(kod) + ": the row is missing";
             for (const auto &[column, value] : row)
-                if (it->second.at(column) != value)
+                if (Model::get(it->second, column) != value)
                     return t.name + " " + std::to_string(kod) + "." + column + " = " + shown(it->second.at(column))
                            + ", the replay gives " + shown(value);
         }
         for (const auto &[kod, row] : a)
             if (!e.count(kod))
                 return t.name + " " + std::to_string(kod) + ": the row is there, the replay has none (kz1 "
-                       + shown(row.at("kz1")) + ", kz2 " + shown(row.at("kz2")) + ")";
+                       + shown(Model::get(row, "kz1")) + ", kz2 " + shown(Model::get(row, "kz2")) + ")";
     }
     return {};
 }
