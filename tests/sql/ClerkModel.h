@@ -55,6 +55,7 @@ inline const std::vector<TableInfo> &registerTables()
         {"m_grupa", {"kgr", "osoba", "kz", "kz1", "kz2"}, false},
         {"m_dz_adr", {"kd", "ka", "kz", "kz1", "kz2"}, false},
         {"m_adres", {"ku", "nrd", "kz", "kz1"}, false},
+        {"m_dokument_obiekt", {"kdok", "obiekt", "obiekt_rodzaj", "podstawa", "kz", "kz1", "kz2"}, false},
         {"m_raty", {"kodp"}, false},
         {"m_dzierzawa", {"kodp"}, false},
     };
@@ -192,6 +193,29 @@ public:
                     if (get(r, f.column) == Value(std::to_string(kod)))
                         return true;
         return false;
+    }
+
+    // A document's link to an object is unique among current links: the
+    // other row of its place (document, object, kind) that is current, or
+    // the open change that closed one and holds the place until it ends.
+    static bool samePlace(const Row &a, const Row &b)
+    {
+        return get(a, "kdok") == get(b, "kdok") && get(a, "obiekt") == get(b, "obiekt")
+               && get(a, "obiekt_rodzaj") == get(b, "obiekt_rodzaj");
+    }
+    bool placeTaken(const Row &place, int except = -1) const
+    {
+        for (const auto &[kod, r] : state_.at("m_dokument_obiekt"))
+            if (kod != except && !get(r, "kz") && samePlace(r, place))
+                return true;
+        return false;
+    }
+    int placeHeldBy(const Row &place) const
+    {
+        for (const auto &[kod, r] : state_.at("m_dokument_obiekt"))
+            if (const int c = changeOfKey(number(get(r, "kz"))); isOpen(c) && samePlace(r, place))
+                return c;
+        return -1;
     }
 
     // A stamp v written by a clerk whose session holds change `held`.

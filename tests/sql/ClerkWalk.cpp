@@ -500,6 +500,8 @@ Action Walk::writeContents(int k, bool inChange, int ofChange)
         values["tresc"] = "Uwaga " + std::to_string(rand(1000));
     } else if (table == "m_grupa") {
         values["osoba"] = num(11 + rand(4));
+    } else if (table == "m_dokument_obiekt") {
+        values["podstawa"] = num(rand(2));
     }
     // Areas as the server shows numeric(12,4).
     if (values.count("pow")) {
@@ -538,8 +540,17 @@ Action Walk::stampRow(int k, int ofChange)
 }
 
 // An update of one row, written in the model for each row it returns.
-Action Walk::updateRow(int k, const Target &t, const Row &values)
+Action Walk::updateRow(int k, const Target &t, const Row &asked)
 {
+    // A closed document link is made current again only where no other
+    // current link stands (else the unique index's own message).
+    Row values = asked;
+    if (const Row *old = model_.row(t.table, t.kod); t.table == "m_dokument_obiekt" && old && values.count("kz")
+                                                       && !values.at("kz") && Model::get(*old, "kz")
+                                                       && model_.placeTaken(*old, t.kod)) {
+        values.erase("kz");
+        values["podstawa"] = num(rand(2));
+    }
     return {"update " + t.table + " set " + assignments(values) + " where kod = " + std::to_string(t.kod) + " returning kod",
             [this, k, table = t.table, values](const Result &r) {
                 for (const auto &row : r.rows)
@@ -555,7 +566,19 @@ Action Walk::updateRow(int k, const Target &t, const Row &values)
                     });
             },
             [this, k, table = t.table, kod = t.kod, values] {
-                return model_.judgeUpdate(clerkOf(k), actors_[k].change, table, kod, values);
+                const Verdict v = model_.judgeUpdate(clerkOf(k), actors_[k].change, table, kod, values);
+                // A link made current again takes its place, which another
+                // open change may hold.
+                const Row *old = model_.row(table, kod);
+                if (v.expect == Expect::Refuse || table != "m_dokument_obiekt" || !old || !values.count("kz")
+                    || values.at("kz") || !Model::get(*old, "kz"))
+                    return v;
+                const int c = model_.placeHeldBy(*old);
+                if (c >= 0 && c != actors_[k].change && Model::get(*old, "kz") != Value(model_.keyOf(c)))
+                    return model_.changes[c].clerk != clerkOf(k)
+                               ? refused("the link's place is held by open change " + model_.keyOf(c) + " of another clerk")
+                               : either("the link's place is held by his other change " + model_.keyOf(c));
+                return v;
             }};
 }
 
@@ -566,6 +589,8 @@ Action Walk::insertRow(int k)
     std::string table = pickTable();
     if (table == "m_dz_adr" || table == "m_adres")
         return addressLink(k);
+    if (table == "m_dokument_obiekt")
+        return linkDocument(k);
     const int key = openKeyOf(k);
     const int change = actors_[k].change;
     const Value kz1 = key ? num(key) : Value();
@@ -648,6 +673,39 @@ Action Walk::landRegisterRow(int k)
                 if (!model_.row("m_dzialka", std::stoi(*parcel)))
                     return either("the parcel is gone");
                 return model_.judgeInsert(clerkOf(k), actors_[k].change, values);
+            }};
+}
+
+// A document linked to a parcel, at a place (document, parcel) no current
+// link takes: refused while an open change of another clerk holds it, having
+// closed the link that was there.
+Action Walk::linkDocument(int k)
+{
+    const Row place = {{"kdok", num(1 + rand(2))}, {"obiekt", num(1 + rand(2))}, {"obiekt_rodzaj", num(1)}};
+    if (model_.placeTaken(place))
+        return writeContents(k, actors_[k].change >= 0, -1);
+    const int key = openKeyOf(k);
+    const int change = actors_[k].change;
+    const Value kz = key ? num(key) : Value();
+    Row values = place;
+    values.insert({{"podstawa", num(0)}, {"kz", Value()}, {"kz1", kz}, {"kz2", kz}});
+    return {"insert into m_dokument_obiekt (kdok, obiekt, obiekt_rodzaj, kz1, kz2) values (" + *place.at("kdok") + ", "
+                + *place.at("obiekt") + ", 1, " + literal(kz) + ", " + literal(kz) + ") returning kod",
+            [this, k, change, values](const Result &r) {
+                lastTarget_ = {"m_dokument_obiekt", std::stoi(*r.first())};
+                record(k, [this, change, values, kod = std::stoi(*r.first())] {
+                    commitWrite(change, "m_dokument_obiekt", kod, Kind::Insert, values);
+                });
+            },
+            [this, k, place, values] {
+                const int held = actors_[k].change;
+                if (const int c = model_.placeHeldBy(place); c >= 0 && c != held) {
+                    if (model_.changes[c].clerk != clerkOf(k))
+                        return refused("the place of the link is held by open change " + model_.keyOf(c)
+                                       + " of another clerk, which closed the link there");
+                    return either("the place of the link is held by his other change " + model_.keyOf(c));
+                }
+                return model_.judgeInsert(clerkOf(k), held, values);
             }};
 }
 
@@ -1047,8 +1105,9 @@ std::string Walk::pickTable()
 {
     if (aim_ && aim_->kod >= 0 && tableInfo(aim_->table).has("kz2"))
         return aim_->table;
-    static const char *const tables[] = {"m_dzialka", "m_podmiot", "m_dz_rgr", "m_uwagi", "m_grupa", "m_dz_adr"};
-    return tables[rand(6)];
+    static const char *const tables[] = {"m_dzialka", "m_podmiot", "m_dz_rgr", "m_uwagi",
+                                         "m_grupa",   "m_dz_adr",  "m_dokument_obiekt"};
+    return tables[rand(7)];
 }
 
 // A row of the table: of the given change (made, written or closed by it)

@@ -94,10 +94,11 @@ private:
     Action abandonAction(int k);
     Action randomWrite(int k, int ofChange, bool second = false);
     Action addressLink(int k);
+    Action linkDocument(int k);
     Action instalmentOrLease(int k, int holder = -1);
     Action deleteInstalmentOrLease(int k);
     Action landRegisterRow(int k);
-    Action updateRow(int k, const Target &t, const Row &values);
+    Action updateRow(int k, const Target &t, const Row &asked);
 
     // Sends a statement of clerk k and takes its answer: recorded when it
     // ran, its message checked when refused. True when it ran.

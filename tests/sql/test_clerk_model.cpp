@@ -21,7 +21,8 @@ namespace {
 // Four parcels of one precinct, four natural persons, the marriage 31 of
 // Kowalski and Nowak (member rows 1 and 2), the partnership 21 (members 3
 // and 4), holders in registration groups 60 and 61, usage groups and
-// remarks of the parcels.
+// remarks of the parcels, two documents linked to parcels 1 and 2, a street
+// for addresses.
 const char *const kFixture = R"SQL(
 insert into M_JE (kod, teryt, nazwa) values (1, '0986282', 'Zielonka');
 insert into M_OBREBY (kod, kje, wyr, numer, nazwa) values (1, 1, 'M', '0001', 'Zielonka');
@@ -43,10 +44,12 @@ insert into M_DZ_RGR (kod, kd, pow) values (1, 1, 0.2500), (2, 1, 0.2500), (3, 2
 insert into M_UWAGI (kod, obiekt, tresc) values (1, 1, 'Uwaga pierwsza'), (2, 2, 'Uwaga druga'), (3, 3, 'Uwaga trzecia');
 select setval(pg_get_serial_sequence(t, 'kod'), 100)
   from unnest(array['m_dzialka', 'm_podmiot', 'm_dz_rgr', 'm_uwagi', 'm_grupa']) t;
+insert into M_DOKUMENT (kod, sygnatura) values (1, 'GN.6840.1.2026'), (2, 'GN.6840.2.2026');
+insert into M_DOKUMENT_OBIEKT (kod, kdok, obiekt, obiekt_rodzaj) values (1, 1, 1, 1), (2, 2, 2, 1);
 insert into M_miasto (kod, nazwa) values (1, 'Zielonka');
 insert into M_ULICA (kod, km, nazwa) values (1, 1, 'Kolejowa');
 select setval(pg_get_serial_sequence(t, 'kod'), 100)
-  from unnest(array['m_dz_adr', 'm_adres', 'm_raty', 'm_dzierzawa']) t;
+  from unnest(array['m_dz_adr', 'm_adres', 'm_raty', 'm_dzierzawa', 'm_dokument', 'm_dokument_obiekt']) t;
 select setval('seq_osoba', 100);
 )SQL";
 
