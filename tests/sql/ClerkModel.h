@@ -215,6 +215,9 @@ public:
         for (const auto &[kod, r] : state_.at("m_dokument_obiekt"))
             if (const int c = changeOfKey(number(get(r, "kz"))); isOpen(c) && samePlace(r, place))
                 return c;
+        for (const Write &d : deleted_)
+            if (isOpen(d.change) && d.table == "m_dokument_obiekt" && !get(d.values, "kz") && samePlace(d.values, place))
+                return d.change;
         return -1;
     }
 
@@ -259,24 +262,27 @@ public:
             if (s.expect == Expect::Either)
                 v = {s.expect, what + ": " + s.why};
         }
+        // A session that still holds a change ended or abandoned meanwhile
+        // writes nothing more in it, not even keeping the stamp a row has.
+        if (held >= 0 && !isOpen(held))
+            for (const char *column : {"kz", "kz1", "kz2"})
+                if (get(now, column) == Value(keyOf(held)))
+                    return refused(what + ": written into his change " + keyOf(held) + ", which is no longer open");
         const Value oz = get(*old, "kz"), oz2 = get(*old, "kz2"), nz = get(now, "kz"), nz2 = get(now, "kz2");
         for (const int h : holders(*old)) {
             const Value hk = keyOf(h);
             if (changes[h].clerk != clerk)
                 return refused(what + " is a row of open change " + *hk + " of another clerk");
-            const bool inIt = nz2 == hk || (nz2 == oz2 && (nz == hk || (oz == hk && !nz)));
+            // In the change: kz2 the change, or kept by a close or a reopening
+            // in it; kz kept, closing in it or reopening what it closed.
+            const bool reopened = oz == hk && !nz;
+            const bool inIt = (nz2 == hk || (nz2 == oz2 && (nz == hk || reopened))) && (nz == oz || nz == hk || reopened);
             if (!inIt)
                 return refused(what + " is a row of his open change " + *hk + ", written outside it");
-            if (held != h)
-                v = either(what + ": a row of his change " + *hk + ", written by a session that does not hold it");
-            else if (!values.count("kz2") && v.expect == Expect::Succeed)
-                v = either(what + ": a row of his change " + *hk + ", written leaving kz2 as it is");
-        }
-        if (held >= 0 && !isOpen(held)) {
-            if (values.count("kz2") && get(now, "kz2") == Value(keyOf(held)))
-                return refused(what + ": written into his change " + keyOf(held) + ", which is no longer open");
-            if (v.expect == Expect::Succeed)
-                v = either(what + ": written by a session whose change " + keyOf(held) + " is no longer open");
+            // A session that holds a change for a program writes only in it.
+            if (held >= 0 && held != h)
+                return refused(what + " is a row of his open change " + *hk + ", written by a session holding change "
+                               + keyOf(held));
         }
         return v;
     }
@@ -288,21 +294,21 @@ public:
         if (!old)
             return succeeds("no such row");
         const std::string what = table + " " + std::to_string(kod);
-        const std::vector<int> hs = holders(*old);
-        for (const int h : hs) {
+        if (held >= 0 && !isOpen(held))
+            for (const char *column : {"kz", "kz1", "kz2"})
+                if (get(*old, column) == Value(keyOf(held)))
+                    return refused(what + ": deleted from his change " + keyOf(held) + ", which is no longer open");
+        for (const int h : holders(*old)) {
             const Value hk = keyOf(h);
             if (changes[h].clerk != clerk)
                 return refused(what + " is a row of open change " + *hk + " of another clerk");
-            const bool made = get(*old, "kz1") == hk;
-            if (held == h && made)
-                return succeeds();
-            if (held != h && !made)
-                return refused(what + " is a row his open change " + *hk + " wrote, deleted outside it");
-            return either(what + ": a row of his change " + *hk + " deleted "
-                          + (made ? "by a session that does not hold it" : "in it, though not made in it"));
+            // Only a row the change made, and in it (or by a session that holds none).
+            if (get(*old, "kz1") != hk)
+                return refused(what + " is a row his open change " + *hk + " wrote and did not make");
+            if (held >= 0 && held != h)
+                return refused(what + " is a row of his open change " + *hk + ", deleted by a session holding change "
+                               + keyOf(held));
         }
-        if (held >= 0)
-            return either(what + ": a row of no open change, deleted by a session that holds change " + keyOf(held));
         return succeeds();
     }
 
@@ -348,6 +354,10 @@ public:
 
     void commit(const Write &w)
     {
+        // A row an open change deleted, as it was: its place stays the change's.
+        if (w.kind == Kind::Delete && w.change >= 0)
+            if (const Row *r = row(w.table, w.kod); r && get(*r, "kz1") != Value(keyOf(w.change)))
+                deleted_.push_back({w.change, w.table, w.kod, Kind::Delete, *r});
         log_.push_back(w);
         apply(state_, w);
     }
@@ -394,6 +404,7 @@ private:
     Register base_;
     Register state_;
     std::vector<Write> log_;
+    std::vector<Write> deleted_;
 };
 
 inline std::string shown(const Value &v) { return v ? *v : "null"; }

@@ -46,8 +46,11 @@ Action Statements::abandonAction(int k)
                 if (r.first() == Value("0"))
                     record(k, [this, k, change] {
                         model_.abandon(change);
-                        if (actors_[k].change == change)
+                        if (actors_[k].change == change) {
                             actors_[k].change = -1;
+                            // Its program lets go of it.
+                            released_.push_back({k, change});
+                        }
                     });
             },
             [this, k, change] {
@@ -179,9 +182,7 @@ Action Statements::updateRow(int k, const Target &t, const Row &asked)
                     return v;
                 const int c = model_.placeHeldBy(*old);
                 if (c >= 0 && c != actors_[k].change && Model::get(*old, "kz") != Value(model_.keyOf(c)))
-                    return model_.changes[c].clerk != clerkOf(k)
-                               ? refused("the link's place is held by open change " + model_.keyOf(c) + " of another clerk")
-                               : either("the link's place is held by his other change " + model_.keyOf(c));
+                    return refused("the link's place is held by open change " + model_.keyOf(c));
                 return v;
             }};
 }
@@ -303,12 +304,9 @@ Action Statements::linkDocument(int k)
             },
             [this, k, place, values] {
                 const int held = actors_[k].change;
-                if (const int c = model_.placeHeldBy(place); c >= 0 && c != held) {
-                    if (model_.changes[c].clerk != clerkOf(k))
-                        return refused("the place of the link is held by open change " + model_.keyOf(c)
-                                       + " of another clerk, which closed the link there");
-                    return either("the place of the link is held by his other change " + model_.keyOf(c));
-                }
+                if (const int c = model_.placeHeldBy(place); c >= 0 && c != held)
+                    return refused("the place of the link is held by open change " + model_.keyOf(c)
+                                   + ", which closed or deleted the link there");
                 return model_.judgeInsert(clerkOf(k), held, values);
             }};
 }
@@ -419,8 +417,8 @@ Action Statements::closeRow(int k, int ofChange)
 }
 
 // Deleting as the editors do a row made in the change, or, with psql, any
-// row (never one of the fixture's parcels, nor a row others refer to): a
-// row of no open change only from a session that holds none.
+// row (never one of the fixture's parcels, nor a row others refer to); one
+// of no open change deleted by a program holding a change is that change's.
 Action Statements::deleteRow(int k, int ofChange)
 {
     const std::string table = pickTable();
@@ -429,19 +427,17 @@ Action Statements::deleteRow(int k, int ofChange)
     Target t = pickRow(table, own ? held : ofChange, true);
     if (t.kod < 0)
         return insertRow(k);
-    if (const Row *row = model_.row(table, t.kod);
-        row && held >= 0 && model_.holders(*row).empty() && !(aim_ && aim_->kod == t.kod))
-        return closeRow(k, ofChange);
     return {"delete from " + table + " where kod = " + std::to_string(t.kod) + " returning kod",
             [this, k, table](const Result &r) {
+                const int holding = actors_[k].change;
                 for (const auto &row : r.rows)
-                    record(k, [this, k, table, kod = std::stoi(*row[0])] {
-                        // The row's change when it has one (a row of no
-                        // open change is deleted only outside any).
+                    record(k, [this, holding, table, kod = std::stoi(*row[0])] {
+                        // The row's change when it has one, else the open
+                        // change the session holds, which puts it back.
                         const Row *old = model_.row(table, kod);
                         const std::vector<int> hs = old ? model_.holders(*old) : std::vector<int>();
-                        commitWrite(hs.empty() ? -1 : hs[0], table, kod, Kind::Delete, {});
-                        (void)k;
+                        commitWrite(!hs.empty() ? hs[0] : model_.isOpen(holding) ? holding : -1, table, kod, Kind::Delete,
+                                    {});
                     });
             },
             [this, k, table, kod = t.kod] {

@@ -96,6 +96,7 @@ protected:
     int step_ = 0;
     Target lastTarget_;          // the row the last statement was aimed at
     std::optional<Target> aim_;  // the row the next statement is to be aimed at
+    std::vector<std::pair<int, int>> released_; // sessions and the changes they abandoned, to let go of
 };
 
 } // namespace clerkmodel

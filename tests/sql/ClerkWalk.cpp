@@ -92,6 +92,10 @@ void Walk::walk()
             heldTransaction();
         else
             plainStep(k);
+        for (const auto &[k2, change] : released_)
+            if (!actors_[k2].session->inTransaction())
+                perform(k2, {"select M_trzymaj_zmiane(" + model_.keyOf(change) + ", false)", {}, [] { return succeeds(); }});
+        released_.clear();
         if (failure_.empty())
             verify();
     }
