@@ -5,6 +5,8 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 
+#include <QRegularExpression>
+
 using platform::db::DbError;
 using platform::db::Query;
 
@@ -54,11 +56,37 @@ void TTrzymanieZmiany::PoPonownymPolaczeniu()
             throw;
         odmowa = e.message();
     }
+    Utrac(kz);
+    throw DbError(KomunikatUtraty(kz, odmowa));
+}
+
+void TTrzymanieZmiany::Utrac(int kz)
+{
     trzymana_ = 0;
     if (KodZmiany == kz)
         KodZmiany = 0;
     emit Utracona(kz);
-    throw DbError(KomunikatUtraty(kz, odmowa));
+}
+
+void TTrzymanieZmiany::PoOdmowieSerwera(DbError &blad)
+{
+    if (blad.sqlState() != QLatin1String("RZ001") || trzymana_ < 2)
+        return;
+    // The server names the change it refused: only the held one is lost.
+    static const QRegularExpression zmiana(QStringLiteral("^Zmiana (\\d+) jest już (zakończona|porzucona)"));
+    const QRegularExpressionMatch m = zmiana.match(blad.message());
+    const int kz = trzymana_;
+    if (!m.hasMatch() || m.captured(1).toInt() != kz)
+        return;
+    // The server has let go of it with the refusal.
+    Utrac(kz);
+    blad = DbError(QStringLiteral("Zmiana nr %1 została w tym czasie %2 (w innym programie lub poza programem) i nie "
+                                  "jest już otwarta.\n"
+                                  "Ostatniej operacji nie wykonano, a to, co zapiszesz dalej, nie będzie należało do "
+                                  "tej zmiany. Aby zapisywać w zmianie, rozpocznij nową zmianę (menu „Zmiana”).")
+                       .arg(kz)
+                       .arg(m.captured(2)),
+                   blad.sqlState());
 }
 
 QString TTrzymanieZmiany::KomunikatUtraty(int kz, const QString &odmowa)

@@ -11,7 +11,8 @@
 
 namespace platform::db {
 class Connection;
-}
+class DbError;
+} // namespace platform::db
 
 class TTrzymanieZmiany : public QObject {
     Q_OBJECT
@@ -35,11 +36,19 @@ public:
     // Why change kz could not be taken back, as the clerk is told.
     QString KomunikatUtraty(int kz, const QString &odmowa);
 
+    // A statement the server refused (the connection's AfterServerError):
+    // a write refused because the held change is no longer open (ended or
+    // abandoned meanwhile, SQLSTATE RZ001) loses the change as a refused
+    // take-back does, and the clerk's message says so.
+    void PoOdmowieSerwera(platform::db::DbError &blad);
+
 signals:
     void Utracona(int kz);
 
 private:
     void NaSerwerze(int kz, bool trzymaj);
+    // The program stops stamping with change kz and its forms are told.
+    void Utrac(int kz);
 
     platform::db::Connection *polaczenie_;
     int trzymana_ = 0;

@@ -32,6 +32,7 @@ TdmRolvana::TdmRolvana(QObject *parent)
     ADO->AfterConnect = [this](Connection &) { ADOAfterConnect(); };
     ADO->AfterDisconnect = [this](Connection &) { ADOAfterDisconnect(); };
     ADO->AfterReconnect = [this](Connection &) { Zmiana->PoPonownymPolaczeniu(); };
+    ADO->AfterServerError = [this](Connection &, DbError &blad) { Zmiana->PoOdmowieSerwera(blad); };
 }
 
 TdmRolvana::~TdmRolvana()

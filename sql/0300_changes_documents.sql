@@ -69,15 +69,15 @@ create or replace trigger m_zmiana_stemple_koniec after update of stan on M_ZMIA
 create or replace function change_writer() returns trigger
   language plpgsql set search_path = public, pg_temp as $$
 begin
-  if db_jest_wlascicielem(current_user) then
+  if public.db_jest_wlascicielem(current_user) then
     return case when tg_op = 'DELETE' then old else new end;
   end if;
-  if exists (select 1 from IMPORT i where i.kod = old.kod) then
+  if exists (select 1 from public.IMPORT i where i.kod = old.kod) then
     raise exception 'Zmiana % należy do aktualizacji z ewidencji gruntów: zakończyć lub porzucić ją '
                     'można tylko przez kroki tej aktualizacji.', old.kod
       using errcode = 'insufficient_privilege';
   end if;
-  if lower(coalesce(old.kto, '')) <> lower(session_user) then
+  if pg_catalog.lower(coalesce(old.kto, '')) <> pg_catalog.lower(session_user) then
     raise exception 'Zmiana % należy do operatora %: zmienić, zakończyć, porzucić lub usunąć ją może tylko on.',
       old.kod, coalesce(old.kto, '(nieznany)')
       using errcode = 'insufficient_privilege';

@@ -9,7 +9,7 @@ create or replace function change_state() returns trigger
   language plpgsql set search_path = public, pg_temp as $$
 begin
   if tg_op = 'INSERT' then
-    if new.stan not in (0, 1) and not db_jest_wlascicielem(current_user) then
+    if new.stan not in (0, 1) and not public.db_jest_wlascicielem(current_user) then
       raise exception 'Nowa zmiana musi być otwarta (stan 0 lub 1), nie %.', new.stan
         using errcode = 'insufficient_privilege';
     end if;
@@ -23,7 +23,7 @@ begin
       old.kod, case old.stan when 2 then 'zakończona' else 'porzucona' end
       using errcode = 'insufficient_privilege';
   end if;
-  if new.stan = 11 and not db_jest_wlascicielem(current_user) then
+  if new.stan = 11 and not public.db_jest_wlascicielem(current_user) then
     raise exception 'Zmianę % porzuca się tylko przez jej porzucenie (M_porzuc_zmiane), które cofa to, '
                     'co w niej zapisano.', old.kod
       using errcode = 'insufficient_privilege';
@@ -41,24 +41,54 @@ create or replace trigger m_zmiana_stan before insert or update of stan on M_ZMI
 -- A change's key is the server's: an operator takes the next key of the
 -- sequence and supplies none of his own (keys taken ahead would fail other
 -- clerks' "Start"), a key never changes (a renumbered change would leave
--- its rows behind), and a change once started is never deleted (a new one
--- under its key would be abandoned with its work). The owner's loaders give
--- keys of their own.
+-- its rows behind), and a change once started, or one that has written
+-- anything, is never deleted (a new one under its key would be abandoned
+-- with its work, and its stamps would name no change). The owner's loaders
+-- give keys of their own.
 create or replace function zmiana_klucz_serwera(kod integer) returns boolean
   language plpgsql security definer set search_path = public, pg_temp as $$
 begin
-  return kod = currval(pg_get_serial_sequence('m_zmiana', 'kod'))
-         and not exists (select 1 from M_ZMIANA z where z.kod = zmiana_klucz_serwera.kod);
+  return kod = pg_catalog.currval(pg_catalog.pg_get_serial_sequence('public.m_zmiana', 'kod'))
+         and not exists (select 1 from public.M_ZMIANA z where z.kod = zmiana_klucz_serwera.kod);
 exception when object_not_in_prerequisite_state then
   return false;
 end $$;
 select db_function_right('zmiana_klucz_serwera', 'dostep');
 
+-- Whether change kz has written anything: a row or a history version
+-- stamped with it, or what it kept of the rows it took. By the catalogue,
+-- every table with a change's stamps; read only when a change is deleted.
+create or replace function zmiana_pisala(kz integer) returns boolean
+  language plpgsql stable set search_path = public, pg_temp as $$
+declare
+  t record;
+  jest boolean;
+begin
+  for t in
+    select c.relname::text as nazwa, pg_catalog.array_agg(a.attname::text) as kolumny
+      from pg_catalog.pg_class c
+      join pg_catalog.pg_attribute a on a.attrelid = c.oid and a.attnum > 0 and not a.attisdropped
+     where c.relnamespace = 'public'::pg_catalog.regnamespace and c.relkind in ('r', 'p')
+       and (a.attname in ('kz', 'kz1', 'kz2')
+            or (a.attname = 'zmiana' and c.relname in ('zmiana_stemple', 'zmiana_tabele')))
+     group by c.relname
+  loop
+    execute pg_catalog.format('select exists (select 1 from public.%I where %s)', t.nazwa,
+                              (select pg_catalog.string_agg(pg_catalog.format('%I = $1', k), ' or ')
+                                 from pg_catalog.unnest(t.kolumny) k))
+      into jest using kz;
+    if jest then
+      return true;
+    end if;
+  end loop;
+  return false;
+end $$;
+
 create or replace function change_key() returns trigger
   language plpgsql set search_path = public, pg_temp as $$
 begin
   if tg_op = 'INSERT' then
-    if not db_jest_wlascicielem(current_user) and not zmiana_klucz_serwera(new.kod) then
+    if not public.db_jest_wlascicielem(current_user) and not public.zmiana_klucz_serwera(new.kod) then
       raise exception 'Numer zmiany nadaje serwer: nowej zmiany nie zapisuje się z własnym numerem (%).', new.kod
         using errcode = 'insufficient_privilege';
     end if;
@@ -73,6 +103,11 @@ begin
   if old.stan >= 1 then
     raise exception 'Zmiana % została rozpoczęta: nie można jej usunąć. Otwartą można zakończyć albo porzucić.',
       old.kod
+      using errcode = 'insufficient_privilege';
+  end if;
+  if public.zmiana_pisala(old.kod) then
+    raise exception 'W zmianie % zapisano już wiersze rejestru: nie można jej usunąć. Można ją zakończyć albo '
+                    'porzucić (porzucenie cofa to, co w niej zapisano).', old.kod
       using errcode = 'insufficient_privilege';
   end if;
   return old;

@@ -9,7 +9,10 @@
 -- This file runs after every file that creates a register table, so that
 -- each of them gets the same trigger; the history tables (S_) are written
 -- only by their trigger, which takes the change from the row checked here.
-
+--
+-- A write refused because its change is no longer open (ended or abandoned)
+-- carries SQLSTATE RZ001, whichever rule refuses it: the program that still
+-- shows the change learns from it that the change is gone.
 create or replace function rejestr_stemple() returns trigger
   language plpgsql set search_path = public, pg_temp as $$
 declare
@@ -22,16 +25,16 @@ begin
   if pg_catalog.pg_has_role('pg_database_owner', 'usage') then
     return new;
   end if;
-  nowy := to_jsonb(new);
+  nowy := pg_catalog.to_jsonb(new);
   if tg_op = 'UPDATE' then
-    stary := to_jsonb(old);
+    stary := pg_catalog.to_jsonb(old);
   end if;
   -- The change that made a row is fixed when the row is made: a row taken
   -- over as made in one's change would be removed with its abandonment, and
   -- one let go of would outlive it.
   if tg_op = 'UPDATE' and (nowy ->> 'kz1') is distinct from (stary ->> 'kz1') then
     raise exception 'Wiersz (%): zmiany, w której go utworzono (kz1), nie zmienia się później. '
-                    'Zmień go w zmianie, którą masz otwartą (kz2).', rejestr_wiersz(tg_table_name, nowy)
+                    'Zmień go w zmianie, którą masz otwartą (kz2).', public.rejestr_wiersz(tg_table_name, nowy)
       using errcode = 'insufficient_privilege';
   end if;
   -- The changes this statement writes into the row.
@@ -40,30 +43,53 @@ begin
     continue when v is null or v <= 1 or (stary ->> kolumna)::integer is not distinct from v;
     -- Shared until the writer commits: the change is not ended or abandoned
     -- under a write still in progress (its abandonment waits and undoes it).
-    select m.kod, m.kto, m.stan, exists (select 1 from IMPORT i where i.kod = m.kod) as aktualizacja
-      into z from M_ZMIANA m where m.kod = v for share of m;
+    select m.kod, m.kto, m.stan, exists (select 1 from public.IMPORT i where i.kod = m.kod) as aktualizacja
+      into z from public.M_ZMIANA m where m.kod = v for share of m;
     if z.kod is null then
-      raise exception 'Zmiana % nie istnieje: nie można nią oznaczyć wiersza (%).', v, lower(tg_table_name)
+      raise exception 'Zmiana % nie istnieje: nie można nią oznaczyć wiersza (%).', v, pg_catalog.lower(tg_table_name)
         using errcode = 'insufficient_privilege';
     elsif z.aktualizacja then
       raise exception 'Zmiana % należy do aktualizacji z ewidencji gruntów: oznaczają nią wiersze tylko '
                       'kroki tej aktualizacji.', v
         using errcode = 'insufficient_privilege';
-    elsif lower(coalesce(z.kto, '')) <> lower(session_user) then
+    elsif pg_catalog.lower(coalesce(z.kto, '')) <> pg_catalog.lower(session_user) then
       raise exception 'Zmiana % należy do operatora %: zapisywać w niej może tylko on.',
         v, coalesce(z.kto, '(nieznany)')
         using errcode = 'insufficient_privilege';
     elsif z.stan not in (0, 1) then
-      raise exception 'Zmiana % jest już %: nie można w niej zapisywać.',
-        v, case z.stan when 2 then 'zakończona' else 'porzucona' end
-        using errcode = 'insufficient_privilege';
+      perform public.zmiana_nie_otwarta(v, z.stan);
     end if;
   end loop;
   return new;
 end $$;
 
--- On every register table an operator writes: by its columns, so that a
--- table added later gets it by running this again.
+-- Refuses a write into change kz, which is ended (2) or abandoned (11). A
+-- session still holding it for a program lets go of it (the lock goes with
+-- no regard to the transaction the refusal rolls back): once told, the
+-- program saves outside the change.
+create or replace function zmiana_nie_otwarta(kz integer, stan smallint) returns void
+  language plpgsql set search_path = public, pg_temp as $$
+begin
+  if public.zmiana_trzymajacy(kz) = pg_catalog.pg_backend_pid() then
+    perform public.M_trzymaj_zmiane(kz, false);
+  end if;
+  raise exception 'Zmiana % jest już %: nie można w niej zapisywać.',
+    kz, case stan when 2 then 'zakończona' else 'porzucona' end
+    using errcode = 'RZ001';
+end $$;
+select db_function_right('zmiana_nie_otwarta', 'dostep');
+
+-- The changes this session holds for a program (M_trzymaj_zmiane), open or
+-- not any more: what such a session writes is written in them. Null for a
+-- session that holds none (psql, as a rule).
+create or replace function zmiany_sesji() returns integer[]
+  language sql stable set search_path = public, pg_temp as $$
+  select pg_catalog.array_agg(t.zmiana order by t.zmiana)
+    from public.zmiana_trzymana t
+   where t.pid = pg_catalog.pg_backend_pid()
+     and public.zmiana_trzymajacy(t.zmiana) = pg_catalog.pg_backend_pid()
+$$;
+
 create or replace function rejestr_stemple_wyzwalacze() returns void
   language plpgsql set search_path = public, pg_temp as $$
 declare
@@ -149,88 +175,231 @@ create or replace function rejestr_wiersz(tabela text, wiersz jsonb) returns tex
 $$;
 
 -- Refuses a statement that wrote rows of open changes (odmowy: the change,
--- its operator and the row, each), naming at most ten rows a change.
+-- its operator and the row, each), naming at most ten rows a change. A
+-- change of an update run is named as the land-register update it is.
 create or replace function zmiana_odmowa(tabela text, odmowy jsonb) returns void
   language plpgsql set search_path = public, pg_temp as $$
 declare
   opis text;
+  aktualizacja boolean;
 begin
-  select string_agg(w.opis, '; ' order by w.zmiana) into opis
-    from (select x.zmiana, format('%s — zmiana %s operatora %s', string_agg(x.wiersz, ', ' order by x.kod),
-                                  x.zmiana, x.kto) as opis
+  select pg_catalog.string_agg(w.opis, '; ' order by w.zmiana), pg_catalog.bool_or(w.aktualizacja)
+    into opis, aktualizacja
+    from (select x.zmiana, x.aktualizacja,
+                 case when x.aktualizacja
+                      then pg_catalog.format('%s — zmiana %s aktualizacji z ewidencji gruntów (uruchomił ją %s)',
+                                             pg_catalog.string_agg(x.wiersz, ', ' order by x.kod), x.zmiana, x.kto)
+                      else pg_catalog.format('%s — zmiana %s operatora %s',
+                                             pg_catalog.string_agg(x.wiersz, ', ' order by x.kod), x.zmiana, x.kto)
+                 end as opis
             from (select (e ->> 'zmiana')::integer as zmiana, coalesce(e ->> 'kto', '(nieznany)') as kto,
-                         (e -> 'wiersz' ->> 'kod')::integer as kod, rejestr_wiersz(tabela, e -> 'wiersz') as wiersz,
-                         row_number() over (partition by e ->> 'zmiana' order by (e -> 'wiersz' ->> 'kod')::integer) as n
-                    from jsonb_array_elements(odmowy) e) x
+                         exists (select 1 from public.IMPORT i where i.kod = (e ->> 'zmiana')::integer) as aktualizacja,
+                         (e -> 'wiersz' ->> 'kod')::integer as kod,
+                         public.rejestr_wiersz(tabela, e -> 'wiersz') as wiersz,
+                         pg_catalog.row_number() over (partition by e ->> 'zmiana'
+                                                       order by (e -> 'wiersz' ->> 'kod')::integer) as n
+                    from pg_catalog.jsonb_array_elements(odmowy) e) x
            where x.n <= 10
-           group by x.zmiana, x.kto) w;
+           group by x.zmiana, x.kto, x.aktualizacja) w;
   raise exception 'Wiersze należą do otwartej zmiany: %. Do jej końca zmienia je, zamyka lub usuwa tylko jej '
-                  'operator w tej zmianie; zapisz to po zakończeniu lub porzuceniu tamtej zmiany.', opis
+                  'operator w tej zmianie%; zapisz to po zakończeniu lub porzuceniu tamtej zmiany.', opis,
+    case when aktualizacja then ', a wiersze aktualizacji z ewidencji gruntów tylko kroki tej aktualizacji' else '' end
     using errcode = 'insufficient_privilege';
 end $$;
 
 -- A row an open change created, modified or closed is the change's until it
 -- ends or is abandoned. Only its opener (or the owner of the database,
 -- connected in person) writes it meanwhile, himself (not through a function
--- with the owner's rights acting for him), stamping it
--- with the change (kz2, or kz when he closes it, or reopening a row it
--- closed), and deletes only a row the change created; an update run's change
--- only the run's steps (zmiana_pisze), and abandoning the change itself. Any
--- other write of such a row, by anybody, with a change open or not, is
--- refused whole, naming the rows, the changes and their operators. Set-based
--- over the statement's rows: a statement that touches no open change's row
--- pays one read of the open changes.
+-- with the owner's rights acting for him), and only in that change: stamping
+-- it with the change (kz2, or kz when he closes it, or reopening a row it
+-- closed), never with another change of his (a close in his other change
+-- would be lost or left stamped with an abandoned change), and deleting only
+-- a row the change created. A session that holds a change for a program
+-- (zmiany_sesji) writes only in that change. An update run's change is
+-- written only by the run's steps (zmiana_pisze), and abandoning the change
+-- itself. Any other write of such a row, by anybody, with a change open or
+-- not, is refused whole, naming the rows, the changes and their operators.
+--
+-- A session holding a change that is no longer open (ended or abandoned
+-- meanwhile, from psql or another program) writes nothing more in it, not
+-- even a row that carries the change already and keeps it.
+--
+-- Set-based over the statement's rows: a statement that touches no open
+-- change's row pays one read of the open changes and of the session's hold.
 create or replace function zmiana_wlasnosc() returns trigger
   language plpgsql set search_path = public, pg_temp set jit = off as $$
 declare
-  wlasciciel constant boolean := db_jest_wlascicielem(current_user);
+  wlasciciel constant boolean := public.db_jest_wlascicielem(current_user);
+  sesja integer[];
   sprawdzane integer[];
   -- The owner connected in person writes in any open change, as its opener.
   wlasne integer[];
   odmowy jsonb;
+  zamknieta record;
 begin
-  if wlasciciel and db_przenoszenie_trwa() then
+  if wlasciciel and public.db_przenoszenie_trwa() then
     return null;
   end if;
-  select array_agg(z.kod) into sprawdzane
-    from M_ZMIANA z
+  sesja := public.zmiany_sesji();
+  if sesja is not null then
+    if tg_op = 'UPDATE' then
+      select m.kod, m.stan into zamknieta
+        from public.M_ZMIANA m
+       where m.kod = any (sesja) and m.stan not in (0, 1)
+         and exists (select 1 from nowe n where m.kod in (n.kz, n.kz1, n.kz2))
+       order by m.kod limit 1;
+    else
+      select m.kod, m.stan into zamknieta
+        from public.M_ZMIANA m
+       where m.kod = any (sesja) and m.stan not in (0, 1)
+         and exists (select 1 from stare o where m.kod in (o.kz, o.kz1, o.kz2))
+       order by m.kod limit 1;
+    end if;
+    if zamknieta.kod is not null then
+      perform public.zmiana_nie_otwarta(zamknieta.kod, zamknieta.stan);
+    end if;
+  end if;
+  select pg_catalog.array_agg(z.kod) into sprawdzane
+    from public.M_ZMIANA z
    where z.stan in (0, 1)
-     and not (wlasciciel and exists (select 1 from zmiana_pisze p
-                                      where p.xid = pg_current_xact_id() and p.zmiana = z.kod));
+     and not (wlasciciel and exists (select 1 from public.zmiana_pisze p
+                                      where p.xid = pg_catalog.pg_current_xact_id() and p.zmiana = z.kod));
   if sprawdzane is null then
     return null;
   end if;
-  -- Those the writer opened, writing in person.
-  select array_agg(z.kod) into wlasne
-    from M_ZMIANA z
+  -- Those the writer opened, writing in person (in a program: the one it holds).
+  select pg_catalog.array_agg(z.kod) into wlasne
+    from public.M_ZMIANA z
    where z.kod = any (sprawdzane) and current_user = session_user
-     and (lower(z.kto) = lower(session_user) or db_jest_wlascicielem(session_user))
-     and not exists (select 1 from IMPORT i where i.kod = z.kod);
+     and (pg_catalog.lower(z.kto) = pg_catalog.lower(session_user) or public.db_jest_wlascicielem(session_user))
+     and not exists (select 1 from public.IMPORT i where i.kod = z.kod)
+     and (sesja is null or z.kod = any (sesja));
   -- The rows written otherwise than the rule allows.
   if tg_op = 'UPDATE' then
-    select jsonb_agg(jsonb_build_object('zmiana', z.kod, 'kto', z.kto, 'wiersz', to_jsonb(o))) into odmowy
+    select pg_catalog.jsonb_agg(pg_catalog.jsonb_build_object('zmiana', z.kod, 'kto', z.kto,
+                                                              'wiersz', pg_catalog.to_jsonb(o))) into odmowy
       from stare o
-      join M_ZMIANA z on z.kod = any (sprawdzane) and z.kod in (o.kz, o.kz1, o.kz2)
+      join public.M_ZMIANA z on z.kod = any (sprawdzane) and z.kod in (o.kz, o.kz1, o.kz2)
       left join nowe n on n.kod = o.kod
      where (o.kz = any (sprawdzane) or o.kz1 = any (sprawdzane) or o.kz2 = any (sprawdzane))
        -- In the change: kz2 is the change, or is left as it was by a close or a
        -- reopening in it; a kz2 moved anywhere else takes the row out of it.
+       -- kz stays, or closes the row in the change, or reopens a row it closed.
        and not coalesce(z.kod = any (wlasne)
                         and (n.kz2 = z.kod
                              or (n.kz2 is not distinct from o.kz2
-                                 and (n.kz = z.kod or (o.kz = z.kod and n.kz is null)))), false);
+                                 and (n.kz = z.kod or (o.kz = z.kod and n.kz is null))))
+                        and (n.kz is not distinct from o.kz or n.kz = z.kod or (o.kz = z.kod and n.kz is null)),
+                        false);
   else
-    select jsonb_agg(jsonb_build_object('zmiana', z.kod, 'kto', z.kto, 'wiersz', to_jsonb(o))) into odmowy
+    select pg_catalog.jsonb_agg(pg_catalog.jsonb_build_object('zmiana', z.kod, 'kto', z.kto,
+                                                              'wiersz', pg_catalog.to_jsonb(o))) into odmowy
       from stare o
-      join M_ZMIANA z on z.kod = any (sprawdzane) and z.kod in (o.kz, o.kz1, o.kz2)
+      join public.M_ZMIANA z on z.kod = any (sprawdzane) and z.kod in (o.kz, o.kz1, o.kz2)
      where (o.kz = any (sprawdzane) or o.kz1 = any (sprawdzane) or o.kz2 = any (sprawdzane))
        and not coalesce(z.kod = any (wlasne) and o.kz1 = z.kod, false);
   end if;
   if odmowy is not null then
-    perform zmiana_odmowa(tg_table_name, odmowy);
+    perform public.zmiana_odmowa(tg_table_name, odmowy);
   end if;
   return null;
 end $$;
+
+-- The place of a row an open change closed. Such a row is current again
+-- when the change is abandoned; where a unique index over current rows (kz is
+-- null) keeps one current row a key, a row made current under that key
+-- meanwhile by anyone but the change would make the abandonment fail. So
+-- while the change is open, a row that becomes current under the key of a
+-- row it closed is written only in that change (kz1 or kz2 the change), and
+-- anyone else is told which change holds the place. The rows of the key are
+-- locked shared first: a close still in progress is waited for and then
+-- seen, an abandonment in progress is waited for and the row it reopens then
+-- meets the unique index as any current row does. The index's columns come
+-- as the trigger's arguments.
+create or replace function zmiana_miejsce() returns trigger
+  language plpgsql set search_path = public, pg_temp as $$
+declare
+  nowy constant jsonb := pg_catalog.to_jsonb(new);
+  warunek text := '';
+  klucz text := '';
+  i integer;
+  w record;
+  z record;
+begin
+  if public.db_przenoszenie_trwa() then
+    return new;
+  end if;
+  for i in 0 .. tg_nargs - 1 loop
+    -- A key with a null takes no place of a unique index.
+    if coalesce(nowy -> tg_argv[i], 'null'::jsonb) = 'null'::jsonb then
+      return new;
+    end if;
+    warunek := warunek || pg_catalog.format(' and r.%1$I = ($1).%1$I', tg_argv[i]);
+    klucz := klucz || case when i > 0 then ', ' else '' end || tg_argv[i] || ' ' || (nowy ->> tg_argv[i]);
+  end loop;
+  for w in execute pg_catalog.format(
+      'select r.kz, pg_catalog.to_jsonb(r) as wiersz from public.%I r '
+      'where (r.kz is null or r.kz > 1) and r.kod is distinct from ($1).kod%s order by r.kod for share of r',
+      tg_table_name, warunek)
+    using new
+  loop
+    continue when w.kz is null or w.kz = new.kz1 or w.kz = new.kz2;
+    select m.kod, m.kto, exists (select 1 from public.IMPORT x where x.kod = m.kod) as aktualizacja
+      into z
+      from public.M_ZMIANA m where m.kod = w.kz and m.stan in (0, 1);
+    continue when z.kod is null;
+    raise exception 'To miejsce (%: %) trzyma otwarta %: zamknięto w niej % i porzucenie zmiany przywróci ten '
+                    'wiersz. Do jej zakończenia lub porzucenia taki wiersz zapisuje się tylko w niej.',
+      public.rejestr_nazwa(tg_table_name), klucz,
+      case when z.aktualizacja
+           then pg_catalog.format('zmiana %s aktualizacji z ewidencji gruntów (uruchomił ją %s)', z.kod,
+                                  coalesce(z.kto, '(nieznany)'))
+           else pg_catalog.format('zmiana %s operatora %s', z.kod, coalesce(z.kto, '(nieznany)')) end,
+      public.rejestr_wiersz(tg_table_name, w.wiersz)
+      using errcode = 'insufficient_privilege';
+  end loop;
+  return new;
+end $$;
+
+-- On every register table with a unique index over its current rows, for
+-- each such index: by the catalogue, so that an index added later gets it by
+-- running this again.
+create or replace function zmiana_miejsca_wyzwalacze() returns void
+  language plpgsql set search_path = public, pg_temp as $$
+declare
+  t record;
+  argumenty text;
+  rozne text;
+begin
+  for t in
+    select c.oid::pg_catalog.regclass as tabela, x.indexrelid::pg_catalog.regclass::text as indeks,
+           (select pg_catalog.array_agg(a.attname::text order by k.n)
+              from pg_catalog.unnest(x.indkey::pg_catalog.int2[]) with ordinality k(attnum, n)
+              join pg_catalog.pg_attribute a on a.attrelid = c.oid and a.attnum = k.attnum) as kolumny
+      from pg_catalog.pg_index x
+      join pg_catalog.pg_class c on c.oid = x.indrelid
+     where c.relnamespace = 'public'::pg_catalog.regnamespace and c.relkind in ('r', 'p')
+       and x.indisunique and x.indpred is not null and 0 <> all (x.indkey::pg_catalog.int2[])
+       and pg_catalog.pg_get_expr(x.indpred, x.indrelid) ~* '^\(*kz IS NULL\)*$'
+       and (select pg_catalog.count(*) from pg_catalog.pg_attribute a
+             where a.attrelid = c.oid and a.attname in ('kod', 'kz', 'kz1', 'kz2') and not a.attisdropped) = 4
+  loop
+    select pg_catalog.string_agg(pg_catalog.quote_literal(k), ', '),
+           pg_catalog.format('row(%s) is distinct from row(%s)',
+                             pg_catalog.string_agg('old.' || pg_catalog.quote_ident(k), ', '),
+                             pg_catalog.string_agg('new.' || pg_catalog.quote_ident(k), ', '))
+      into argumenty, rozne
+      from pg_catalog.unnest(t.kolumny) k;
+    execute pg_catalog.format('create or replace trigger %I before insert on %s for each row when (new.kz is null) '
+                              'execute function public.zmiana_miejsce(%s)', t.indeks || '_miejsce_ins', t.tabela,
+                              argumenty);
+    execute pg_catalog.format('create or replace trigger %I before update on %s for each row '
+                              'when (new.kz is null and (old.kz is not null or %s)) '
+                              'execute function public.zmiana_miejsce(%s)', t.indeks || '_miejsce_upd', t.tabela,
+                              rozne, argumenty);
+  end loop;
+end $$;
+select db_function_right('zmiana_miejsca_wyzwalacze', 'brak');
 
 -- What an open change finds in a row it takes: the first update that
 -- stamps the row with it (kz2, or kz closing it), of a row it did not hold
@@ -271,3 +440,4 @@ end $$;
 select db_function_right('zmiana_obrazy', 'brak');
 
 select rejestr_stemple_wyzwalacze();
+select zmiana_miejsca_wyzwalacze();

@@ -251,6 +251,8 @@ DbError Connection::statementFailed(const QSqlError &error)
                        QStringLiteral("08006"));
     }
     DbError e = DbError::fromSqlError(error);
+    if (AfterServerError && !e.sqlState().isEmpty())
+        AfterServerError(*this, e);
     // Any server error aborts the transaction; its commit reports the first.
     if (inTransaction_ && firstError_.isEmpty() && !e.sqlState().isEmpty()) {
         firstError_ = e.message();

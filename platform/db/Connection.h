@@ -45,6 +45,11 @@ public:
     // statement: what the program held on the lost session is taken back
     // here. An error it throws fails the statement, which then is not run.
     std::function<void(Connection &)> AfterReconnect;
+    // Run on each error the server reports for a statement (not a lost
+    // server), before it is thrown: what the error means for what the
+    // program holds is handled here, and the handler may replace the
+    // clerk's message. It runs no statement of its own.
+    std::function<void(Connection &, DbError &)> AfterServerError;
 
     // One transaction at a time: a begin while one is open is refused (work
     // nested in a transaction uses savepoints, see TransactionGuard).

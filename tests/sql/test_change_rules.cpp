@@ -431,4 +431,177 @@ TEST_F(ChangeRules, AChangesKeyIsTheServersForGood)
     EXPECT_EQ(intOf(*b, "insert into M_ZMIANA (stan, opis) values (1, 'start') returning kod"), nastepna);
 }
 
+// One clerk, two open changes (C holds a row, D is his other): the row is
+// written only in C. Neither psql closing it in D (kz = D), nor outside any
+// change (kz = 1), nor a program session holding D (M_trzymaj_zmiane),
+// which writes only in D, whether it keeps the row's stamps or deletes a
+// row C made. Abandoning both changes then leaves nothing stamped with either.
+TEST_F(ChangeRules, AClerksRowOfOneChangeIsNeverWrittenInHisOther)
+{
+    const int zmianaD = intOf(*a, "insert into M_ZMIANA (stan, opis) values (1, 'D') returning kod");
+    auto program = polacz("zr_urzednik_a", {"m_przeglad", "m_zmiana"});
+    exec(*program, QString("select M_trzymaj_zmiane(%1)").arg(zmianaD));
+    const int uwaga = intOf(*a, QString("insert into M_UWAGI (obiekt, tresc, kz1) values (%1, 'w C', %2) returning kod")
+                                    .arg(dzialka).arg(zmianaA));
+    const QString d = QString::number(dzialkaA), c = QString::number(zmianaA), dd = QString::number(zmianaD);
+    struct Case {
+        Connection *kto;
+        QString sql;
+        bool odmowa;
+    };
+    const Case cases[] = {
+        {a.get(), "update M_DZIALKA set kz = " + dd + " where kod = " + d, true},
+        {a.get(), "update M_DZIALKA set kz = " + dd + ", kz2 = " + dd + " where kod = " + d, true},
+        {a.get(), "update M_DZIALKA set kz = 1 where kod = " + d, true},
+        {program.get(), "update M_DZIALKA set numer = numer || 'p' where kod = " + d, true},
+        {program.get(), "update M_DZIALKA set kz = " + c + " where kod = " + d, true},
+        {program.get(), QString("delete from M_UWAGI where kod = %1").arg(uwaga), true},
+        {a.get(), "update M_DZIALKA set kz = " + c + " where kod = " + d, false},
+        {a.get(), "update M_DZIALKA set numer = numer || 'p' where kod = " + d, false},
+        {a.get(), QString("delete from M_UWAGI where kod = %1").arg(uwaga), false},
+        {program.get(), QString("update M_DZIALKA set numer = numer || 'p', kz2 = %1 where kod = %2")
+                            .arg(zmianaD).arg(dzialka), false},
+    };
+    for (const Case &k : cases) {
+        const QString blad = tried(*k.kto, k.sql);
+        if (k.odmowa)
+            EXPECT_TRUE(blad.startsWith("Wiersze należą do otwartej zmiany: ") &&
+                        blad.contains(QString("zmiana %1 operatora zr_urzednik_a").arg(zmianaA)))
+                << k.sql.toStdString() << " -> " << blad.toStdString();
+        else
+            EXPECT_EQ(blad, "") << k.sql.toStdString();
+    }
+
+    // For good, D's work beside C's, then both abandoned.
+    exec(*program, QString("update M_DZIALKA set numer = numer || 'p', kz2 = %1 where kod = %2").arg(zmianaD).arg(dzialka));
+    EXPECT_NE(errorOf(*a, "update M_DZIALKA set kz = " + dd + " where kod = " + d), "");
+    EXPECT_EQ(intOf(*a, QString("select M_porzuc_zmiane(%1)").arg(zmianaA)), 0);
+    EXPECT_EQ(intOf(*program, QString("select M_porzuc_zmiane(%1)").arg(zmianaD)), 0);
+    EXPECT_EQ(stemplowane(zmianaA) + stemplowane(zmianaD), 0);
+    EXPECT_EQ(intOf(owner, QString("select count(*) from M_DZIALKA where kod = %1 and kz is null").arg(dzialkaA)), 1);
+}
+
+// A row of an update run's change, written by a clerk: the refusal says it
+// is the land-register update's.
+TEST_F(ChangeRules, ARefusalOverAnUpdateRunsRowNamesTheUpdate)
+{
+    const int run = intOf(owner, "select coalesce((select min(kod) from IMPORT where stan <> 2), "
+                                 "IMP_OTWORZ('Aktualizacja'))");
+    const int uwaga = intOf(owner, QString("insert into M_UWAGI (obiekt, tresc, kz1) values (%1, 'z ewidencji', %2) "
+                                           "returning kod").arg(dzialka).arg(run));
+    const QString blad = tried(*b, QString("update M_UWAGI set tresc = 'B' where kod = %1").arg(uwaga));
+    EXPECT_TRUE(blad.startsWith(QString("Wiersze należą do otwartej zmiany: uwaga nr %1 — zmiana %2 aktualizacji z "
+                                        "ewidencji gruntów (uruchomił ją ").arg(uwaga).arg(run)) &&
+                blad.contains("tylko kroki tej aktualizacji"))
+        << blad.toStdString();
+}
+
+// A link an open change closed comes back when the change is abandoned:
+// meanwhile nobody but that change puts a current link in its place (same
+// document or claim or contract, object and kind), in a change or not, as
+// the program links (on conflict do nothing) or with a plain insert, and a
+// link made while the close is still being saved waits for it and is
+// refused too. Abandoning the change then brings the link back.
+TEST_F(ChangeRules, TheKeyOfALinkAChangeClosedStaysTheChanges)
+{
+    struct Lacze {
+        const char *tabela;
+        const char *glowny; // the document, claim or contract column
+        int wartosc;
+        const char *nazwa;  // as the refusal names the link
+    };
+    const Lacze lacza[] = {
+        {"M_DOKUMENT_OBIEKT", "kdok", intOf(owner, "select min(kod) from M_DOKUMENT"), "powiązanie dokumentu"},
+        {"M_SPRAWA_OBIEKT", "ksp", intOf(owner, "select min(kod) from M_SPRAWA"), "obiekt sprawy"},
+        {"M_UMOWA_OBIEKT", "kum", intOf(owner, "select min(kod) from M_UMOWA"), "obiekt umowy"},
+    };
+    const int obiekt = intOf(owner, "select max(kod) from M_DZIALKA");
+    for (const Lacze &l : lacza) {
+        const QString wstaw = QString("insert into %1 (%2, obiekt, obiekt_rodzaj, kz1) values (%3, %4, 1, %5)")
+                                  .arg(l.tabela, l.glowny).arg(l.wartosc).arg(obiekt);
+        const QString wstawJakProgram =
+            wstaw + QString(" on conflict (%1, obiekt, obiekt_rodzaj) where kz is null do nothing").arg(l.glowny);
+        const int lacze = intOf(*b, wstaw.arg("null") + " returning kod");
+        exec(*a, QString("update %1 set kz = %2, kz2 = %2 where kod = %3").arg(l.tabela).arg(zmianaA).arg(lacze));
+        const QString odmowa =
+            QString("To miejsce (%1: %2 %3, obiekt %4, obiekt_rodzaj 1) trzyma otwarta zmiana %5 operatora "
+                    "zr_urzednik_a: zamknięto w niej %1 nr %6 i porzucenie zmiany przywróci ten wiersz. Do jej "
+                    "zakończenia lub porzucenia taki wiersz zapisuje się tylko w niej.")
+                .arg(l.nazwa, l.glowny).arg(l.wartosc).arg(obiekt).arg(zmianaA).arg(lacze);
+        const Case2 cases[] = {
+            {wstaw.arg("null"), odmowa},
+            {wstawJakProgram.arg("null"), odmowa},
+            {wstaw.arg(zmianaB), odmowa},
+        };
+        for (const Case2 &c : cases)
+            EXPECT_EQ(tried(*b, c.sql), c.blad) << c.sql.toStdString();
+        EXPECT_EQ(tried(*a, wstaw.arg("null")), odmowa) << "A outside his change";
+        EXPECT_EQ(tried(*a, wstawJakProgram.arg(zmianaA)), "") << "A in the change that closed it";
+        // Another current link moved into the place.
+        const int inne = intOf(*b, QString("insert into %1 (%2, obiekt, obiekt_rodzaj) values (%3, %4, 2) returning kod")
+                                       .arg(l.tabela, l.glowny).arg(l.wartosc).arg(obiekt));
+        EXPECT_EQ(tried(*b, QString("update %1 set obiekt_rodzaj = 1 where kod = %2").arg(l.tabela).arg(inne)), odmowa);
+    }
+
+    // B links while A's close is being saved: B waits, then is refused.
+    const Lacze &l = lacza[0];
+    const int drugie = intOf(*b, QString("insert into %1 (%2, obiekt, obiekt_rodzaj) values (%3, %4, 3) returning kod")
+                                     .arg(l.tabela, l.glowny).arg(l.wartosc).arg(obiekt));
+    testsupport::DrugiUrzednik zamkniecie(kto("zr_urzednik_a"), [&](Connection &c) {
+        exec(c, QString("update %1 set kz = %2, kz2 = %2 where kod = %3").arg(l.tabela).arg(zmianaA).arg(drugie));
+    }, admin());
+    zamkniecie.czekajNaZapis();
+    const QString blad = errorOf(*b, QString("insert into %1 (%2, obiekt, obiekt_rodzaj) values (%3, %4, 3)")
+                                         .arg(l.tabela, l.glowny).arg(l.wartosc).arg(obiekt));
+    zamkniecie.zakoncz();
+    EXPECT_EQ(zamkniecie.blad(), "");
+    EXPECT_TRUE(blad.startsWith("To miejsce (powiązanie dokumentu: ") &&
+                blad.contains(QString("zamknięto w niej powiązanie dokumentu nr %1 ").arg(drugie)))
+        << blad.toStdString();
+
+    EXPECT_EQ(intOf(*a, QString("select M_porzuc_zmiane(%1)").arg(zmianaA)), 0);
+    for (const Lacze &k : lacza)
+        EXPECT_EQ(intOf(owner, QString("select count(*) from %1 where %2 = %3 and obiekt = %4 and kz is null")
+                                   .arg(k.tabela, k.glowny).arg(k.wartosc).arg(obiekt)),
+                  &k == &lacza[0] ? 3 : 2)
+            << k.tabela;
+    EXPECT_EQ(stemplowane(zmianaA), 0);
+}
+
+// No write lands in a change that is not open. A program session holding
+// its change, ended meanwhile from the clerk's psql, saves a row that
+// carries the change already: refused as the ended change's, and the
+// session lets go of it, so that the same save then goes in outside any
+// change. A change that wrote anything is never deleted, new or not.
+TEST_F(ChangeRules, NoWriteLandsInAChangeThatIsNotOpen)
+{
+    auto program = polacz("zr_urzednik_a", {"m_przeglad", "m_zmiana"});
+    exec(*program, QString("select M_trzymaj_zmiane(%1)").arg(zmianaA));
+    program->beginTrans();
+    exec(*a, QString("update M_ZMIANA set stan = 2 where kod = %1").arg(zmianaA));
+    const QString zapis = QString("update M_DZIALKA set numer = numer || 'z' where kod = %1").arg(dzialkaA);
+    const QString zakonczona = QString("Zmiana %1 jest już zakończona: nie można w niej zapisywać.").arg(zmianaA);
+    EXPECT_EQ(errorOf(*program, zapis), zakonczona);
+    program->rollbackTrans();
+    EXPECT_EQ(valueOf(owner, QString("select zmiana_trzymajacy(%1)").arg(zmianaA)).isNull(), true);
+    EXPECT_EQ(errorOf(*program, zapis), "");
+    EXPECT_EQ(errorOf(*b, zapis), "") << "outside any change";
+    // The version superseded in the change is its only one: the later saves superseded theirs outside it.
+    EXPECT_EQ(intOf(owner, QString("select count(*) from S_DZIALKA where kod = %1 and kz = %2").arg(dzialkaA).arg(zmianaA)),
+              1);
+    EXPECT_EQ(intOf(owner, QString("select count(*) from S_DZIALKA where kod = %1 and kz = 1").arg(dzialkaA)), 2);
+
+    const int pisala = intOf(*a, "insert into M_ZMIANA (stan, opis) values (0, 'pisała') returning kod");
+    exec(*a, QString("insert into M_UWAGI (obiekt, tresc, kz1) values (%1, 'nowa', %2)").arg(dzialka).arg(pisala));
+    const int pusta = intOf(*a, "insert into M_ZMIANA (stan, opis) values (0, 'pusta') returning kod");
+    const Case2 cases[] = {
+        {QString("delete from M_ZMIANA where kod = %1").arg(pisala),
+         QString("W zmianie %1 zapisano już wiersze rejestru: nie można jej usunąć. Można ją zakończyć albo porzucić "
+                 "(porzucenie cofa to, co w niej zapisano).").arg(pisala)},
+        {QString("delete from M_ZMIANA where kod = %1").arg(pusta), ""},
+    };
+    for (const Case2 &c : cases)
+        EXPECT_EQ(tried(*a, c.sql), c.blad) << c.sql.toStdString();
+}
+
 } // namespace

@@ -1,0 +1,109 @@
+// A clerk's change ended behind the program's back: "Zmiana" from the main
+// menu, the change started, the parcel editor opened from the form and a
+// value saved in the change; then the clerk ends the change with psql (his
+// own login) and saves again in the program. The save is refused with the
+// word, the program stops using the change, the form can neither end nor
+// abandon it, and the next save goes in outside any change.
+#include "tests/parcels/EdytorDzialekTest.h"
+
+#include "platform/ui/Application.h"
+
+#include <QMenu>
+#include <QScopeGuard>
+
+namespace {
+
+QString EdytorDzialekTest::databaseName() { return QStringLiteral("t_parcels_zmiana_zakonczona_w_tle"); }
+
+class ZmianaZakonczonaWTle : public EdytorDzialekTest {
+protected:
+    void SetUp() override
+    {
+        EdytorDzialekTest::SetUp();
+        if (IsSkipped())
+            return;
+        urzednik_ = testsupport::createOperator(databaseName(), QStringLiteral("zakonczona_urzednik"),
+                                                QStringLiteral("Haslo-zakonczona"),
+                                                {QStringLiteral("m_przeglad"), QStringLiteral("m_zmiana")});
+        BazaLogin = urzednik_.user;
+        dm->ADO->close();
+        dm->ADO->setParams(urzednik_);
+        dm->ADO->open();
+        psql_.setParams(urzednik_);
+        psql_.open();
+    }
+
+    QVariant zPsql(const QString &sql) { return sqltest::valueOf(psql_, sql); }
+
+    platform::db::ConnectionParams urzednik_;
+    platform::db::Connection psql_; // the same clerk in psql
+};
+
+TEST_F(ZmianaZakonczonaWTle, ZapisWZakonczonejZmianieJestOdmowionyIProgramPrzestajeJejUzywac)
+{
+    ScriptedResponder boxes;
+    int kz = 0;
+    ZarejestrujModulDzialek();
+    TfmMenuG menu;
+    menu.FormActivate();
+    QAction *akcja = menu.Akcja(QStringLiteral("ActionZmiana"));
+    ASSERT_TRUE(akcja && akcja->isEnabled());
+    bool widziany = false;
+    whenModal<TfmED_ZMIANA>([&](TfmED_ZMIANA *zmiana) {
+        widziany = true;
+        const auto zamknij = qScopeGuard([zmiana] {
+            if (zmiana->isVisible()) {
+                WybranyKod = 100;
+                zmiana->close();
+            }
+        });
+        QPointer<TfmED_dzialka> f = edytorWFormularzuZmiany(zmiana);
+        ASSERT_FALSE(f.isNull());
+        kz = zmiana->KodZmianyFormularza();
+        zapiszWartosc(f, QStringLiteral("150000"));
+        ASSERT_EQ(zPsql(QStringLiteral("select kz2 from M_DZIALKA where kod = 90001")).toInt(), kz);
+
+        sqltest::exec(psql_, QStringLiteral("update M_ZMIANA set stan = 2 where kod = %1").arg(kz));
+        // As the program delivers the click: what it throws is shown.
+        ui::deliverGuarded([&] {
+            zapiszWartosc(f, QStringLiteral("175000"));
+            return true;
+        });
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        const QString komunikat = boxes.shown()[0].text;
+        EXPECT_TRUE(komunikat.startsWith(QStringLiteral("Zmiana nr %1 została w tym czasie zakończona").arg(kz)))
+            << komunikat.toStdString();
+        EXPECT_TRUE(komunikat.contains(QStringLiteral("nie będzie należało do tej zmiany"))) << komunikat.toStdString();
+        EXPECT_EQ(KodZmiany, 0);
+        EXPECT_EQ(zPsql(QStringLiteral("select wartosc::numeric(14,2)::text from M_DZIALKA where kod = 90001"))
+                      .toString(),
+                  "150000.00");
+        EXPECT_FALSE(zmiana->mmKON->isEnabled());
+        EXPECT_FALSE(zmiana->mmPORZ->isEnabled());
+        EXPECT_FALSE(zmiana->mmInna->menuAction()->isEnabled());
+
+        // Saved again, the edit goes in outside any change.
+        boxes.clear();
+        ASSERT_EQ(f->QD->state(), platform::db::DatasetState::Edit);
+        f->DBN->btnClick(ui::DBNavigator::Post);
+        EXPECT_EQ(zPsql(QStringLiteral("select wartosc::numeric(14,2)::text from M_DZIALKA where kod = 90001"))
+                      .toString(),
+                  "175000.00");
+        zmiana->close();
+        EXPECT_FALSE(zmiana->isVisible());
+        for (const auto &box : boxes.shown())
+            ADD_FAILURE() << "the clerk was shown: " << box.text.toStdString();
+    });
+    akcja->trigger();
+    EXPECT_TRUE(widziany);
+    WybranyKod = 0;
+    EXPECT_EQ(KodZmiany, 0);
+    // The ended change keeps its work whole, and nothing more was written in it.
+    EXPECT_EQ(zPsql(QStringLiteral("select stan from M_ZMIANA where kod = %1").arg(kz)).toInt(), 2);
+    EXPECT_EQ(zPsql(QStringLiteral("select count(*) from S_DZIALKA where kod = 90001 and kz = %1 "
+                                   "and wartosc = 100000").arg(kz)).toInt(),
+              1);
+    EXPECT_EQ(zPsql(QStringLiteral("select count(*) from M_DZIALKA where kz1 = %1 or kz = %1").arg(kz)).toInt(), 0);
+}
+
+} // namespace
