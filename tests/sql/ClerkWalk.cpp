@@ -109,8 +109,12 @@ void Walk::endAndLearn(int k)
 {
     Actor &a = actors_[k];
     if (a.change >= 0 && !model_.isOpen(a.change)) {
-        note(who(k) + ": its change " + model_.keyOf(a.change) + " is no longer open");
+        const int gone = a.change;
+        note(who(k) + ": its change " + model_.keyOf(gone) + " is no longer open");
         a.change = -1;
+        // Its program lets go of it.
+        if (!a.session->inTransaction())
+            perform(k, {"select M_trzymaj_zmiane(" + model_.keyOf(gone) + ", false)", {}, [] { return succeeds(); }});
     }
 }
 
@@ -346,6 +350,7 @@ void Walk::heldTransaction()
     bool killedSecond = false;
     if (waits && !byAdministrator && chance(15)) {
         note(who(y) + ": killed while its statement waits");
+        ++tally["(killed while its statement waits)"].first;
         kill(sy);
         killedSecond = true;
     }
@@ -380,6 +385,9 @@ void Walk::heldTransaction()
     const int end = rand(100);
     if (end < 12) {
         note(who(x) + ": killed in its transaction");
+        ++tally[a.sql.find("M_porzuc") != std::string::npos ? "(killed in its transaction, abandoning)"
+                                                            : "(killed in its transaction)"]
+              .first;
         kill(*cx.session);
         reconnect(x);
     } else {
@@ -432,8 +440,15 @@ void Walk::answered(int k, const Action &a, const Result &r, std::optional<Verdi
     const Verdict v = verdict ? *verdict : a.judge ? a.judge() : either();
     auto &[ran, refusals] = tally[label(a.sql)];
     ++(r.ok ? ran : refusals);
+    ++tally[v.expect == Expect::Succeed ? "(judged: must run)" : v.expect == Expect::Refuse ? "(judged: must be refused)"
+                                                                                          : "(judged: either)"]
+          .first;
     if (r.ok) {
-        if (v.expect == Expect::Refuse)
+        // An update or delete that found no row the model has: the register went its own way.
+        if (v.expect == Expect::Refuse && r.rows.empty() && a.sql.rfind("select", 0) != 0
+            && a.sql.rfind("insert", 0) != 0)
+            fail("register", "the statement found no row, the model has it (" + v.why + "): " + a.sql);
+        else if (v.expect == Expect::Refuse)
             fail("ran", "the statement ran, the rules refuse it (" + v.why + "): " + a.sql);
         if (a.done)
             a.done(r);
