@@ -361,13 +361,37 @@ public:
         log_.push_back(w);
         apply(state_, w);
     }
+    // Abandoning a change drops its writes from the replay; a row it made
+    // that a row of another change or of none refers to (an address M_kod_adresu
+    // gave another clerk too) is kept, as made outside a change.
     void abandon(int change)
     {
+        const Register before = state_;
         changes[change].state = 11;
-        state_ = base_;
-        for (const Write &w : log_)
-            if (w.change < 0 || changes[w.change].state != 11)
-                apply(state_, w);
+        replay();
+        const Value key = keyOf(change);
+        bool kept = false;
+        for (Write &w : log_) {
+            if (w.change != change || w.kind != Kind::Insert || !before.count(w.table) || !before.at(w.table).count(w.kod))
+                continue;
+            bool referred = false;
+            for (const Reference &f : references())
+                if (f.parent == w.table)
+                    for (const auto &[kod, r] : state_[f.table])
+                        referred = referred || get(r, f.column) == Value(std::to_string(w.kod));
+            if (!referred)
+                continue;
+            Row row = before.at(w.table).at(w.kod);
+            row["kz1"] = Value("1");
+            if (row.count("kz2") && row["kz2"] == key)
+                row["kz2"] = Value("1");
+            if (row["kz"] == key)
+                row["kz"] = Value();
+            w = {-1, w.table, w.kod, Kind::Insert, row};
+            kept = true;
+        }
+        if (kept)
+            replay();
     }
     // Keys of abandoned changes that no live change carries as well.
     std::set<int> abandonedKeys() const
@@ -383,6 +407,13 @@ public:
     std::vector<Change> changes;
 
 private:
+    void replay()
+    {
+        state_ = base_;
+        for (const Write &w : log_)
+            if (w.change < 0 || changes[w.change].state != 11)
+                apply(state_, w);
+    }
     static void apply(Register &r, const Write &w)
     {
         Table &t = r[w.table];

@@ -350,7 +350,9 @@ void Walk::heldTransaction()
     bool killedSecond = false;
     if (waits && !byAdministrator && chance(15)) {
         note(who(y) + ": killed while its statement waits");
-        ++tally["(killed while its statement waits)"].first;
+        ++tally[b.sql.find("M_porzuc") != std::string::npos ? "(killed while its abandonment waits)"
+                                                            : "(killed while its statement waits)"]
+              .first;
         kill(sy);
         killedSecond = true;
     }
