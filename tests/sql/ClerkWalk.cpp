@@ -384,16 +384,16 @@ void Walk::heldTransaction()
     };
     if (answeredFirst)
         takeSecond({});
+    // Killed now and then, more often in the middle of an abandonment.
+    const bool abandoning = a.sql.find("M_porzuc") != std::string::npos;
     const int end = rand(100);
-    if (end < 12) {
+    if (end < (abandoning ? 35 : 12)) {
         note(who(x) + ": killed in its transaction");
-        ++tally[a.sql.find("M_porzuc") != std::string::npos ? "(killed in its transaction, abandoning)"
-                                                            : "(killed in its transaction)"]
-              .first;
+        ++tally[abandoning ? "(killed in its transaction, abandoning)" : "(killed in its transaction)"].first;
         kill(*cx.session);
         reconnect(x);
     } else {
-        const bool commit = end >= 22;
+        const bool commit = end >= (abandoning ? 40 : 22);
         const Result e = cx.session->run(commit ? "commit" : "rollback");
         note(who(x) + (commit ? ": commit" : ": rollback") + (e.ok ? "" : " refused: " + e.message));
         if (commit && e.ok)
