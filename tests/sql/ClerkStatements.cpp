@@ -447,15 +447,20 @@ Action Statements::deleteRow(int k, int ofChange)
             }};
 }
 
-// The marriage (its two member rows) saved with two persons, in the
-// session's change or outside it (kz 1): only rows whose person changes are
-// written, kz2 with the change. When its rows are gone, a new marriage of
-// two persons is made the same way.
+// The marriage (its two member rows) saved with two persons, with the
+// session's change or with 1, as the editor passes it: then in the change
+// the session's program holds, outside any when it holds none. Only rows
+// whose person changes are written. When its rows are gone, a new marriage
+// of two persons is made the same way.
 Action Statements::saveMarriage(int k)
 {
     const int of1 = 11 + rand(4), of2 = 11 + (of1 - 11 + 1 + rand(3)) % 4;
-    const int key = openKeyOf(k) && chance(75) ? openKeyOf(k) : 1;
-    const int change = key > 1 ? actors_[k].change : -1;
+    const int asked = openKeyOf(k) && chance(50) ? openKeyOf(k) : 1;
+    // The change the rows are saved in, as the save finds the session: its
+    // key, or 1 outside any.
+    const auto savedIn = [this, k, asked] {
+        return asked > 1 ? asked : model_.isOpen(actors_[k].change) ? openKeyOf(k) : 1;
+    };
     // The marriage: the latest key with exactly two member rows.
     std::map<int, std::vector<int>> groups;
     for (const auto &[kod, row] : model_.expected().at("m_grupa"))
@@ -467,39 +472,45 @@ Action Statements::saveMarriage(int k)
             km = kgr;
     if (!km) {
         const std::string sql = "select M_zapisz_malzenstwo(0, " + std::to_string(of1) + ", " + std::to_string(of2)
-                                + ", 0, 0, " + std::to_string(key) + "); select kod, osoba from m_grupa where kgr = "
+                                + ", 0, 0, " + std::to_string(asked) + "); select kod, osoba from m_grupa where kgr = "
                                   "currval('seq_osoba')::integer order by kod";
         return {sql,
-                [this, k, change, key](const Result &r) {
-                    const int kgr = std::stoi(*r.first());
+                [this, k, savedIn](const Result &r) {
+                    const int kgr = std::stoi(*r.first()), key = savedIn();
                     for (size_t i = 1; i < r.rows.size(); ++i)
-                        record(k, [this, change, key, kgr, kod = std::stoi(*r.rows[i][0]), osoba = r.rows[i][1]] {
-                            commitWrite(change, "m_grupa", kod, Kind::Insert,
+                        record(k, [this, key, kgr, kod = std::stoi(*r.rows[i][0]), osoba = r.rows[i][1]] {
+                            commitWrite(key > 1 ? model_.changeOfKey(key) : -1, "m_grupa", kod, Kind::Insert,
                                         {{"kgr", num(kgr)}, {"osoba", osoba}, {"kz", Value()},
                                          {"kz1", key > 1 ? num(key) : Value()}, {"kz2", Value()}});
                         });
                 },
-                [this, k, key] { return model_.judgeInsert(clerkOf(k), actors_[k].change, {{"kz1", num(key)}}); }};
+                [this, k, savedIn] {
+                    return model_.judgeInsert(clerkOf(k), actors_[k].change, {{"kz1", num(savedIn())}});
+                }};
     }
     const int kod1 = groups[km][0], kod2 = groups[km][1];
+    // What the save writes into a member row: the person, and kz2 the change,
+    // or outside any the row's own (1 for an open change's).
+    const auto written = [this, of1, of2, kod1](int kod, const Row &row, int key) {
+        Row values = {{"osoba", num(kod == kod1 ? of1 : of2)}};
+        values["kz2"] = key > 1 ? num(key) : model_.holders(row).empty() ? Model::get(row, "kz2") : num(1);
+        return values;
+    };
     return {"select M_zapisz_malzenstwo(" + std::to_string(km) + ", " + std::to_string(of1) + ", " + std::to_string(of2)
-                + ", " + std::to_string(kod1) + ", " + std::to_string(kod2) + ", " + std::to_string(key) + ")",
-            [this, k, of1, of2, key, change, kod1, kod2](const Result &) {
-                record(k, [this, of1, of2, key, change, kod1, kod2] {
+                + ", " + std::to_string(kod1) + ", " + std::to_string(kod2) + ", " + std::to_string(asked) + ")",
+            [this, k, savedIn, written, of1, of2, kod1, kod2](const Result &) {
+                const int key = savedIn();
+                record(k, [this, key, written, of1, of2, kod1, kod2] {
                     for (const auto &[kod, person] : {std::pair{kod1, of1}, std::pair{kod2, of2}}) {
                         const Row *row = model_.row("m_grupa", kod);
                         if (!row || Model::get(*row, "osoba") == num(person))
                             continue;
-                        Row values = {{"osoba", num(person)}};
-                        if (key > 1)
-                            values["kz2"] = num(key);
-                        else if (!model_.holders(*row).empty())
-                            values["kz2"] = num(1);
-                        commitWrite(change, "m_grupa", kod, Kind::Update, values);
+                        commitWrite(key > 1 ? model_.changeOfKey(key) : -1, "m_grupa", kod, Kind::Update,
+                                    written(kod, *row, key));
                     }
                 });
             },
-            [this, k, of1, of2, key, km, kod1, kod2] {
+            [this, k, savedIn, written, of1, of2, km, kod1, kod2] {
                 // Its rows as the save finds them: another marriage meanwhile is refused.
                 std::vector<int> rows;
                 for (const auto &[kod, row] : model_.expected().at("m_grupa"))
@@ -512,10 +523,8 @@ Action Statements::saveMarriage(int k)
                     const Row &row = *model_.row("m_grupa", kod);
                     if (Model::get(row, "osoba") == num(person))
                         continue;
-                    // Outside a change the save keeps kz2, or 1 for an open change's.
-                    Row values = {{"osoba", num(person)}};
-                    values["kz2"] = key > 1 ? num(key) : model_.holders(row).empty() ? Model::get(row, "kz2") : num(1);
-                    const Verdict w = model_.judgeUpdate(clerkOf(k), actors_[k].change, "m_grupa", kod, values);
+                    const Verdict w =
+                        model_.judgeUpdate(clerkOf(k), actors_[k].change, "m_grupa", kod, written(kod, row, savedIn()));
                     if (w.expect == Expect::Refuse)
                         return w;
                     if (w.expect == Expect::Either)
