@@ -1,7 +1,9 @@
 // Abandoning register changes on the volume register, against the plainest
 // SQL that puts the same rows back from their history in the same run:
-//   change_abandon_20000     a clerk's change over 20 000 parcels, abandoned
-//                            (M_porzuc_zmiane);
+//   change_abandon_20000     a clerk's change over 20 000 parcels, written in
+//                            one statement and abandoned (M_porzuc_zmiane)
+//                            right after it, with nothing analysed between;
+//   change_abandon_10        the same with a change of 10 parcels;
 //   update_run_abandon_100k  an update run (persons and parcels over the
 //                            whole land register), abandoned (IMP_PORZUC).
 // The floor puts the rows back with the register's triggers off: the first
@@ -92,10 +94,14 @@ int main()
 {
     PGconn *conn = bench::plainConnection();
     const auto change = [](PGconn *c) { return clerksChange(c, 20000); };
+    const auto small = [](PGconn *c) { return clerksChange(c, 10); };
     bench::measureAll({
         {"change_abandon_20000", 3,
          [&] { return timedRolledBack(conn, change, QStringLiteral("select M_porzuc_zmiane(%1)")); },
          [&] { return floorOf(conn, change, {QStringLiteral("m_dzialka")}); }},
+        {"change_abandon_10", 5,
+         [&] { return timedRolledBack(conn, small, QStringLiteral("select M_porzuc_zmiane(%1)")); },
+         [&] { return floorOf(conn, small, {QStringLiteral("m_dzialka")}); }},
         {"update_run_abandon_100k", 2,
          [&] { return timedRolledBack(conn, updateRun, QStringLiteral("select IMP_PORZUC(%1)")); },
          [&] { return floorOf(conn, updateRun, {QStringLiteral("m_dzialka"), QStringLiteral("m_podmiot")}); }},

@@ -21,15 +21,48 @@ namespace {
 
 using bench::exec;
 
+// The volume's clerk's change, left open, holds rows of every larger
+// sub-group, and while a change holds some, only its clerk may switch them:
+// the change ends before the measurement, as an office ends it before the
+// switch (and as the update run's benchmark does), and is open again after
+// it, under a new key holding the same rows.
+QString endOpenChange(PGconn *conn)
+{
+    const QString kz = bench::one(conn, QStringLiteral("select min(kod) from M_ZMIANA where stan in (0, 1) "
+                                                       "and kod not in (select kod from IMPORT)"));
+    if (!kz.isEmpty())
+        exec(conn, QStringLiteral("update M_ZMIANA set stan = 2 where kod = %1").arg(kz));
+    return kz;
+}
+
+void reopenChange(PGconn *conn, const QString &kz)
+{
+    if (kz.isEmpty())
+        return;
+    exec(conn, "begin");
+    const QString nowa = bench::one(conn, QStringLiteral("insert into M_ZMIANA (rodzaj, kdok, opis, kto, stan, data_start) "
+                                                         "select rodzaj, kdok, opis, kto, 1, data_start from M_ZMIANA "
+                                                         "where kod = %1 returning kod").arg(kz));
+    exec(conn, QStringLiteral(
+                   "do $$ declare t record; begin "
+                   "for t in select s.nazwa, s.kz, s.kz1, s.kz2 from zmiana_tabele_stemplowane() s "
+                   "where s.nazwa like 'm\\_%' loop "
+                   "execute format('update public.%I set %s where %s', t.nazwa, "
+                   "concat_ws(', ', case when t.kz then 'kz = case kz when %1 then %2 else kz end' end, "
+                   "case when t.kz1 then 'kz1 = case kz1 when %1 then %2 else kz1 end' end, "
+                   "case when t.kz2 then 'kz2 = case kz2 when %1 then %2 else kz2 end' end), "
+                   "concat_ws(' or ', case when t.kz then 'kz = %1' end, case when t.kz1 then 'kz1 = %1' end, "
+                   "case when t.kz2 then 'kz2 = %1' end)); "
+                   "end loop; end $$")
+                   .arg(kz, nowa));
+    exec(conn, "commit");
+}
+
 void groupSwitch(PGconn *conn)
 {
-    // A sub-group none of whose rows the volume's open change holds: while a
-    // change holds some, only its clerk may switch them, and the whole switch
-    // is refused.
+    const QString otwarta = endOpenChange(conn);
     const QString grupa = bench::one(conn, QStringLiteral(
         "select grupa from M_PODMIOT where kz is null and grupa between 0 and 153 and grupa_wybor is distinct from 0 "
-        "and grupa not in (select h.grupa from M_PODMIOT h join M_ZMIANA z on z.stan in (0, 1) "
-        "and z.kod in (h.kz1, h.kz2) where h.grupa is not null) "
         "group by grupa order by abs(count(*) - 7700), grupa limit 1"));
     const QString wiersze = bench::one(
         conn, QStringLiteral("select count(*) from M_PODMIOT where kz is null and grupa = %1").arg(grupa));
@@ -41,7 +74,8 @@ void groupSwitch(PGconn *conn)
         if (dlg.Grupy()[i]->Kod == grupa.toInt())
             pozycja = int(i);
     if (pozycja < 0)
-        bench::fail("group_switch", QStringLiteral("sub-group %1 not listed").arg(grupa));
+        bench::fail("group_switch", QStringLiteral("sub-group %1 not listed").arg(grupa),
+                    [&] { reopenChange(conn, otwarta); });
     const bench::Best best = bench::best(
         {"group_switch", 3,
          [&] {
@@ -62,7 +96,9 @@ void groupSwitch(PGconn *conn)
          }});
     if (bench::one(conn, QStringLiteral("select count(*) from M_PODMIOT where kz is null and grupa_wybor = 0 "
                                         "and grupa = %1").arg(grupa)) != QLatin1String("0"))
-        bench::fail("group_switch", QStringLiteral("sub-group %1 left switched off").arg(grupa));
+        bench::fail("group_switch", QStringLiteral("sub-group %1 left switched off").arg(grupa),
+                    [&] { reopenChange(conn, otwarta); });
+    reopenChange(conn, otwarta);
     std::fprintf(stderr, "group_switch: sub-group %s, %s holder rows\n", grupa.toUtf8().constData(),
                  wiersze.toUtf8().constData());
     bench::report("group_switch", best);

@@ -3,11 +3,12 @@
 -- What an open register change found in the rows it took. A row belongs to
 -- the open change that created, modified or closed it until the change ends
 -- (0995_change_stamps.sql keeps everybody else off it); when the change
--- first takes a row, its trigger keeps here the stamps the row had (kz, kz2,
--- datax, ktox), and the whole row where the table keeps no superseded
--- versions (no S_ table), so that abandoning the change puts the row back as
--- it found it. The tables a change inserted rows into are kept beside, so
--- that abandoning it visits only the tables it wrote.
+-- first takes a row (modifies, closes or deletes it), its trigger keeps here
+-- the whole row as it was (wiersz; its stamps beside), so that abandoning
+-- the change puts the row back as it found it. A row inserted carrying the
+-- change otherwise than as made in it (kz1) is noted by key (nowy), to go
+-- with the rows made in it. The tables a change inserted rows into are kept
+-- beside, so that abandoning it visits only the tables it wrote.
 create table if not exists zmiana_stemple (
   zmiana integer not null,
   tabela text not null,
@@ -19,6 +20,7 @@ create table if not exists zmiana_stemple (
   wiersz jsonb,
   primary key (zmiana, tabela, kod)
 );
+alter table zmiana_stemple add column if not exists nowy boolean not null default false;
 create table if not exists zmiana_tabele (
   zmiana integer not null,
   tabela text not null,
@@ -88,23 +90,144 @@ create or replace trigger m_zmiana_pisze before update or delete on M_ZMIANA
   for each row execute function change_writer();
 
 
+-- The tables whose rows carry register changes: every table of the schema
+-- with any of the stamps kz, kz1, kz2, but the history (S_) and the
+-- changes' own bookkeeping. klucz: 'kod' for a table keyed by its kod,
+-- 'kopia' for a snapshot's copy of a register table (keyed by snapshot and
+-- kod), null for a table with no such key (the load refuses it).
+create or replace function zmiana_tabele_stemplowane()
+  returns table (tabela oid, nazwa text, kz boolean, kz1 boolean, kz2 boolean, klucz text, historia oid)
+  language sql stable set search_path = pg_catalog, pg_temp as $$
+  select c.oid, c.relname::text,
+         bool_or(a.attname = 'kz'), bool_or(a.attname = 'kz1'), bool_or(a.attname = 'kz2'),
+         (select case k.kolumny when '{kod}' then 'kod' when '{kop,kod}' then 'kopia' end
+            from (select array_agg(ka.attname::text order by x.n) as kolumny
+                    from pg_catalog.pg_index i
+                    cross join lateral unnest(i.indkey) with ordinality x(attnum, n)
+                    join pg_catalog.pg_attribute ka on ka.attrelid = i.indrelid and ka.attnum = x.attnum
+                   where i.indrelid = c.oid and i.indisprimary) k),
+         (select h.oid from pg_catalog.pg_class h
+           where h.relnamespace = c.relnamespace and h.relkind in ('r', 'p')
+             and h.relname = 's_' || substr(c.relname, 3) and c.relname like 'm\_%')
+    from pg_catalog.pg_class c
+    join pg_catalog.pg_attribute a on a.attrelid = c.oid and a.attnum > 0 and not a.attisdropped
+   where c.relnamespace = 'public'::regnamespace and c.relkind in ('r', 'p')
+     and a.attname in ('kz', 'kz1', 'kz2')
+     and c.relname not like 's\_%' and c.relname not like 'zmiana\_%'
+   group by c.oid, c.relname
+$$;
+select db_function_right('zmiana_tabele_stemplowane', 'brak');
+
+-- How abandoning a change treats each table whose rows carry changes,
+-- worked out from the catalogue when the schema is loaded or upgraded
+-- (zmiana_tabele_przelicz, run by rejestr_stemple_wyzwalacze), so that an
+-- abandonment reads no catalogue: its level in the foreign keys (0 for a
+-- table no other refers to, else one above the highest table referring to
+-- it; rows go in its order, come back in the reverse), the columns put back,
+-- the test that a row it made is referred to by a register row that stays
+-- (odwolania), and the references from tables without stamps (odmowy).
+create table if not exists zmiana_tabele_rejestru (
+  nazwa     text primary key,
+  tabela    oid not null,
+  kz        boolean not null,
+  kz1       boolean not null,
+  kz2       boolean not null,
+  klucz     text,
+  historia  text,
+  poziom    integer not null,
+  kolumny   text not null,
+  wartosci  text not null,
+  odwolania text,
+  odmowy    jsonb not null
+);
+select db_table_right('zmiana_tabele_rejestru', 'brak');
+
+create or replace function zmiana_tabele_przelicz() returns void
+  language plpgsql set search_path = public, pg_temp as $$
+declare
+  -- A row that stays (not made in the change) refers to m: as it is, or,
+  -- for a row the change took, as the change found it.
+  zostaje constant text :=
+    '(exists (select 1 from public.%1$I r where r.%2$I = m.%3$I%4$s and not exists (select 1 from public.zmiana_stemple b '
+    'where b.zmiana = $1 and b.tabela = %1$L and b.kod = r.kod and b.wiersz is not null)) '
+    'or exists (select 1 from public.zmiana_stemple b where b.zmiana = $1 and b.tabela = %1$L '
+    'and b.wiersz is not null and b.wiersz ->> %2$L = m.%3$I::text))';
+begin
+  delete from public.zmiana_tabele_rejestru;
+  with recursive s as (select * from public.zmiana_tabele_stemplowane()),
+  k as (
+    select c.conrelid as dziecko, c.confrelid as rodzic
+      from pg_catalog.pg_constraint c
+     where c.contype = 'f' and c.conrelid <> c.confrelid
+       and c.conrelid in (select s.tabela from s) and c.confrelid in (select s.tabela from s)
+    union
+    select a.attrelid, 'public.m_adres'::regclass
+      from public.zmiana_adresy() a
+     where 'public.m_adres'::regclass in (select s.tabela from s)),
+  p(tabela, poziom) as (
+    select s.tabela, 0 from s
+    union all
+    select k.rodzic, p.poziom + 1 from p join k on k.dziecko = p.tabela where p.poziom < 64)
+  insert into public.zmiana_tabele_rejestru
+  select s.nazwa, s.tabela, s.kz, s.kz1, s.kz2, s.klucz,
+         (select h.relname from pg_catalog.pg_class h where h.oid = s.historia),
+         (select max(p.poziom) from p where p.tabela = s.tabela),
+         (select string_agg(format('%I', a.attname), ', ' order by a.attnum) from pg_catalog.pg_attribute a
+           where a.attrelid = s.tabela and a.attnum > 0 and not a.attisdropped and a.attgenerated = ''
+             and a.attname <> 'kod' and (s.klucz <> 'kopia' or a.attname <> 'kop')),
+         (select string_agg(format('r.%I', a.attname), ', ' order by a.attnum) from pg_catalog.pg_attribute a
+           where a.attrelid = s.tabela and a.attnum > 0 and not a.attisdropped and a.attgenerated = ''
+             and a.attname <> 'kod' and (s.klucz <> 'kopia' or a.attname <> 'kop')),
+         (select string_agg(w.warunek, ' or ')
+            from (select format(zostaje, r.relname, a.attname, b.attname,
+                                case when c.conrelid = c.confrelid then ' and r.kod <> all ($2)' else '' end) as warunek
+                    from pg_catalog.pg_constraint c
+                    join pg_catalog.pg_class r on r.oid = c.conrelid
+                    join pg_catalog.pg_attribute a on a.attrelid = c.conrelid and a.attnum = c.conkey[1]
+                    join pg_catalog.pg_attribute b on b.attrelid = c.confrelid and b.attnum = c.confkey[1]
+                   where c.contype = 'f' and c.confrelid = s.tabela and cardinality(c.conkey) = 1
+                     and c.conrelid in (select x.tabela from s x)
+                  union all
+                  -- An address is used by any column ka, with a foreign key or not.
+                  select format(zostaje, r.relname, 'ka', 'kod', '')
+                    from public.zmiana_adresy() a
+                    join pg_catalog.pg_class r on r.oid = a.attrelid
+                   where s.nazwa = 'm_adres') w),
+         (select coalesce(jsonb_agg(jsonb_build_object('tabela', r.relname, 'kolumna', a.attname, 'cel', b.attname)),
+                          '[]')
+            from pg_catalog.pg_constraint c
+            join pg_catalog.pg_class r on r.oid = c.conrelid
+            join pg_catalog.pg_attribute a on a.attrelid = c.conrelid and a.attnum = c.conkey[1]
+            join pg_catalog.pg_attribute b on b.attrelid = c.confrelid and b.attnum = c.confkey[1]
+           where c.contype = 'f' and c.confrelid = s.tabela and cardinality(c.conkey) = 1
+             and c.confdeltype <> 'c' and c.conrelid not in (select x.tabela from s x))
+    from s;
+end $$;
+select db_function_right('zmiana_tabele_przelicz', 'brak');
+
 -- Abandons the register change kz: what it did to the register is undone.
 -- No one else writes a row of an open change, so there is nothing to weigh
--- against later work: the change row is locked first (a write in the change
+-- against later work. The change row is locked first (a write in the change
 -- takes it shared, so writes still in progress are waited for and new ones
--- wait), then the change's rows in the tables it wrote; per table, rows it
--- created go, rows it modified get back the contents of their first version
--- it superseded (S_ tables) or the row it kept (tables without history),
--- rows it closed are current again, each with the stamps it found, and the
--- versions the change made go while every other version stays. The history
--- triggers are off meanwhile (db_przenoszenie_kto), so nothing is written to
--- be deleted again. Returns 0; an unknown, ended or abandoned change is an
--- error with nothing changed.
+-- wait), then the rows it created, so that nothing new comes to refer to
+-- them. A row another table refers to that carries no change stamps (an
+-- instalment, a lease) is not the change's to remove: the abandonment is
+-- refused before anything is written, naming the rows. Then, table by table
+-- in the order of the foreign keys (rows that refer before the rows they
+-- refer to, whatever the collation), the rows it created go, and then, the
+-- other way round, every row it modified, closed or deleted is put back as
+-- it found it, every column, from the row it kept (zmiana_stemple); the
+-- history versions the change made go, every other version stays. The
+-- history triggers are off meanwhile (db_przenoszenie_kto), so nothing is
+-- written to be deleted again. Set-based: a few statements a table, each
+-- reaching the rows by key or by the index of kz1, never by statistics of
+-- rows written a moment ago. Returns 0; an unknown, ended or abandoned
+-- change is an error with nothing changed, and so is any failure on the way.
 --
--- A row the change created that rows outside it still refer to (a claim or
--- contract made in the change and linked later outside it) is kept, as made
--- outside a change (kz1 1): removing it would break the links, which are not
--- the change's to remove.
+-- A row the change created that register rows outside it still refer to (a
+-- claim or contract made in the change and linked later outside it, by a
+-- foreign key) is kept, as made outside a change (kz1 1): removing it would
+-- break the links, which are not the change's to remove.
 --
 -- It runs with the owner's rights and checks no caller: only M_porzuc_zmiane
 -- and IMP_PORZUC, which check their callers themselves, may call it.
@@ -112,19 +235,24 @@ create or replace function zmiana_porzuc(kz integer) returns integer
   language plpgsql security definer set search_path = public, pg_temp set jit = off as $$
 declare
   v_kz constant integer := kz;
-  -- Stamps put back from what the change found, not from a version.
-  stemple constant text[] := array['kod', 'kz', 'kz2', 'datax', 'ktox'];
   v_stan smallint;
+  tabele jsonb;
   t record;
   f record;
-  historia text;
+  nowe_w text;          -- the rows of the table the change created
+  dodane integer[];     -- the keys of rows inserted carrying it otherwise than by kz1
+  klucze integer[];
+  zachowane integer[];
+  odwolania text;
   kolumny text;
   wartosci text;
-  odwolania text;
-  nowe constant text := '(m.kz1 = $1 or ((m.kz2 = $1 or m.kz = $1) and not exists (select 1 from zmiana_stemple b '
-                        'where b.zmiana = $1 and b.tabela = $2 and b.kod = m.kod)))';
+  opis text;
+  pary_a integer[];
+  pary_b integer[];
+  v_tabela text;
+  v_wiezy text;
 begin
-  select z.stan into v_stan from M_ZMIANA z where z.kod = v_kz for update;
+  select z.stan into v_stan from public.M_ZMIANA z where z.kod = v_kz for update;
   if not found then
     raise exception 'Zmiana % nie istnieje.', v_kz;
   end if;
@@ -132,90 +260,206 @@ begin
     raise exception 'Zmiana % została już %: nie można jej porzucić.', v_kz,
       case v_stan when 2 then 'zakończona' else 'porzucona' end;
   end if;
-  perform db_przenoszenie_kto(true);
+  perform public.db_przenoszenie_kto(true);
 
-  for t in
-    select x.tabela from zmiana_stemple x where x.zmiana = v_kz
-    union
-    select x.tabela from zmiana_tabele x where x.zmiana = v_kz
-    order by 1
-  loop
-    historia := 's_' || substr(t.tabela, 3);
-    if to_regclass(historia) is null then
-      historia := null;
-    end if;
-    -- The change's rows, before anything is written.
-    execute format('select count(*) from (select 1 from %I m where m.kz1 = $1 or m.kz2 = $1 or m.kz = $1 '
-                   'or m.kod in (select b.kod from zmiana_stemple b where b.zmiana = $1 and b.tabela = $2) '
-                   'for update of m) x', t.tabela)
-      using v_kz, t.tabela;
+  -- The tables it wrote.
+  select jsonb_agg(to_jsonb(r)) into tabele
+    from public.zmiana_tabele_rejestru r
+   where r.nazwa in (select b.tabela from public.zmiana_stemple b where b.zmiana = v_kz
+                     union select b.tabela from public.zmiana_tabele b where b.zmiana = v_kz);
 
-    -- Rows it created that rows outside it refer to, by the foreign keys of
-    -- one column: kept, as made outside a change.
-    odwolania := null;
-    for f in
-      select r.relname::text as tabela, a.attname::text as kolumna, b.attname::text as cel
-        from pg_constraint c
-        join pg_class r on r.oid = c.conrelid
-        join pg_attribute a on a.attrelid = c.conrelid and a.attnum = c.conkey[1]
-        join pg_attribute b on b.attrelid = c.confrelid and b.attnum = c.confkey[1]
-       where c.contype = 'f' and c.confrelid = t.tabela::regclass
-         and cardinality(c.conkey) = 1
-         and exists (select 1 from pg_attribute k
-                      where k.attrelid = c.conrelid and k.attname = 'kz1' and not k.attisdropped)
-    loop
-      odwolania := concat_ws(' or ', odwolania,
-                             format('exists (select 1 from %I r where r.%I = m.%I and r.kz1 is distinct from $1)',
-                                    f.tabela, f.kolumna, f.cel));
+  begin
+    -- The rows it created, locked: no new row may come to refer to them.
+    for t in select * from jsonb_to_recordset(coalesce(tabele, '[]')) as x(nazwa text, kz1 boolean, klucz text)
+              where x.klucz = 'kod' order by x.nazwa loop
+      select array_agg(b.kod) into dodane
+        from public.zmiana_stemple b where b.zmiana = v_kz and b.tabela = t.nazwa and b.nowy;
+      execute format('select count(*) from (select 1 from public.%I m where %s for update of m) x', t.nazwa,
+                     case when t.kz1 then 'm.kz1 = $1 or m.kod = any ($2)' else 'm.kod = any ($2)' end)
+        using v_kz, coalesce(dodane, '{}');
     end loop;
-    if odwolania is not null then
-      execute format('update %I m set kz1 = 1, kz2 = case when m.kz2 = $1 then 1 else m.kz2 end, '
-                     'kz = case when m.kz = $1 then null else m.kz end where %s and (%s)',
-                     t.tabela, nowe, odwolania)
-        using v_kz, t.tabela;
-    end if;
-    execute format('delete from %I m where %s', t.tabela, nowe) using v_kz, t.tabela;
 
-    -- Rows it modified or closed, as it found them.
-    if historia is not null then
-      select string_agg(format('%I', a.attname), ', ' order by a.attnum),
-             string_agg(format('case when v.kod is null then m.%1$I else v.%1$I end', a.attname), ', '
-                        order by a.attnum)
-        into kolumny, wartosci
-        from pg_attribute a
-       where a.attrelid = t.tabela::regclass and a.attnum > 0 and not a.attisdropped and a.attgenerated = ''
-         and a.attname <> all (stemple);
-      execute format($q$
-        update %1$I m set (%3$s, kz, kz2, datax, ktox) = (%4$s, b.kz, b.kz2, b.datax, b.ktox)
-          from zmiana_stemple b
-          left join (select distinct on (s.kod) s.* from %2$I s where s.kz = $1 and s.usun = 0
-                      order by s.kod, s.datax, s.ctid) v on v.kod = b.kod
-         where b.zmiana = $1 and b.tabela = $2 and m.kod = b.kod$q$,
-        t.tabela, historia, kolumny, wartosci)
-        using v_kz, t.tabela;
-      -- The rows it superseded (kz), the states it made (kz2) and the rows
-      -- it created (kz1).
-      execute format('delete from %I where kz = $1 or kz1 = $1 or kz2 = $1', historia) using v_kz;
-    else
-      select string_agg(format('%I', a.attname), ', ' order by a.attnum)
-        into kolumny
-        from pg_attribute a
-       where a.attrelid = t.tabela::regclass and a.attnum > 0 and not a.attisdropped and a.attgenerated = ''
-         and a.attname <> 'kod';
-      execute format('update %1$I m set (%2$s) = (select %2$s from jsonb_populate_record(null::%1$I, b.wiersz)) '
-                     'from zmiana_stemple b where b.zmiana = $1 and b.tabela = $2 and m.kod = b.kod',
-                     t.tabela, kolumny)
-        using v_kz, t.tabela;
-    end if;
-  end loop;
-  delete from zmiana_stemple s where s.zmiana = v_kz;
-  delete from zmiana_tabele s where s.zmiana = v_kz;
-  perform db_przenoszenie_kto(false);
+    -- Rows of tables without change stamps that refer to them: refused.
+    for t in select * from jsonb_to_recordset(coalesce(tabele, '[]')) as x(nazwa text, kz1 boolean, klucz text, odmowy jsonb)
+              where x.klucz = 'kod' and x.odmowy <> '[]' order by x.nazwa loop
+      select array_agg(b.kod) into dodane
+        from public.zmiana_stemple b where b.zmiana = v_kz and b.tabela = t.nazwa and b.nowy;
+      nowe_w := case when t.kz1 then 'm.kz1 = $1 or m.kod = any ($2)' else 'm.kod = any ($2)' end;
+      for f in select * from jsonb_to_recordset(t.odmowy) as x(tabela text, kolumna text, cel text) loop
+        execute format($q$
+          select string_agg(w.opis, '; ' order by w.opis)
+            from (select format('%%s (kod %%s) odnoszą się do: %%s', public.zmiana_porzuc_tabela(%1$L),
+                                string_agg(r.kod, ', ' order by r.kod::integer), public.zmiana_porzuc_wiersz(%2$L, to_jsonb(m))) as opis
+                    from public.%2$I m
+                    cross join lateral (select to_jsonb(r) ->> 'kod' as kod from public.%1$I r where r.%3$I = m.%4$I limit 10) r
+                   where %5$s
+                   group by m.kod, to_jsonb(m)
+                   limit 10) w$q$, f.tabela, t.nazwa, f.kolumna, f.cel, nowe_w)
+          into opis
+          using v_kz, coalesce(dodane, '{}');
+        if opis is not null then
+          raise exception 'Zmiany % nie można porzucić: do wierszy w niej utworzonych odnoszą się wiersze spoza '
+                          'niej — %. Usuń je najpierw: porzucenie zmiany nie usuwa wierszy innych tabel.', v_kz, opis
+            using errcode = 'foreign_key_violation';
+        end if;
+      end loop;
+    end loop;
 
-  update M_ZMIANA set stan = 11 where kod = v_kz;
+    -- The rows it created go, rows referring first; a row that register rows
+    -- staying refer to is kept, as made outside a change.
+    for t in select * from jsonb_to_recordset(coalesce(tabele, '[]'))
+                        as x(nazwa text, kz boolean, kz1 boolean, kz2 boolean, klucz text, historia text,
+                             poziom integer, kolumny text, odwolania text)
+              order by x.poziom, x.nazwa loop
+      select array_agg(b.kod) into dodane
+        from public.zmiana_stemple b where b.zmiana = v_kz and b.tabela = t.nazwa and b.nowy;
+      if t.klucz = 'kopia' then
+        -- A snapshot's copies of rows the change created go; those of rows
+        -- it held get back the row as it found it.
+        execute format('delete from public.%I m where %s', t.nazwa,
+                       concat_ws(' or ', case when t.kz1 then 'm.kz1 = $1' end,
+                                 format('(m.kod = any ($2) and $1 in (%s))',
+                                        concat_ws(', ', case when t.kz then 'm.kz' end, case when t.kz2 then 'm.kz2' end,
+                                                  case when t.kz1 then 'm.kz1' end))))
+          using v_kz, coalesce((select array_agg(b.kod) from public.zmiana_stemple b
+                                 where b.zmiana = v_kz and b.tabela = 'm_' || substr(t.nazwa, 3) and b.nowy), '{}');
+        execute format('update public.%1$I m set (%2$s) = (select %2$s from jsonb_populate_record(null::public.%1$I, b.wiersz)) '
+                       'from public.zmiana_stemple b where b.zmiana = $1 and b.tabela = $2 and b.wiersz is not null '
+                       'and m.kod = b.kod and $1 in (%3$s)', t.nazwa, t.kolumny,
+                       concat_ws(', ', case when t.kz then 'm.kz' end, case when t.kz2 then 'm.kz2' end))
+          using v_kz, 'm_' || substr(t.nazwa, 3);
+        continue;
+      end if;
+      nowe_w := case when t.kz1 then 'm.kz1 = $1 or m.kod = any ($2)' else 'm.kod = any ($2)' end;
+      if t.nazwa = 'm_grupa' then
+        -- The pairs of the marriages it made or changed, for their locks below.
+        select array_agg(x.a), array_agg(x.b) into pary_a, pary_b
+          from (select min(g.osoba) as a, max(g.osoba) as b
+                  from public.M_GRUPA g
+                 where g.kgr in (select g2.kgr from public.M_GRUPA g2 where g2.kz1 = v_kz
+                                 union select g2.kgr from public.M_GRUPA g2
+                                        where g2.kod = any (array(select b.kod from public.zmiana_stemple b
+                                                                   where b.zmiana = v_kz and b.tabela = 'm_grupa'))
+                                 union select (b.wiersz ->> 'kgr')::integer from public.zmiana_stemple b
+                                        where b.zmiana = v_kz and b.tabela = 'm_grupa' and b.wiersz is not null)
+                 group by g.kgr
+                having count(*) = 2) x;
+      end if;
+      execute format('select array_agg(m.kod) from public.%I m where %s', t.nazwa, nowe_w)
+        into klucze using v_kz, coalesce(dodane, '{}');
+      continue when klucze is null;
+      if t.odwolania is not null then
+        execute format('with u as (update public.%I m set %s where m.kod = any ($2) and (%s) returning m.kod) '
+                       'select array_agg(u.kod) from u', t.nazwa,
+                       concat_ws(', ', case when t.kz1 then 'kz1 = 1' end,
+                                 case when t.kz2 then 'kz2 = case when m.kz2 = $1 then 1 else m.kz2 end' end,
+                                 case when t.kz then 'kz = case when m.kz = $1 then null else m.kz end' end),
+                       t.odwolania)
+          into zachowane using v_kz, klucze;
+      end if;
+      execute format('delete from public.%I m where m.kod = any ($1) and m.kod <> all ($2)', t.nazwa)
+        using klucze, coalesce(zachowane, '{}');
+      zachowane := null;
+      -- Their versions.
+      if t.historia is not null then
+        execute format('delete from public.%I s where s.kod = any ($2) and (s.kz1 = $1 or s.kz2 = $1)', t.historia)
+          using v_kz, klucze;
+      end if;
+    end loop;
+
+    -- The rows it modified, closed or deleted, as it found them: rows
+    -- referred to first.
+    for t in select * from jsonb_to_recordset(coalesce(tabele, '[]'))
+                        as x(nazwa text, klucz text, historia text, poziom integer, kolumny text, wartosci text)
+              where x.klucz = 'kod' order by x.poziom desc, x.nazwa loop
+      kolumny := t.kolumny;
+      wartosci := t.wartosci;
+      execute format('update public.%1$I m set (%2$s) = (select %2$s from jsonb_populate_record(null::public.%1$I, b.wiersz)) '
+                     'from public.zmiana_stemple b where b.zmiana = $1 and b.tabela = $2 and b.wiersz is not null '
+                     'and m.kod = b.kod', t.nazwa, kolumny)
+        using v_kz, t.nazwa;
+      execute format('insert into public.%1$I (kod, %2$s) overriding system value '
+                     'select r.kod, %3$s from public.zmiana_stemple b '
+                     'cross join lateral jsonb_populate_record(null::public.%1$I, b.wiersz) r '
+                     'where b.zmiana = $1 and b.tabela = $2 and b.wiersz is not null '
+                     'and not exists (select 1 from public.%1$I m where m.kod = b.kod)', t.nazwa, kolumny, wartosci)
+        using v_kz, t.nazwa;
+      -- The versions it made of them, and of rows it created and deleted.
+      if t.historia is not null then
+        execute format('delete from public.%I s where s.kz = $1', t.historia) using v_kz;
+        execute format('delete from public.%I s where s.kod = any (array(select b.kod from public.zmiana_stemple b '
+                       'where b.zmiana = $1 and b.tabela = $2)) and (s.kz1 = $1 or s.kz2 = $1)', t.historia)
+          using v_kz, t.nazwa;
+      end if;
+    end loop;
+  exception
+    when foreign_key_violation or unique_violation or not_null_violation or check_violation then
+      get stacked diagnostics v_tabela = table_name, v_wiezy = constraint_name, opis = message_text;
+      if opis like 'Zmiany % nie można porzucić:%' then
+        raise exception '%', opis using errcode = 'foreign_key_violation';
+      end if;
+      raise exception 'Zmiany % nie można porzucić: przywrócenie wierszy tabeli % naruszyłoby jej więzy (%). '
+                      'Nic nie zmieniono.', v_kz, coalesce(nullif(v_tabela, ''), '?'), coalesce(nullif(v_wiezy, ''), '?')
+        using errcode = 'foreign_key_violation';
+  end;
+
+  -- The locks of the pairs whose marriage went with it.
+  if pary_a is not null then
+    delete from public.malzenstwo_blokada k
+     using unnest(pary_a, pary_b) p(a, b)
+     where k.osoba1 = p.a and k.osoba2 = p.b
+       and not exists (select 1
+                         from public.M_GRUPA g1
+                         join public.M_GRUPA g2 on g2.kgr = g1.kgr and g2.kod <> g1.kod
+                        where g1.osoba = p.a and g2.osoba = p.b
+                          and not exists (select 1 from public.M_OSP o where o.kod = g1.kgr)
+                          and (select count(*) from public.M_GRUPA g3 where g3.kgr = g1.kgr) = 2);
+  end if;
+  delete from public.zmiana_stemple s where s.zmiana = v_kz;
+  delete from public.zmiana_tabele s where s.zmiana = v_kz;
+  perform public.db_przenoszenie_kto(false);
+
+  update public.M_ZMIANA set stan = 11 where kod = v_kz;
   return 0;
 end $$;
 select db_function_right('zmiana_porzuc', 'brak');
+
+-- The register tables that refer to addresses (M_ADRES) by a column ka
+-- without a foreign key: an address a change made is kept while a row of
+-- them that stays uses it.
+create or replace function zmiana_adresy() returns table (attrelid oid)
+  language sql stable set search_path = pg_catalog, pg_temp as $$
+  select a.attrelid
+    from pg_catalog.pg_attribute a
+   where a.attname = 'ka' and a.atttypid = 'pg_catalog.int4'::pg_catalog.regtype and not a.attisdropped
+     and a.attrelid in (select s.tabela from public.zmiana_tabele_stemplowane() s)
+     and not exists (select 1 from pg_catalog.pg_constraint f
+                      where f.contype = 'f' and f.conrelid = a.attrelid and f.conkey = array[a.attnum])
+$$;
+select db_function_right('zmiana_adresy', 'brak');
+
+-- How an abandonment's refusal names a table without change stamps and the
+-- change's row its rows refer to: a holder with its parcel.
+create or replace function zmiana_porzuc_tabela(tabela text) returns text
+  language sql immutable as $$
+  select case lower(tabela) when 'm_raty' then 'raty' when 'm_dzierzawa' then 'dzierżawy'
+                            else 'wiersze tabeli ' || lower(tabela) end
+$$;
+select db_function_right('zmiana_porzuc_tabela', 'brak');
+
+create or replace function zmiana_porzuc_wiersz(tabela text, wiersz jsonb) returns text
+  language plpgsql stable set search_path = public, pg_temp as $$
+declare
+  dzialka text;
+begin
+  if lower(tabela) = 'm_podmiot' and (wiersz ->> 'rodzaj_obiekt') = '1' or wiersz ? 'kd' then
+    select public.dzialka_oznaczenie(d.ko, d.n1, d.n2, d.numer) into dzialka
+      from public.M_DZIALKA d
+     where d.kod = (case when wiersz ? 'kd' then wiersz ->> 'kd' else wiersz ->> 'obiekt' end)::integer;
+  end if;
+  return public.rejestr_wiersz(tabela, wiersz) || coalesce(' (działka ' || dzialka || ')', '');
+end $$;
+select db_function_right('zmiana_porzuc_wiersz', 'brak');
 
 -- Abandons register change kz for the operator: the changes right, and only
 -- a change the operator opened (the owner of the database any change) that

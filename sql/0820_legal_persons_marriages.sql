@@ -228,8 +228,11 @@ $$;
 -- old pair is married while it is being edited away. wersja is the version
 -- the editor read (malzenstwo_wersja): a marriage another clerk saved since
 -- is refused with the row-changed message; null takes the marriage as it is.
--- kz above 1 stamps the rows with the register change; the editor passes 1,
--- which is no change. Returns the marriage's key.
+-- kz above 1 stamps the rows with the register change. The editor passes 1:
+-- the rows then carry the change its program holds (zmiana_sesji), or else
+-- the clerk's own open change that made one of the spouses, so that they go
+-- with that change and no marriage is left of persons it made; outside any
+-- change otherwise. Returns the marriage's key.
 drop function if exists M_zapisz_malzenstwo(integer, integer, integer, integer, integer, integer);
 create or replace function M_zapisz_malzenstwo(km integer, of1 integer, of2 integer,
                                                kod1 integer default 0, kod2 integer default 0,
@@ -238,7 +241,10 @@ create or replace function M_zapisz_malzenstwo(km integer, of1 integer, of2 inte
                                                out return_value integer)
   language plpgsql as $$
 declare
-  v_kz integer := case when kz > 1 then kz end;
+  v_kz integer := coalesce(case when kz > 1 then kz end, public.zmiana_sesji(),
+                           (select max(z.kod) from public.M_OSF f
+                              join public.M_ZMIANA z on z.kod = f.kz1 and z.stan in (0, 1)
+                             where f.kod in (of1, of2) and lower(z.kto) = lower(session_user)));
   v_rodzaj integer;
   v_wiersze integer;
   v_inne integer;

@@ -52,12 +52,14 @@ begin
       historia, kolumny, wybor, stare_k, nowe_k)
       using otwarte;
   else
+    -- A row deleted by a program holding an open change is that change's
+    -- (zmiana_obrazy keeps it, to put it back if the change is abandoned).
     execute format(
       'insert into %1$I (%2$s, datax, ktox, kz, usun) '
       'select %3$s, localtimestamp(3), session_user, '
-      'case when o.kz1 = any ($1) then o.kz1 else 1 end, 1 from stare o',
+      'case when o.kz1 = any ($1) then o.kz1 else coalesce($2, 1) end, 1 from stare o',
       historia, kolumny, wybor)
-      using otwarte;
+      using otwarte, case when otwarte is not null then public.zmiana_sesji() end;
   end if;
   return null;
 end $$;

@@ -90,6 +90,22 @@ create or replace function zmiany_sesji() returns integer[]
      and public.zmiana_trzymajacy(t.zmiana) = pg_catalog.pg_backend_pid()
 $$;
 
+-- The open change this session holds for its program (M_trzymaj_zmiane), or
+-- null; null as well in an update run's step, which writes for its run.
+create or replace function zmiana_sesji() returns integer
+  language sql stable set search_path = pg_catalog, pg_temp as $$
+  select min(t.zmiana)
+    from public.zmiana_trzymana t
+    join public.M_ZMIANA z on z.kod = t.zmiana and z.stan in (0, 1)
+   where t.pid = pg_catalog.pg_backend_pid()
+     and public.zmiana_trzymajacy(t.zmiana) = pg_catalog.pg_backend_pid()
+     and not exists (select 1 from public.zmiana_pisze p where p.xid = pg_catalog.pg_current_xact_id())
+$$;
+
+-- On every table whose rows carry register changes (any of kz, kz1, kz2): by
+-- its columns, so that a table added later gets them. The last file of every
+-- load and upgrade runs this again, and a table that cannot be followed
+-- (no primary key kod) fails the load, named.
 create or replace function rejestr_stemple_wyzwalacze() returns void
   language plpgsql set search_path = public, pg_temp as $$
 declare
@@ -98,44 +114,62 @@ declare
   wlasciciel constant text := 'not pg_catalog.pg_has_role(''pg_database_owner'', ''usage'')';
   t record;
 begin
-  for t in
-    select c.oid::regclass as tabela, c.relname::text as nazwa,
-           bool_or(a.attname = 'kz') as kz, bool_or(a.attname = 'kz1') as kz1, bool_or(a.attname = 'kz2') as kz2
-      from pg_catalog.pg_class c
-      join pg_catalog.pg_attribute a on a.attrelid = c.oid and a.attnum > 0 and not a.attisdropped
-     where c.relnamespace = 'public'::regnamespace and c.relkind in ('r', 'p')
-       and a.attname in ('kz', 'kz1', 'kz2')
-       and c.relname not like 's\_%' and c.relname not like 'zmiana\_%'
-     group by c.oid, c.relname
-  loop
+  for t in select s.tabela::regclass as tabela, s.* from public.zmiana_tabele_stemplowane() s order by s.nazwa loop
+    if t.klucz is null then
+      raise exception 'Tabela % ma stemple zmian (kz, kz1, kz2), ale nie ma klucza głównego kod: porzucenie '
+                      'zmiany nie umiałoby przywrócić jej wierszy.', t.nazwa;
+    end if;
     -- Skipped in the server's own code for the owner of the database (and a
     -- function with his rights: the update run's bulk statements pay
     -- nothing), rows outside any change, and updates that keep the stamps.
     execute format('create or replace trigger %I before insert on %s for each row when (%s and (%s)) '
-                   'execute function rejestr_stemple()', t.nazwa || '_stemple_ins', t.tabela, wlasciciel,
+                   'execute function public.rejestr_stemple()', t.nazwa || '_stemple_ins', t.tabela, wlasciciel,
                    concat_ws(' or ', case when t.kz then 'new.kz > 1' end, case when t.kz1 then 'new.kz1 > 1' end,
                              case when t.kz2 then 'new.kz2 > 1' end));
     execute format('create or replace trigger %I before update on %s for each row when (%s and (%s)) '
-                   'execute function rejestr_stemple()', t.nazwa || '_stemple_upd', t.tabela, wlasciciel,
+                   'execute function public.rejestr_stemple()', t.nazwa || '_stemple_upd', t.tabela, wlasciciel,
                    concat_ws(' or ', case when t.kz then 'new.kz > 1 and new.kz is distinct from old.kz' end,
                              case when t.kz1 then 'new.kz1 is distinct from old.kz1' end,
                              case when t.kz2 then 'new.kz2 > 1 and new.kz2 is distinct from old.kz2' end));
-    -- The rows of open changes: kept off by zmiana_wlasnosc, taken with
-    -- their stamps by zmiana_obrazy; on every table whose rows abandoning a
-    -- change puts back.
+    -- The rows of open changes: kept off by zmiana_wlasnosc.
     if t.kz and t.kz1 and t.kz2 and t.nazwa like 'm\_%' then
       execute format('create or replace trigger %I after update on %s referencing old table as stare '
-                     'new table as nowe for each statement execute function zmiana_wlasnosc()',
+                     'new table as nowe for each statement execute function public.zmiana_wlasnosc()',
                      t.nazwa || '_wlasnosc_upd', t.tabela);
       execute format('create or replace trigger %I after delete on %s referencing old table as stare '
-                     'for each statement execute function zmiana_wlasnosc()', t.nazwa || '_wlasnosc_del', t.tabela);
-      execute format('create or replace trigger %I after update on %s referencing old table as stare '
-                     'new table as nowe for each statement execute function zmiana_obrazy()',
-                     t.nazwa || '_obraz_upd', t.tabela);
-      execute format('create or replace trigger %I after insert on %s referencing new table as nowe '
-                     'for each statement execute function zmiana_obrazy()', t.nazwa || '_obraz_ins', t.tabela);
+                     'for each statement execute function public.zmiana_wlasnosc()', t.nazwa || '_wlasnosc_del',
+                     t.tabela);
+    end if;
+    -- What an open change finds in the rows it takes, on every such table:
+    -- abandoning the change puts it back. The arguments: the key and
+    -- whether the table has all three stamps.
+    execute format('create or replace trigger %I after update on %s referencing old table as stare '
+                   'new table as nowe for each statement execute function public.zmiana_obrazy(%L, %L)',
+                   t.nazwa || '_obraz_upd', t.tabela, t.klucz, t.kz and t.kz1 and t.kz2);
+    execute format('create or replace trigger %I after insert on %s referencing new table as nowe '
+                   'for each statement execute function public.zmiana_obrazy(%L, %L)', t.nazwa || '_obraz_ins',
+                   t.tabela, t.klucz, t.kz and t.kz1 and t.kz2);
+    execute format('create or replace trigger %I after delete on %s referencing old table as stare '
+                   'for each statement execute function public.zmiana_obrazy(%L, %L)', t.nazwa || '_obraz_del',
+                   t.tabela, t.klucz, t.kz and t.kz1 and t.kz2);
+    -- The rows a change created are found by kz1, its versions by kz: by
+    -- index, whatever the statistics say of rows written a moment ago.
+    if t.kz1 and t.klucz = 'kod' and not exists (
+        select 1 from pg_catalog.pg_index i
+         where i.indrelid = t.tabela and i.indkey[0] = (select a.attnum from pg_catalog.pg_attribute a
+                                                          where a.attrelid = t.tabela and a.attname = 'kz1')) then
+      execute format('create index %I on %s (kz1)', t.nazwa || '_kz1', t.tabela);
+    end if;
+    if t.historia is not null and not exists (
+        select 1 from pg_catalog.pg_index i
+         where i.indrelid = t.historia and i.indkey[0] = (select a.attnum from pg_catalog.pg_attribute a
+                                                            where a.attrelid = t.historia and a.attname = 'kz')) then
+      execute format('create index %I on %s (kz)', (select h.relname from pg_catalog.pg_class h where h.oid = t.historia)
+                     || '_kz', t.historia::regclass);
     end if;
   end loop;
+  -- What abandoning a change reads of them.
+  perform public.zmiana_tabele_przelicz();
 end $$;
 
 select db_function_right('rejestr_stemple_wyzwalacze', 'brak');
@@ -405,34 +439,94 @@ select db_function_right('zmiana_miejsca_wyzwalacze', 'brak');
 -- stamps the row with it (kz2, or kz closing it), of a row it did not hold
 -- yet, keeps the row's stamps, and the whole row where the table keeps no
 -- superseded versions; an insert of rows stamped with it notes the table.
+-- What an open change finds in the rows it takes, kept for its abandonment
+-- (zmiana_stemple): the first update that stamps a row with it (kz2, or kz
+-- closing it) of a row it did not hold yet keeps the whole row as it was;
+-- a row deleted by a program holding the change (zmiana_sesji), other than
+-- one the change made, is kept whole as well. An insert notes the table,
+-- and by key the rows that carry the change otherwise than as made in it
+-- (kz1), which its abandonment deletes with those it made. Arguments: the
+-- table's key ('kod', or 'kopia' for a snapshot's copies, of which only the
+-- table is noted) and whether it has all of kz, kz1, kz2.
 create or replace function zmiana_obrazy() returns trigger
   language plpgsql security definer set search_path = public, pg_temp set jit = off as $$
 declare
+  kopia constant boolean := tg_argv[0] = 'kopia';
+  pelne constant boolean := tg_argv[1]::boolean;
   otwarte integer[];
-  bez_historii constant boolean := to_regclass('s_' || substr(tg_table_name, 3)) is null;
+  trzymana integer;
 begin
-  if db_przenoszenie_trwa() then
+  if public.db_przenoszenie_trwa() then
     return null;
   end if;
-  select array_agg(z.kod) into otwarte from M_ZMIANA z where z.stan in (0, 1);
+  select array_agg(z.kod) into otwarte from public.M_ZMIANA z where z.stan in (0, 1);
   if otwarte is null then
     return null;
   end if;
-  if tg_op = 'INSERT' then
-    insert into zmiana_tabele (zmiana, tabela)
+  if tg_op = 'INSERT' and pelne then
+    insert into public.zmiana_tabele (zmiana, tabela)
     select distinct x.z, tg_table_name
       from nowe n, unnest(array[n.kz, n.kz1, n.kz2]) x(z)
      where (n.kz = any (otwarte) or n.kz1 = any (otwarte) or n.kz2 = any (otwarte)) and x.z = any (otwarte)
     on conflict do nothing;
-  else
-    insert into zmiana_stemple (zmiana, tabela, kod, kz2, datax, ktox, kz, wiersz)
-    select distinct on (x.z, o.kod) x.z, tg_table_name, o.kod, o.kz2, o.datax, o.ktox, o.kz,
-           case when bez_historii then to_jsonb(o) end
+    if not kopia then
+      insert into public.zmiana_stemple (zmiana, tabela, kod, nowy)
+      select distinct x.z, tg_table_name, n.kod, true
+        from nowe n, unnest(array[n.kz, n.kz2]) x(z)
+       where (n.kz = any (otwarte) or n.kz2 = any (otwarte)) and x.z = any (otwarte)
+         and x.z is distinct from n.kz1
+      on conflict do nothing;
+    end if;
+  elsif tg_op = 'INSERT' then
+    -- A table with only some of the stamps: read by name.
+    with s as (select distinct x.z, (w.j ->> 'kod')::integer as kod, x.k = 'kz1' as utworzony
+                 from (select to_jsonb(n) as j from nowe n) w
+                 cross join lateral (values ((w.j ->> 'kz')::integer, 'kz'), ((w.j ->> 'kz1')::integer, 'kz1'),
+                                            ((w.j ->> 'kz2')::integer, 'kz2')) x(z, k)
+                where x.z = any (otwarte)),
+         t as (insert into public.zmiana_tabele (zmiana, tabela)
+               select distinct s.z, tg_table_name from s
+               on conflict do nothing)
+    insert into public.zmiana_stemple (zmiana, tabela, kod, nowy)
+    select distinct s.z, tg_table_name, s.kod, true
+      from s
+     where not kopia and not s.utworzony
+       and not exists (select 1 from s u where u.z = s.z and u.kod = s.kod and u.utworzony)
+    on conflict do nothing;
+  elsif kopia then
+    return null;
+  elsif tg_op = 'UPDATE' and pelne then
+    insert into public.zmiana_stemple (zmiana, tabela, kod, kz2, datax, ktox, kz, wiersz)
+    select distinct on (x.z, o.kod) x.z, tg_table_name, o.kod, o.kz2, (j.w ->> 'datax')::timestamp(3),
+           j.w ->> 'ktox', o.kz, j.w
       from nowe n
       join stare o on o.kod = n.kod
       cross join unnest(array[n.kz2, n.kz]) x(z)
+      cross join lateral (select to_jsonb(o) as w) j
      where (n.kz2 = any (otwarte) or n.kz = any (otwarte)) and x.z = any (otwarte)
        and x.z is distinct from o.kz2 and x.z is distinct from o.kz1 and x.z is distinct from o.kz
+    on conflict do nothing;
+  elsif tg_op = 'UPDATE' then
+    insert into public.zmiana_stemple (zmiana, tabela, kod, kz2, datax, ktox, kz, wiersz)
+    select distinct on (x.z, o.kod) x.z, tg_table_name, o.kod, (o.j ->> 'kz2')::integer,
+           (o.j ->> 'datax')::timestamp(3), o.j ->> 'ktox', (o.j ->> 'kz')::integer, o.j
+      from (select (to_jsonb(s) ->> 'kod')::integer as kod, to_jsonb(s) as j from stare s) o
+      join (select (to_jsonb(s) ->> 'kod')::integer as kod, to_jsonb(s) as j from nowe s) n on n.kod = o.kod
+      cross join unnest(array[(n.j ->> 'kz2')::integer, (n.j ->> 'kz')::integer]) x(z)
+     where x.z = any (otwarte)
+       and x.z is distinct from (o.j ->> 'kz2')::integer and x.z is distinct from (o.j ->> 'kz1')::integer
+       and x.z is distinct from (o.j ->> 'kz')::integer
+    on conflict do nothing;
+  else
+    trzymana := public.zmiana_sesji();
+    if trzymana is null then
+      return null;
+    end if;
+    insert into public.zmiana_stemple (zmiana, tabela, kod, kz2, datax, ktox, kz, wiersz)
+    select trzymana, tg_table_name, (o.j ->> 'kod')::integer, (o.j ->> 'kz2')::integer,
+           (o.j ->> 'datax')::timestamp(3), o.j ->> 'ktox', (o.j ->> 'kz')::integer, o.j
+      from (select to_jsonb(s) as j from stare s) o
+     where (o.j ->> 'kz1')::integer is distinct from trzymana
     on conflict do nothing;
   end if;
   return null;

@@ -340,6 +340,7 @@ TEST_F(Rights, eachTableIsWrittenByItsFamilysRight)
         // their triggers; the changes the owner's code writes for: its functions
         {"public.zmiana\\_stemple", ""},
         {"public.zmiana\\_tabele", ""},
+        {"public.zmiana\\_tabele\\_rejestru", ""},
         {"public.zmiana\\_pisze", ""},
         // the programs holding changes open: M_trzymaj_zmiane
         {"public.zmiana\\_trzymana", ""},
@@ -395,13 +396,13 @@ TEST_F(Rights, eachTableIsWrittenByItsFamilysRight)
                   .toString(),
               "t_dzialka_udzial, t_raty, t_wieczysci, t_wybor");
     // Every register table an abandoned change is put back in keeps the rows
-    // of open changes to them and what they found.
+    // of open changes to them and what they found (updated, inserted, deleted).
     EXPECT_EQ(valueOf(c, "select string_agg(c.relname, ', ') from pg_trigger g join pg_class c on c.oid = g.tgrelid "
                          "where g.tgfoid = 'audit_update'::regproc and c.relname like 'm\\_%' "
                          "and (select count(*) from pg_attribute a where a.attrelid = c.oid and not a.attisdropped "
                          "and a.attname in ('kz', 'kz1', 'kz2')) = 3 "
                          "and (select count(*) from pg_trigger s where s.tgrelid = g.tgrelid "
-                         "and s.tgfoid in ('zmiana_wlasnosc'::regproc, 'zmiana_obrazy'::regproc)) <> 4")
+                         "and s.tgfoid in ('zmiana_wlasnosc'::regproc, 'zmiana_obrazy'::regproc)) <> 5")
                   .toString(),
               QString());
 }

@@ -1,0 +1,356 @@
+// Abandoning a register change, tried as clerks would with psql and their own
+// logins: every row comes back as the change found it, whatever the order of
+// the writes, the collation, the tables it wrote or what else refers to its
+// rows; nothing is left stamped with it, earlier history stays and another
+// clerk's work beside it is kept whole.
+#include "platform/db/Connection.h"
+#include "tests/sql/SqlHelpers.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QDir>
+#include <QProcess>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+
+using platform::db::Connection;
+using sqltest::errorOf;
+using sqltest::exec;
+using sqltest::intOf;
+using sqltest::valueOf;
+
+namespace {
+
+std::unique_ptr<Connection> connect(const platform::db::ConnectionParams &params)
+{
+    auto c = std::make_unique<Connection>();
+    c->setParams(params);
+    c->open();
+    return c;
+}
+
+// Every row of every table a change can write or that refers to its rows,
+// and the history, by table.
+std::map<QString, QString> registerState(Connection &owner)
+{
+    std::map<QString, QString> state;
+    const QString tables = valueOf(owner, "select string_agg(n, ',' order by n) from ("
+                                          "select nazwa as n from zmiana_tabele_stemplowane() union "
+                                          "select relname from pg_class where relnamespace = 'public'::regnamespace "
+                                          "and relkind = 'r' and relname like 's\\_%' union "
+                                          "values ('malzenstwo_blokada'), ('m_raty'), ('m_dzierzawa')) x")
+                               .toString();
+    for (const QString &t : tables.split(','))
+        state[t] = valueOf(owner, QString("select coalesce(string_agg(to_jsonb(m)::text, E'\\n' "
+                                          "order by to_jsonb(m)::text), '') from public.%1 m").arg(t))
+                       .toString();
+    return state;
+}
+
+// Rows stamped with change kz in any of kz, kz1, kz2, live or history, by table.
+QString stampedWith(Connection &owner, int kz)
+{
+    return valueOf(owner, QString("select string_agg(x.n, ', ' order by x.n) from ("
+                                  "select c.relname || ' ' || (xpath('/row/n/text()', query_to_xml(format("
+                                  "'select count(*) as n from public.%I m where %1 in (%s)', c.relname, "
+                                  "(select string_agg(quote_ident(a.attname), ', ') from pg_attribute a where "
+                                  "a.attrelid = c.oid and a.attname in ('kz', 'kz1', 'kz2') and not a.attisdropped)), "
+                                  "false, true, '')))[1]::text as n from pg_class c "
+                                  "where c.relnamespace = 'public'::regnamespace and c.relkind = 'r' "
+                                  "and c.relname not like 'zmiana\\_%' and exists (select 1 from pg_attribute a "
+                                  "where a.attrelid = c.oid and a.attname in ('kz', 'kz1', 'kz2') "
+                                  "and not a.attisdropped)) x where x.n not like '% 0'")
+                          .arg(kz))
+        .toString();
+}
+
+void expectSameState(const std::map<QString, QString> &before, const std::map<QString, QString> &after,
+                     const char *what)
+{
+    for (const auto &[table, rows] : before) {
+        const auto it = after.find(table);
+        ASSERT_NE(it, after.end()) << what << ": " << table.toStdString();
+        EXPECT_EQ(it->second.toStdString(), rows.toStdString()) << what << ": " << table.toStdString();
+    }
+}
+
+class ChangeAbandon : public testsupport::DatabaseSuite<ChangeAbandon> {
+public:
+    static QString databaseName() { return "t_sql_change_abandon"; }
+    static bool demoData() { return true; }
+
+protected:
+    void SetUp() override
+    {
+        DatabaseSuite::SetUp();
+        if (IsSkipped())
+            return;
+        a = connect(clerk("zp_urzednik_a"));
+        a2 = connect(clerk("zp_urzednik_a"));
+        b = connect(clerk("zp_urzednik_b"));
+        owner.setParams(admin());
+        owner.open();
+        zmianaB = intOf(*b, "insert into M_ZMIANA (stan, opis) values (1, 'B') returning kod");
+    }
+    void TearDown() override
+    {
+        if (haveDatabase())
+            exec(owner, "update M_ZMIANA set stan = 2 where stan in (0, 1) and kod not in (select kod from IMPORT)");
+        DatabaseSuite::TearDown();
+    }
+    platform::db::ConnectionParams clerk(const char *login)
+    {
+        return testsupport::createOperator(databaseName(), login, QStringLiteral("Haslo-%1").arg(login),
+                                           {"m_przeglad", "m_zmiana"});
+    }
+    // A register row no open change holds.
+    int wolny(const QString &table, const QString &condition = "true")
+    {
+        return intOf(owner, QString("select min(kod) from %1 m where kz is null and (%2) and not exists (select 1 "
+                                    "from M_ZMIANA z where z.stan in (0, 1) and z.kod in (m.kz, m.kz1, m.kz2))")
+                                .arg(table, condition));
+    }
+    int open(Connection &c)
+    {
+        const int kz = intOf(c, "insert into M_ZMIANA (stan, opis) values (1, 'porzucana') returning kod");
+        exec(c, QString("select M_trzymaj_zmiane(%1)").arg(kz));
+        return kz;
+    }
+    // Abandons A's change kz after work, B having written in his own change
+    // meanwhile: everything as before, B's work whole, nothing stamped with kz.
+    void abandonsToTheStateBefore(const char *name, const std::function<void(int)> &work)
+    {
+        SCOPED_TRACE(name);
+        exec(*b, QString("update M_DZIALKA set pow = pow + 2, kz2 = %1 where kod = %2")
+                     .arg(zmianaB).arg(wolny("M_DZIALKA")));
+        const auto before = registerState(owner);
+        const int kz = open(*a);
+        work(kz);
+        EXPECT_EQ(errorOf(*a, QString("select M_porzuc_zmiane(%1)").arg(kz)), "");
+        expectSameState(before, registerState(owner), name);
+        EXPECT_EQ(stampedWith(owner, kz).toStdString(), "");
+        EXPECT_EQ(intOf(owner, QString("select stan from M_ZMIANA where kod = %1").arg(kz)), 11);
+        EXPECT_EQ(intOf(owner, QString("select (select count(*) from zmiana_stemple where zmiana = %1) + "
+                                       "(select count(*) from zmiana_tabele where zmiana = %1)").arg(kz)),
+                  0);
+    }
+
+    std::unique_ptr<Connection> a, a2, b;
+    Connection owner;
+    int zmianaB = 0;
+};
+
+// Each way a change writes the register, undone whole.
+TEST_F(ChangeAbandon, EveryRowComesBackAsTheChangeFoundIt)
+{
+    struct Case {
+        const char *name;
+        std::function<void(int)> work;
+    };
+    const Case cases[] = {
+        // A second session of the same clerk began its transaction before the
+        // change first wrote the parcel and writes it after: its version is
+        // the older by time, yet not what the change found.
+        {"two sessions, one parcel",
+         [&](int kz) {
+             const int d = wolny("M_DZIALKA");
+             a2->beginTrans();
+             exec(*a2, "select localtimestamp");
+             exec(*a, QString("update M_DZIALKA set pow = pow + 1, kz2 = %1 where kod = %2").arg(kz).arg(d));
+             exec(*a2, QString("update M_DZIALKA set numer = coalesce(numer, '') || 'y', kz2 = %1 where kod = %2")
+                           .arg(kz).arg(d));
+             a2->commitTrans();
+             exec(*a, QString("update M_PODMIOT set ul = ul, kz2 = %1 where kod = %2").arg(kz).arg(wolny("M_PODMIOT")));
+         }},
+        // Parcels with their land-use group, use and address rows, made in
+        // the change; the address made by the dictionary function.
+        {"parcels made with their rows",
+         [&](int kz) {
+             const int d = wolny("M_DZIALKA");
+             exec(*a, QString("insert into M_DZIALKA (ko, n1, numer, pow, kz1) select ko, 990 + g, (990 + g)::text, 1, "
+                              "%1 from M_DZIALKA, generate_series(1, 3) g where kod = %2").arg(kz).arg(d));
+             exec(*a, QString("insert into M_DZ_RGR (kd, krgr, pow, kz1) select kod, (select min(kod) from "
+                              "M_SLOWNIK_RGR), 1, %1 from M_DZIALKA where kz1 = %1").arg(kz));
+             exec(*a, QString("insert into M_DZ_UZ (kd, pow, kz1) select kod, 1, %1 from M_DZIALKA where kz1 = %1")
+                          .arg(kz));
+             const int adres = intOf(*a, QString("select M_kod_adresu((select min(kod) from M_ULICA), '977', "
+                                                 "'00-977', %1)").arg(kz));
+             exec(*a, QString("insert into M_DZ_ADR (kd, ka, kz1) select kod, %1, %2 from M_DZIALKA where kz1 = %2")
+                          .arg(adres).arg(kz));
+             exec(*a, QString("update M_DZ_RGR set pow = pow + 1, kz2 = %1 where kod = %2")
+                          .arg(kz).arg(wolny("M_DZ_RGR")));
+         }},
+        // A holder removed with "-" (a plain delete) and a document link
+        // closed, in the change the program holds.
+        {"holder removed, link closed",
+         [&](int kz) {
+             const int p = wolny("M_PODMIOT", "not exists (select 1 from M_RATY r where r.kodp = m.kod) and not exists "
+                                             "(select 1 from M_DZIERZAWA r where r.kodp = m.kod) and not exists "
+                                             "(select 1 from M_DOKUMENT_OBIEKT r where r.kpodmiot = m.kod)");
+             exec(*a, QString("delete from M_Podmiot where kod = %1").arg(p));
+             exec(*a, QString("update M_DOKUMENT_OBIEKT set kz = %1 where kod = %2")
+                          .arg(kz).arg(wolny("M_DOKUMENT_OBIEKT")));
+         }},
+        // Two persons made in the change married by the editor, which passes
+        // kz 1: the marriage and its pair lock go with the persons.
+        {"marriage of persons made in it",
+         [&](int kz) {
+             const int m1 = intOf(*a, QString("select M_zapisz_osobaF(%1, 0, 1, 'Porzucany', 'Jan')").arg(kz));
+             const int m2 = intOf(*a, QString("select M_zapisz_osobaF(%1, 0, 0, 'Porzucana', 'Anna')").arg(kz));
+             const int km = intOf(*a, QString("select M_zapisz_malzenstwo(0, %1, %2, 0, 0, 1)").arg(m1).arg(m2));
+             EXPECT_EQ(intOf(owner, QString("select count(*) from M_GRUPA where kgr = %1 and kz1 = %2").arg(km).arg(kz)),
+                       2);
+         }},
+    };
+    for (const Case &c : cases)
+        abandonsToTheStateBefore(c.name, c.work);
+}
+
+// Rows of tables that carry no change stamps refer to a row the change made:
+// refused in Polish, naming them, with nothing changed; once they are gone
+// the change is abandoned.
+TEST_F(ChangeAbandon, RowsOutsideTheChangeReferringToItsRowsRefuseIt)
+{
+    struct Case {
+        const char *name;
+        QString insert; // %1 the holder row, %2 its person, %3 its parcel
+        QString rows;   // what the refusal calls them
+        QString table;
+    };
+    const Case cases[] = {
+        {"instalment",
+         "insert into M_RATY (kod_osoba, kodd, kodp, rata_za_rok, rok_oplaty) values (%2, %3, %1, 2024, 2024) "
+         "returning kod",
+         "raty", "M_RATY"},
+        {"lease", "insert into M_DZIERZAWA (kod_dzialka, kod_osoba, kodp) values (%3, %2, %1) returning kod",
+         "dzierżawy", "M_DZIERZAWA"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int kz = open(*a);
+        const int d = wolny("M_DZIALKA");
+        const int osoba = intOf(owner, "select min(kod) from M_OSF");
+        const int p = intOf(*a, QString("insert into M_PODMIOT (obiekt, rodzaj_obiekt, osoba, rodzaj_osoby, ul, um, "
+                                        "kz1) values (%1, 1, %2, (select min(kod) from M_SLOWNIK where typ = 12 and "
+                                        "kodSIT = 0), 1, 1, %3) returning kod")
+                                    .arg(d).arg(osoba).arg(kz));
+        const int r = intOf(*a, c.insert.arg(p).arg(osoba).arg(d));
+        const auto before = registerState(owner);
+        EXPECT_EQ(errorOf(*a, QString("select M_porzuc_zmiane(%1)").arg(kz)),
+                  QString("Zmiany %1 nie można porzucić: do wierszy w niej utworzonych odnoszą się wiersze spoza "
+                          "niej — %2 (kod %3) odnoszą się do: podmiot działki nr %4 (działka %5). Usuń je najpierw: "
+                          "porzucenie zmiany nie usuwa wierszy innych tabel.")
+                      .arg(kz)
+                      .arg(c.rows)
+                      .arg(r)
+                      .arg(p)
+                      .arg(valueOf(owner, QString("select dzialka_oznaczenie(ko, n1, n2, numer) from M_DZIALKA "
+                                                  "where kod = %1").arg(d))
+                               .toString()));
+        expectSameState(before, registerState(owner), c.name);
+        EXPECT_EQ(intOf(owner, QString("select stan from M_ZMIANA where kod = %1").arg(kz)), 1);
+        exec(*a, QString("delete from %1 where kod = %2").arg(c.table).arg(r));
+        EXPECT_EQ(errorOf(*a, QString("select M_porzuc_zmiane(%1)").arg(kz)), "");
+        EXPECT_EQ(intOf(owner, QString("select count(*) from M_PODMIOT where kod = %1").arg(p)), 0);
+    }
+}
+
+// A snapshot saved while the change was open keeps the register as it is
+// without the change: the parcel it made is not in it, the parcel it
+// modified is as the change found it.
+TEST_F(ChangeAbandon, ASnapshotSavedInTheChangeLosesItToo)
+{
+    const int kz = open(*a);
+    const int d = wolny("M_DZIALKA");
+    const QString przed = valueOf(owner, QString("select to_jsonb(m)::text from M_DZIALKA m where kod = %1").arg(d))
+                              .toString();
+    exec(*a, QString("update M_DZIALKA set pow = pow + 1, kz2 = %1 where kod = %2").arg(kz).arg(d));
+    const int nowa = intOf(*a, QString("insert into M_DZIALKA (ko, n1, numer, pow, kz1) select ko, 998, '998', 1, %1 "
+                                       "from M_DZIALKA where kod = %2 returning kod").arg(kz).arg(d));
+    const int zestaw = intOf(*a, "select M_ZESTAW_generuj(localtimestamp(0)::timestamp, 'w zmianie')");
+    EXPECT_EQ(errorOf(*a, QString("select M_porzuc_zmiane(%1)").arg(kz)), "");
+    EXPECT_EQ(valueOf(owner, QString("select (to_jsonb(a) - 'kop')::text from A_DZIALKA a where kop = %1 and kod = %2")
+                                 .arg(zestaw).arg(d)).toString().toStdString(),
+              przed.toStdString());
+    EXPECT_EQ(intOf(owner, QString("select count(*) from A_DZIALKA where kop = %1 and kod = %2").arg(zestaw).arg(nowa)),
+              0);
+    EXPECT_EQ(stampedWith(owner, kz).toStdString(), "");
+}
+
+// A table the schema gets later is followed once the load or upgrade that
+// adds it ends, its rows deleted in the order of the foreign keys (here the
+// order of the names would delete the parent first); a table with change
+// stamps that cannot be followed fails the load, named.
+TEST_F(ChangeAbandon, ATableAddedLaterIsFollowed)
+{
+    const QString last = QDir(ROLVANA_SOURCE_DIR "/sql").filePath("9999_change_triggers.sql");
+    const auto load = [&](const QString &sql) {
+        QProcess p;
+        p.start("psql", {"-X", "-q", "-v", "ON_ERROR_STOP=1", "-d", databaseName(), "-c", sql, "-f", last, "-c",
+                         "select db_setup_access()"});
+        p.waitForFinished(60000);
+        return p.exitCode() == 0 ? QString() : QString::fromUtf8(p.readAllStandardError());
+    };
+    ASSERT_EQ(load("create table m_proba_a (kod integer generated by default as identity primary key, nazwa text, "
+                   "kz integer, kz1 integer, kz2 integer); "
+                   "create table m_proba_b (kod integer generated by default as identity primary key, "
+                   "ka integer references m_proba_a, kz integer, kz1 integer, kz2 integer)"),
+              "");
+    exec(owner, "insert into m_proba_a (nazwa) values ('stara')");
+    const auto before = registerState(owner);
+    const int kz = open(*a);
+    exec(*a, QString("insert into m_proba_a (nazwa, kz1) values ('nowa', %1)").arg(kz));
+    exec(*a, QString("insert into m_proba_b (ka, kz1) select kod, %1 from m_proba_a").arg(kz));
+    exec(*a, QString("update m_proba_a set nazwa = 'zmieniona', kz2 = %1 where nazwa = 'stara'").arg(kz));
+    EXPECT_EQ(errorOf(*a, QString("select M_porzuc_zmiane(%1)").arg(kz)), "");
+    expectSameState(before, registerState(owner), "m_proba");
+    EXPECT_EQ(stampedWith(owner, kz).toStdString(), "");
+
+    EXPECT_TRUE(load("create table m_proba_c (x integer, kz1 integer)")
+                    .contains("Tabela m_proba_c ma stemple zmian (kz, kz1, kz2), ale nie ma klucza głównego kod"));
+}
+
+// In a database of Polish collation "m_dzialka" sorts before "m_dz_rgr": the
+// parcel's land-use group still goes before the parcel.
+TEST(ChangeAbandonCollation, RowsGoInTheOrderOfTheForeignKeys)
+{
+    if (!testsupport::serverConfigured())
+        GTEST_SKIP() << "no server";
+    const QString name = "t_sql_change_abandon_pl";
+    testsupport::execAsAdmin("postgres", QString("drop database if exists %1; create database %1 template template0 "
+                                                 "encoding 'UTF8' lc_collate 'pl_PL.utf8' lc_ctype 'pl_PL.utf8'")
+                                             .arg(name));
+    for (const QString &f : QDir(ROLVANA_SOURCE_DIR "/sql").entryList({"*.sql"}, QDir::Files, QDir::Name)) {
+        QProcess p;
+        p.start("psql", {"-X", "-q", "-1", "-v", "ON_ERROR_STOP=1", "-d", name, "-f",
+                         QDir(ROLVANA_SOURCE_DIR "/sql").filePath(f)});
+        ASSERT_TRUE(p.waitForFinished(300000) && p.exitCode() == 0) << f.toStdString()
+                                                                     << p.readAllStandardError().toStdString();
+    }
+    testsupport::execAsAdmin(name, "select db_setup_access(); "
+                                   "insert into M_JE (teryt, nazwa) values ('0000000', 'Gmina'); "
+                                   "insert into M_OBREBY (kje, wyr, numer, nazwa) "
+                                   "select kod, 'M', '0001', 'Obręb' from M_JE");
+    auto owner = connect([&] {
+        auto p = platform::db::ConnectionParams::fromEnvironment();
+        p.database = name;
+        return p;
+    }());
+    EXPECT_EQ(intOf(*owner, "select ('m_dzialka' < 'm_dz_rgr')::integer"), 1);
+    auto a = connect(testsupport::createOperator(name, "zp_urzednik_pl", "Haslo-zp_urzednik_pl",
+                                                 {"m_przeglad", "m_zmiana"}));
+    const int kz = intOf(*a, "insert into M_ZMIANA (stan, opis) values (1, 'pl') returning kod");
+    exec(*a, QString("insert into M_DZIALKA (ko, n1, numer, pow, kz1) select kod, 1, '1', 1, %1 from M_OBREBY")
+                 .arg(kz));
+    exec(*a, QString("insert into M_DZ_RGR (kd, pow, kz1) select kod, 1, %1 from M_DZIALKA").arg(kz));
+    exec(*a, QString("insert into M_DZ_UZB (kd, kz1) select kod, %1 from M_DZIALKA").arg(kz));
+    EXPECT_EQ(errorOf(*a, QString("select M_porzuc_zmiane(%1)").arg(kz)), "");
+    EXPECT_EQ(intOf(*owner, "select (select count(*) from M_DZIALKA) + (select count(*) from M_DZ_RGR) + "
+                            "(select count(*) from M_DZ_UZB)"),
+              0);
+    a->close();
+    owner->close();
+    testsupport::execAsAdmin("postgres", QString("drop database %1").arg(name));
+}
+
+} // namespace
