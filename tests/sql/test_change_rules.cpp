@@ -516,6 +516,7 @@ TEST_F(ChangeRules, TheKeyOfALinkAChangeClosedStaysTheChanges)
         {"M_UMOWA_OBIEKT", "kum", intOf(owner, "select min(kod) from M_UMOWA"), "obiekt umowy"},
     };
     const int obiekt = intOf(owner, "select max(kod) from M_DZIALKA");
+    const int drugaA = intOf(*a, "insert into M_ZMIANA (stan, opis) values (1, 'A, druga') returning kod");
     for (const Lacze &l : lacza) {
         const QString wstaw = QString("insert into %1 (%2, obiekt, obiekt_rodzaj, kz1) values (%3, %4, 1, %5)")
                                   .arg(l.tabela, l.glowny).arg(l.wartosc).arg(obiekt);
@@ -536,6 +537,7 @@ TEST_F(ChangeRules, TheKeyOfALinkAChangeClosedStaysTheChanges)
         for (const Case2 &c : cases)
             EXPECT_EQ(tried(*b, c.sql), c.blad) << c.sql.toStdString();
         EXPECT_EQ(tried(*a, wstaw.arg("null")), odmowa) << "A outside his change";
+        EXPECT_EQ(tried(*a, wstaw.arg(drugaA)), odmowa) << "A in his other change";
         EXPECT_EQ(tried(*a, wstawJakProgram.arg(zmianaA)), "") << "A in the change that closed it";
         // Another current link moved into the place.
         const int inne = intOf(*b, QString("insert into %1 (%2, obiekt, obiekt_rodzaj) values (%3, %4, 2) returning kod")

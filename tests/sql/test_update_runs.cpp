@@ -545,7 +545,8 @@ TEST_F(UpdateRuns, TheInitialLoadFillsOnlyAnEmptyRegister)
 }
 
 // The rows an open run wrote are the run's until it ends: a clerk's save of
-// any of them is refused in Polish, naming the run's change. Instalments,
+// any of them is refused in Polish, naming the run's change as the
+// land-register update's. Instalments,
 // which carry no change, are still weighed by the run's abandonment.
 TEST_F(UpdateRuns, AClerkCannotWriteTheRowsOfAnOpenRun)
 {
@@ -563,7 +564,7 @@ TEST_F(UpdateRuns, AClerkCannotWriteTheRowsOfAnOpenRun)
 
     const QString zapiszOsobe = "select M_zapisz_osobaF(0, %1, %2, '%3', '%4', pesel => '%5', rodzaj => 2, "
                                 "dokument => '%6', wersja => (select xmin::text from M_OSF where kod = %1))";
-    const QString nalezy = QString("zmiana %1 operatora ").arg(kop);
+    const QString nalezy = QString("zmiana %1 aktualizacji z ewidencji gruntów (uruchomił ją ").arg(kop);
     for (const QString &zapis : {zapiszOsobe.arg(11).arg(1).arg("Kowalski-Nowy", "Jan", "70010199999", "ABC123456"),
                                  zapiszOsobe.arg(nowa).arg(0).arg("Wiśniewska", "Ewelina", "80030312345", "XYZ1"),
                                  QString("update M_DZIALKA set rio = 1 where kod = 5"),
