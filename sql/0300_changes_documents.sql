@@ -21,6 +21,25 @@ create table if not exists zmiana_stemple (
   primary key (zmiana, tabela, kod)
 );
 alter table zmiana_stemple add column if not exists nowy boolean not null default false;
+-- Kept before whole rows were (an upgrade with changes open): only the
+-- stamps of rows of tables with history, whose contents were read from the
+-- change's first version of them. The row made whole from it once.
+do $$
+declare
+  t record;
+begin
+  for t in select distinct b.tabela from public.zmiana_stemple b where b.wiersz is null and not b.nowy loop
+    continue when to_regclass('public.' || t.tabela) is null or to_regclass('public.s_' || substr(t.tabela, 3)) is null;
+    execute format($q$
+      update public.zmiana_stemple b
+         set wiersz = (select to_jsonb(m) from public.%1$I m where m.kod = b.kod)
+                      || coalesce((select to_jsonb(v) - 'usun' - 'kz' - 'kz2' - 'datax' - 'ktox' from public.%2$I v
+                                    where v.kod = b.kod and v.kz = b.zmiana and v.usun = 0
+                                    order by v.datax, v.ctid limit 1), '{}')
+                      || jsonb_build_object('kz', b.kz, 'kz2', b.kz2, 'datax', b.datax, 'ktox', b.ktox)
+       where b.tabela = %1$L and b.wiersz is null and not b.nowy$q$, t.tabela, 's_' || substr(t.tabela, 3));
+  end loop;
+end $$;
 create table if not exists zmiana_tabele (
   zmiana integer not null,
   tabela text not null,
@@ -125,7 +144,8 @@ select db_function_right('zmiana_tabele_stemplowane', 'brak');
 -- table no other refers to, else one above the highest table referring to
 -- it; rows go in its order, come back in the reverse), the columns put back,
 -- the test that a row it made is referred to by a register row that stays
--- (odwolania), and the references from tables without stamps (odmowy).
+-- (odwolania), the references from tables without stamps (odmowy), and the
+-- test that the rows a row it deleted refers to are still there (rodzice).
 create table if not exists zmiana_tabele_rejestru (
   nazwa     text primary key,
   tabela    oid not null,
@@ -138,8 +158,10 @@ create table if not exists zmiana_tabele_rejestru (
   kolumny   text not null,
   wartosci  text not null,
   odwolania text,
-  odmowy    jsonb not null
+  odmowy    jsonb not null,
+  rodzice   text
 );
+alter table zmiana_tabele_rejestru add column if not exists rodzice text;
 select db_table_right('zmiana_tabele_rejestru', 'brak');
 
 create or replace function zmiana_tabele_przelicz() returns void
@@ -200,7 +222,14 @@ begin
             join pg_catalog.pg_attribute a on a.attrelid = c.conrelid and a.attnum = c.conkey[1]
             join pg_catalog.pg_attribute b on b.attrelid = c.confrelid and b.attnum = c.confkey[1]
            where c.contype = 'f' and c.confrelid = s.tabela and cardinality(c.conkey) = 1
-             and c.confdeltype <> 'c' and c.conrelid not in (select x.tabela from s x))
+             and c.confdeltype <> 'c' and c.conrelid not in (select x.tabela from s x)),
+         (select string_agg(format('(r.%1$I is null or exists (select 1 from public.%2$I p where p.%3$I = r.%1$I))',
+                                   a.attname, pr.relname, b.attname), ' and ')
+            from pg_catalog.pg_constraint c
+            join pg_catalog.pg_class pr on pr.oid = c.confrelid
+            join pg_catalog.pg_attribute a on a.attrelid = c.conrelid and a.attnum = c.conkey[1]
+            join pg_catalog.pg_attribute b on b.attrelid = c.confrelid and b.attnum = c.confkey[1]
+           where c.contype = 'f' and c.conrelid = s.tabela and cardinality(c.conkey) = 1)
     from s;
 end $$;
 select db_function_right('zmiana_tabele_przelicz', 'brak');
@@ -370,7 +399,8 @@ begin
     -- The rows it modified, closed or deleted, as it found them: rows
     -- referred to first.
     for t in select * from jsonb_to_recordset(coalesce(tabele, '[]'))
-                        as x(nazwa text, klucz text, historia text, poziom integer, kolumny text, wartosci text)
+                        as x(nazwa text, klucz text, historia text, poziom integer, kolumny text, wartosci text,
+                             rodzice text)
               where x.klucz = 'kod' order by x.poziom desc, x.nazwa loop
       kolumny := t.kolumny;
       wartosci := t.wartosci;
@@ -378,11 +408,14 @@ begin
                      'from public.zmiana_stemple b where b.zmiana = $1 and b.tabela = $2 and b.wiersz is not null '
                      'and m.kod = b.kod', t.nazwa, kolumny)
         using v_kz, t.nazwa;
+      -- A row it deleted comes back unless what it refers to went since,
+      -- saved after the change: that is not undone.
       execute format('insert into public.%1$I (kod, %2$s) overriding system value '
                      'select r.kod, %3$s from public.zmiana_stemple b '
                      'cross join lateral jsonb_populate_record(null::public.%1$I, b.wiersz) r '
                      'where b.zmiana = $1 and b.tabela = $2 and b.wiersz is not null '
-                     'and not exists (select 1 from public.%1$I m where m.kod = b.kod)', t.nazwa, kolumny, wartosci)
+                     'and not exists (select 1 from public.%1$I m where m.kod = b.kod)%4$s', t.nazwa, kolumny, wartosci,
+                     ' and ' || t.rodzice)
         using v_kz, t.nazwa;
       -- The versions it made of them, and of rows it created and deleted.
       if t.historia is not null then

@@ -126,7 +126,7 @@ protected:
         const auto before = registerState(owner);
         const int kz = open(*a);
         work(kz);
-        EXPECT_EQ(errorOf(*a, QString("select M_porzuc_zmiane(%1)").arg(kz)), "");
+        EXPECT_EQ(errorOf(*a, QString("select M_porzuc_zmiane(%1)").arg(kz)).toStdString(), "");
         expectSameState(before, registerState(owner), name);
         EXPECT_EQ(stampedWith(owner, kz).toStdString(), "");
         EXPECT_EQ(intOf(owner, QString("select stan from M_ZMIANA where kod = %1").arg(kz)), 11);
@@ -250,9 +250,27 @@ TEST_F(ChangeAbandon, RowsOutsideTheChangeReferringToItsRowsRefuseIt)
         expectSameState(before, registerState(owner), c.name);
         EXPECT_EQ(intOf(owner, QString("select stan from M_ZMIANA where kod = %1").arg(kz)), 1);
         exec(*a, QString("delete from %1 where kod = %2").arg(c.table).arg(r));
-        EXPECT_EQ(errorOf(*a, QString("select M_porzuc_zmiane(%1)").arg(kz)), "");
+        EXPECT_EQ(errorOf(*a, QString("select M_porzuc_zmiane(%1)").arg(kz)).toStdString(), "");
         EXPECT_EQ(intOf(owner, QString("select count(*) from M_PODMIOT where kod = %1").arg(p)), 0);
     }
+}
+
+// A row the change removed whose parcel another clerk removed since, outside
+// any change, stays gone: that later work is not undone, and the change is
+// abandoned all the same.
+TEST_F(ChangeAbandon, ARowItRemovedWhoseParcelWentSinceStaysGone)
+{
+    const int p = intOf(*b, QString("insert into M_DZIALKA (ko, n1, numer, pow) select ko, 997, '997', 1 from M_DZIALKA "
+                                    "where kod = %1 returning kod").arg(wolny("M_DZIALKA")));
+    const int r = intOf(*b, QString("insert into M_DZ_RGR (kd, pow) values (%1, 1) returning kod").arg(p));
+    const int kz = open(*a);
+    exec(*a, QString("delete from M_DZ_RGR where kod = %1").arg(r));
+    exec(*b, QString("delete from M_DZIALKA where kod = %1").arg(p));
+    EXPECT_EQ(errorOf(*a, QString("select M_porzuc_zmiane(%1)").arg(kz)).toStdString(), "");
+    EXPECT_EQ(intOf(owner, QString("select (select count(*) from M_DZ_RGR where kod = %1) + "
+                                   "(select count(*) from M_DZIALKA where kod = %2)").arg(r).arg(p)),
+              0);
+    EXPECT_EQ(stampedWith(owner, kz).toStdString(), "");
 }
 
 // A snapshot saved while the change was open keeps the register as it is
@@ -268,7 +286,7 @@ TEST_F(ChangeAbandon, ASnapshotSavedInTheChangeLosesItToo)
     const int nowa = intOf(*a, QString("insert into M_DZIALKA (ko, n1, numer, pow, kz1) select ko, 998, '998', 1, %1 "
                                        "from M_DZIALKA where kod = %2 returning kod").arg(kz).arg(d));
     const int zestaw = intOf(*a, "select M_ZESTAW_generuj(localtimestamp(0)::timestamp, 'w zmianie')");
-    EXPECT_EQ(errorOf(*a, QString("select M_porzuc_zmiane(%1)").arg(kz)), "");
+    EXPECT_EQ(errorOf(*a, QString("select M_porzuc_zmiane(%1)").arg(kz)).toStdString(), "");
     EXPECT_EQ(valueOf(owner, QString("select (to_jsonb(a) - 'kop')::text from A_DZIALKA a where kop = %1 and kod = %2")
                                  .arg(zestaw).arg(d)).toString().toStdString(),
               przed.toStdString());
@@ -302,7 +320,7 @@ TEST_F(ChangeAbandon, ATableAddedLaterIsFollowed)
     exec(*a, QString("insert into m_proba_a (nazwa, kz1) values ('nowa', %1)").arg(kz));
     exec(*a, QString("insert into m_proba_b (ka, kz1) select kod, %1 from m_proba_a").arg(kz));
     exec(*a, QString("update m_proba_a set nazwa = 'zmieniona', kz2 = %1 where nazwa = 'stara'").arg(kz));
-    EXPECT_EQ(errorOf(*a, QString("select M_porzuc_zmiane(%1)").arg(kz)), "");
+    EXPECT_EQ(errorOf(*a, QString("select M_porzuc_zmiane(%1)").arg(kz)).toStdString(), "");
     expectSameState(before, registerState(owner), "m_proba");
     EXPECT_EQ(stampedWith(owner, kz).toStdString(), "");
 
@@ -344,7 +362,7 @@ TEST(ChangeAbandonCollation, RowsGoInTheOrderOfTheForeignKeys)
                  .arg(kz));
     exec(*a, QString("insert into M_DZ_RGR (kd, pow, kz1) select kod, 1, %1 from M_DZIALKA").arg(kz));
     exec(*a, QString("insert into M_DZ_UZB (kd, kz1) select kod, %1 from M_DZIALKA").arg(kz));
-    EXPECT_EQ(errorOf(*a, QString("select M_porzuc_zmiane(%1)").arg(kz)), "");
+    EXPECT_EQ(errorOf(*a, QString("select M_porzuc_zmiane(%1)").arg(kz)).toStdString(), "");
     EXPECT_EQ(intOf(*owner, "select (select count(*) from M_DZIALKA) + (select count(*) from M_DZ_RGR) + "
                             "(select count(*) from M_DZ_UZB)"),
               0);
