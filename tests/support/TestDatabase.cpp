@@ -25,15 +25,6 @@ void runPsql(const QString &database, const QString &sql, const QStringList &var
                                      .toStdString());
 }
 
-} // namespace
-
-bool serverConfigured() { return !qEnvironmentVariableIsEmpty("PGHOST"); }
-
-QString serverAddress(const platform::db::ConnectionParams &params)
-{
-    return params.host + ":" + QString::number(params.port);
-}
-
 // A database of its own collation: a clone takes the template's, so it is
 // made from template0 and sql/ is applied to it file by file, as the
 // template is built.
@@ -52,6 +43,15 @@ void createCollatedDatabase(const QString &name, const QString &collation)
         runPsql(name, "begin;\n" + QString::fromUtf8(f.readAll()) + "\ncommit;\n");
     }
     runPsql(name, "select db_setup_access();");
+}
+
+} // namespace
+
+bool serverConfigured() { return !qEnvironmentVariableIsEmpty("PGHOST"); }
+
+QString serverAddress(const platform::db::ConnectionParams &params)
+{
+    return params.host + ":" + QString::number(params.port);
 }
 
 platform::db::ConnectionParams createDatabase(const QString &name, bool demo, const QString &collation)
