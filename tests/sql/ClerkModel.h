@@ -392,6 +392,20 @@ public:
         }
         if (kept)
             replay();
+        // A holder it deleted comes back into its sub-group as the register
+        // keeps every group: switched off whole when the administrator
+        // switched it off meanwhile.
+        for (const auto &[kod, r] : state_["m_podmiot"]) {
+            if (before.at("m_podmiot").count(kod) || get(r, "kz") || !get(r, "grupa") || get(r, "grupa_wybor") == Value("0"))
+                continue;
+            for (const auto &[other, p] : state_["m_podmiot"])
+                if (other != kod && !get(p, "kz") && get(p, "grupa") == get(r, "grupa")
+                    && get(p, "grupa_wybor") == Value("0")) {
+                    log_.push_back({-1, "m_podmiot", kod, Kind::Update, {{"grupa_wybor", Value("0")}}});
+                    break;
+                }
+        }
+        replay();
     }
     // Keys of abandoned changes that no live change carries as well.
     std::set<int> abandonedKeys() const
