@@ -4,10 +4,21 @@
 // commit order over the register as the fixture left it. An abandoned
 // change's writes drop out of the replay; writes outside any change always
 // count. Rows are maps column -> value of the columns the test writes.
+//
+// It also says, from who holds which row in which open change, whether a
+// statement must run or be refused (the judge* functions): a row an open
+// change created, modified or closed is that change's until it ends, written
+// only by its opener in it; a clerk stamps rows only with his own open
+// change; abandoning succeeds unless a table without change stamps refers to
+// a row the change made. Where the rules leave the outcome open (a session
+// writing in its clerk's change that another of his sessions holds) the
+// verdict is Either.
 
 #include "tests/sql/ClerkSession.h"
 
+#include <algorithm>
 #include <map>
+#include <stdexcept>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,8 +33,18 @@ struct TableInfo {
     std::string name;
     std::vector<std::string> columns; // without kod
     bool history;                     // has an s_ table of superseded versions
+    bool has(const std::string &column) const
+    {
+        for (const std::string &c : columns)
+            if (c == column)
+                return true;
+        return false;
+    }
 };
 
+// The register tables the clerks write, the address table M_kod_adresu
+// fills (kz and kz1 only), and instalments and leases, which carry no change
+// stamps and refer to holders.
 inline const std::vector<TableInfo> &registerTables()
 {
     static const std::vector<TableInfo> t = {
@@ -32,9 +53,44 @@ inline const std::vector<TableInfo> &registerTables()
         {"m_dz_rgr", {"kd", "pow", "kz", "kz1", "kz2"}, true},
         {"m_uwagi", {"obiekt", "tresc", "kz", "kz1", "kz2"}, false},
         {"m_grupa", {"kgr", "osoba", "kz", "kz1", "kz2"}, false},
+        {"m_dz_adr", {"kd", "ka", "kz", "kz1", "kz2"}, false},
+        {"m_adres", {"ku", "nrd", "kz", "kz1"}, false},
+        {"m_dokument_obiekt", {"kdok", "obiekt", "obiekt_rodzaj", "podstawa", "kz", "kz1", "kz2"}, false},
+        {"m_raty", {"kodp"}, false},
+        {"m_dzierzawa", {"kodp"}, false},
     };
     return t;
 }
+
+inline const TableInfo &tableInfo(const std::string &name)
+{
+    for (const TableInfo &t : registerTables())
+        if (t.name == name)
+            return t;
+    throw std::runtime_error("no table " + name);
+}
+
+// Foreign keys among the tables: child table, column, parent table.
+struct Reference {
+    std::string table, column, parent;
+};
+inline const std::vector<Reference> &references()
+{
+    static const std::vector<Reference> r = {
+        {"m_dz_rgr", "kd", "m_dzialka"}, {"m_dz_adr", "kd", "m_dzialka"}, {"m_dz_adr", "ka", "m_adres"},
+        {"m_raty", "kodp", "m_podmiot"}, {"m_dzierzawa", "kodp", "m_podmiot"},
+    };
+    return r;
+}
+
+enum class Expect { Succeed, Refuse, Either };
+struct Verdict {
+    Expect expect = Expect::Either;
+    std::string why;
+};
+inline Verdict succeeds(std::string why = {}) { return {Expect::Succeed, std::move(why)}; }
+inline Verdict refused(std::string why) { return {Expect::Refuse, std::move(why)}; }
+inline Verdict either(std::string why = {}) { return {Expect::Either, std::move(why)}; }
 
 enum class Kind { Update, Insert, Delete };
 
@@ -57,6 +113,8 @@ public:
     void setBase(Register base)
     {
         base_ = std::move(base);
+        for (const TableInfo &t : registerTables())
+            base_[t.name];
         state_ = base_;
     }
     const Register &expected() const { return state_; }
@@ -95,18 +153,259 @@ public:
         return -1;
     }
 
+    bool isOpen(int c) const { return c >= 0 && changes[c].state <= 1; }
+    const Row *row(const std::string &table, int kod) const
+    {
+        const auto t = state_.find(table);
+        if (t == state_.end())
+            return nullptr;
+        const auto r = t->second.find(kod);
+        return r == t->second.end() ? nullptr : &r->second;
+    }
+    static int number(const Value &v) { return v ? std::stoi(*v) : 0; }
+    static Value get(const Row &r, const std::string &column)
+    {
+        const auto it = r.find(column);
+        return it == r.end() ? Value() : it->second;
+    }
+    std::string keyOf(int c) const { return std::to_string(changes[c].key); }
+
+    // The open changes that hold a row (by kz, kz1 or kz2).
+    std::vector<int> holders(const Row &r) const
+    {
+        std::vector<int> out;
+        for (const char *column : {"kz", "kz1", "kz2"}) {
+            const int v = number(get(r, column));
+            if (v <= 1)
+                continue;
+            const int c = changeOfKey(v);
+            if (isOpen(c) && std::find(out.begin(), out.end(), c) == out.end())
+                out.push_back(c);
+        }
+        return out;
+    }
+    // Whether rows of other tables refer to the row by a foreign key.
+    bool referred(const std::string &table, int kod) const
+    {
+        for (const Reference &f : references())
+            if (f.parent == table && state_.count(f.table))
+                for (const auto &[k, r] : state_.at(f.table))
+                    if (get(r, f.column) == Value(std::to_string(kod)))
+                        return true;
+        return false;
+    }
+
+    // A document's link to an object is unique among current links: the
+    // other row of its place (document, object, kind) that is current, or
+    // the open change that closed one and holds the place until it ends.
+    static bool samePlace(const Row &a, const Row &b)
+    {
+        return get(a, "kdok") == get(b, "kdok") && get(a, "obiekt") == get(b, "obiekt")
+               && get(a, "obiekt_rodzaj") == get(b, "obiekt_rodzaj");
+    }
+    bool placeTaken(const Row &place, int except = -1) const
+    {
+        for (const auto &[kod, r] : state_.at("m_dokument_obiekt"))
+            if (kod != except && !get(r, "kz") && samePlace(r, place))
+                return true;
+        return false;
+    }
+    int placeHeldBy(const Row &place) const
+    {
+        for (const auto &[kod, r] : state_.at("m_dokument_obiekt"))
+            if (const int c = changeOfKey(number(get(r, "kz"))); isOpen(c) && samePlace(r, place))
+                return c;
+        for (const Write &d : deleted_)
+            if (isOpen(d.change) && d.table == "m_dokument_obiekt" && !get(d.values, "kz") && samePlace(d.values, place))
+                return d.change;
+        return -1;
+    }
+
+    // A stamp v written by a clerk whose session holds change `held`.
+    Verdict judgeStamp(int clerk, int held, const Value &v) const
+    {
+        const int key = number(v);
+        if (key <= 1)
+            return succeeds();
+        const int c = changeOfKey(key);
+        if (c < 0)
+            return refused("stamped with change " + *v + ", which does not exist");
+        if (changes[c].clerk != clerk)
+            return refused("stamped with change " + *v + " of another clerk");
+        if (!isOpen(c))
+            return refused("stamped with his change " + *v + ", which is no longer open");
+        if (c != held)
+            return either("stamped with his open change " + *v + " that this session does not hold");
+        return succeeds();
+    }
+
+    // An update of a row setting the given columns, by a clerk whose
+    // session holds change `held` (-1 none; it may have ended meanwhile).
+    Verdict judgeUpdate(int clerk, int held, const std::string &table, int kod, const Row &values) const
+    {
+        const Row *old = row(table, kod);
+        if (!old)
+            return succeeds("no such row");
+        Row now = *old;
+        for (const auto &[column, value] : values)
+            now[column] = value;
+        const std::string what = table + " " + std::to_string(kod);
+        if (values.count("kz1") && values.at("kz1") != get(*old, "kz1"))
+            return refused(what + ": the change that made the row (kz1) changes");
+        Verdict v = succeeds();
+        for (const char *column : {"kz", "kz2"}) {
+            if (!values.count(column) || values.at(column) == get(*old, column))
+                continue;
+            const Verdict s = judgeStamp(clerk, held, values.at(column));
+            if (s.expect == Expect::Refuse)
+                return {s.expect, what + ": " + s.why};
+            if (s.expect == Expect::Either)
+                v = {s.expect, what + ": " + s.why};
+        }
+        // A session that still holds a change ended or abandoned meanwhile
+        // writes nothing more in it, not even keeping the stamp a row has.
+        if (held >= 0 && !isOpen(held))
+            for (const char *column : {"kz", "kz1", "kz2"})
+                if (get(now, column) == Value(keyOf(held)))
+                    return refused(what + ": written into his change " + keyOf(held) + ", which is no longer open");
+        const Value oz = get(*old, "kz"), oz2 = get(*old, "kz2"), nz = get(now, "kz"), nz2 = get(now, "kz2");
+        for (const int h : holders(*old)) {
+            const Value hk = keyOf(h);
+            if (changes[h].clerk != clerk)
+                return refused(what + " is a row of open change " + *hk + " of another clerk");
+            // In the change: kz2 the change, or kept by a close or a reopening
+            // in it; kz kept, closing in it or reopening what it closed.
+            const bool reopened = oz == hk && !nz;
+            const bool inIt = (nz2 == hk || (nz2 == oz2 && (nz == hk || reopened))) && (nz == oz || nz == hk || reopened);
+            if (!inIt)
+                return refused(what + " is a row of his open change " + *hk + ", written outside it");
+            // A session that holds a change for a program writes only in it.
+            if (held >= 0 && held != h)
+                return refused(what + " is a row of his open change " + *hk + ", written by a session holding change "
+                               + keyOf(held));
+        }
+        return v;
+    }
+
+    // A delete of a row (none refers to it) by a clerk whose session holds `held`.
+    Verdict judgeDelete(int clerk, int held, const std::string &table, int kod) const
+    {
+        const Row *old = row(table, kod);
+        if (!old)
+            return succeeds("no such row");
+        const std::string what = table + " " + std::to_string(kod);
+        if (held >= 0 && !isOpen(held))
+            for (const char *column : {"kz", "kz1", "kz2"})
+                if (get(*old, column) == Value(keyOf(held)))
+                    return refused(what + ": deleted from his change " + keyOf(held) + ", which is no longer open");
+        for (const int h : holders(*old)) {
+            const Value hk = keyOf(h);
+            if (changes[h].clerk != clerk)
+                return refused(what + " is a row of open change " + *hk + " of another clerk");
+            // Only a row the change made, and in it (or by a session that holds none).
+            if (get(*old, "kz1") != hk)
+                return refused(what + " is a row his open change " + *hk + " wrote and did not make");
+            if (held >= 0 && held != h)
+                return refused(what + " is a row of his open change " + *hk + ", deleted by a session holding change "
+                               + keyOf(held));
+        }
+        return succeeds();
+    }
+
+    // An insert stamped kz1/kz2.
+    Verdict judgeInsert(int clerk, int held, const Row &values) const
+    {
+        Verdict v = succeeds();
+        for (const char *column : {"kz1", "kz2"}) {
+            if (!values.count(column))
+                continue;
+            const Verdict s = judgeStamp(clerk, held, values.at(column));
+            if (s.expect == Expect::Refuse)
+                return s;
+            if (s.expect == Expect::Either)
+                v = s;
+        }
+        return v;
+    }
+
+    // Abandoning change c by a clerk whose session holds `held`;
+    // heldElsewhere: another live session holds c.
+    Verdict judgeAbandon(int clerk, int held, int c, bool heldElsewhere) const
+    {
+        if (c < 0)
+            return refused("no change");
+        const std::string key = keyOf(c);
+        if (!isOpen(c))
+            return refused("change " + key + " is no longer open");
+        if (changes[c].clerk != clerk)
+            return refused("change " + key + " is another clerk's");
+        if (held != c)
+            return heldElsewhere ? refused("change " + key + " is held by another session")
+                                 : either("change " + key + " is held by no session");
+        for (const char *table : {"m_raty", "m_dzierzawa"})
+            for (const auto &[kod, r] : state_.at(table)) {
+                const Row *holder = row("m_podmiot", number(get(r, "kodp")));
+                if (holder && get(*holder, "kz1") == Value(key))
+                    return refused(std::string(table) + " " + std::to_string(kod) + " refers to holder "
+                                   + *get(r, "kodp") + " made in change " + key);
+            }
+        return succeeds();
+    }
+
     void commit(const Write &w)
     {
+        // A row an open change deleted, as it was: its place stays the change's.
+        if (w.kind == Kind::Delete && w.change >= 0)
+            if (const Row *r = row(w.table, w.kod); r && get(*r, "kz1") != Value(keyOf(w.change)))
+                deleted_.push_back({w.change, w.table, w.kod, Kind::Delete, *r});
         log_.push_back(w);
         apply(state_, w);
     }
+    // Abandoning a change drops its writes from the replay; a row it made
+    // that a row of another change or of none refers to (an address M_kod_adresu
+    // gave another clerk too) is kept, as made outside a change.
     void abandon(int change)
     {
+        const Register before = state_;
         changes[change].state = 11;
-        state_ = base_;
-        for (const Write &w : log_)
-            if (w.change < 0 || changes[w.change].state != 11)
-                apply(state_, w);
+        replay();
+        const Value key = keyOf(change);
+        bool kept = false;
+        for (Write &w : log_) {
+            if (w.change != change || w.kind != Kind::Insert || !before.count(w.table) || !before.at(w.table).count(w.kod))
+                continue;
+            bool referred = false;
+            for (const Reference &f : references())
+                if (f.parent == w.table)
+                    for (const auto &[kod, r] : state_[f.table])
+                        referred = referred || get(r, f.column) == Value(std::to_string(w.kod));
+            if (!referred)
+                continue;
+            Row row = before.at(w.table).at(w.kod);
+            row["kz1"] = Value("1");
+            if (row.count("kz2") && row["kz2"] == key)
+                row["kz2"] = Value("1");
+            if (row["kz"] == key)
+                row["kz"] = Value();
+            w = {-1, w.table, w.kod, Kind::Insert, row};
+            kept = true;
+        }
+        if (kept)
+            replay();
+        // A holder it deleted comes back into its sub-group as the register
+        // keeps every group: switched off whole when the administrator
+        // switched it off meanwhile.
+        for (const auto &[kod, r] : state_["m_podmiot"]) {
+            if (before.at("m_podmiot").count(kod) || get(r, "kz") || !get(r, "grupa") || get(r, "grupa_wybor") == Value("0"))
+                continue;
+            for (const auto &[other, p] : state_["m_podmiot"])
+                if (other != kod && !get(p, "kz") && get(p, "grupa") == get(r, "grupa")
+                    && get(p, "grupa_wybor") == Value("0")) {
+                    log_.push_back({-1, "m_podmiot", kod, Kind::Update, {{"grupa_wybor", Value("0")}}});
+                    break;
+                }
+        }
+        replay();
     }
     // Keys of abandoned changes that no live change carries as well.
     std::set<int> abandonedKeys() const
@@ -122,6 +421,13 @@ public:
     std::vector<Change> changes;
 
 private:
+    void replay()
+    {
+        state_ = base_;
+        for (const Write &w : log_)
+            if (w.change < 0 || changes[w.change].state != 11)
+                apply(state_, w);
+    }
     static void apply(Register &r, const Write &w)
     {
         Table &t = r[w.table];
@@ -143,6 +449,7 @@ private:
     Register base_;
     Register state_;
     std::vector<Write> log_;
+    std::vector<Write> deleted_;
 };
 
 inline std::string shown(const Value &v) { return v ? *v : "null"; }
@@ -160,14 +467,14 @@ inline std::string firstDifference(const Register &expected, const Register &act
             if (it == a.end())
                 return t.name + " " + std::to_string(kod) + ": the row is missing";
             for (const auto &[column, value] : row)
-                if (it->second.at(column) != value)
+                if (Model::get(it->second, column) != value)
                     return t.name + " " + std::to_string(kod) + "." + column + " = " + shown(it->second.at(column))
                            + ", the replay gives " + shown(value);
         }
         for (const auto &[kod, row] : a)
             if (!e.count(kod))
                 return t.name + " " + std::to_string(kod) + ": the row is there, the replay has none (kz1 "
-                       + shown(row.at("kz1")) + ", kz2 " + shown(row.at("kz2")) + ")";
+                       + shown(Model::get(row, "kz1")) + ", kz2 " + shown(Model::get(row, "kz2")) + ")";
     }
     return {};
 }

@@ -6,7 +6,8 @@
 // ROLVANA_MODEL_SEED picks the walk (a fixed one otherwise; scripts/model-test
 // draws new ones),
 // ROLVANA_MODEL_STEPS its length; ROLVANA_MODEL_IGNORE lists kinds of failure
-// ("message", "history", "stamps") that are only printed, to look past them.
+// ("message", "history", "stamps", "refused", "ran", "register") that are
+// only printed, to look past them (ROLVANA_MODEL_TAIL with the steps before).
 #include "tests/sql/ClerkWalk.h"
 #include "tests/support/TestDatabase.h"
 
@@ -20,7 +21,8 @@ namespace {
 // Four parcels of one precinct, four natural persons, the marriage 31 of
 // Kowalski and Nowak (member rows 1 and 2), the partnership 21 (members 3
 // and 4), holders in registration groups 60 and 61, usage groups and
-// remarks of the parcels.
+// remarks of the parcels, two documents linked to parcels 1 and 2, a street
+// for addresses.
 const char *const kFixture = R"SQL(
 insert into M_JE (kod, teryt, nazwa) values (1, '0986282', 'Zielonka');
 insert into M_OBREBY (kod, kje, wyr, numer, nazwa) values (1, 1, 'M', '0001', 'Zielonka');
@@ -42,6 +44,12 @@ insert into M_DZ_RGR (kod, kd, pow) values (1, 1, 0.2500), (2, 1, 0.2500), (3, 2
 insert into M_UWAGI (kod, obiekt, tresc) values (1, 1, 'Uwaga pierwsza'), (2, 2, 'Uwaga druga'), (3, 3, 'Uwaga trzecia');
 select setval(pg_get_serial_sequence(t, 'kod'), 100)
   from unnest(array['m_dzialka', 'm_podmiot', 'm_dz_rgr', 'm_uwagi', 'm_grupa']) t;
+insert into M_DOKUMENT (kod, sygnatura) values (1, 'GN.6840.1.2026'), (2, 'GN.6840.2.2026');
+insert into M_DOKUMENT_OBIEKT (kod, kdok, obiekt, obiekt_rodzaj) values (1, 1, 1, 1), (2, 2, 2, 1);
+insert into M_miasto (kod, nazwa) values (1, 'Zielonka');
+insert into M_ULICA (kod, km, nazwa) values (1, 1, 'Kolejowa');
+select setval(pg_get_serial_sequence(t, 'kod'), 100)
+  from unnest(array['m_dz_adr', 'm_adres', 'm_raty', 'm_dzierzawa', 'm_dokument', 'm_dokument_obiekt']) t;
 select setval('seq_osoba', 100);
 )SQL";
 
@@ -53,7 +61,10 @@ int fromEnvironment(const char *name, int fallback)
 
 class ClerkModel : public testsupport::DatabaseSuite<ClerkModel> {
 public:
-    static QString databaseName() { return "t_sql_clerk_model"; }
+    // ROLVANA_MODEL_COLLATION (the suite's second run: pl_PL.UTF-8) walks on a
+    // database of that collation, where names sort otherwise than in C.
+    static QString collation() { return qEnvironmentVariable("ROLVANA_MODEL_COLLATION"); }
+    static QString databaseName() { return collation().isEmpty() ? "t_sql_clerk_model" : "t_sql_clerk_model_coll"; }
     static void prepareDatabase() { sql(kFixture); }
 
 protected:
@@ -91,6 +102,8 @@ TEST_F(ClerkModel, AbandoningUndoesExactlyTheChangesOwnWorkWhateverOtherClerksDo
     std::cout << walk.stepsRun() << " steps in "
               << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count()
               << " ms" << std::endl;
+    for (const auto &[what, counts] : walk.tally)
+        std::cout << "  " << what << ": " << counts.first << " ran, " << counts.second << " refused\n";
     for (const std::string &n : walk.noted)
         std::cout << n << "\n";
     if (!failure.empty())

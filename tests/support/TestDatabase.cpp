@@ -1,6 +1,9 @@
 #include "tests/support/TestDatabase.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStringList>
 #include <stdexcept>
 
@@ -22,6 +25,26 @@ void runPsql(const QString &database, const QString &sql, const QStringList &var
                                      .toStdString());
 }
 
+// A database of its own collation: a clone takes the template's, so it is
+// made from template0 and sql/ is applied to it file by file, as the
+// template is built.
+void createCollatedDatabase(const QString &name, const QString &collation)
+{
+    static const QRegularExpression valid("^[A-Za-z_]+(\\.[A-Za-z0-9-]+)?$");
+    if (!valid.match(collation).hasMatch())
+        throw std::runtime_error("not a collation: " + collation.toStdString());
+    runPsql("postgres", "drop database if exists " + name + " with (force);\n"
+                        "create database " + name + " template template0 encoding 'UTF8' locale '" + collation + "';\n");
+    const QDir dir(QStringLiteral(ROLVANA_SOURCE_DIR "/sql"));
+    for (const QString &file : dir.entryList({"*.sql"}, QDir::Files, QDir::Name)) {
+        QFile f(dir.filePath(file));
+        if (!f.open(QIODevice::ReadOnly))
+            throw std::runtime_error("cannot read " + file.toStdString());
+        runPsql(name, "begin;\n" + QString::fromUtf8(f.readAll()) + "\ncommit;\n");
+    }
+    runPsql(name, "select db_setup_access();");
+}
+
 } // namespace
 
 bool serverConfigured() { return !qEnvironmentVariableIsEmpty("PGHOST"); }
@@ -31,8 +54,14 @@ QString serverAddress(const platform::db::ConnectionParams &params)
     return params.host + ":" + QString::number(params.port);
 }
 
-platform::db::ConnectionParams createDatabase(const QString &name, bool demo)
+platform::db::ConnectionParams createDatabase(const QString &name, bool demo, const QString &collation)
 {
+    if (!collation.isEmpty()) {
+        createCollatedDatabase(name.toLower(), collation);
+        platform::db::ConnectionParams params = platform::db::ConnectionParams::fromEnvironment();
+        params.database = name.toLower();
+        return params;
+    }
     QProcess p;
     QStringList args{name};
     if (demo)

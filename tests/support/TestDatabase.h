@@ -12,9 +12,11 @@
 namespace testsupport {
 
 // Creates (or re-creates) the database NAME and returns the superuser's
-// parameters for it. With demo, the demo data is loaded too. Throws
-// std::runtime_error when the server cannot be reached.
-platform::db::ConnectionParams createDatabase(const QString &name, bool demo = false);
+// parameters for it. With demo, the demo data is loaded too; with a
+// collation (e.g. "pl_PL.UTF-8"), the database gets that one instead of the
+// server's and is built from sql/ itself. Throws std::runtime_error when the
+// server cannot be reached.
+platform::db::ConnectionParams createDatabase(const QString &name, bool demo = false, const QString &collation = {});
 
 // Runs statements as the superuser on the given database; throws on error.
 void execAsAdmin(const QString &database, const QString &sql);
@@ -37,6 +39,7 @@ QString serverAddress(const platform::db::ConnectionParams &params);
 //     static QString databaseName();
 // and may hide
 //     static bool demoData();          // load the demo data too (default: no)
+//     static QString collation();      // the database's collation (default: the server's)
 //     static void prepareDatabase();   // the suite's own set-up SQL, run once
 // Base is the fixture to build on; its SetUp and TearDown run only when the
 // database is there. A Suite overriding SetUp calls DatabaseSuite::SetUp()
@@ -48,12 +51,13 @@ public:
     {
         if (!serverConfigured())
             return;
-        admin_ = createDatabase(Suite::databaseName(), Suite::demoData());
+        admin_ = createDatabase(Suite::databaseName(), Suite::demoData(), Suite::collation());
         Suite::prepareDatabase();
     }
     static void TearDownTestSuite() { admin_.reset(); }
 
     static bool demoData() { return false; }
+    static QString collation() { return {}; }
     static void prepareDatabase() {}
 
 protected:
