@@ -57,3 +57,33 @@ begin
   end if;
 end $$;
 select public.db_function_right('tymczasowe_wolne', 'brak');
+
+-- A session's hold on something (a change kept open by a program, the
+-- document generator's selection, the land-register load) is a session
+-- advisory lock under a key drawn at random when it was taken, recorded with
+-- the process beside what it holds: nobody can take such a key beforehand or
+-- make a hold look alive by taking locks of his own. Draws a key nobody
+-- holds and takes it for this session. For owner-rights code only.
+create or replace function public.blokada_sesji_wez(out klucz1 integer, out klucz2 integer)
+  language plpgsql security definer set search_path = public, pg_temp as $$
+begin
+  loop
+    klucz1 := 1 + pg_catalog.floor(pg_catalog.random() * 2147483646)::integer;
+    klucz2 := 1 + pg_catalog.floor(pg_catalog.random() * 2147483646)::integer;
+    exit when pg_catalog.pg_try_advisory_lock(klucz1, klucz2);
+  end loop;
+end $$;
+select public.db_function_right('blokada_sesji_wez', 'brak');
+
+-- Whether process pid still holds the session lock (klucz1, klucz2) in this
+-- database: the hold it was recorded for is alive.
+create or replace function public.blokada_sesji_trzymana(pid integer, klucz1 integer, klucz2 integer)
+  returns boolean
+  language sql stable set search_path = pg_catalog, pg_temp as $$
+  select exists (select 1 from pg_catalog.pg_locks l
+                  where l.locktype = 'advisory' and l.granted and l.objsubid = 2
+                    and l.pid = $1 and l.classid = $2::oid and l.objid = $3::oid
+                    and l.database = (select d.oid from pg_catalog.pg_database d
+                                       where d.datname = pg_catalog.current_database()))
+$$;
+select public.db_function_right('blokada_sesji_trzymana', 'dostep');

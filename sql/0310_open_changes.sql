@@ -137,18 +137,14 @@ select db_table_right('zmiana_trzymana', 'brak');
 create or replace function zmiana_trzymajacy(kz integer) returns integer
   language sql stable set search_path = public, pg_temp as $$
   select t.pid
-    from zmiana_trzymana t
-    join M_ZMIANA z on z.kod = t.zmiana
+    from public.zmiana_trzymana t
+    join public.M_ZMIANA z on z.kod = t.zmiana
    where t.zmiana = kz
-     and exists (select 1 from pg_catalog.pg_locks l
-                  where l.locktype = 'advisory' and l.pid = t.pid and l.granted
-                    and l.database = (select d.oid from pg_catalog.pg_database d
-                                       where d.datname = pg_catalog.current_database())
-                    and l.classid = t.klucz1::oid and l.objid = t.klucz2::oid and l.objsubid = 2)
+     and public.blokada_sesji_trzymana(t.pid, t.klucz1, t.klucz2)
      and exists (select 1 from pg_catalog.pg_stat_activity a
                   join pg_catalog.pg_roles r on r.oid = a.usesysid
                  where a.pid = t.pid
-                   and (lower(r.rolname) = lower(coalesce(z.kto, ''))
+                   and (pg_catalog.lower(r.rolname) = pg_catalog.lower(coalesce(z.kto, ''))
                         or pg_catalog.pg_has_role(r.oid, 'pg_database_owner', 'usage')))
 $$;
 
@@ -167,18 +163,18 @@ declare
 begin
   if not trzymaj then
     select t.klucz1, t.klucz2 into k1, k2
-      from zmiana_trzymana t where t.zmiana = v_zmiana and t.pid = pg_catalog.pg_backend_pid();
+      from public.zmiana_trzymana t where t.zmiana = v_zmiana and t.pid = pg_catalog.pg_backend_pid();
     if found then
-      delete from zmiana_trzymana t where t.zmiana = v_zmiana;
+      delete from public.zmiana_trzymana t where t.zmiana = v_zmiana;
       perform pg_catalog.pg_advisory_unlock(k1, k2);
     end if;
     return;
   end if;
-  select z.kto, z.stan into v_kto, v_stan from M_ZMIANA z where z.kod = v_zmiana for update;
+  select z.kto, z.stan into v_kto, v_stan from public.M_ZMIANA z where z.kod = v_zmiana for update;
   if not found then
     raise exception 'Zmiana % nie istnieje.', v_zmiana;
   end if;
-  if lower(coalesce(v_kto, '')) <> lower(session_user)
+  if pg_catalog.lower(coalesce(v_kto, '')) <> pg_catalog.lower(session_user)
      and not pg_catalog.pg_has_role(session_user, 'pg_database_owner', 'usage') then
     raise exception 'Zmiana % należy do operatora %: otwartą w programie może ją mieć tylko on.',
       v_zmiana, coalesce(v_kto, '(nieznany)')
@@ -187,19 +183,14 @@ begin
   if v_stan not in (0, 1) then
     raise exception 'Zmiana % nie jest otwarta.', v_zmiana;
   end if;
-  v_pid := zmiana_trzymajacy(v_zmiana);
+  v_pid := public.zmiana_trzymajacy(v_zmiana);
   if v_pid = pg_catalog.pg_backend_pid() then
     return;
   elsif v_pid is not null then
     raise exception 'Zmiana % jest otwarta w innym programie operatora %.', v_zmiana, v_kto;
   end if;
-  -- A key nobody could take before, drawn until one is free.
-  loop
-    k1 := 1 + floor(random() * 2147483646)::integer;
-    k2 := 1 + floor(random() * 2147483646)::integer;
-    exit when pg_catalog.pg_try_advisory_lock(k1, k2);
-  end loop;
-  insert into zmiana_trzymana (zmiana, pid, klucz1, klucz2)
+  select b.klucz1, b.klucz2 into k1, k2 from public.blokada_sesji_wez() b;
+  insert into public.zmiana_trzymana (zmiana, pid, klucz1, klucz2)
   values (v_zmiana, pg_catalog.pg_backend_pid(), k1, k2)
   on conflict on constraint zmiana_trzymana_pkey
   do update set pid = excluded.pid, klucz1 = excluded.klucz1, klucz2 = excluded.klucz2;
@@ -214,10 +205,10 @@ create or replace function M_zmiany_pozostawione()
 begin
   return query
   select z.kod, z.opis, z.data_start
-    from M_ZMIANA z
-   where z.stan = 1 and lower(coalesce(z.kto, '')) = lower(session_user)
-     and not exists (select 1 from IMPORT i where i.kod = z.kod)
-     and zmiana_trzymajacy(z.kod) is null
+    from public.M_ZMIANA z
+   where z.stan = 1 and pg_catalog.lower(coalesce(z.kto, '')) = pg_catalog.lower(session_user)
+     and not exists (select 1 from public.IMPORT i where i.kod = z.kod)
+     and public.zmiana_trzymajacy(z.kod) is null
    order by z.kod;
 end $$;
 select db_function_right('m_zmiany_pozostawione', 'dostep');

@@ -52,12 +52,7 @@ create or replace function generator_czynne() returns setof integer
   language sql stable set search_path = public, pg_temp as $$
     select distinct g.kop
       from public.generator_klucz g
-     where exists (select 1 from pg_catalog.pg_locks l
-                    where l.locktype = 'advisory' and l.granted and l.objsubid = 2
-                      and l.pid = g.pid
-                      and l.database = (select d.oid from pg_catalog.pg_database d
-                                         where d.datname = pg_catalog.current_database())
-                      and l.classid = g.klucz1::oid and l.objid = g.klucz2::oid)
+     where public.blokada_sesji_trzymana(g.pid, g.klucz1, g.klucz2)
 $$;
 
 -- One taking of key kop for this session, under a lock key nobody could
@@ -70,17 +65,8 @@ declare
   k2 integer;
 begin
   delete from public.generator_klucz g
-   where not exists (select 1 from pg_catalog.pg_locks l
-                      where l.locktype = 'advisory' and l.granted and l.objsubid = 2
-                        and l.pid = g.pid
-                        and l.database = (select d.oid from pg_catalog.pg_database d
-                                           where d.datname = pg_catalog.current_database())
-                        and l.classid = g.klucz1::oid and l.objid = g.klucz2::oid);
-  loop
-    k1 := 1 + pg_catalog.floor(pg_catalog.random() * 2147483646)::integer;
-    k2 := 1 + pg_catalog.floor(pg_catalog.random() * 2147483646)::integer;
-    exit when pg_catalog.pg_try_advisory_lock(k1, k2);
-  end loop;
+   where not public.blokada_sesji_trzymana(g.pid, g.klucz1, g.klucz2);
+  select b.klucz1, b.klucz2 into k1, k2 from public.blokada_sesji_wez() b;
   insert into public.generator_klucz (klucz1, klucz2, kop, pid)
   values (k1, k2, v_kop, pg_catalog.pg_backend_pid())
   on conflict (klucz1, klucz2) do update set kop = excluded.kop, pid = excluded.pid;

@@ -211,25 +211,13 @@ begin
     raise exception 'Import SWDE trwa na innym stanowisku.';
   end if;
   if b.pid = pg_catalog.pg_backend_pid()
-     and exists (select 1 from pg_catalog.pg_locks l
-                  where l.locktype = 'advisory' and l.granted and l.objsubid = 2
-                    and l.pid = b.pid and l.classid = b.klucz1::oid and l.objid = b.klucz2::oid
-                    and l.database = (select d.oid from pg_catalog.pg_database d
-                                       where d.datname = pg_catalog.current_database())) then
+     and public.blokada_sesji_trzymana(b.pid, b.klucz1, b.klucz2) then
     return 0;
   end if;
-  if exists (select 1 from pg_catalog.pg_locks l
-              where l.locktype = 'advisory' and l.granted and l.objsubid = 2
-                and l.pid = b.pid and l.classid = b.klucz1::oid and l.objid = b.klucz2::oid
-                and l.database = (select d.oid from pg_catalog.pg_database d
-                                   where d.datname = pg_catalog.current_database())) then
+  if public.blokada_sesji_trzymana(b.pid, b.klucz1, b.klucz2) then
     raise exception 'Import SWDE trwa na innym stanowisku.';
   end if;
-  loop
-    k1 := 1 + pg_catalog.floor(pg_catalog.random() * 2147483646)::integer;
-    k2 := 1 + pg_catalog.floor(pg_catalog.random() * 2147483646)::integer;
-    exit when pg_catalog.pg_try_advisory_lock(k1, k2);
-  end loop;
+  select w.klucz1, w.klucz2 into k1, k2 from public.blokada_sesji_wez() w;
   update public.swde_blokada s set pid = pg_catalog.pg_backend_pid(), klucz1 = k1, klucz2 = k2;
   return 0;
 end $$;

@@ -422,7 +422,7 @@ TEST_F(Rights, eachFunctionRunsForItsRight)
     Connection &c = as("rv_pr_przeglad");
     const QString wlasciciela =
         "adres_zablokuj:m_zmiana aktualizacja_dzialki:dostep aktualizacja_osob:dostep "
-        "aktualizacja_podmiot_grupa:dostep aktualizacja_podmiot_grupa_buf:dostep "
+        "aktualizacja_podmiot_grupa:dostep aktualizacja_podmiot_grupa_buf:dostep blokada_sesji_wez: "
         "generator_klucz_oddaj:dostep generator_klucz_wez:dostep gmina_usun:m_adm imp_otworz:dostep imp_porzuc:dostep "
         "imp_przywroc_dzialki:dostep imp_start:dostep imp_zaznacz:dostep imp_zaznacz_wszystkie:dostep "
         "kxu_czlonkostwo:m_adm kxu_przenies_kto: kxu_scal_loginy:m_adm kxu_ustaw_administratora:m_adm "
