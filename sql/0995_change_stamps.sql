@@ -337,23 +337,26 @@ begin
   return null;
 end $$;
 
--- The place of a row an open change closed. Such a row is current again
--- when the change is abandoned; where a unique index over current rows (kz is
--- null) keeps one current row a key, a row made current under that key
--- meanwhile by anyone but the change would make the abandonment fail. So
--- while the change is open, a row that becomes current under the key of a
--- row it closed is written only in that change (kz1 or kz2 the change), and
--- anyone else is told which change holds the place. The rows of the key are
--- locked shared first: a close still in progress is waited for and then
--- seen, an abandonment in progress is waited for and the row it reopens then
--- meets the unique index as any current row does. The index's columns come
--- as the trigger's arguments.
+-- The place of a row an open change closed, deleted or moved off its key.
+-- Such a row is current there again when the change is abandoned; where a
+-- unique index over current rows (kz is null) keeps one current row a key,
+-- a row made current under that key meanwhile by anyone but the change
+-- would make the abandonment fail. So while the change is open, a row that
+-- becomes current under such a key is written only in that change (kz1 or
+-- kz2 the change), and anyone else is told which change holds the place.
+-- The rows of the key are locked shared first: a close or delete still in
+-- progress is waited for and then seen, an abandonment in progress is
+-- waited for and the row it reopens then meets the unique index as any
+-- current row does. The index's columns come as the trigger's arguments.
+-- With the owner's rights: what a change kept of the rows it took is
+-- nobody else's to read.
 create or replace function zmiana_miejsce() returns trigger
-  language plpgsql set search_path = public, pg_temp as $$
+  language plpgsql security definer set search_path = public, pg_temp as $$
 declare
   nowy constant jsonb := pg_catalog.to_jsonb(new);
   warunek text := '';
   klucz text := '';
+  klucz_wiersza jsonb := '{}';
   i integer;
   w record;
   z record;
@@ -368,7 +371,10 @@ begin
     end if;
     warunek := warunek || pg_catalog.format(' and r.%1$I = ($1).%1$I', tg_argv[i]);
     klucz := klucz || case when i > 0 then ', ' else '' end || tg_argv[i] || ' ' || (nowy ->> tg_argv[i]);
+    klucz_wiersza := klucz_wiersza || pg_catalog.jsonb_build_object(tg_argv[i], nowy -> tg_argv[i]);
   end loop;
+  select null::integer as kod into z;
+  -- Rows of the key an open change closed.
   for w in execute pg_catalog.format(
       'select r.kz, pg_catalog.to_jsonb(r) as wiersz from public.%I r '
       'where (r.kz is null or r.kz > 1) and r.kod is distinct from ($1).kod%s order by r.kod for share of r',
@@ -376,20 +382,39 @@ begin
     using new
   loop
     continue when w.kz is null or w.kz = new.kz1 or w.kz = new.kz2;
-    select m.kod, m.kto, exists (select 1 from public.IMPORT x where x.kod = m.kod) as aktualizacja
+    select m.kod, m.kto, exists (select 1 from public.IMPORT x where x.kod = m.kod) as aktualizacja,
+           w.wiersz, 'zamknięto' as co
       into z
       from public.M_ZMIANA m where m.kod = w.kz and m.stan in (0, 1);
-    continue when z.kod is null;
-    raise exception 'To miejsce (%: %) trzyma otwarta %: zamknięto w niej % i porzucenie zmiany przywróci ten '
+    exit when z.kod is not null;
+  end loop;
+  -- Current rows of the key an open change deleted, or moved off the key:
+  -- kept whole for its abandonment, which puts them back where they were.
+  -- Read after the rows above were waited for, so a delete committed
+  -- meanwhile is seen.
+  if z.kod is null then
+    select m.kod, m.kto, exists (select 1 from public.IMPORT x where x.kod = m.kod) as aktualizacja,
+           b.wiersz, 'usunięto lub zmieniono' as co
+      into z
+      from public.zmiana_stemple b
+      join public.M_ZMIANA m on m.kod = b.zmiana and m.stan in (0, 1)
+     where b.tabela = tg_table_name and b.wiersz @> klucz_wiersza and (b.wiersz ->> 'kz') is null
+       and b.kod is distinct from new.kod
+       and b.zmiana is distinct from new.kz1 and b.zmiana is distinct from new.kz2
+     order by b.zmiana, b.kod
+     limit 1;
+  end if;
+  if z.kod is not null then
+    raise exception 'To miejsce (%: %) trzyma otwarta %: % w niej % i porzucenie zmiany przywróci ten '
                     'wiersz. Do jej zakończenia lub porzucenia taki wiersz zapisuje się tylko w niej.',
       public.rejestr_nazwa(tg_table_name), klucz,
       case when z.aktualizacja
            then pg_catalog.format('zmiana %s aktualizacji z ewidencji gruntów (uruchomił ją %s)', z.kod,
                                   coalesce(z.kto, '(nieznany)'))
            else pg_catalog.format('zmiana %s operatora %s', z.kod, coalesce(z.kto, '(nieznany)')) end,
-      public.rejestr_wiersz(tg_table_name, w.wiersz)
+      z.co, public.rejestr_wiersz(tg_table_name, z.wiersz)
       using errcode = 'insufficient_privilege';
-  end loop;
+  end if;
   return new;
 end $$;
 
