@@ -69,7 +69,8 @@ begin
       from pg_catalog.pg_class c
       join pg_catalog.pg_attribute a on a.attrelid = c.oid and a.attnum > 0 and not a.attisdropped
      where c.relnamespace = 'public'::pg_catalog.regnamespace and c.relkind in ('r', 'p')
-       and (a.attname in ('kz', 'kz1', 'kz2')
+       and a.atttypid = 'pg_catalog.int4'::pg_catalog.regtype
+       and ((a.attname in ('kz', 'kz1', 'kz2') and c.relname not like 'zmiana\_%')
             or (a.attname = 'zmiana' and c.relname in ('zmiana_stemple', 'zmiana_tabele')))
      group by c.relname
   loop

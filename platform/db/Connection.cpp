@@ -250,7 +250,15 @@ DbError Connection::statementFailed(const QSqlError &error)
         return DbError(wasInTransaction ? lostTransactionMessage() : connectionLostMessage(),
                        QStringLiteral("08006"));
     }
-    DbError e = DbError::fromSqlError(error);
+    return statementFailed(DbError::fromSqlError(error));
+}
+
+DbError Connection::statementFailed(const DbError &error)
+{
+    const QSqlError asDriver(QString(), error.message(), QSqlError::StatementError, error.sqlState());
+    if (serverGone(asDriver))
+        return statementFailed(asDriver);
+    DbError e = error;
     if (AfterServerError && !e.sqlState().isEmpty())
         AfterServerError(*this, e);
     // Any server error aborts the transaction; its commit reports the first.
@@ -259,18 +267,6 @@ DbError Connection::statementFailed(const QSqlError &error)
         firstErrorState_ = e.sqlState();
     }
     return e;
-}
-
-DbError Connection::statementFailed(const DbError &error)
-{
-    const QSqlError asDriver(QString(), error.message(), QSqlError::StatementError, error.sqlState());
-    if (serverGone(asDriver))
-        return statementFailed(asDriver);
-    if (inTransaction_ && firstError_.isEmpty() && !error.sqlState().isEmpty()) {
-        firstError_ = error.message();
-        firstErrorState_ = error.sqlState();
-    }
-    return error;
 }
 
 void Connection::exec(const QString &sql)
