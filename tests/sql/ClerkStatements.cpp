@@ -77,8 +77,10 @@ Action Statements::randomWrite(int k, int ofChange, bool second)
         return deleteRow(k, ofChange);
     if (r < 86)
         return saveMarriage(k);
-    if (r < 91)
+    if (r < 89)
         return addressLink(k);
+    if (r < 91)
+        return second ? addressLink(k) : linkDocument(k);
     // Instalments and leases only from a session alone at work: another's
     // delete of the holder meanwhile ends in the foreign key's own message.
     if (second)
@@ -194,8 +196,10 @@ Action Statements::insertRow(int k)
     std::string table = pickTable();
     if (table == "m_dz_adr" || table == "m_adres")
         return addressLink(k);
+    // (Links are made alone at work: two clerks linking the same at once
+    // meet the unique index's own message.)
     if (table == "m_dokument_obiekt")
-        return linkDocument(k);
+        table = "m_uwagi";
     const int key = openKeyOf(k);
     const int change = actors_[k].change;
     const Value kz1 = key ? num(key) : Value();
