@@ -21,6 +21,7 @@ declare
   kolumna text;
   v integer;
   z record;
+  trzymane integer[];
 begin
   if pg_catalog.pg_has_role('pg_database_owner', 'usage') then
     return new;
@@ -58,6 +59,16 @@ begin
         using errcode = 'insufficient_privilege';
     elsif z.stan not in (0, 1) then
       perform public.zmiana_nie_otwarta(v, z.stan);
+    end if;
+    -- A program's session writes in the change it holds, not in another
+    -- change of its clerk that another of his programs holds.
+    if trzymane is null then
+      trzymane := coalesce(public.zmiany_sesji(), '{}');
+    end if;
+    if trzymane <> '{}' and not v = any (trzymane) then
+      raise exception 'Program tej sesji ma otwartą zmianę %: zapisuje się w niej, nie w zmianie %.',
+        pg_catalog.array_to_string(trzymane, ', '), v
+        using errcode = 'insufficient_privilege';
     end if;
   end loop;
   return new;

@@ -1,6 +1,7 @@
 #include "tests/sql/ClerkStatements.h"
 
 #include <cstdio>
+#include <set>
 
 namespace clerkmodel {
 
@@ -474,6 +475,19 @@ Action Statements::saveMarriage(int k)
     for (const auto &[kgr, rows] : groups)
         if (rows.size() == 2)
             km = kgr;
+    // Another marriage of the same two refuses the save (M_GRUPA rows of a
+    // group entity, kgr 21, are no marriage).
+    const auto pairTaken = [this, of1, of2](int other) {
+        std::map<int, std::multiset<std::string>> persons;
+        for (const auto &[kod, row] : model_.expected().at("m_grupa"))
+            if (const int kgr = Model::number(Model::get(row, "kgr")); kgr != 21 && kgr != other)
+                persons[kgr].insert(Model::get(row, "osoba").value_or(""));
+        const std::multiset<std::string> pair = {std::to_string(of1), std::to_string(of2)};
+        for (const auto &[kgr, who] : persons)
+            if (who == pair)
+                return true;
+        return false;
+    };
     if (!km) {
         const std::string sql = "select M_zapisz_malzenstwo(0, " + std::to_string(of1) + ", " + std::to_string(of2)
                                 + ", 0, 0, " + std::to_string(asked) + "); select kod, osoba from m_grupa where kgr = "
@@ -488,7 +502,9 @@ Action Statements::saveMarriage(int k)
                                          {"kz1", key > 1 ? num(key) : Value()}, {"kz2", Value()}});
                         });
                 },
-                [this, k, savedIn] {
+                [this, k, savedIn, pairTaken] {
+                    if (pairTaken(0))
+                        return refused("the two form another marriage");
                     return model_.judgeInsert(clerkOf(k), actors_[k].change, {{"kz1", num(savedIn())}});
                 }};
     }
@@ -514,7 +530,7 @@ Action Statements::saveMarriage(int k)
                     }
                 });
             },
-            [this, k, savedIn, written, of1, of2, km, kod1, kod2] {
+            [this, k, savedIn, written, of1, of2, km, kod1, kod2, pairTaken] {
                 // Its rows as the save finds them: another marriage meanwhile is refused.
                 std::vector<int> rows;
                 for (const auto &[kod, row] : model_.expected().at("m_grupa"))
@@ -522,6 +538,8 @@ Action Statements::saveMarriage(int k)
                         rows.push_back(kod);
                 if (rows != std::vector<int>{kod1, kod2})
                     return refused("the marriage's rows changed meanwhile");
+                if (pairTaken(km))
+                    return refused("the two form another marriage");
                 Verdict v = succeeds();
                 for (const auto &[kod, person] : {std::pair{kod1, of1}, std::pair{kod2, of2}}) {
                     const Row &row = *model_.row("m_grupa", kod);

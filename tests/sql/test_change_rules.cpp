@@ -448,13 +448,16 @@ TEST_F(ChangeRules, AClerksRowOfOneChangeIsNeverWrittenInHisOther)
         Connection *kto;
         QString sql;
         bool odmowa;
+        QString inna = {}; // the refusal, where it is not the row owner's
     };
     const Case cases[] = {
         {a.get(), "update M_DZIALKA set kz = " + dd + " where kod = " + d, true},
         {a.get(), "update M_DZIALKA set kz = " + dd + ", kz2 = " + dd + " where kod = " + d, true},
         {a.get(), "update M_DZIALKA set kz = 1 where kod = " + d, true},
         {program.get(), "update M_DZIALKA set numer = numer || 'p' where kod = " + d, true},
-        {program.get(), "update M_DZIALKA set kz = " + c + " where kod = " + d, true},
+        // Stamped with a change its program does not hold: refused before the row's owner is asked.
+        {program.get(), "update M_DZIALKA set kz = " + c + " where kod = " + d, true,
+         "Program tej sesji ma otwartą zmianę " + dd + ": zapisuje się w niej, nie w zmianie " + c + "."},
         {program.get(), QString("delete from M_UWAGI where kod = %1").arg(uwaga), true},
         {a.get(), "update M_DZIALKA set kz = " + c + " where kod = " + d, false},
         {a.get(), "update M_DZIALKA set numer = numer || 'p' where kod = " + d, false},
@@ -464,7 +467,9 @@ TEST_F(ChangeRules, AClerksRowOfOneChangeIsNeverWrittenInHisOther)
     };
     for (const Case &k : cases) {
         const QString blad = tried(*k.kto, k.sql);
-        if (k.odmowa)
+        if (!k.inna.isEmpty())
+            EXPECT_EQ(blad, k.inna) << k.sql.toStdString();
+        else if (k.odmowa)
             EXPECT_TRUE(blad.startsWith("Wiersze należą do otwartej zmiany: ") &&
                         blad.contains(QString("zmiana %1 operatora zr_urzednik_a").arg(zmianaA)))
                 << k.sql.toStdString() << " -> " << blad.toStdString();
