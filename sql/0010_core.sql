@@ -301,17 +301,17 @@ create or replace function M_uprawnienia(inout nazwa varchar(100) default null,
                                          out return_value integer)
   language plpgsql stable as $$
 begin
-  nazwa := db_user_name();
-  if db_jest_wlascicielem(session_user) then
+  nazwa := public.db_user_name();
+  if public.db_jest_wlascicielem(session_user) then
     return_value := 255;
     return;
   end if;
   return_value :=
-      (case when db_ma_prawo('m_adm') then 128 else 0 end)
-    | (case when db_ma_prawo('m_zmiana') then 64 else 0 end)
-    | (case when db_ma_prawo('m_wydruk') then 32 else 0 end)
-    | (case when db_ma_prawo('m_przeglad') then 16 else 0 end)
-    | (case when db_ma_prawo('m_slowniki') then 8 else 0 end);
+      (case when public.db_ma_prawo('m_adm') then 128 else 0 end)
+    | (case when public.db_ma_prawo('m_zmiana') then 64 else 0 end)
+    | (case when public.db_ma_prawo('m_wydruk') then 32 else 0 end)
+    | (case when public.db_ma_prawo('m_przeglad') then 16 else 0 end)
+    | (case when public.db_ma_prawo('m_slowniki') then 8 else 0 end);
 end $$;
 
 -- Login names that never become operators: names the program's older

@@ -72,8 +72,8 @@ select db_function_right('zmiana_pisze', 'brak');
 create or replace function zmiana_stemple_koniec() returns trigger
   language plpgsql security definer set search_path = public, pg_temp as $$
 begin
-  delete from zmiana_stemple s where s.zmiana = new.kod;
-  delete from zmiana_tabele s where s.zmiana = new.kod;
+  delete from public.zmiana_stemple s where s.zmiana = new.kod;
+  delete from public.zmiana_tabele s where s.zmiana = new.kod;
   return null;
 end $$;
 select db_function_right('zmiana_stemple_koniec', 'brak');
@@ -507,26 +507,27 @@ begin
   if zmiana is null or zmiana < 2 then
     raise exception 'Nie wskazano zmiany do porzucenia.';
   end if;
-  if not db_ma_prawo('m_zmiana') then
+  if not public.db_ma_prawo('m_zmiana') then
     raise exception 'Brak uprawnień do zmian w rejestrze: nie można porzucić zmiany %.', zmiana;
   end if;
-  select z.kto into v_kto from M_ZMIANA z where z.kod = zmiana for update;
+  select z.kto into v_kto from public.M_ZMIANA z where z.kod = zmiana for update;
   if not found then
     raise exception 'Zmiana % nie istnieje.', zmiana;
   end if;
-  if exists (select 1 from IMPORT i where i.kod = zmiana) then
+  if exists (select 1 from public.IMPORT i where i.kod = zmiana) then
     raise exception 'Zmiana % należy do aktualizacji z ewidencji gruntów: porzucić ją można tylko, '
                     'porzucając tę aktualizację.', zmiana;
   end if;
-  if lower(coalesce(v_kto, '')) <> lower(session_user) and not db_jest_wlascicielem(session_user) then
+  if pg_catalog.lower(coalesce(v_kto, '')) <> pg_catalog.lower(session_user)
+     and not public.db_jest_wlascicielem(session_user) then
     raise exception 'Zmiana % należy do operatora %: porzucić ją może tylko on.', zmiana, v_kto;
   end if;
   -- Not under a program that has it open (a session of its own may).
-  if zmiana_trzymajacy(zmiana) <> pg_catalog.pg_backend_pid() then
+  if public.zmiana_trzymajacy(zmiana) <> pg_catalog.pg_backend_pid() then
     raise exception 'Zmiana % jest otwarta w innym programie operatora %: porzucić ją można tylko tam '
                     'albo po zamknięciu tamtego programu.', zmiana, v_kto;
   end if;
-  return zmiana_porzuc(zmiana);
+  return public.zmiana_porzuc(zmiana);
 end $$;
 -- The changes right is checked inside, with the reason in Polish.
 select db_function_right('m_porzuc_zmiane', 'dostep');

@@ -205,14 +205,14 @@ create or replace function dzialka_oznaczenie(ko integer, n1 integer, n2 integer
   language sql stable set search_path = public, pg_temp as $$
   select coalesce(nullif(btrim(numer), ''), n1 || coalesce('/' || n2, ''))
          || coalesce(' (obręb ' || (select case o.wyr when 'M' then o.numer else concat_ws(' ', o.nazwa, o.numer) end
-                                     from M_OBREBY o where o.kod = ko) || ')', '')
+                                     from public.M_OBREBY o where o.kod = ko) || ')', '')
 $$;
 
 create or replace function rejestr_wiersz(tabela text, wiersz jsonb) returns text
   language sql stable set search_path = public, pg_temp as $$
-  select rejestr_nazwa(tabela) || ' ' ||
+  select public.rejestr_nazwa(tabela) || ' ' ||
          case when lower(tabela) = 'm_dzialka'
-              then dzialka_oznaczenie((wiersz ->> 'ko')::integer, (wiersz ->> 'n1')::integer,
+              then public.dzialka_oznaczenie((wiersz ->> 'ko')::integer, (wiersz ->> 'n1')::integer,
                                       (wiersz ->> 'n2')::integer, wiersz ->> 'numer')
               else 'nr ' || (wiersz ->> 'kod') end
 $$;
