@@ -124,6 +124,7 @@ TEST_F(OperatorLogins, aLoginOfOneDatabaseIsGivenToAnotherOnlyByTheServersAdmini
     testsupport::execAsAdmin(kDbB, "grant " + kDbB + "_wlasciciel to t_ol_wlasciciel_login");
     auto owner = connect(as(kDbB, "t_ol_wlasciciel_login"));
     EXPECT_TRUE(errorOf(*owner, "select serwer.przypisz_login('t_ol_nowy')").contains("tylko administrator serwera"));
+    EXPECT_NE(errorOf(*owner, "insert into serwer.loginy select oid from pg_roles where rolname = 't_ol_nowy'"), "");
     EXPECT_TRUE(errorOf(*admB, "select kxu_czlonkostwo('dostep', 't_ol_nowy', true)").contains("nie należy do bazy danych"));
 
     testsupport::execAsAdmin(kDbB, "select serwer.przypisz_login('t_ol_nowy')");
