@@ -320,8 +320,10 @@ create or replace function db_login_zastrzezony(login text) returns boolean
   language sql immutable as $$ select lower(btrim(coalesce(login, ''))) in ('sa', 'dbo') $$;
 
 -- A login role with the given rights (m_adm, ...) in this database. For the
--- scripts and the tests, run by the owner; never touches a superuser, the
--- owner or a group role.
+-- scripts and the tests, run by the server's administrator, who gives the
+-- login to this database (serwer.przypisz_login, sql/admin/) so that its
+-- administrators may change it; never touches a superuser, the owner or a
+-- group role.
 create or replace function db_create_operator(login text, password text, rights text[])
   returns void language plpgsql as $$
 declare r text;
@@ -339,6 +341,10 @@ begin
     execute format('create role %I login password %L', login, password);
   end if;
   execute format('grant %I to %I', db_access_role(), login);
+  -- A database built from sql/ alone (no administrator's part) has no list.
+  if pg_catalog.to_regprocedure('serwer.przypisz_login(text)') is not null then
+    perform serwer.przypisz_login(login);
+  end if;
   foreach r in array rights loop
     if lower(r) not in ('m_adm', 'm_przeglad', 'm_slowniki', 'm_wydruk', 'm_zmiana') then
       raise exception 'Nieznane prawo: %', r;

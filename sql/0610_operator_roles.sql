@@ -6,27 +6,21 @@
 -- reaches the server as a parameter and is quoted here by format().
 --
 -- Passwords are never sent: the library computes the SCRAM verifier on its
--- side and the server stores that. A text that is no verifier is refused, so
--- a password cannot end up in a statement, a log or a trace by mistake.
+-- side and the server stores that. A text that is no verifier is refused
+-- (by serwer.login_operatora), so a password cannot end up in a statement,
+-- a log or a trace by mistake.
 --
 -- The changes run with the rights of the database's owner, for the members
--- of this database's m_adm group only, and never touch a superuser, the
--- owner of a database or a login of another database's operators: an
--- administrator of one database holds no power over the server or over
--- another database. The owner grants this database's groups (it holds them
--- with the admin option) and may create no role: logins are made, renamed,
--- dropped and given passwords through serwer.login_operatora, the
--- administrator's function that reaches this database's operators only
+-- of this database's m_adm group only, and reach only the logins of this
+-- database: made through it, or given to it by the server's administrator,
+-- never a superuser, the owner of a database, a login of another database's
+-- operators or of anything else on the server. An administrator of one
+-- database holds no power over the server or over another database. The
+-- owner grants this database's groups (it holds them with the admin option)
+-- and may create no role: logins are made, renamed, dropped and given
+-- passwords through serwer.login_operatora, the administrator's function
+-- that keeps the list of this database's logins and reaches only them
 -- (sql/admin/).
-
-create or replace function kxu_weryfikator(weryfikator text) returns text
-  language plpgsql immutable as $$
-begin
-  if weryfikator is null or weryfikator !~ '^SCRAM-SHA-256\$[0-9]+:[A-Za-z0-9+/=]+\$[A-Za-z0-9+/=]+:[A-Za-z0-9+/=]+$' then
-    raise exception 'Hasło może być przekazane wyłącznie jako weryfikator SCRAM.';
-  end if;
-  return weryfikator;
-end $$;
 
 create or replace function kxu_login(login text) returns text
   language plpgsql immutable as $$
@@ -72,40 +66,29 @@ begin
   end if;
 end $$;
 
--- A login the administrator of this database may change: a login role that
--- is no superuser, owns no database, holds no server-wide attribute, and is
--- an operator of this database (or, with wolny, of no database at all)
--- and of no other database. The server's administrator (a superuser) may
--- change any such login.
-create or replace function kxu_login_operatora(login text, wolny boolean default false) returns text
-  language plpgsql stable as $$
+-- A login of this database that its administrator may change: a plain
+-- login (no superuser, no server-wide attribute, owning no database) made
+-- through this database or given to it by the server's administrator. With
+-- dostep it is being given access: a login the server's administrator gives
+-- it becomes this database's.
+create or replace function kxu_login_operatora(login text, dostep boolean default false) returns text
+  language plpgsql as $$
 declare
-  l text := public.kxu_login(login);
-  r pg_catalog.pg_roles;
-  tutaj boolean;
+  l constant text := public.kxu_login(login);
 begin
-  select * into r from pg_catalog.pg_roles where rolname = l;
-  if not found or not r.rolcanlogin then
-    raise exception 'Brak loginu: "%"', l;
-  end if;
-  if r.rolsuper or r.rolcreaterole or r.rolcreatedb or r.rolreplication or r.rolbypassrls
-     or exists (select 1 from pg_catalog.pg_database d where d.datdba = r.oid) then
-    raise exception 'Login "%" nie jest operatorem: administrator bazy danych nie może go zmienić.', l;
-  end if;
-  tutaj := pg_catalog.pg_has_role(r.oid, (select oid from pg_catalog.pg_roles where rolname = public.db_access_role()), 'member');
-  if (select rolsuper from pg_catalog.pg_roles where rolname = session_user) then
-    return l;
-  end if;
-  if exists (select 1 from pg_catalog.pg_roles g
-             where g.rolname like '%\_dostep' and g.rolname <> public.db_access_role()
-               and pg_catalog.pg_has_role(r.oid, g.oid, 'member')) then
-    raise exception 'Login "%" jest operatorem innej bazy danych: zmienić go może tylko administrator serwera.', l;
-  end if;
-  if not tutaj and not wolny then
-    raise exception 'Login "%" nie jest operatorem bazy danych "%".', l, current_database();
-  end if;
+  perform serwer.login_operatora('sprawdz', l, case when dostep then 'dostep' end);
   return l;
 end $$;
+
+-- The register changes a login opened that are still open (update runs
+-- included), by number: none may pass to another login, so such a login is
+-- neither dropped nor merged into another while they are.
+create or replace function kxu_otwarte_zmiany(login text) returns text
+  language sql stable set search_path = public, pg_temp as $$
+  select pg_catalog.string_agg(z.kod::text, ', ' order by z.kod)
+    from public.M_ZMIANA z
+   where z.stan in (0, 1) and pg_catalog.lower(z.kto) = pg_catalog.lower(login)
+$$;
 
 create or replace function kxu_utworz_login(login text, weryfikator text) returns void
   language plpgsql security definer set search_path = public, pg_temp as $$
@@ -114,7 +97,7 @@ begin
   if exists (select 1 from pg_catalog.pg_roles where rolname = public.kxu_login(login)) then
     raise exception 'Login "%" już istnieje.', public.kxu_login(login);
   end if;
-  perform serwer.login_operatora('utworz', public.kxu_login(login), public.kxu_weryfikator(weryfikator));
+  perform serwer.login_operatora('utworz', public.kxu_login(login), weryfikator);
 end $$;
 
 -- An operator's password: by the administrator, or by the operator itself.
@@ -126,22 +109,37 @@ begin
     perform public.kxu_wymagaj_administratora();
     l := public.kxu_login_operatora(l);
   end if;
-  perform serwer.login_operatora('haslo', l, public.kxu_weryfikator(weryfikator));
+  perform serwer.login_operatora('haslo', l, weryfikator);
 end $$;
 
 create or replace function kxu_usun_login(login text) returns void
   language plpgsql security definer set search_path = public, pg_temp as $$
+declare
+  l text;
+  otwarte text;
 begin
   perform public.kxu_wymagaj_administratora();
   if public.kxu_login(login) = session_user then
     raise exception 'Operator nie może usunąć własnego loginu.';
   end if;
-  perform serwer.login_operatora('usun', public.kxu_login_operatora(login, true));
+  l := public.kxu_login_operatora(login);
+  otwarte := public.kxu_otwarte_zmiany(l);
+  if otwarte is not null then
+    raise exception 'Login "%" ma otwarte zmiany rejestru: %. Przed usunięciem loginu operator musi je zakończyć '
+                    'albo porzucić.', l, otwarte;
+  end if;
+  perform serwer.login_operatora('usun', l);
+  perform public.kxu_przenies_kto(l, null);
 end $$;
 
--- The register keeps the logins of who made and changed its rows (kto,
--- kto1, ktox): a renamed or merged operator takes them along, so that its
--- history stays its own and no later login of the old name inherits it.
+-- The rows that keep a login's name, every column the catalogue shows of
+-- the register's schemas: kto, kto1, ktox and those the session's login
+-- fills by default (who made, changed, opened or stored a row). A renamed or
+-- merged operator takes them along, so that its history and its work rows
+-- stay its own and no later login of the old name inherits them; a dropped
+-- one (nowy null) leaves its history named and its work rows go. Forced row
+-- security lets the owner reach another login's work rows only while
+-- db_przenoszenie_kto says so (8000_work_rows.sql).
 create or replace function kxu_przenies_kto(stary text, nowy text) returns void
   language plpgsql security definer set search_path = public, pg_temp as $$
 declare
@@ -150,14 +148,24 @@ begin
   perform public.kxu_wymagaj_administratora();
   perform public.db_przenoszenie_kto(true);
   for c in
-    select t.relname::text as tabela, a.attname::text as kolumna
+    select n.nspname, t.relname, a.attname,
+           exists (select 1 from pg_catalog.pg_policy p
+                    where p.polrelid = t.oid and p.polname = 'wiersze_wlasne') as robocza
       from pg_catalog.pg_attribute a
       join pg_catalog.pg_class t on t.oid = a.attrelid
-     where t.relnamespace = 'public'::regnamespace and t.relkind = 'r'
-       and a.attname in ('kto', 'kto1', 'ktox') and a.attnum > 0 and not a.attisdropped
+      join pg_catalog.pg_namespace n on n.oid = t.relnamespace
+      left join pg_catalog.pg_attrdef d on d.adrelid = a.attrelid and d.adnum = a.attnum
+     where n.nspname in ('public', 'gmina') and t.relkind = 'r' and a.attnum > 0 and not a.attisdropped
+       and (a.attname in ('kto', 'kto1', 'ktox')
+            or pg_catalog.pg_get_expr(d.adbin, d.adrelid) in ('SESSION_USER', 'CURRENT_USER'))
   loop
-    execute format('update public.%I set %I = $1 where lower(%I) = $2', c.tabela, c.kolumna, c.kolumna)
-      using nowy, lower(stary);
+    if nowy is not null then
+      execute format('update %I.%I set %I = $1 where lower(%I) = $2', c.nspname, c.relname, c.attname, c.attname)
+        using nowy, lower(stary);
+    elsif c.robocza then
+      execute format('delete from %I.%I where lower(%I) = $1', c.nspname, c.relname, c.attname)
+        using lower(stary);
+    end if;
   end loop;
   perform public.db_przenoszenie_kto(false);
 end $$;
@@ -184,12 +192,20 @@ create or replace function kxu_scal_loginy(usuwany bigint, pozostaje bigint) ret
 declare
   u text := (select rolname from pg_catalog.pg_roles where oid = usuwany);
   p text := (select rolname from pg_catalog.pg_roles where oid = pozostaje);
+  otwarte text;
 begin
   perform public.kxu_wymagaj_administratora();
   if u is null or p is null then
     return;
   end if;
-  perform public.kxu_przenies_kto(public.kxu_login_operatora(u), public.kxu_login_operatora(p));
+  u := public.kxu_login_operatora(u);
+  p := public.kxu_login_operatora(p);
+  otwarte := public.kxu_otwarte_zmiany(u);
+  if otwarte is not null then
+    raise exception 'Login "%" ma otwarte zmiany rejestru: %. Przed scaleniem z loginem "%" operator musi je '
+                    'zakończyć albo porzucić.', u, otwarte, p;
+  end if;
+  perform public.kxu_przenies_kto(u, p);
 end $$;
 
 -- The "sysadmin" of the library: administrator of this database's operators
@@ -270,3 +286,4 @@ select db_function_right(f, 'm_adm')
                     'kxu_ustaw_administratora', 'kxu_czlonkostwo']) f;
 select db_function_right('kxu_zmien_haslo', 'dostep');
 select db_function_right('kxu_przenies_kto', 'brak');
+select db_function_right('kxu_login_operatora', 'brak');

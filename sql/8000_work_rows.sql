@@ -6,8 +6,10 @@
 -- lets a login read and write only its own rows, so another operator can
 -- neither read nor change a selection while a printout or the generator
 -- works on it. It binds the database's owner as well (a function with the
--- owner's rights sees only its caller's rows, whatever key it is given);
--- superusers alone see every row.
+-- owner's rights sees only its caller's rows, whatever key it is given),
+-- but while the owner's code moves rows from one login to another
+-- (db_przenoszenie_kto: an operator renamed or merged); superusers alone
+-- see every row.
 --
 -- This file runs after every file that creates such a table, so that each
 -- of them gets the same treatment. (The SWDE staging tables cannot: the
@@ -26,6 +28,13 @@ begin
   -- key indexes (kop, ...) stay in use and the login only filters.
   execute format('create policy wiersze_wlasne on %I.%I using (kto = (session_user)::text) '
                  'with check (kto = (session_user)::text)', schemat, tabela);
+  execute format('drop policy if exists przenoszenie_kto on %I.%I', schemat, tabela);
+  -- The setting alone first, as the audit trigger asks it: the owner's
+  -- common path reads nothing more of a row.
+  execute format('create policy przenoszenie_kto on %I.%I to pg_database_owner using (%3$s) with check (%3$s)',
+                 schemat, tabela,
+                 'pg_catalog.current_setting(''rolvana.przenoszenie_kto'', true) = ''on'' '
+                 'and public.db_przenoszenie_trwa()');
 end $$;
 select db_function_right('db_wiersze_wlasne', 'brak');
 

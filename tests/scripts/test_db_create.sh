@@ -10,40 +10,13 @@ set -euo pipefail
 root=$1
 [ -n "${PGHOST:-}" ] || { echo "no database server"; exit 77; }
 
-admin=t_scripts_admin
-db=t_scripts_admin_db
-template=rolvana_template_$admin
 operator=t_scripts_operator
 stranger=t_scripts_stranger
 made=t_scripts_made
-pw=$(head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 16)
+. "$root/tests/scripts/shared_admin.sh"
+shared_admin t_scripts_admin t_scripts_admin_db "$operator" "$stranger" "$made"
+echo "create role $stranger login password :'pw'" | su_psql -v pw="$pw"
 
-su_psql() { psql -X -q -v ON_ERROR_STOP=1 -d postgres "$@"; }
-cleanup() {
-  psql -X -q -d postgres <<SQL >/dev/null 2>&1 || true
-drop database if exists $db with (force);
-update pg_database set datistemplate = false where datname = '$template';
-drop database if exists $template;
-drop database if exists ${template}_build;
-drop role if exists $operator;
-drop role if exists $stranger;
-drop role if exists $made;
-drop role if exists ${db}_dostep, ${db}_m_adm, ${db}_m_przeglad, ${db}_m_slowniki, ${db}_m_wydruk, ${db}_m_zmiana;
-drop role if exists ${db}_wlasciciel;
-drop role if exists ${template}_wlasciciel;
-drop role if exists $admin;
-SQL
-}
-fail() { echo "FAIL: $*" >&2; exit 1; }
-cleanup
-trap cleanup EXIT
-
-su_psql -v pw="$pw" <<SQL
-create role $admin login createdb createrole password :'pw';
-create role $stranger login password :'pw';
-SQL
-
-as_admin() { PGUSER=$admin PGPASSWORD=$pw "$@"; }
 create() { as_admin "$root/scripts/db-create" "$db" || fail "db-create as $admin"; }
 
 create

@@ -186,7 +186,6 @@ TEST_F(DatabaseOwner, theOwnersLoginRequestsReachOnlyThisDatabasesOperators)
         {"utworz", "dbw_nowy", v, true},
         {"nazwa", "dbw_operator", "dbw_operator2", true},
         {"usun", "dbw_operator", {}, true},
-        {"usun", "dbw_wolny", {}, true},
         // the administrator, a login with a server-wide right, one with a
         // predefined role, another database's operator, a login of no database
         {"haslo", valueOf(db, "select current_user").toString(), v, false},
@@ -196,6 +195,7 @@ TEST_F(DatabaseOwner, theOwnersLoginRequestsReachOnlyThisDatabasesOperators)
         {"haslo", "dbw_obcy", v, false},
         {"usun", "dbw_obcy", {}, false},
         {"haslo", "dbw_wolny", v, false},
+        {"usun", "dbw_wolny", {}, false},
         // another application's login, made this database's operator
         {"haslo", "dbw_aplikacja", v, false},
         {"nazwa", "dbw_aplikacja", "dbw_aplikacja2", false},

@@ -276,7 +276,9 @@ TEST_F(Rights, renameAndMergeMoveTheRegistersLogins)
     EXPECT_EQ(intOf(boss, count.arg("rv_pr_zmiana_nowa")), before);
     EXPECT_EQ(intOf(boss, "select count(*) from S_DZIALKA"), history) << "no history of the renaming";
 
-    // Merged into another operator: the same, in one transaction with the rest.
+    // Merged into another operator: the same, in one transaction with the
+    // rest, once its changes are ended (none passes to another operator).
+    exec(as("rv_pr_zmiana"), "update M_ZMIANA set stan = 2 where stan in (0, 1) and kto = session_user");
     exec(boss, "select kxu_scal_loginy((select oid::bigint from pg_roles where rolname = 'rv_pr_zmiana_nowa'), "
                "(select oid::bigint from pg_roles where rolname = 'rv_pr_slowniki'))");
     EXPECT_EQ(intOf(boss, count.arg("rv_pr_zmiana_nowa")), 0);

@@ -1,0 +1,37 @@
+# Sourced by the tests of a shared server (PG* name a superuser of the test
+# server): its administrator, who may create databases and roles but is no
+# superuser, with a template and a database of its own.
+#   shared_admin ADMIN DB [LOGIN ...]
+# sets admin, db, template and pw (the password of ADMIN and of the logins the
+# test makes), creates ADMIN, and drops the databases and roles of the
+# fixture (with the LOGINs named) before and after the test.
+
+su_psql() { psql -X -q -v ON_ERROR_STOP=1 -d postgres "$@"; }
+fail() { echo "FAIL: $*" >&2; exit 1; }
+as_admin() { PGUSER=$admin PGPASSWORD=$pw "$@"; }
+
+shared_admin_cleanup() {
+  local login
+  {
+    echo "drop database if exists $db with (force);"
+    echo "update pg_database set datistemplate = false where datname = '$template';"
+    echo "drop database if exists $template with (force);"
+    echo "drop database if exists ${template}_build with (force);"
+    for login in "${shared_admin_logins[@]}"; do echo "drop role if exists $login;"; done
+    echo "drop role if exists ${db}_dostep, ${db}_m_adm, ${db}_m_przeglad, ${db}_m_slowniki, ${db}_m_wydruk, ${db}_m_zmiana;"
+    echo "drop role if exists ${db}_wlasciciel;"
+    echo "drop role if exists ${template}_wlasciciel;"
+    echo "drop role if exists $admin;"
+  } | psql -X -q -d postgres >/dev/null 2>&1 || true
+}
+
+shared_admin() {
+  admin=$1 db=$2
+  shift 2
+  shared_admin_logins=("$@")
+  template=rolvana_template_$admin
+  pw=$(head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 16)
+  shared_admin_cleanup
+  trap shared_admin_cleanup EXIT
+  echo "create role $admin login createdb createrole password :'pw'" | su_psql -v pw="$pw"
+}

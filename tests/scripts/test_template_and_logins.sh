@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# On a shared server, whose administrator may create databases and roles but
+# is no superuser: no operator reaches a template database (his own
+# connection would stop the next database being made, and what he wrote
+# there would reach every database made from it), and a database's
+# administrator (m_adm) reaches only the logins of his database until the
+# server's administrator gives it another.
+#   test_template_and_logins.sh SOURCE_DIR   (PG* name a superuser of the test server)
+set -euo pipefail
+root=$1
+[ -n "${PGHOST:-}" ] || { echo "no database server"; exit 77; }
+export PGOPTIONS="-c client_min_messages=warning"
+
+adm=t_tl_adm
+clerk=t_tl_clerk
+free=t_tl_free
+. "$root/tests/scripts/shared_admin.sh"
+shared_admin t_tl_admin t_tl_db "$adm" "$clerk" "$free" t_tl_made t_tl_made2
+echo "create role $free login password :'pw'" | su_psql -v pw="$pw"
+
+as() { local who=$1; shift; PGUSER=$who PGPASSWORD=$pw psql -X -q -tA -v ON_ERROR_STOP=1 "$@"; }
+create() { as_admin "$root/scripts/db-create" "$db" >/dev/null || fail "db-create as $admin"; }
+operator() {
+  echo "select db_create_operator(:'login', :'pw', :'rights'::text[])" \
+    | as_admin psql -X -q -v ON_ERROR_STOP=1 -d "$db" -v login="$1" -v pw="$pw" -v rights="$2" >/dev/null \
+    || fail "operator $1 not created"
+}
+
+create
+operator "$adm" '{m_adm}'
+operator "$clerk" '{m_zmiana}'
+
+# Templates: an operator neither connects nor plants rows that a database
+# made afterwards would hold.
+for t in "$template" rolvana_template; do
+  [ -n "$(su_psql -tA -c "select 1 from pg_database where datname = '$t'")" ] || continue
+  if as "$clerk" -d "$t" -c "select public.zapis_zablokuj('planted', 'x')" >/dev/null 2>&1; then
+    [ "$t" = "$template" ] || su_psql -d "$t" -c "delete from zapis_blokada where rodzaj = 'planted'"
+    fail "$clerk connected to the template $t"
+  fi
+done
+create
+[ "$(su_psql -d "$db" -tA -c "select count(*) from zapis_blokada where rodzaj = 'planted'")" = 0 ] \
+  || fail "a row planted in the template reached $db"
+
+# Logins: the database's administrator makes, renames and drops his own ...
+operator "$adm" '{m_adm}'
+verifier=$(su_psql -tA -c "select rolpassword from pg_authid where rolname = '$adm'")
+printf "select kxu_utworz_login('t_tl_made', :'v');\nselect kxu_zmien_nazwe_loginu('t_tl_made', 't_tl_made2');\n%s\n" \
+  "select kxu_usun_login('t_tl_made2');" \
+  | as "$adm" -d "$db" -v v="$verifier" >/dev/null || fail "$adm cannot make, rename and drop a login of $db"
+# ... but not another application's login ...
+for sql in "select kxu_czlonkostwo('dostep', '$free', true)" "select kxu_zmien_haslo('$free', :'v')" \
+           "select kxu_usun_login('$free')"; do
+  out=$(echo "$sql" | as "$adm" -d "$db" -v v="$verifier" 2>&1) && fail "$adm: $sql"
+  grep -q "nie należy do bazy danych \"$db\"" <<<"$out" || fail "$adm: $sql: $out"
+done
+# ... until the server's administrator gives it to the database.
+echo "select serwer.przypisz_login('$free')" | as "$admin" -d "$db" >/dev/null || fail "$admin cannot give $free"
+printf "select kxu_czlonkostwo('dostep', '%s', true);\nselect kxu_zmien_haslo('%s', :'v');\n" "$free" "$free" \
+  | as "$adm" -d "$db" -v v="$verifier" >/dev/null || fail "$adm cannot change $free once given"
+echo ok
