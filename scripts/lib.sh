@@ -20,11 +20,13 @@ BUILD_DIR=${ROLVANA_BUILD_DIR:-$ROOT/build}
 # What a database made from sql/ was made from: the schema's files, and with
 # --demo the demo rows too, so that a changed demo file makes the demo
 # database again.
+# The upgrade steps count too: the template holds the number of the last.
 sql_hash() {
+  local schema=("$ROOT"/sql/*.sql "$ROOT"/sql/admin/*.sql "$ROOT"/sql/upgrade/*.sql "$ROOT"/sql/upgrade/admin/*.sql)
   if [ "${1:-}" = --demo ]; then
-    cat "$ROOT"/sql/*.sql "$ROOT"/sql/admin/*.sql "$ROOT"/sql/demo/*.sql
+    cat "${schema[@]}" "$ROOT"/sql/demo/*.sql
   else
-    cat "$ROOT"/sql/*.sql "$ROOT"/sql/admin/*.sql
+    cat "${schema[@]}"
   fi | md5sum | cut -c1-32
 }
 

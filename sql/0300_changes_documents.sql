@@ -21,25 +21,6 @@ create table if not exists zmiana_stemple (
   primary key (zmiana, tabela, kod)
 );
 alter table zmiana_stemple add column if not exists nowy boolean not null default false;
--- Kept before whole rows were (an upgrade with changes open): only the
--- stamps of rows of tables with history, whose contents were read from the
--- change's first version of them. The row made whole from it once.
-do $$
-declare
-  t record;
-begin
-  for t in select distinct b.tabela from public.zmiana_stemple b where b.wiersz is null and not b.nowy loop
-    continue when to_regclass('public.' || t.tabela) is null or to_regclass('public.s_' || substr(t.tabela, 3)) is null;
-    execute format($q$
-      update public.zmiana_stemple b
-         set wiersz = (select to_jsonb(m) from public.%1$I m where m.kod = b.kod)
-                      || coalesce((select to_jsonb(v) - 'usun' - 'kz' - 'kz2' - 'datax' - 'ktox' from public.%2$I v
-                                    where v.kod = b.kod and v.kz = b.zmiana and v.usun = 0
-                                    order by v.datax, v.ctid limit 1), '{}')
-                      || jsonb_build_object('kz', b.kz, 'kz2', b.kz2, 'datax', b.datax, 'ktox', b.ktox)
-       where b.tabela = %1$L and b.wiersz is null and not b.nowy$q$, t.tabela, 's_' || substr(t.tabela, 3));
-  end loop;
-end $$;
 create table if not exists zmiana_tabele (
   zmiana integer not null,
   tabela text not null,

@@ -54,16 +54,17 @@ printf "select kxu_utworz_login('%s', :'v');\nselect kxu_czlonkostwo('dostep', '
 PGUSER=$made PGPASSWORD=$pw psql -X -tA -d "$db" -c "select 1" >/dev/null || fail "the new login cannot connect"
 
 # A database made when the administrator owned it and all its objects, with
-# neither the owner role nor the administrator's function: the upgrade, run
-# by the same administrator, hands it over, and logins are made again.
+# neither the owner role nor the administrator's schema nor a recorded
+# version: the upgrade, run by the same administrator (no superuser), makes
+# it anew for its owner role, and logins are made again.
 su_psql -d "$db" <<SQL >/dev/null
 reassign owned by ${db}_wlasciciel to $admin;
 drop schema serwer cascade;
+drop table public.wersja_schematu;
 drop owned by ${db}_wlasciciel;
 drop role ${db}_wlasciciel;
 SQL
-as_admin "$root/scripts/db-create" "$db" --upgrade "$root/sql/0610_operator_roles.sql" >/dev/null \
-  || fail "upgrade as $admin"
+as_admin "$root/scripts/db-create" "$db" --upgrade >/dev/null || fail "upgrade as $admin"
 [ "$(su_psql -d "$db" -tA -c "select datdba::regrole from pg_database where datname='$db'" \
       -c "select count(*) from pg_class where relnamespace = 'public'::regnamespace and relowner::regrole::text <> '${db}_wlasciciel'")" \
   = "$(printf '%s\n0' "${db}_wlasciciel")" ] || fail "upgrade left the database or objects to $admin"

@@ -117,6 +117,7 @@ TEST_F(DatabaseOwner, upgradeHandsAnOldDatabaseToItsOwnerRole)
     testsupport::createOperator(kOld, "dbw_stary_adm", "Haslo-adm", {"m_adm"});
     testsupport::execAsAdmin(kOld, "reassign owned by " + kOld + "_wlasciciel to current_user;\n"
                                    "drop schema serwer cascade;\n"
+                                   "drop table public.wersja_schematu;\n"
                                    "drop owned by " + kOld + "_wlasciciel;\n"
                                    "drop role " + kOld + "_wlasciciel;\n");
     {
@@ -126,8 +127,7 @@ TEST_F(DatabaseOwner, upgradeHandsAnOldDatabaseToItsOwnerRole)
         ASSERT_NE(notTheOwners(old), "");
     }
 
-    const QString said = dbCreate({kOld, "--upgrade", ROLVANA_SOURCE_DIR "/sql/0610_operator_roles.sql",
-                                   ROLVANA_SOURCE_DIR "/sql/0997_change_row_locks.sql"});
+    const QString said = dbCreate({kOld, "--upgrade"});
     EXPECT_TRUE(said.contains(kOld + "_wlasciciel")) << said.toStdString();
 
     Connection admin;

@@ -1,0 +1,3 @@
+-- 5b4c12e -> 3f9666f: no table of the owner's part changed shape or rows.
+-- The list of the database's logins (serwer.loginy, new in the
+-- administrator's part) is filled by admin/0002_database_logins.sql.

@@ -1,0 +1,2 @@
+-- 3f9666f -> the version that records its schema's version: the table
+-- public.wersja_schematu is new and comes, with its row, from the template.

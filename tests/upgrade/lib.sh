@@ -1,0 +1,24 @@
+# Sourced by the upgrade tests (PG* name a superuser of the test server).
+su_psql() { psql -X -q -v ON_ERROR_STOP=1 -d postgres "$@"; }
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# The schema of a database, as tests/upgrade/schema.sql describes it.
+describe() { psql -X -q -v ON_ERROR_STOP=1 -d "$1" -f "$root/tests/upgrade/schema.sql"; }
+
+# Its rows (the office's: not those the template makes), sequences included.
+rows_of() {
+  local x=() t
+  while read -r t; do [[ $t =~ ^[a-z_]+\.[a-z_0-9]+$ ]] && x+=(-T "$t"); done < "$root/sql/upgrade/template_tables"
+  pg_dump --data-only --no-owner --no-privileges -N serwer "${x[@]}" "$1" | grep -v '^--\|^$\|^\\\(un\)\?restrict '
+}
+
+# The whole of a database, as pg_dump gives it (but its random session key).
+dump_of() { pg_dump "$1" | grep -v '^\\\(un\)\?restrict '; }
+
+# Drops a database and whatever an upgrade of it may have left.
+drop_db() {
+  local d
+  for d in "$1" "$1_upg" "$1_upg_src" "$1_upg_old"; do
+    su_psql -c "drop database if exists $d with (force)" >/dev/null 2>&1 || true
+  done
+}

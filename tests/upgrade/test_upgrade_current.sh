@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# scripts/db-create NAME --upgrade on a database of this version set back
+# by hand to the version before (its version table says 2): the rows are
+# kept and the schema is a fresh database's; a second run changes nothing;
+# a step that fails, a column the new schema lacks and rows that break a
+# foreign key each leave the database as it was; connected programs are
+# named and refused, or ended with --end-sessions; a database newer than the
+# code, or not recognised, is refused.
+#   test_upgrade_current.sh SOURCE_DIR   (PG* name a superuser of the test server)
+set -euo pipefail
+root=$1
+[ -n "${PGHOST:-}" ] || { echo "no database server"; exit 77; }
+. "$root/tests/upgrade/lib.sh"
+db=t_upg_cur fresh=t_upg_cur_fresh other=t_upg_cur_obca op=t_upg_cur_op pw=Haslo-upg-1
+work=
+cleanup() {
+  [ -n "${holder:-}" ] && kill "$holder" 2>/dev/null
+  drop_db "$db"; drop_db "$fresh"; drop_db "$other"
+  su_psql -c "drop role if exists $op" >/dev/null 2>&1 || true
+  [ -z "$work" ] || rm -rf "$work"
+}
+trap cleanup EXIT
+cleanup
+work=$(mktemp -d)
+upgrade() { "$root/scripts/db-create" "$db" --upgrade "$@"; }
+
+"$root/scripts/db-create" "$db" --volume 40 >/dev/null
+"$root/scripts/db-create" "$fresh" >/dev/null
+echo "select db_create_operator('$op', '$pw', array['m_zmiana'])" | su_psql -d "$db" >/dev/null
+su_psql -d "$db" -c "update public.wersja_schematu set wersja = 2"
+rows_of "$db" > "$work/rows"
+dump_of "$db" > "$work/before"
+
+# A failing upgrade leaves everything as it was: the database, its dump,
+# and no work database behind.
+steps() { rm -rf "$work/steps"; cp -r "$root/sql/upgrade" "$work/steps"; printf '%s\n' "$2" > "$work/steps/$1"; }
+while IFS='|' read -r file sql said; do
+  steps "$file" "$sql"
+  if out=$(ROLVANA_UPGRADE_DIR=$work/steps upgrade 2>&1); then fail "upgrade with $file passed: $out"; fi
+  [[ $out == *"$said"* ]] || fail "$file: not said \"$said\": $out"
+  [[ $out == *"pozostała bez zmian"* ]] || fail "$file: not said the database is unchanged: $out"
+  dump_of "$db" | diff -q "$work/before" - >/dev/null || fail "$file changed the database"
+  [ "$(su_psql -tA -c "select string_agg(datname || ' ' || datallowconn, ',' order by datname) from pg_database where datname ~ '^${db}(_upg.*)?$'")" = "$db true" ] \
+    || fail "$file left: $(su_psql -tA -c "select string_agg(datname, ' ') from pg_database where datname ~ '^${db}_upg'")"
+done <<'CASES'
+0003_schema_version.sql|select 1/0;|0003_schema_version.sql
+0004_extra.sql|alter table public.m_dzialka add column zbedna integer;|zbedna
+0004_extra.sql|alter table public.m_dz_uz drop constraint m_dz_uz_kd_fkey; delete from public.m_dzialka where kod in (select kd from public.m_dz_uz);|m_dz_uz_kd_fkey
+CASES
+
+out=$(upgrade) || fail "upgrade: $out"
+[[ $out == *"wersję schematu 3 (miała 2)"* ]] || fail "upgrade said: $out"
+diff <(describe "$fresh") <(describe "$db") > "$work/schema.diff" || { head -40 "$work/schema.diff"; fail "the schema differs from a fresh database's"; }
+diff "$work/rows" <(rows_of "$db" | grep -v wersja_schematu) > "$work/rows.diff" \
+  || { head -20 "$work/rows.diff"; fail "rows changed"; }
+PGUSER=$op PGPASSWORD=$pw psql -X -tA -d "$db" -c "select return_value from M_uprawnienia()" | grep -qx 64 \
+  || fail "the operator lost his rights"
+
+dump_of "$db" > "$work/after"
+out=$(upgrade) || fail "second upgrade: $out"
+[[ $out == *"ma już bieżącą wersję schematu (3)"* ]] || fail "second upgrade said: $out"
+dump_of "$db" | diff -q "$work/after" - >/dev/null || fail "the second upgrade changed the database"
+
+# A program connected: named and refused; ended when told so.
+su_psql -d "$db" -c "update public.wersja_schematu set wersja = 2"
+PGUSER=$op PGPASSWORD=$pw psql -X -q -d "$db" -c "select pg_sleep(300)" >/dev/null 2>&1 &
+holder=$!
+for _ in $(seq 50); do
+  [ -n "$(su_psql -tA -c "select 1 from pg_stat_activity where usename = '$op'")" ] && break
+  sleep 0.2
+done
+if out=$(upgrade 2>&1); then fail "upgrade with a session open passed"; fi
+[[ $out == *"połączone sesje: $op (od 20"* && $out == *"Nic nie zmieniono"* ]] || fail "sessions not named: $out"
+[ "$(su_psql -tA -d "$db" -c "select wersja from public.wersja_schematu")" = 2 ] || fail "changed while refusing"
+out=$(upgrade --end-sessions) || fail "upgrade --end-sessions: $out"
+[[ $out == *"Kończę sesje połączone z bazą danych $db: $op"* ]] || fail "--end-sessions said: $out"
+wait "$holder" 2>/dev/null || true
+holder=
+[ "$(su_psql -tA -d "$db" -c "select wersja from public.wersja_schematu")" = 3 ] || fail "not upgraded after ending sessions"
+
+# Newer than the code, or nobody's: refused before anything changes.
+su_psql -d "$db" -c "update public.wersja_schematu set wersja = 99"
+if out=$(upgrade 2>&1); then fail "a newer database upgraded"; fi
+[[ $out == *"nowszą niż ten program"* ]] || fail "newer: $out"
+su_psql -c "create database $other" >/dev/null
+if out=$("$root/scripts/db-create" "$other" --upgrade 2>&1); then fail "an unknown database upgraded"; fi
+[[ $out == *"Nie rozpoznano wersji schematu"* ]] || fail "unknown: $out"
+echo ok
