@@ -36,7 +36,7 @@ dump_of "$db" > "$work/before"
 steps() { rm -rf "$work/steps"; cp -r "$root/sql/upgrade" "$work/steps"; printf '%s\n' "$2" > "$work/steps/$1"; }
 while IFS='|' read -r file sql said; do
   steps "$file" "$sql"
-  if out=$(ROLVANA_UPGRADE_DIR=$work/steps upgrade 2>&1); then fail "upgrade with $file passed: $out"; fi
+  if out=$(ROLVANA_UPGRADE_DIR=$work/steps upgrade </dev/null 2>&1); then fail "upgrade with $file passed: $out"; fi
   [[ $out == *"$said"* ]] || fail "$file: not said \"$said\": $out"
   [[ $out == *"pozostała bez zmian"* ]] || fail "$file: not said the database is unchanged: $out"
   dump_of "$db" | diff -q "$work/before" - >/dev/null || fail "$file changed the database"
@@ -45,7 +45,7 @@ while IFS='|' read -r file sql said; do
 done <<'CASES'
 0003_schema_version.sql|select 1/0;|0003_schema_version.sql
 0004_extra.sql|alter table public.m_dzialka add column zbedna integer;|zbedna
-0004_extra.sql|alter table public.m_dz_uz drop constraint m_dz_uz_kd_fkey; delete from public.m_dzialka where kod in (select kd from public.m_dz_uz);|m_dz_uz_kd_fkey
+0004_extra.sql|alter table public.m_dz_adr drop constraint m_dz_adr_kd_fkey; update public.m_dz_adr set kd = -kd;|m_dz_adr_kd_fkey
 CASES
 
 out=$(upgrade) || fail "upgrade: $out"
