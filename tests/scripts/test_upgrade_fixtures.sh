@@ -77,11 +77,11 @@ for dir in "$up"/v*/; do
     [ "$got" = "$kz" ] || fail "${name}_urz_$who left changes: '$got', not $kz"
   done
 
-  # Logins kept by OID are the restored roles.
+  # The list of the database's logins (by OID) names the restored logins.
   if [ -n "$(q "select to_regclass('serwer.loginy')")" ]; then
-    stray=$(q "select count(*) from serwer.loginy l where not exists
-                 (select 1 from pg_roles r where r.oid = l.rola and r.rolname like '${name}\_%')")
-    [ "$stray" = 0 ] || fail "serwer.loginy keeps $stray OIDs of no restored login"
+    got=$(q "select string_agg(coalesce(r.rolname, l.rola::text), ' ' order by r.rolname)
+               from serwer.loginy l left join pg_roles r on r.oid = l.rola")
+    [ "$got" = "$(val logins | mapped)" ] || fail "serwer.loginy: $got"
   fi
 
   # The snapshot "before" is the restored data but for clerk A's writes:

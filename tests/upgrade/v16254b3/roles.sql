@@ -9,31 +9,31 @@ create role fx16254b3_m_zmiana nologin inherit;
 create role fx16254b3_urz_a login inherit password 'SCRAM-SHA-256$4096:+Yp/jcZy9UTlrxtf/b3Vvg==$H59ktSyWv6LyALJiZ4JYy7PRAlf6ygmFKzwQrOl94KQ=:rnU010VnXCyMJp06DRxsQ4bs4GsIz5Mbsaqy6KAjR9s=';
 create role fx16254b3_urz_b login inherit password 'SCRAM-SHA-256$4096:gPtK/dr58eKWPoTfkjNVcQ==$O/XkqsCiDW9fR1MJxGPc773GdKF10XWc27rcwAwaKXg=:geFu7uJMUhmU1D25yJvC7Q1105bF12io/kGa0zqVtkI=';
 create role fx16254b3_urz_c login inherit password 'SCRAM-SHA-256$4096:pxICyd0nTLFRQ9mUA92RIQ==$m+jhQ4Bv9i3k5f4sMVz3FuuKj/FWXkV6C7U2aGeBKUI=:VuPCbzfVQle9VTKwxO09mh3R4bqlIv5QCaFqsuZPdrs=';
-grant fx16254b3_dostep to fx16254b3_adm;
-grant fx16254b3_dostep to fx16254b3_urz_a;
-grant fx16254b3_dostep to fx16254b3_urz_b;
-grant fx16254b3_dostep to fx16254b3_urz_c;
-grant fx16254b3_m_adm to fx16254b3_adm;
-grant fx16254b3_m_przeglad to fx16254b3_adm;
-grant fx16254b3_m_przeglad to fx16254b3_urz_a;
-grant fx16254b3_m_przeglad to fx16254b3_urz_b;
-grant fx16254b3_m_przeglad to fx16254b3_urz_c;
-grant fx16254b3_m_slowniki to fx16254b3_adm;
-grant fx16254b3_m_wydruk to fx16254b3_adm;
-grant fx16254b3_m_wydruk to fx16254b3_urz_a;
-grant fx16254b3_m_wydruk to fx16254b3_urz_b;
-grant fx16254b3_m_wydruk to fx16254b3_urz_c;
-grant fx16254b3_m_zmiana to fx16254b3_adm;
-grant fx16254b3_m_zmiana to fx16254b3_urz_a;
-grant fx16254b3_m_zmiana to fx16254b3_urz_b;
-grant fx16254b3_m_zmiana to fx16254b3_urz_c;
--- oid 18843 fx16254b3_adm
+grant fx16254b3_dostep to fx16254b3_adm granted by rolvana_admin;
+grant fx16254b3_dostep to fx16254b3_urz_a granted by rolvana_admin;
+grant fx16254b3_dostep to fx16254b3_urz_b granted by rolvana_admin;
+grant fx16254b3_dostep to fx16254b3_urz_c granted by rolvana_admin;
+grant fx16254b3_m_adm to fx16254b3_adm granted by rolvana_admin;
+grant fx16254b3_m_przeglad to fx16254b3_adm granted by rolvana_admin;
+grant fx16254b3_m_przeglad to fx16254b3_urz_a granted by rolvana_admin;
+grant fx16254b3_m_przeglad to fx16254b3_urz_b granted by rolvana_admin;
+grant fx16254b3_m_przeglad to fx16254b3_urz_c granted by rolvana_admin;
+grant fx16254b3_m_slowniki to fx16254b3_adm granted by rolvana_admin;
+grant fx16254b3_m_wydruk to fx16254b3_adm granted by rolvana_admin;
+grant fx16254b3_m_wydruk to fx16254b3_urz_a granted by rolvana_admin;
+grant fx16254b3_m_wydruk to fx16254b3_urz_b granted by rolvana_admin;
+grant fx16254b3_m_wydruk to fx16254b3_urz_c granted by rolvana_admin;
+grant fx16254b3_m_zmiana to fx16254b3_adm granted by rolvana_admin;
+grant fx16254b3_m_zmiana to fx16254b3_urz_a granted by rolvana_admin;
+grant fx16254b3_m_zmiana to fx16254b3_urz_b granted by rolvana_admin;
+grant fx16254b3_m_zmiana to fx16254b3_urz_c granted by rolvana_admin;
+-- oid 19058 fx16254b3_adm
 -- oid 18202 fx16254b3_dostep
 -- oid 18203 fx16254b3_m_adm
 -- oid 18204 fx16254b3_m_przeglad
 -- oid 18205 fx16254b3_m_slowniki
 -- oid 18206 fx16254b3_m_wydruk
 -- oid 18207 fx16254b3_m_zmiana
--- oid 18844 fx16254b3_urz_a
--- oid 18845 fx16254b3_urz_b
--- oid 18846 fx16254b3_urz_c
+-- oid 19059 fx16254b3_urz_a
+-- oid 19060 fx16254b3_urz_b
+-- oid 19061 fx16254b3_urz_c
