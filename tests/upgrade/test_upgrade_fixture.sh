@@ -37,6 +37,10 @@ out=$("$root/scripts/db-create" "$db" --upgrade) || fail "upgrade: $out"
 diff <(describe "$fresh") <(describe "$db") > "$work/schema.diff" \
   || { head -40 "$work/schema.diff"; fail "the schema differs from a fresh database's"; }
 
+# The database's logins stay its administrators' to manage.
+[ "$(q "select string_agg(r.rolname, ' ' order by r.rolname) from serwer.loginy l join pg_roles r on r.oid = l.rola")" \
+  = "$(val logins | sed "s/${src}_/${db}_/g")" ] || fail "serwer.loginy: $(q "select count(*) from serwer.loginy")"
+
 dump_of "$db" > "$work/after"
 out=$("$root/scripts/db-create" "$db" --upgrade) || fail "second upgrade: $out"
 [[ $out == *"ma już bieżącą wersję schematu"* ]] || fail "second upgrade said: $out"
