@@ -347,6 +347,8 @@ TEST_F(Rights, eachTableIsWrittenByItsFamilysRight)
         // the programs holding changes open: M_trzymaj_zmiane
         {"public.zmiana\\_trzymana", ""},
         {"public.db\\_prawa\\_obiektow", ""},
+        // the schema's version: the administrator's scripts
+        {"public.wersja\\_schematu", ""},
         // the mark of a transaction that rewrites stamps on purpose: its functions
         {"public.db\\_przenoszenie\\_kto", ""},
         // the rows saves of a marriage wait on: its function

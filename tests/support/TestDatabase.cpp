@@ -45,6 +45,19 @@ void createCollatedDatabase(const QString &name, const QString &collation)
     runPsql(name, "select db_setup_access();");
 }
 
+// Runs one of the project's scripts; its error output in the exception.
+void runScript(const QString &script, const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral(ROLVANA_SOURCE_DIR "/") + script, args);
+    // A busy machine (several suites building demo databases at once) may
+    // take minutes; a hung server still ends the suite.
+    if (!p.waitForFinished(500000))
+        throw std::runtime_error((script + " did not finish within 500 s").toStdString());
+    if (p.exitCode() != 0)
+        throw std::runtime_error((script + " failed: " + QString::fromUtf8(p.readAllStandardError())).toStdString());
+}
+
 } // namespace
 
 bool serverConfigured() { return !qEnvironmentVariableIsEmpty("PGHOST"); }
@@ -62,18 +75,19 @@ platform::db::ConnectionParams createDatabase(const QString &name, bool demo, co
         params.database = name.toLower();
         return params;
     }
-    QProcess p;
-    QStringList args{name};
-    if (demo)
-        args << "--demo";
-    p.start(QStringLiteral(ROLVANA_SOURCE_DIR "/scripts/db-create"), args);
-    // A busy machine (several suites building demo databases at once) may
-    // take minutes; a hung server still ends the suite.
-    if (!p.waitForFinished(500000))
-        throw std::runtime_error("db-create did not finish within 500 s");
-    if (p.exitCode() != 0)
-        throw std::runtime_error(("db-create failed: " + QString::fromUtf8(p.readAllStandardError()))
-                                     .toStdString());
+    // ROLVANA_TEST_UPGRADED_FROM=VERSION: the database an older version
+    // left (tests/upgrade/vVERSION, demo data included), upgraded as an
+    // office's is, so that a suite runs against an upgraded database.
+    const QString from = qEnvironmentVariable("ROLVANA_TEST_UPGRADED_FROM");
+    if (!from.isEmpty()) {
+        runScript("tests/upgrade/restore-fixture", {from, name.toLower()});
+        runScript("scripts/db-create", {name, "--upgrade"});
+    } else {
+        QStringList args{name};
+        if (demo)
+            args << "--demo";
+        runScript("scripts/db-create", args);
+    }
     platform::db::ConnectionParams params = platform::db::ConnectionParams::fromEnvironment();
     params.database = name.toLower();
     return params;
