@@ -3,7 +3,8 @@
 # by hand to the version before (its version table says 2): the rows are
 # kept and the schema is a fresh database's; a second run changes nothing;
 # a step that fails, a column the new schema lacks and rows that break a
-# foreign key each leave the database as it was; connected programs are
+# foreign key each leave the database as it was; one of this version made
+# from other files of sql/ is made anew; connected programs are
 # named and refused, or ended with --end-sessions; a database newer than the
 # code, or not recognised, is refused.
 #   test_upgrade_current.sh SOURCE_DIR   (PG* name a superuser of the test server)
@@ -60,6 +61,13 @@ dump_of "$db" > "$work/after"
 out=$(upgrade) || fail "second upgrade: $out"
 [[ $out == *"ma już bieżącą wersję schematu (3)"* ]] || fail "second upgrade said: $out"
 dump_of "$db" | diff -q "$work/after" - >/dev/null || fail "the second upgrade changed the database"
+
+# The same version made from other files of sql/ (a function changed, no
+# step): made anew all the same, its rows kept.
+su_psql -c "comment on database $db is 'inne pliki sql/'"
+out=$(upgrade) || fail "upgrade after sql/ changed: $out"
+[[ $out == *"wersję schematu 3 (miała 3)"* ]] || fail "upgrade after sql/ changed said: $out"
+diff "$work/rows" <(rows_of "$db" | grep -v wersja_schematu) >/dev/null || fail "rows changed when made anew"
 
 # A program connected: named and refused; ended when told so.
 su_psql -d "$db" -c "update public.wersja_schematu set wersja = 2"
