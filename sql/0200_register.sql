@@ -98,6 +98,7 @@ create table M_ZMIANA (
   kdok       integer,                 -- the document the change rests on
   opis       varchar(255),
   kto        varchar(100) default session_user,  -- who opened it
+  kto_oid    oid,                     -- and his login itself, not just its name
   stan       smallint not null default 0,        -- 0 new, 1 started, 2 ended, 11 abandoned
   data_start timestamp(3) default localtimestamp(3),
   data_end   timestamp(3)
@@ -128,15 +129,31 @@ create trigger change_end_time before insert or update on M_ZMIANA
   for each row execute function change_end_time();
 
 -- A change is the connected operator's: kto cannot be forged on insert nor
--- rewritten later, except by the owner (loaders, renaming an operator).
+-- rewritten later, except by the owner (loaders, renaming an operator). The
+-- login itself is kept beside its name and never changes: a login dropped
+-- and made again under the same name is another person, who does not take
+-- over the changes of the first.
 create or replace function change_owner() returns trigger
   language plpgsql set search_path = public, pg_temp as $$
 begin
   if not public.db_jest_wlascicielem(current_user) then
     new.kto := case when tg_op = 'INSERT' then session_user else old.kto end;
   end if;
+  if tg_op = 'INSERT' then
+    new.kto_oid := (select r.oid from pg_catalog.pg_roles r where r.rolname = new.kto);
+  else
+    new.kto_oid := old.kto_oid;
+  end if;
   return new;
 end $$;
+
+-- Whether a change is the connected operator's own: his login, not a later
+-- one of the same name.
+create or replace function zmiana_operatora(kto_oid oid) returns boolean
+  language sql stable set search_path = public, pg_temp as $$
+  select kto_oid is not null
+     and kto_oid = (select r.oid from pg_catalog.pg_roles r where r.rolname = session_user)
+$$;
 create trigger change_owner before insert or update on M_ZMIANA
   for each row execute function change_owner();
 

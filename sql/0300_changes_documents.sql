@@ -79,7 +79,7 @@ begin
                     'można tylko przez kroki tej aktualizacji.', old.kod
       using errcode = 'insufficient_privilege';
   end if;
-  if pg_catalog.lower(coalesce(old.kto, '')) <> pg_catalog.lower(session_user) then
+  if not public.zmiana_operatora(old.kto_oid) then
     raise exception 'Zmiana % należy do operatora %: zmienić, zakończyć, porzucić lub usunąć ją może tylko on.',
       old.kod, coalesce(old.kto, '(nieznany)')
       using errcode = 'insufficient_privilege';
@@ -484,6 +484,7 @@ create or replace function M_porzuc_zmiane(kz integer) returns integer
 declare
   zmiana constant integer := kz;
   v_kto text;
+  v_kto_oid oid;
 begin
   if zmiana is null or zmiana < 2 then
     raise exception 'Nie wskazano zmiany do porzucenia.';
@@ -491,7 +492,7 @@ begin
   if not public.db_ma_prawo('m_zmiana') then
     raise exception 'Brak uprawnień do zmian w rejestrze: nie można porzucić zmiany %.', zmiana;
   end if;
-  select z.kto into v_kto from public.M_ZMIANA z where z.kod = zmiana for update;
+  select z.kto, z.kto_oid into v_kto, v_kto_oid from public.M_ZMIANA z where z.kod = zmiana for update;
   if not found then
     raise exception 'Zmiana % nie istnieje.', zmiana;
   end if;
@@ -499,8 +500,7 @@ begin
     raise exception 'Zmiana % należy do aktualizacji z ewidencji gruntów: porzucić ją można tylko, '
                     'porzucając tę aktualizację.', zmiana;
   end if;
-  if pg_catalog.lower(coalesce(v_kto, '')) <> pg_catalog.lower(session_user)
-     and not public.db_jest_wlascicielem(session_user) then
+  if not public.zmiana_operatora(v_kto_oid) and not public.db_jest_wlascicielem(session_user) then
     raise exception 'Zmiana % należy do operatora %: porzucić ją może tylko on.', zmiana, v_kto;
   end if;
   -- Not under a program that has it open (a session of its own may).

@@ -157,6 +157,7 @@ create or replace function M_trzymaj_zmiane(kz integer, trzymaj boolean default 
 declare
   v_zmiana constant integer := kz;
   v_kto text;
+  v_kto_oid oid;
   v_stan smallint;
   v_pid integer;
   k1 integer;
@@ -171,11 +172,11 @@ begin
     end if;
     return;
   end if;
-  select z.kto, z.stan into v_kto, v_stan from public.M_ZMIANA z where z.kod = v_zmiana for update;
+  select z.kto, z.kto_oid, z.stan into v_kto, v_kto_oid, v_stan from public.M_ZMIANA z where z.kod = v_zmiana for update;
   if not found then
     raise exception 'Zmiana % nie istnieje.', v_zmiana;
   end if;
-  if pg_catalog.lower(coalesce(v_kto, '')) <> pg_catalog.lower(session_user)
+  if not public.zmiana_operatora(v_kto_oid)
      and not pg_catalog.pg_has_role(session_user, 'pg_database_owner', 'usage') then
     raise exception 'Zmiana % należy do operatora %: otwartą w programie może ją mieć tylko on.',
       v_zmiana, coalesce(v_kto, '(nieznany)')
@@ -207,7 +208,7 @@ begin
   return query
   select z.kod, z.opis, z.data_start
     from public.M_ZMIANA z
-   where z.stan = 1 and pg_catalog.lower(coalesce(z.kto, '')) = pg_catalog.lower(session_user)
+   where z.stan = 1 and public.zmiana_operatora(z.kto_oid)
      and not exists (select 1 from public.IMPORT i where i.kod = z.kod)
      and public.zmiana_trzymajacy(z.kod) is null
    order by z.kod;

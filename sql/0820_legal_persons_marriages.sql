@@ -244,7 +244,7 @@ declare
   v_kz integer := coalesce(case when kz > 1 then kz end, public.zmiana_sesji(),
                            (select max(z.kod) from public.M_OSF f
                               join public.M_ZMIANA z on z.kod = f.kz1 and z.stan in (0, 1)
-                             where f.kod in (of1, of2) and lower(z.kto) = lower(session_user)));
+                             where f.kod in (of1, of2) and public.zmiana_operatora(z.kto_oid)));
   v_rodzaj integer;
   v_wiersze integer;
   v_inne integer;

@@ -44,7 +44,7 @@ begin
     continue when v is null or v <= 1 or (stary ->> kolumna)::integer is not distinct from v;
     -- Shared until the writer commits: the change is not ended or abandoned
     -- under a write still in progress (its abandonment waits and undoes it).
-    select m.kod, m.kto, m.stan, exists (select 1 from public.IMPORT i where i.kod = m.kod) as aktualizacja
+    select m.kod, m.kto, m.kto_oid, m.stan, exists (select 1 from public.IMPORT i where i.kod = m.kod) as aktualizacja
       into z from public.M_ZMIANA m where m.kod = v for share of m;
     if z.kod is null then
       raise exception 'Zmiana % nie istnieje: nie można nią oznaczyć wiersza (%).', v, pg_catalog.lower(tg_table_name)
@@ -53,7 +53,7 @@ begin
       raise exception 'Zmiana % należy do aktualizacji z ewidencji gruntów: oznaczają nią wiersze tylko '
                       'kroki tej aktualizacji.', v
         using errcode = 'insufficient_privilege';
-    elsif pg_catalog.lower(coalesce(z.kto, '')) <> pg_catalog.lower(session_user) then
+    elsif not public.zmiana_operatora(z.kto_oid) then
       raise exception 'Zmiana % należy do operatora %: zapisywać w niej może tylko on.',
         v, coalesce(z.kto, '(nieznany)')
         using errcode = 'insufficient_privilege';
@@ -314,7 +314,7 @@ begin
   select pg_catalog.array_agg(z.kod) into wlasne
     from public.M_ZMIANA z
    where z.kod = any (sprawdzane) and current_user = session_user
-     and (pg_catalog.lower(z.kto) = pg_catalog.lower(session_user) or public.db_jest_wlascicielem(session_user))
+     and (public.zmiana_operatora(z.kto_oid) or public.db_jest_wlascicielem(session_user))
      and not exists (select 1 from public.IMPORT i where i.kod = z.kod)
      and (sesja is null or z.kod = any (sesja));
   -- The rows written otherwise than the rule allows.

@@ -13,7 +13,7 @@
 -- refusal of the change itself otherwise (change_writer's), so that the
 -- clerk reads the same reason as before. Inserting stays with change_key.
 
-create or replace function zmiana_wiersz_blokuje(kod integer, kto text) returns boolean
+create or replace function zmiana_wiersz_blokuje(kod integer, kto text, kto_oid oid) returns boolean
   language plpgsql stable set search_path = public, pg_temp as $$
 declare
   zapis constant boolean := pg_catalog.pg_trigger_depth() > 0;
@@ -31,7 +31,7 @@ begin
                     'można tylko przez kroki tej aktualizacji.', kod
       using errcode = 'insufficient_privilege';
   end if;
-  if pg_catalog.lower(coalesce(kto, '')) = pg_catalog.lower(session_user) then
+  if public.zmiana_operatora(kto_oid) then
     return true;
   end if;
   if zapis then
@@ -53,7 +53,7 @@ create policy m_zmiana_otwiera on M_ZMIANA for insert with check (true);
 -- Also the policy of select ... for update / share.
 drop policy if exists m_zmiana_zmienia on M_ZMIANA;
 create policy m_zmiana_zmienia on M_ZMIANA for update
-  using (public.zmiana_wiersz_blokuje(kod, kto)) with check (true);
+  using (public.zmiana_wiersz_blokuje(kod, kto, kto_oid)) with check (true);
 drop policy if exists m_zmiana_usuwa on M_ZMIANA;
 create policy m_zmiana_usuwa on M_ZMIANA for delete
-  using (public.zmiana_wiersz_blokuje(kod, kto));
+  using (public.zmiana_wiersz_blokuje(kod, kto, kto_oid));

@@ -214,6 +214,39 @@ TEST_F(OperatorLogins, aLoginWithAnOpenChangeStays)
     EXPECT_EQ(intOf(db, "select count(*) from pg_roles where rolname = 't_ol_c9'"), 0);
 }
 
+// A login dropped by the server's administrator past the database's
+// functions, and made again under the same name, is another person: the
+// open change of the first is not his to write in, end, abandon or take up.
+TEST_F(OperatorLogins, aChangeNeverPassesToTheNextLoginOfItsName)
+{
+    testsupport::createOperator(databaseName(), "t_ol_c11", kPw, {"m_zmiana"});
+    int zmiana = 0, sprawa = 0;
+    {
+        auto c11 = connect(as(databaseName(), "t_ol_c11"));
+        zmiana = intOf(*c11, "insert into M_ZMIANA (stan, opis) values (1, 'c11') returning kod");
+        sprawa = intOf(*c11, QString("insert into M_SPRAWA (typ, rodzaj, kz1) values (1, 1, %1) returning kod").arg(zmiana));
+    }
+    sql("drop role t_ol_c11");
+    testsupport::createOperator(databaseName(), "t_ol_c11", kPw, {"m_zmiana"});
+    auto nowy = connect(as(databaseName(), "t_ol_c11"));
+
+    const QString cudza = QString("Zmiana %1 należy do operatora t_ol_c11").arg(zmiana);
+    const QString proby[] = {
+        QString("insert into M_SPRAWA (typ, rodzaj, kz1) values (1, 2, %1)").arg(zmiana),
+        QString("update M_SPRAWA set rodzaj = 3, kz2 = %1 where kod = %2").arg(zmiana).arg(sprawa),
+        QString("update M_ZMIANA set stan = 2 where kod = %1").arg(zmiana),
+        QString("select M_porzuc_zmiane(%1)").arg(zmiana),
+        QString("select M_trzymaj_zmiane(%1)").arg(zmiana),
+    };
+    for (const QString &proba : proby)
+    {
+        const QString blad = tried(*nowy, proba);
+        EXPECT_TRUE(blad.contains(cudza)) << proba.toStdString() << ": " << blad.toStdString();
+    }
+    EXPECT_EQ(intOf(*nowy, "select count(*) from M_zmiany_pozostawione()"), 0);
+    EXPECT_EQ(intOf(db, QString("select stan from M_ZMIANA where kod = %1").arg(zmiana)), 1);
+}
+
 // A renamed login takes every row of its name along, the work rows that
 // row security keeps its own included, so that no later login of the old
 // name gets them; a dropped login's work rows go with it.
