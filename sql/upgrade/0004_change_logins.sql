@@ -1,3 +1,4 @@
+-- 3f9666f -> this version.
 -- A change keeps the login that opened it, not just its name: the changes
 -- made before get the login that bears the name now (a change whose login is
 -- gone is nobody's but the database owner's to end or abandon).
