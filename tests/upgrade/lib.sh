@@ -22,3 +22,7 @@ drop_db() {
     su_psql -c "drop database if exists $d with (force)" >/dev/null 2>&1 || true
   done
 }
+
+# The steps of sql/upgrade/: the last one's file, and the version it gives.
+last_step() { (cd "$root/sql/upgrade" && ls [0-9][0-9][0-9][0-9]_*.sql | sort | tail -1); }
+current_version() { local f; f=$(last_step); echo $((10#${f:0:4})); }

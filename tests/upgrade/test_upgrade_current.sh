@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # scripts/db-create NAME --upgrade on a database of this version set back
-# by hand to the version before (its version table says 2): the rows are
+# by hand to the version before (its version table says so): the rows are
 # kept and the schema is a fresh database's; a second run changes nothing;
 # a step that fails, a column the new schema lacks and rows that break a
 # foreign key each leave the database as it was; one of this version made
@@ -23,12 +23,14 @@ cleanup() {
 trap cleanup EXIT
 cleanup
 work=$(mktemp -d)
+cur=$(current_version) prev=$(( $(current_version) - 1 )) last=$(last_step)
+next=$(printf '%04d' $((cur + 1)))
 upgrade() { "$root/scripts/db-create" "$db" --upgrade "$@"; }
 
 "$root/scripts/db-create" "$db" --volume 40 >/dev/null
 "$root/scripts/db-create" "$fresh" >/dev/null
 echo "select db_create_operator('$op', '$pw', array['m_zmiana'])" | su_psql -d "$db" >/dev/null
-su_psql -d "$db" -c "update public.wersja_schematu set wersja = 2"
+su_psql -d "$db" -c "update public.wersja_schematu set wersja = $prev"
 rows_of "$db" > "$work/rows"
 dump_of "$db" > "$work/before"
 
@@ -43,14 +45,14 @@ while IFS='|' read -r file sql said; do
   dump_of "$db" | diff -q "$work/before" - >/dev/null || fail "$file changed the database"
   [ "$(su_psql -tA -c "select string_agg(datname || ' ' || datallowconn, ',' order by datname) from pg_database where datname ~ '^${db}(_upg.*)?$'")" = "$db true" ] \
     || fail "$file left: $(su_psql -tA -c "select string_agg(datname, ' ') from pg_database where datname ~ '^${db}_upg'")"
-done <<'CASES'
-0003_schema_version.sql|select 1/0;|0003_schema_version.sql
-0004_extra.sql|alter table public.m_dzialka add column zbedna integer;|zbedna
-0004_extra.sql|alter table public.m_dz_adr drop constraint m_dz_adr_kd_fkey; update public.m_dz_adr set kd = -kd;|m_dz_adr_kd_fkey
+done <<CASES
+$last|select 1/0;|$last
+${next}_extra.sql|alter table public.m_dzialka add column zbedna integer;|zbedna
+${next}_extra.sql|alter table public.m_dz_adr drop constraint m_dz_adr_kd_fkey; update public.m_dz_adr set kd = -kd;|m_dz_adr_kd_fkey
 CASES
 
 out=$(upgrade) || fail "upgrade: $out"
-[[ $out == *"wersję schematu 3 (miała 2)"* ]] || fail "upgrade said: $out"
+[[ $out == *"wersję schematu $cur (miała $prev)"* ]] || fail "upgrade said: $out"
 diff <(describe "$fresh") <(describe "$db") > "$work/schema.diff" || { head -40 "$work/schema.diff"; fail "the schema differs from a fresh database's"; }
 diff "$work/rows" <(rows_of "$db" | grep -v wersja_schematu) > "$work/rows.diff" \
   || { head -20 "$work/rows.diff"; fail "rows changed"; }
@@ -59,18 +61,18 @@ PGUSER=$op PGPASSWORD=$pw psql -X -tA -d "$db" -c "select return_value from M_up
 
 dump_of "$db" > "$work/after"
 out=$(upgrade) || fail "second upgrade: $out"
-[[ $out == *"ma już bieżącą wersję schematu (3)"* ]] || fail "second upgrade said: $out"
+[[ $out == *"ma już bieżącą wersję schematu ($cur)"* ]] || fail "second upgrade said: $out"
 dump_of "$db" | diff -q "$work/after" - >/dev/null || fail "the second upgrade changed the database"
 
 # The same version made from other files of sql/ (a function changed, no
 # step): made anew all the same, its rows kept.
 su_psql -c "comment on database $db is 'inne pliki sql/'"
 out=$(upgrade) || fail "upgrade after sql/ changed: $out"
-[[ $out == *"wersję schematu 3 (miała 3)"* ]] || fail "upgrade after sql/ changed said: $out"
+[[ $out == *"wersję schematu $cur (miała $cur)"* ]] || fail "upgrade after sql/ changed said: $out"
 diff "$work/rows" <(rows_of "$db" | grep -v wersja_schematu) >/dev/null || fail "rows changed when made anew"
 
 # A program connected: named and refused; ended when told so.
-su_psql -d "$db" -c "update public.wersja_schematu set wersja = 2"
+su_psql -d "$db" -c "update public.wersja_schematu set wersja = $prev"
 PGUSER=$op PGPASSWORD=$pw psql -X -q -d "$db" -c "select pg_sleep(300)" >/dev/null 2>&1 &
 holder=$!
 for _ in $(seq 50); do
@@ -79,12 +81,12 @@ for _ in $(seq 50); do
 done
 if out=$(upgrade 2>&1); then fail "upgrade with a session open passed"; fi
 [[ $out == *"połączone sesje: $op (od 20"* && $out == *"Nic nie zmieniono"* ]] || fail "sessions not named: $out"
-[ "$(su_psql -tA -d "$db" -c "select wersja from public.wersja_schematu")" = 2 ] || fail "changed while refusing"
+[ "$(su_psql -tA -d "$db" -c "select wersja from public.wersja_schematu")" = "$prev" ] || fail "changed while refusing"
 out=$(upgrade --end-sessions) || fail "upgrade --end-sessions: $out"
 [[ $out == *"Kończę sesje połączone z bazą danych $db: $op"* ]] || fail "--end-sessions said: $out"
 wait "$holder" 2>/dev/null || true
 holder=
-[ "$(su_psql -tA -d "$db" -c "select wersja from public.wersja_schematu")" = 3 ] || fail "not upgraded after ending sessions"
+[ "$(su_psql -tA -d "$db" -c "select wersja from public.wersja_schematu")" = "$cur" ] || fail "not upgraded after ending sessions"
 
 # Newer than the code, or nobody's: refused before anything changes.
 su_psql -d "$db" -c "update public.wersja_schematu set wersja = 99"

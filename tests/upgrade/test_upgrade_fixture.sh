@@ -33,7 +33,7 @@ q() { psql -X -q -tA -v ON_ERROR_STOP=1 -d "$db" -c "$1"; }
 "$root/scripts/db-create" "$fresh" >/dev/null
 
 out=$("$root/scripts/db-create" "$db" --upgrade) || fail "upgrade: $out"
-[[ $out == *"wersję schematu 3 (miała "* ]] || fail "upgrade said: $out"
+[[ $out == *"wersję schematu $(current_version) (miała "* ]] || fail "upgrade said: $out"
 diff <(describe "$fresh") <(describe "$db") > "$work/schema.diff" \
   || { head -40 "$work/schema.diff"; fail "the schema differs from a fresh database's"; }
 
