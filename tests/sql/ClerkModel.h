@@ -70,15 +70,17 @@ inline const TableInfo &tableInfo(const std::string &name)
     throw std::runtime_error("no table " + name);
 }
 
-// Foreign keys among the tables: child table, column, parent table.
+// References among the tables: child table, column, parent table; by a
+// foreign key or, for a holder's and a remark's parcel, by a column alone.
 struct Reference {
     std::string table, column, parent;
 };
 inline const std::vector<Reference> &references()
 {
     static const std::vector<Reference> r = {
-        {"m_dz_rgr", "kd", "m_dzialka"}, {"m_dz_adr", "kd", "m_dzialka"}, {"m_dz_adr", "ka", "m_adres"},
-        {"m_raty", "kodp", "m_podmiot"}, {"m_dzierzawa", "kodp", "m_podmiot"},
+        {"m_dz_rgr", "kd", "m_dzialka"},   {"m_dz_adr", "kd", "m_dzialka"},    {"m_dz_adr", "ka", "m_adres"},
+        {"m_raty", "kodp", "m_podmiot"},   {"m_dzierzawa", "kodp", "m_podmiot"}, {"m_podmiot", "obiekt", "m_dzialka"},
+        {"m_uwagi", "obiekt", "m_dzialka"},
     };
     return r;
 }
@@ -342,10 +344,11 @@ public:
         if (held != c)
             return heldElsewhere ? refused("change " + key + " is held by another session")
                                  : either("change " + key + " is held by no session");
+        // (Instalments and leases the change wrote itself go with it.)
         for (const char *table : {"m_raty", "m_dzierzawa"})
             for (const auto &[kod, r] : state_.at(table)) {
                 const Row *holder = row("m_podmiot", number(get(r, "kodp")));
-                if (holder && get(*holder, "kz1") == Value(key))
+                if (holder && get(*holder, "kz1") == Value(key) && !madeIn(table, kod, c))
                     return refused(std::string(table) + " " + std::to_string(kod) + " refers to holder "
                                    + *get(r, "kodp") + " made in change " + key);
             }
@@ -406,6 +409,14 @@ public:
                 }
         }
         replay();
+    }
+    // Whether change c made the row (its insert is c's write).
+    bool madeIn(const std::string &table, int kod, int c) const
+    {
+        for (const Write &w : log_)
+            if (w.table == table && w.kod == kod && w.kind == Kind::Insert)
+                return w.change == c;
+        return false;
     }
     // Keys of abandoned changes that no live change carries as well.
     std::set<int> abandonedKeys() const

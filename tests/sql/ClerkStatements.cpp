@@ -376,10 +376,12 @@ Action Statements::instalmentOrLease(int k, int holder)
                                   "where kod = " + h + " returning kod";
     return {sql,
             [this, k, table, h](const Result &r) {
+                // Written by a program holding an open change: that change's work.
+                const int holding = actors_[k].change;
                 for (const auto &row : r.rows) {
                     lastTarget_ = {table, std::stoi(*row[0])};
-                    record(k, [this, table, h, kod = std::stoi(*row[0])] {
-                        commitWrite(-1, table, kod, Kind::Insert, {{"kodp", h}});
+                    record(k, [this, holding, table, h, kod = std::stoi(*row[0])] {
+                        commitWrite(model_.isOpen(holding) ? holding : -1, table, kod, Kind::Insert, {{"kodp", h}});
                     });
                 }
             },
@@ -394,8 +396,11 @@ Action Statements::deleteInstalmentOrLease(int k)
         return instalmentOrLease(k);
     return {"delete from " + table + " where kod = " + std::to_string(t.kod) + " returning kod",
             [this, k, table](const Result &r) {
+                const int holding = actors_[k].change;
                 for (const auto &row : r.rows)
-                    record(k, [this, table, kod = std::stoi(*row[0])] { commitWrite(-1, table, kod, Kind::Delete, {}); });
+                    record(k, [this, holding, table, kod = std::stoi(*row[0])] {
+                        commitWrite(model_.isOpen(holding) ? holding : -1, table, kod, Kind::Delete, {});
+                    });
             },
             [] { return succeeds(); }};
 }

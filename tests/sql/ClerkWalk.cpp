@@ -360,6 +360,18 @@ void Walk::heldTransaction()
         const Result r = sy.take();
         if (killedSecond) {
             note(who(y) + ": " + (r.ok ? "ran" : "ended: " + r.message));
+            // An abandonment killed while it waited may have run before the
+            // kill came: either is right, and the model takes what the server did.
+            if (const auto at = b.sql.find("M_porzuc_zmiane("); at != std::string::npos) {
+                const std::string key = b.sql.substr(at + 16, b.sql.find(')', at) - at - 16);
+                const int c = model_.changeOfKey(std::stoi(key));
+                if (model_.isOpen(c) && owner_.run("select stan from M_ZMIANA where kod = " + key).first() == Value("11")) {
+                    note("change " + key + " was abandoned before the kill");
+                    model_.abandon(c);
+                    if (actors_[y].change == c)
+                        actors_[y].change = -1;
+                }
+            }
             reconnect(y);
             return;
         }
