@@ -36,14 +36,15 @@ select db_table_right('odwolania_bez_klucza', 'brak');
 
 delete from odwolania_bez_klucza;
 insert into odwolania_bez_klucza (tabela, kolumna, cel, cel_kolumna, rodzaj_kolumna, rodzaje) values
-  -- A person: natural, legal or a group entity, or a marriage (its members' kgr).
+  -- A person: natural, legal or a group entity, or a marriage (its members'
+  -- kgr). A member's kgr is a group entity's key or a marriage's own, which
+  -- refers to nothing: no reference.
   ('m_podmiot', 'osoba', 'm_osf', 'kod', null, null),
   ('m_podmiot', 'osoba', 'm_osp', 'kod', null, null),
   ('m_podmiot', 'osoba', 'm_grupa', 'kgr', null, null),
   ('m_grupa', 'osoba', 'm_osf', 'kod', null, null),
   ('m_grupa', 'osoba', 'm_osp', 'kod', null, null),
   ('m_grupa', 'osoba', 'm_grupa', 'kgr', null, null),
-  ('m_grupa', 'kgr', 'm_osp', 'kod', null, null),
   ('m_raty', 'kod_osoba', 'm_osf', 'kod', null, null),
   ('m_raty', 'kod_osoba', 'm_osp', 'kod', null, null),
   ('m_raty', 'kod_osoba', 'm_grupa', 'kgr', null, null),

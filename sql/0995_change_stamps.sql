@@ -406,7 +406,28 @@ begin
     -- A table with only some of the stamps (an address, a dictionary row, a
     -- lease's history): read by name; a missing stamp is never set. In the
     -- change: kz2, where the table has it, the change or left as it was;
-    -- kz as above; deleted only when made in it, where kz1 says so.
+    -- kz as above; deleted only when made in it, where kz1 says so. A
+    -- session holding a change no longer open writes nothing in it.
+    if sesja is not null then
+      if tg_op = 'UPDATE' then
+        select m.kod, m.stan into zamknieta
+          from public.M_ZMIANA m
+         where m.kod = any (sesja) and m.stan not in (0, 1)
+           and exists (select 1 from (select pg_catalog.to_jsonb(r) as j from nowe r) x
+                        where m.kod in ((x.j ->> 'kz')::integer, (x.j ->> 'kz1')::integer, (x.j ->> 'kz2')::integer))
+         order by m.kod limit 1;
+      else
+        select m.kod, m.stan into zamknieta
+          from public.M_ZMIANA m
+         where m.kod = any (sesja) and m.stan not in (0, 1)
+           and exists (select 1 from (select pg_catalog.to_jsonb(r) as j from stare r) x
+                        where m.kod in ((x.j ->> 'kz')::integer, (x.j ->> 'kz1')::integer, (x.j ->> 'kz2')::integer))
+         order by m.kod limit 1;
+      end if;
+      if zamknieta.kod is not null then
+        perform public.zmiana_nie_otwarta(zamknieta.kod, zamknieta.stan);
+      end if;
+    end if;
     if tg_op = 'UPDATE' then
       with o as (select (x.j ->> 'kod')::integer as kod, (x.j ->> 'kz')::integer as kz, (x.j ->> 'kz1')::integer as kz1,
                         (x.j ->> 'kz2')::integer as kz2, x.j

@@ -49,12 +49,13 @@ inline const std::vector<TableInfo> &registerTables()
 {
     static const std::vector<TableInfo> t = {
         {"m_dzialka", {"numer", "pow", "kz", "kz1", "kz2"}, true},
-        {"m_podmiot", {"obiekt", "ul", "um", "grupa", "grupa_wybor", "kz", "kz1", "kz2"}, true},
+        {"m_podmiot", {"obiekt", "osoba", "ul", "um", "grupa", "grupa_wybor", "kz", "kz1", "kz2"}, true},
         {"m_dz_rgr", {"kd", "pow", "kz", "kz1", "kz2"}, true},
         {"m_uwagi", {"obiekt", "tresc", "kz", "kz1", "kz2"}, false},
         {"m_grupa", {"kgr", "osoba", "kz", "kz1", "kz2"}, false},
         {"m_dz_adr", {"kd", "ka", "kz", "kz1", "kz2"}, false},
         {"m_adres", {"ku", "nrd", "kz", "kz1"}, false},
+        {"m_osf", {"kz", "kz1", "kz2"}, false},
         {"m_dokument_obiekt", {"kdok", "obiekt", "obiekt_rodzaj", "podstawa", "kz", "kz1", "kz2"}, false},
         {"m_raty", {"kodp"}, false},
         {"m_dzierzawa", {"kodp"}, false},
@@ -71,7 +72,8 @@ inline const TableInfo &tableInfo(const std::string &name)
 }
 
 // References among the tables: child table, column, parent table; by a
-// foreign key or, for a holder's and a remark's parcel, by a column alone.
+// foreign key or, for a holder's parcel and person and a remark's parcel,
+// by a column alone.
 struct Reference {
     std::string table, column, parent;
 };
@@ -80,7 +82,7 @@ inline const std::vector<Reference> &references()
     static const std::vector<Reference> r = {
         {"m_dz_rgr", "kd", "m_dzialka"},   {"m_dz_adr", "kd", "m_dzialka"},    {"m_dz_adr", "ka", "m_adres"},
         {"m_raty", "kodp", "m_podmiot"},   {"m_dzierzawa", "kodp", "m_podmiot"}, {"m_podmiot", "obiekt", "m_dzialka"},
-        {"m_uwagi", "obiekt", "m_dzialka"},
+        {"m_uwagi", "obiekt", "m_dzialka"}, {"m_podmiot", "osoba", "m_osf"},
     };
     return r;
 }
@@ -277,8 +279,10 @@ public:
                 return refused(what + " is a row of open change " + *hk + " of another clerk");
             // In the change: kz2 the change, or kept by a close or a reopening
             // in it; kz kept, closing in it or reopening what it closed.
+            // (A table without kz2, an address: kz alone says it.)
             const bool reopened = oz == hk && !nz;
-            const bool inIt = (nz2 == hk || (nz2 == oz2 && (nz == hk || reopened))) && (nz == oz || nz == hk || reopened);
+            const bool inIt = (!tableInfo(table).has("kz2") || nz2 == hk || (nz2 == oz2 && (nz == hk || reopened)))
+                              && (nz == oz || nz == hk || reopened);
             if (!inIt)
                 return refused(what + " is a row of his open change " + *hk + ", written outside it");
             // A session that holds a change for a program writes only in it.
@@ -418,6 +422,34 @@ public:
                 return w.change == c;
         return false;
     }
+    // The pairs (a < b) married at some time in the work that stays: the
+    // register as the fixture left it and every write not of an abandoned
+    // change, in commit order. A pair's lock outside these is left over.
+    std::set<std::pair<std::string, std::string>> marriedPairs() const
+    {
+        std::set<std::pair<std::string, std::string>> out;
+        Register r = base_;
+        const auto pairOf = [&](const Value &kgr) {
+            std::vector<std::string> members;
+            for (const auto &[kod, row] : r["m_grupa"])
+                if (get(row, "kgr") == kgr && get(row, "osoba"))
+                    members.push_back(*get(row, "osoba"));
+            if (members.size() == 2)
+                out.insert({std::min(members[0], members[1], byNumber), std::max(members[0], members[1], byNumber)});
+        };
+        for (const auto &[kod, row] : r["m_grupa"])
+            pairOf(get(row, "kgr"));
+        for (const Write &w : log_) {
+            if (w.change >= 0 && changes[w.change].state == 11)
+                continue;
+            apply(r, w);
+            if (w.table == "m_grupa")
+                if (const auto it = r["m_grupa"].find(w.kod); it != r["m_grupa"].end())
+                    pairOf(get(it->second, "kgr"));
+        }
+        return out;
+    }
+    static bool byNumber(const std::string &a, const std::string &b) { return std::stoi(a) < std::stoi(b); }
     // Keys of abandoned changes that no live change carries as well.
     std::set<int> abandonedKeys() const
     {

@@ -550,6 +550,14 @@ void Walk::verify()
         }
     }
     history_ = std::move(now);
+
+    // A pair's lock stays only for a pair married in work that stays: one
+    // married only in an abandoned change loses it with the change.
+    const auto married = model_.marriedPairs();
+    for (const auto &row : owner_.run("select osoba1, osoba2 from malzenstwo_blokada order by 1, 2").rows)
+        if (!married.count({*row[0], *row[1]}))
+            return fail("register", "the lock of the pair " + *row[0] + ", " + *row[1]
+                                        + " stays, though no marriage of it is kept");
 }
 
 // A refusal must be a clerk's message: Polish, not the server's own words
