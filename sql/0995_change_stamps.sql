@@ -643,14 +643,28 @@ declare
   pelne constant boolean := tg_argv[1]::boolean;
   otwarte integer[];
   trzymana integer;
+  odmowy jsonb;
 begin
   if public.db_przenoszenie_trwa() then
     return null;
   end if;
   if tg_argv[0] = 'sesja' then
     -- A table without stamps: what a program's session holding a change
-    -- writes is that change's work.
+    -- writes is that change's work, and, as a stamped row would be, nobody
+    -- else's to write until the change ends.
     trzymana := public.zmiana_sesji();
+    if tg_op <> 'INSERT' then
+      select pg_catalog.jsonb_agg(pg_catalog.jsonb_build_object('zmiana', z.kod, 'kto', z.kto, 'wiersz', o.j)
+                                  order by z.kod, b.kod)
+        into odmowy
+        from (select pg_catalog.to_jsonb(r) as j from stare r) o
+        join public.zmiana_stemple b on b.tabela = tg_table_name and b.kod = (o.j ->> 'kod')::integer
+        join public.M_ZMIANA z on z.kod = b.zmiana and z.stan in (0, 1)
+       where b.zmiana is distinct from trzymana;
+      if odmowy is not null then
+        perform public.zmiana_odmowa(tg_table_name, odmowy);
+      end if;
+    end if;
     if trzymana is null then
       return null;
     end if;

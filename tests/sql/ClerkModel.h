@@ -374,8 +374,18 @@ public:
     void abandon(int change)
     {
         const Register before = state_;
+        std::set<std::string> touched;
+        for (const Write &w : log_)
+            if (w.change == change && w.table == "m_grupa")
+                if (const Row *r = row("m_grupa", w.kod); r && get(*r, "kgr"))
+                    touched.insert(*get(*r, "kgr"));
+        const std::set<std::pair<int, int>> pairs = marriages(before, &touched);
         changes[change].state = 11;
         replay();
+        const std::set<std::pair<int, int>> left = marriages(state_);
+        for (const auto &p : pairs)
+            if (!left.count(p))
+                locks.erase(p);
         const Value key = keyOf(change);
         bool kept = false;
         for (Write &w : log_) {
@@ -414,6 +424,15 @@ public:
         }
         replay();
     }
+    // The change whose write the row's last insert was, -1 none.
+    int writtenIn(const std::string &table, int kod) const
+    {
+        int c = -1;
+        for (const Write &w : log_)
+            if (w.table == table && w.kod == kod && w.kind == Kind::Insert)
+                c = w.change;
+        return c;
+    }
     // Whether change c made the row (its insert is c's write).
     bool madeIn(const std::string &table, int kod, int c) const
     {
@@ -422,34 +441,27 @@ public:
                 return w.change == c;
         return false;
     }
-    // The pairs (a < b) married at some time in the work that stays: the
-    // register as the fixture left it and every write not of an abandoned
-    // change, in commit order. A pair's lock outside these is left over.
-    std::set<std::pair<std::string, std::string>> marriedPairs() const
+    // The pairs' locks (a < b) of marriage saves: made by every save that
+    // committed, the pair it saved and the pair the marriage had; abandoning
+    // a change removes those of the marriages it made or changed whose pair
+    // no marriage has any more.
+    std::set<std::pair<int, int>> locks;
+    static std::pair<int, int> pairOf(int a, int b) { return {std::min(a, b), std::max(a, b)}; }
+    // The pairs of the marriages (two member rows, not a group entity's) of
+    // all keys; of the keys given, the pairs of any two member rows, as the
+    // abandonment gathers them.
+    static std::set<std::pair<int, int>> marriages(const Register &r, const std::set<std::string> *keys = nullptr)
     {
-        std::set<std::pair<std::string, std::string>> out;
-        Register r = base_;
-        const auto pairOf = [&](const Value &kgr) {
-            std::vector<std::string> members;
-            for (const auto &[kod, row] : r["m_grupa"])
-                if (get(row, "kgr") == kgr && get(row, "osoba"))
-                    members.push_back(*get(row, "osoba"));
-            if (members.size() == 2)
-                out.insert({std::min(members[0], members[1], byNumber), std::max(members[0], members[1], byNumber)});
-        };
-        for (const auto &[kod, row] : r["m_grupa"])
-            pairOf(get(row, "kgr"));
-        for (const Write &w : log_) {
-            if (w.change >= 0 && changes[w.change].state == 11)
-                continue;
-            apply(r, w);
-            if (w.table == "m_grupa")
-                if (const auto it = r["m_grupa"].find(w.kod); it != r["m_grupa"].end())
-                    pairOf(get(it->second, "kgr"));
-        }
+        std::map<std::string, std::vector<int>> members;
+        for (const auto &[kod, row] : r.at("m_grupa"))
+            if (const Value kgr = get(row, "kgr"); kgr && (keys ? keys->count(*kgr) > 0 : *kgr != "21"))
+                members[*kgr].push_back(number(get(row, "osoba")));
+        std::set<std::pair<int, int>> out;
+        for (const auto &[kgr, who] : members)
+            if (who.size() == 2)
+                out.insert(pairOf(who[0], who[1]));
         return out;
     }
-    static bool byNumber(const std::string &a, const std::string &b) { return std::stoi(a) < std::stoi(b); }
     // Keys of abandoned changes that no live change carries as well.
     std::set<int> abandonedKeys() const
     {

@@ -76,7 +76,7 @@ Action Statements::randomWrite(int k, int ofChange, bool second)
         return closeRow(k, ofChange);
     if (r < 78)
         return deleteRow(k, ofChange);
-    if (r < 84)
+    if (r < 82)
         return saveMarriage(k);
     if (r < 85)
         return savePerson(k);
@@ -220,11 +220,11 @@ Action Statements::insertRow(int k)
             if (!model_.holders(row).empty() && !Model::get(row, "kz"))
                 parcels.push_back(kod);
         for (const auto &[kod, row] : model_.expected().at("m_osf"))
-            if (Model::number(Model::get(row, "kz1")) > 1 && !Model::get(row, "kz"))
+            if (!model_.holders(row).empty() && !Model::get(row, "kz"))
                 persons.push_back(kod);
         if (!parcels.empty() && chance(40))
             parcel = num(parcels[rand(static_cast<int>(parcels.size()))]);
-        if (!persons.empty() && chance(40))
+        if (!persons.empty() && chance(60))
             person = num(persons[rand(static_cast<int>(persons.size()))]);
     }
     Row values = {{"kz", Value()}, {"kz1", kz1}, {"kz2", kz2}};
@@ -470,7 +470,15 @@ Action Statements::deleteInstalmentOrLease(int k)
                         commitWrite(model_.isOpen(holding) ? holding : -1, table, kod, Kind::Delete, {});
                     });
             },
-            [] { return succeeds(); }};
+            [this, k, table, kod = t.kod] {
+                // One an open change wrote is that change's: written only by
+                // a session that holds it.
+                const int c = model_.writtenIn(table, kod);
+                const int held = model_.isOpen(actors_[k].change) ? actors_[k].change : -1;
+                if (c >= 0 && model_.isOpen(c) && c != held)
+                    return refused(table + " " + std::to_string(kod) + " is a row of open change " + model_.keyOf(c));
+                return succeeds();
+            }};
 }
 
 // Closing as the editors do: in a change kz and kz2 get it (a row the change
@@ -566,8 +574,9 @@ Action Statements::saveMarriage(int k)
                                 + ", 0, 0, " + std::to_string(asked) + "); select kod, osoba from m_grupa where kgr = "
                                   "currval('seq_osoba')::integer order by kod";
         return {sql,
-                [this, k, savedIn](const Result &r) {
+                [this, k, savedIn, of1, of2](const Result &r) {
                     const int kgr = std::stoi(*r.first()), key = savedIn();
+                    record(k, [this, of1, of2] { model_.locks.insert(Model::pairOf(of1, of2)); });
                     for (size_t i = 1; i < r.rows.size(); ++i)
                         record(k, [this, key, kgr, kod = std::stoi(*r.rows[i][0]), osoba = r.rows[i][1]] {
                             commitWrite(key > 1 ? model_.changeOfKey(key) : -1, "m_grupa", kod, Kind::Insert,
@@ -594,6 +603,12 @@ Action Statements::saveMarriage(int k)
             [this, k, savedIn, written, of1, of2, kod1, kod2](const Result &) {
                 const int key = savedIn();
                 record(k, [this, key, written, of1, of2, kod1, kod2] {
+                    // The pair it had and the pair it gets, locked by the save.
+                    const Row *r1 = model_.row("m_grupa", kod1), *r2 = model_.row("m_grupa", kod2);
+                    if (r1 && r2)
+                        model_.locks.insert(Model::pairOf(Model::number(Model::get(*r1, "osoba")),
+                                                          Model::number(Model::get(*r2, "osoba"))));
+                    model_.locks.insert(Model::pairOf(of1, of2));
                     for (const auto &[kod, person] : {std::pair{kod1, of1}, std::pair{kod2, of2}}) {
                         const Row *row = model_.row("m_grupa", kod);
                         if (!row || Model::get(*row, "osoba") == num(person))

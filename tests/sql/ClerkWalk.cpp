@@ -58,6 +58,8 @@ Walk::Walk(Options o, const platform::db::ConnectionParams &owner,
     // beside it) too, with a change of its own.
     actors_.push_back({0, std::make_unique<Session>(clerks[0], kClerkSettings), -1, {}});
     model_.setBase(readRegister());
+    for (const auto &row : owner_.run("select osoba1, osoba2 from malzenstwo_blokada").rows)
+        model_.locks.insert({std::stoi(*row[0]), std::stoi(*row[1])});
 }
 
 std::string Walk::run()
@@ -551,13 +553,18 @@ void Walk::verify()
     }
     history_ = std::move(now);
 
-    // A pair's lock stays only for a pair married in work that stays: one
-    // married only in an abandoned change loses it with the change.
-    const auto married = model_.marriedPairs();
-    for (const auto &row : owner_.run("select osoba1, osoba2 from malzenstwo_blokada order by 1, 2").rows)
-        if (!married.count({*row[0], *row[1]}))
-            return fail("register", "the lock of the pair " + *row[0] + ", " + *row[1]
-                                        + " stays, though no marriage of it is kept");
+    // The pairs' locks of marriage saves, as the model keeps them.
+    std::set<std::pair<int, int>> locks;
+    for (const auto &row : owner_.run("select osoba1, osoba2 from malzenstwo_blokada").rows)
+        locks.insert({std::stoi(*row[0]), std::stoi(*row[1])});
+    for (const auto &p : locks)
+        if (!model_.locks.count(p))
+            return fail("register", "the lock of the pair " + std::to_string(p.first) + ", " + std::to_string(p.second)
+                                        + " stays, though no save that stays made it or no marriage has the pair");
+    for (const auto &p : model_.locks)
+        if (!locks.count(p))
+            return fail("register", "the lock of the pair " + std::to_string(p.first) + ", " + std::to_string(p.second)
+                                        + " is gone");
 }
 
 // A refusal must be a clerk's message: Polish, not the server's own words
