@@ -4,6 +4,7 @@
 #include "parcels/OknoRatDzialki.h"
 #include "parcels/RegulaWartosci.h"
 #include "parcels/PomocZapytan.h"
+#include "fees/rules/OplataZapisywana.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Connection.h"
@@ -118,7 +119,9 @@ void PrzeliczenieOplat::PrzeliczDzialke(int kodDzialki, const Decimal &staraWart
         p.StaraBonifikata = liczba(qp->value(QStringLiteral("cKwotaBonifikaty")));
         if (ZnizkaNowa)
             lista_.UstawZnizkeGeneralna(*ZnizkaNowa);
-        const Decimal nowaOplata = lista_.OplataRoczna(Decimal());
+        // Taken to the grosz: the fee stored, tested for doubling and split
+        // into instalments is the one the clerk is shown.
+        const Decimal nowaOplata = lista_.OplataRoczna(Decimal()).rounded(fees::MiejscaKwoty);
         p.NowyVAT = liczba(qp->value(QStringLiteral("cKwotaVAT")));
         p.NowaBonifikata = liczba(qp->value(QStringLiteral("cKwotaBonifikaty")));
         const int kodp = qp->value(QStringLiteral("kod")).toInt();

@@ -117,13 +117,17 @@ begin
   end if;
   -- Two workstations adding the same address at once must end with one row.
   perform public.adres_zablokuj(v_ku);
+  -- The address handed out is held (key share) until this transaction
+  -- ends: abandoning the change that made it waits for the save that asked
+  -- for it and then finds it in use; one abandoned first is not handed out.
   select a.kod into return_value
     from public.M_ADRES a
    where a.ku = v_ku and a.kz is null
      and upper(nullif(btrim(a.nrd), '')) is not distinct from upper(v_nrd)
      and upper(nullif(btrim(a.kod_p), '')) is not distinct from upper(v_kodp)
    order by a.kod
-   limit 1;
+   limit 1
+     for key share of a;
   if return_value is null then
     insert into public.M_ADRES (ku, nrd, kod_p, kz1) values (v_ku, v_nrd, v_kodp, v_kz1)
       returning kod into return_value;

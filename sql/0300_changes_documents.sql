@@ -149,24 +149,37 @@ create or replace function zmiana_tabele_przelicz() returns void
   language plpgsql set search_path = public, pg_temp as $$
 declare
   -- A row that stays (not made in the change) refers to m: as it is, or,
-  -- for a row the change took, as the change found it.
+  -- for a row the change took, as the change found it. %4$s: the kind
+  -- condition on r, %5$s on the row kept.
   zostaje constant text :=
     '(exists (select 1 from public.%1$I r where r.%2$I = m.%3$I%4$s and not exists (select 1 from public.zmiana_stemple b '
     'where b.zmiana = $1 and b.tabela = %1$L and b.kod = r.kod and b.wiersz is not null)) '
     'or exists (select 1 from public.zmiana_stemple b where b.zmiana = $1 and b.tabela = %1$L '
-    'and b.wiersz is not null and b.wiersz ->> %2$L = m.%3$I::text))';
+    'and b.wiersz is not null and b.wiersz ->> %2$L = m.%3$I::text%5$s))';
 begin
   delete from public.zmiana_tabele_rejestru;
-  with recursive s as (select * from public.zmiana_tabele_stemplowane()),
-  k as (
-    select c.conrelid as dziecko, c.confrelid as rodzic
-      from pg_catalog.pg_constraint c
-     where c.contype = 'f' and c.conrelid <> c.confrelid
-       and c.conrelid in (select s.tabela from s) and c.confrelid in (select s.tabela from s)
-    union
-    select a.attrelid, 'public.m_adres'::regclass
-      from public.zmiana_adresy() a
-     where 'public.m_adres'::regclass in (select s.tabela from s)),
+  with recursive s as (
+    select x.*, true as stemple from public.zmiana_tabele_stemplowane() x
+    union all
+    select t.tabela, t.nazwa, false, false, false,
+           (select 'kod' from pg_catalog.pg_index i
+             where i.indrelid = t.tabela and i.indisprimary and i.indkey::text = (
+               select a.attnum::text from pg_catalog.pg_attribute a where a.attrelid = t.tabela and a.attname = 'kod')),
+           null::oid, false
+      from public.zmiana_tabele_sesji() t
+     where t.tabela not in (select x.tabela from public.zmiana_tabele_stemplowane() x)),
+  -- Every reference (public.odwolania) between them.
+  o as (select w.*, d.tabela as dziecko, r.tabela as rodzic, d.stemple as dziecko_stemple
+          from public.odwolania w
+          join s d on d.nazwa = w.tabela
+          join s r on r.nazwa = w.cel),
+  -- The order of deleting: referring rows first. A reference without a
+  -- foreign key against one the other way (a holder's lease, which refers
+  -- to its holder) gives way.
+  k as (select o.dziecko, o.rodzic from o
+         where o.dziecko <> o.rodzic
+           and (o.klucz_obcy or not exists (select 1 from o z where z.klucz_obcy and z.dziecko = o.rodzic
+                                                                and z.rodzic = o.dziecko))),
   p(tabela, poziom) as (
     select s.tabela, 0 from s
     union all
@@ -181,36 +194,35 @@ begin
          (select string_agg(format('r.%I', a.attname), ', ' order by a.attnum) from pg_catalog.pg_attribute a
            where a.attrelid = s.tabela and a.attnum > 0 and not a.attisdropped and a.attgenerated = ''
              and a.attname <> 'kod' and (s.klucz <> 'kopia' or a.attname <> 'kop')),
-         (select string_agg(w.warunek, ' or ')
-            from (select format(zostaje, r.relname, a.attname, b.attname,
-                                case when c.conrelid = c.confrelid then ' and r.kod <> all ($2)' else '' end) as warunek
-                    from pg_catalog.pg_constraint c
-                    join pg_catalog.pg_class r on r.oid = c.conrelid
-                    join pg_catalog.pg_attribute a on a.attrelid = c.conrelid and a.attnum = c.conkey[1]
-                    join pg_catalog.pg_attribute b on b.attrelid = c.confrelid and b.attnum = c.confkey[1]
-                   where c.contype = 'f' and c.confrelid = s.tabela and cardinality(c.conkey) = 1
-                     and c.conrelid in (select x.tabela from s x)
-                  union all
-                  -- An address is used by any column ka, with a foreign key or not.
-                  select format(zostaje, r.relname, 'ka', 'kod', '')
-                    from public.zmiana_adresy() a
-                    join pg_catalog.pg_class r on r.oid = a.attrelid
-                   where s.nazwa = 'm_adres') w),
-         (select coalesce(jsonb_agg(jsonb_build_object('tabela', r.relname, 'kolumna', a.attname, 'cel', b.attname)),
-                          '[]')
-            from pg_catalog.pg_constraint c
-            join pg_catalog.pg_class r on r.oid = c.conrelid
-            join pg_catalog.pg_attribute a on a.attrelid = c.conrelid and a.attnum = c.conkey[1]
-            join pg_catalog.pg_attribute b on b.attrelid = c.confrelid and b.attnum = c.confkey[1]
-           where c.contype = 'f' and c.confrelid = s.tabela and cardinality(c.conkey) = 1
-             and c.confdeltype <> 'c' and c.conrelid not in (select x.tabela from s x)),
-         (select string_agg(format('(r.%1$I is null or exists (select 1 from public.%2$I p where p.%3$I = r.%1$I))',
-                                   a.attname, pr.relname, b.attname), ' and ')
-            from pg_catalog.pg_constraint c
-            join pg_catalog.pg_class pr on pr.oid = c.confrelid
-            join pg_catalog.pg_attribute a on a.attrelid = c.conrelid and a.attnum = c.conkey[1]
-            join pg_catalog.pg_attribute b on b.attrelid = c.confrelid and b.attnum = c.confkey[1]
-           where c.contype = 'f' and c.conrelid = s.tabela and cardinality(c.conkey) = 1)
+         -- Kept when a register row that stays refers to it.
+         (select string_agg(format(zostaje, o.tabela, o.kolumna, o.cel_kolumna,
+                                   case when o.rodzaj_kolumna is not null
+                                        then format(' and r.%I = any (%L::integer[])', o.rodzaj_kolumna, o.rodzaje)
+                                        else '' end
+                                   || case when o.dziecko = o.rodzic then ' and r.kod <> all ($2)' else '' end,
+                                   case when o.rodzaj_kolumna is not null
+                                        then format(' and (b.wiersz ->> %L)::integer = any (%L::integer[])',
+                                                    o.rodzaj_kolumna, o.rodzaje)
+                                        else '' end), ' or ' order by o.tabela, o.kolumna)
+            from o where o.rodzic = s.tabela and o.dziecko_stemple),
+         -- Refused when a row of a table without stamps refers to it.
+         (select coalesce(jsonb_agg(jsonb_build_object('tabela', w.tabela, 'kolumna', w.kolumna, 'cel', w.cel_kolumna,
+                                                       'rodzaj', w.rodzaj_kolumna, 'rodzaje', w.rodzaje)
+                                    order by w.tabela, w.kolumna), '[]')
+            from public.odwolania w
+           where w.cel = s.nazwa and not w.kaskada
+             and w.tabela not in (select x.nazwa from s x where x.stemple)),
+         -- A row it deleted comes back only while what it refers to is there.
+         (select string_agg(g.warunek, ' and ')
+            from (select format('(coalesce(r.%I, 0) = 0%s or %s)', w.kolumna,
+                                case when w.rodzaj_kolumna is not null
+                                     then format(' or r.%I <> all (%L::integer[])', w.rodzaj_kolumna, w.rodzaje)
+                                     else '' end,
+                                string_agg(format('exists (select 1 from public.%I p where p.%I = r.%I)',
+                                                  w.cel, w.cel_kolumna, w.kolumna), ' or ' order by w.cel)) as warunek
+                    from public.odwolania w
+                   where w.tabela = s.nazwa
+                   group by w.kolumna, w.rodzaj_kolumna, w.rodzaje) g)
     from s;
 end $$;
 select db_function_right('zmiana_tabele_przelicz', 'brak');
@@ -261,6 +273,7 @@ declare
   pary_b integer[];
   v_tabela text;
   v_wiezy text;
+  odmowa text;
 begin
   select z.stan into v_stan from public.M_ZMIANA z where z.kod = v_kz for update;
   if not found then
@@ -289,31 +302,41 @@ begin
         using v_kz, coalesce(dodane, '{}');
     end loop;
 
-    -- Rows of tables without change stamps that refer to them: refused.
+    -- Rows of tables without change stamps that refer to them, but those
+    -- the change wrote itself: refused, naming every one of them.
     for t in select * from jsonb_to_recordset(coalesce(tabele, '[]')) as x(nazwa text, kz1 boolean, klucz text, odmowy jsonb)
               where x.klucz = 'kod' and x.odmowy <> '[]' order by x.nazwa loop
       select array_agg(b.kod) into dodane
         from public.zmiana_stemple b where b.zmiana = v_kz and b.tabela = t.nazwa and b.nowy;
       nowe_w := case when t.kz1 then 'm.kz1 = $1 or m.kod = any ($2)' else 'm.kod = any ($2)' end;
-      for f in select * from jsonb_to_recordset(t.odmowy) as x(tabela text, kolumna text, cel text) loop
+      for f in select * from jsonb_to_recordset(t.odmowy) as x(tabela text, kolumna text, cel text, rodzaj text,
+                                                                rodzaje integer[]) loop
         execute format($q$
           select string_agg(w.opis, '; ' order by w.opis)
             from (select format('%%s (kod %%s) odnoszą się do: %%s', public.zmiana_porzuc_tabela(%1$L),
                                 string_agg(r.kod, ', ' order by r.kod::integer), public.zmiana_porzuc_wiersz(%2$L, to_jsonb(m))) as opis
                     from public.%2$I m
-                    cross join lateral (select to_jsonb(r) ->> 'kod' as kod from public.%1$I r where r.%3$I = m.%4$I limit 10) r
+                    cross join lateral (select to_jsonb(r) ->> 'kod' as kod from public.%1$I r
+                                         where r.%3$I = m.%4$I%6$s
+                                           and not exists (select 1 from public.zmiana_stemple b
+                                                            where b.zmiana = $1 and b.tabela = %1$L
+                                                              and b.kod = (to_jsonb(r) ->> 'kod')::integer)
+                                         limit 10) r
                    where %5$s
                    group by m.kod, to_jsonb(m)
-                   limit 10) w$q$, f.tabela, t.nazwa, f.kolumna, f.cel, nowe_w)
+                   limit 10) w$q$, f.tabela, t.nazwa, f.kolumna, f.cel, nowe_w,
+                   case when f.rodzaj is not null then format(' and r.%I = any (%L::integer[])', f.rodzaj, f.rodzaje)
+                        else '' end)
           into opis
           using v_kz, coalesce(dodane, '{}');
-        if opis is not null then
-          raise exception 'Zmiany % nie można porzucić: do wierszy w niej utworzonych odnoszą się wiersze spoza '
-                          'niej — %. Usuń je najpierw: porzucenie zmiany nie usuwa wierszy innych tabel.', v_kz, opis
-            using errcode = 'foreign_key_violation';
-        end if;
+        odmowa := coalesce(odmowa || '; ' || opis, odmowa, opis);
       end loop;
     end loop;
+    if odmowa is not null then
+      raise exception 'Zmiany % nie można porzucić: do wierszy w niej utworzonych odnoszą się wiersze spoza '
+                      'niej — %. Usuń je najpierw: porzucenie zmiany nie usuwa wierszy innych tabel.', v_kz, odmowa
+        using errcode = 'foreign_key_violation';
+    end if;
 
     -- The rows it created go, rows referring first; a row that register rows
     -- staying refer to is kept, as made outside a change.
@@ -358,7 +381,10 @@ begin
       execute format('select array_agg(m.kod) from public.%I m where %s', t.nazwa, nowe_w)
         into klucze using v_kz, coalesce(dodane, '{}');
       continue when klucze is null;
-      if t.odwolania is not null then
+      if t.odwolania is not null and not (t.kz or t.kz1 or t.kz2) then
+        execute format('select array_agg(m.kod) from public.%I m where m.kod = any ($2) and (%s)', t.nazwa, t.odwolania)
+          into zachowane using v_kz, klucze;
+      elsif t.odwolania is not null then
         execute format('with u as (update public.%I m set %s where m.kod = any ($2) and (%s) returning m.kod) '
                        'select array_agg(u.kod) from u', t.nazwa,
                        concat_ws(', ', case when t.kz1 then 'kz1 = 1' end,
@@ -438,25 +464,16 @@ begin
 end $$;
 select db_function_right('zmiana_porzuc', 'brak');
 
--- The register tables that refer to addresses (M_ADRES) by a column ka
--- without a foreign key: an address a change made is kept while a row of
--- them that stays uses it.
-create or replace function zmiana_adresy() returns table (attrelid oid)
-  language sql stable set search_path = pg_catalog, pg_temp as $$
-  select a.attrelid
-    from pg_catalog.pg_attribute a
-   where a.attname = 'ka' and a.atttypid = 'pg_catalog.int4'::pg_catalog.regtype and not a.attisdropped
-     and a.attrelid in (select s.tabela from public.zmiana_tabele_stemplowane() s)
-     and not exists (select 1 from pg_catalog.pg_constraint f
-                      where f.contype = 'f' and f.conrelid = a.attrelid and f.conkey = array[a.attnum])
-$$;
-select db_function_right('zmiana_adresy', 'brak');
+-- Read from public.odwolania now.
+drop function if exists zmiana_adresy();
 
 -- How an abandonment's refusal names a table without change stamps and the
 -- change's row its rows refer to: a holder with its parcel.
 create or replace function zmiana_porzuc_tabela(tabela text) returns text
   language sql immutable as $$
   select case lower(tabela) when 'm_raty' then 'raty' when 'm_dzierzawa' then 'dzierżawy'
+                            when 'm_slownik_unik_elem' then 'wpisy słownika nazw unikalnych'
+                            when 'm_adres_koresp' then 'adresy korespondencyjne'
                             else 'wiersze tabeli ' || lower(tabela) end
 $$;
 select db_function_right('zmiana_porzuc_tabela', 'brak');

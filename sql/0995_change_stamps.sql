@@ -22,6 +22,7 @@ declare
   v integer;
   z record;
   trzymane integer[];
+  zmiany integer[];
 begin
   if pg_catalog.pg_has_role('pg_database_owner', 'usage') then
     return new;
@@ -44,18 +45,12 @@ begin
     continue when v is null or v <= 1 or (stary ->> kolumna)::integer is not distinct from v;
     -- Shared until the writer commits: the change is not ended or abandoned
     -- under a write still in progress (its abandonment waits and undoes it).
-    select m.kod, m.kto, m.kto_oid, m.stan, exists (select 1 from public.IMPORT i where i.kod = m.kod) as aktualizacja
-      into z from public.M_ZMIANA m where m.kod = v for share of m;
+    -- Whose change it is the lock's row security decides, the one place of
+    -- that rule (zmiana_wiersz_blokuje, 0997_change_row_locks.sql): another
+    -- operator's change, or an update run's, is refused there in Polish.
+    select m.kod, m.stan into z from public.M_ZMIANA m where m.kod = v for share of m;
     if z.kod is null then
       raise exception 'Zmiana % nie istnieje: nie można nią oznaczyć wiersza (%).', v, pg_catalog.lower(tg_table_name)
-        using errcode = 'insufficient_privilege';
-    elsif z.aktualizacja then
-      raise exception 'Zmiana % należy do aktualizacji z ewidencji gruntów: oznaczają nią wiersze tylko '
-                      'kroki tej aktualizacji.', v
-        using errcode = 'insufficient_privilege';
-    elsif not public.zmiana_operatora(z.kto_oid) then
-      raise exception 'Zmiana % należy do operatora %: zapisywać w niej może tylko on.',
-        v, coalesce(z.kto, '(nieznany)')
         using errcode = 'insufficient_privilege';
     elsif z.stan not in (0, 1) then
       perform public.zmiana_nie_otwarta(v, z.stan);
@@ -71,6 +66,22 @@ begin
         using errcode = 'insufficient_privilege';
     end if;
   end loop;
+  -- A row belongs to one change at a time: its stamps never name two open
+  -- changes (abandoning one would undo the other's work with it). A row an
+  -- open change holds already is zmiana_wlasnosc's to refuse.
+  select pg_catalog.array_agg(distinct x.v order by x.v) into zmiany
+    from unnest(array[(nowy ->> 'kz')::integer, (nowy ->> 'kz1')::integer, (nowy ->> 'kz2')::integer]) x(v)
+   where x.v > 1;
+  if pg_catalog.cardinality(zmiany) > 1
+     and (select pg_catalog.count(*) from public.M_ZMIANA m where m.kod = any (zmiany) and m.stan in (0, 1)) > 1
+     and not exists (select 1 from public.M_ZMIANA m
+                      where m.stan in (0, 1)
+                        and m.kod in ((stary ->> 'kz')::integer, (stary ->> 'kz1')::integer, (stary ->> 'kz2')::integer)) then
+    raise exception 'Wiersz (%) oznaczono naraz otwartymi zmianami %: wiersz należy do jednej zmiany naraz. '
+                    'Zapisz go w jednej z nich.', public.rejestr_wiersz(tg_table_name, nowy),
+      pg_catalog.array_to_string(zmiany, ' i ')
+      using errcode = 'insufficient_privilege';
+  end if;
   return new;
 end $$;
 
@@ -111,6 +122,40 @@ create or replace function zmiana_sesji() returns integer
      and not exists (select 1 from public.zmiana_pisze p where p.xid = pg_catalog.pg_current_xact_id())
 $$;
 
+-- A row inserted refers (arguments: column, table, column, by threes) to
+-- rows that are there: each is locked as its foreign key's check would lock
+-- it, so that an abandonment deleting it is waited for, and a row gone
+-- meanwhile is told in Polish, named, with nothing written. With the
+-- owner's rights, as the foreign key's own check: the clerk need not be
+-- one who may write the row referred to (a dictionary row).
+create or replace function rejestr_rodzic() returns trigger
+  language plpgsql security definer set search_path = public, pg_temp as $$
+declare
+  nowy constant jsonb := pg_catalog.to_jsonb(new);
+  i integer := 0;
+  w text;
+  jest boolean;
+begin
+  while i + 2 < tg_nargs loop
+    w := nowy ->> tg_argv[i];
+    if w is not null then
+      jest := null;
+      execute pg_catalog.format('select true from public.%I p where p.%I = $1 for key share of p',
+                                tg_argv[i + 1], tg_argv[i + 2])
+        into jest using w::integer;
+      if jest is null then
+        raise exception 'Nie można zapisać wiersza (%): wiersza, do którego się odnosi (% nr %), już nie ma — '
+                        'usunięto go albo porzucono zmianę, w której go utworzono. Nic nie zapisano.',
+          public.rejestr_wiersz(tg_table_name, nowy), public.rejestr_nazwa(tg_argv[i + 1]), w
+          using errcode = 'foreign_key_violation';
+      end if;
+    end if;
+    i := i + 3;
+  end loop;
+  return new;
+end $$;
+select db_function_right('rejestr_rodzic', 'brak');
+
 -- On every table whose rows carry register changes (any of kz, kz1, kz2): by
 -- its columns, so that a table added later gets them. The last file of every
 -- load and upgrade runs this again, and a table that cannot be followed
@@ -140,14 +185,15 @@ begin
                    concat_ws(' or ', case when t.kz then 'new.kz > 1 and new.kz is distinct from old.kz' end,
                              case when t.kz1 then 'new.kz1 is distinct from old.kz1' end,
                              case when t.kz2 then 'new.kz2 > 1 and new.kz2 is distinct from old.kz2' end));
-    -- The rows of open changes: kept off by zmiana_wlasnosc.
-    if t.kz and t.kz1 and t.kz2 and t.nazwa like 'm\_%' then
+    -- The rows of open changes: kept off by zmiana_wlasnosc, on every table
+    -- with any stamp but a snapshot's copies (which copy the stamps of rows).
+    if t.klucz = 'kod' then
       execute format('create or replace trigger %I after update on %s referencing old table as stare '
-                     'new table as nowe for each statement execute function public.zmiana_wlasnosc()',
-                     t.nazwa || '_wlasnosc_upd', t.tabela);
+                     'new table as nowe for each statement execute function public.zmiana_wlasnosc(%L)',
+                     t.nazwa || '_wlasnosc_upd', t.tabela, case when t.kz and t.kz1 and t.kz2 then 'pelna' else 'czesc' end);
       execute format('create or replace trigger %I after delete on %s referencing old table as stare '
-                     'for each statement execute function public.zmiana_wlasnosc()', t.nazwa || '_wlasnosc_del',
-                     t.tabela);
+                     'for each statement execute function public.zmiana_wlasnosc(%L)', t.nazwa || '_wlasnosc_del',
+                     t.tabela, case when t.kz and t.kz1 and t.kz2 then 'pelna' else 'czesc' end);
     end if;
     -- What an open change finds in the rows it takes, on every such table:
     -- abandoning the change puts it back. The arguments: the key and
@@ -177,6 +223,39 @@ begin
                      || '_kz', t.historia::regclass);
     end if;
   end loop;
+  -- Tables without stamps a change's saves write: what a session holding a
+  -- change writes in them is kept for its abandonment as well.
+  for t in select s.tabela::regclass as tabela, s.nazwa from public.zmiana_tabele_sesji() s order by s.nazwa loop
+    execute format('create or replace trigger %I after update on %s referencing old table as stare '
+                   'new table as nowe for each statement execute function public.zmiana_obrazy(%L, %L)',
+                   t.nazwa || '_obraz_upd', t.tabela, 'sesja', false);
+    execute format('create or replace trigger %I after insert on %s referencing new table as nowe '
+                   'for each statement execute function public.zmiana_obrazy(%L, %L)', t.nazwa || '_obraz_ins',
+                   t.tabela, 'sesja', false);
+    execute format('create or replace trigger %I after delete on %s referencing old table as stare '
+                   'for each statement execute function public.zmiana_obrazy(%L, %L)', t.nazwa || '_obraz_del',
+                   t.tabela, 'sesja', false);
+  end loop;
+  -- A row inserted that refers by a foreign key to a row a change may make
+  -- locks that row first (rejestr_rodzic): an abandonment deleting it is
+  -- waited for and then told in Polish, not by the foreign key's check.
+  for t in select c.conrelid::regclass as tabela, r.relname::text as nazwa,
+                  string_agg(format('%L, %L, %L', a.attname, p.relname, b.attname), ', ' order by a.attname) as argumenty
+             from pg_catalog.pg_constraint c
+             join pg_catalog.pg_class r on r.oid = c.conrelid
+             join pg_catalog.pg_class p on p.oid = c.confrelid
+             join pg_catalog.pg_attribute a on a.attrelid = c.conrelid and a.attnum = c.conkey[1]
+             join pg_catalog.pg_attribute b on b.attrelid = c.confrelid and b.attnum = c.confkey[1]
+            where c.contype = 'f' and cardinality(c.conkey) = 1 and not c.condeferrable and a.attgenerated = ''
+              and c.conrelid <> c.confrelid
+              and c.confrelid in (select x.tabela from public.zmiana_tabele_stemplowane() x where x.klucz = 'kod')
+              and (c.conrelid in (select x.tabela from public.zmiana_tabele_stemplowane() x)
+                   or c.conrelid in (select x.tabela from public.zmiana_tabele_sesji() x))
+            group by c.conrelid, r.relname loop
+    execute format('create or replace trigger %I before insert on %s for each row when (%s) '
+                   'execute function public.rejestr_rodzic(%s)', t.nazwa || '_rodzic_ins', t.tabela, wlasciciel,
+                   t.argumenty);
+  end loop;
   -- What abandoning a change reads of them.
   perform public.zmiana_tabele_przelicz();
 end $$;
@@ -196,7 +275,9 @@ create or replace function rejestr_nazwa(tabela text) returns text
       ('m_dz_plan_wyk', 'plan wykorzystania nieruchomości'), ('m_plan', 'wpis planu zagospodarowania'),
       ('m_opr', 'ograniczone prawo rzeczowe'), ('m_nie', 'nieruchomość'), ('m_wycena', 'wycena'),
       ('m_dokument', 'dokument'), ('m_dokument_obiekt', 'powiązanie dokumentu'), ('m_sprawa', 'sprawa'),
-      ('m_sprawa_obiekt', 'obiekt sprawy'), ('m_umowa', 'umowa'), ('m_umowa_obiekt', 'obiekt umowy'))
+      ('m_sprawa_obiekt', 'obiekt sprawy'), ('m_umowa', 'umowa'), ('m_umowa_obiekt', 'obiekt umowy'),
+      ('m_adres', 'adres'), ('m_slownik_rgr', 'grupa użytkowa w słowniku'), ('a_dzierzawa', 'wpis historii dzierżawy'),
+      ('m_ar_str', 'zapis zmian aktualizacji'), ('m_raty', 'rata'), ('m_dzierzawa', 'dzierżawa'))
       x(tabela, nazwa) where x.tabela = lower(rejestr_nazwa.tabela)), 'wiersz tabeli ' || lower(tabela))
 $$;
 
@@ -279,12 +360,15 @@ declare
   wlasne integer[];
   odmowy jsonb;
   zamknieta record;
+  -- A table with only some of kz, kz1, kz2 (the trigger's argument).
+  czesc constant boolean := tg_nargs > 0 and tg_argv[0] = 'czesc';
+  trzymane integer[];
 begin
   if wlasciciel and public.db_przenoszenie_trwa() then
     return null;
   end if;
   sesja := public.zmiany_sesji();
-  if sesja is not null then
+  if sesja is not null and not czesc then
     if tg_op = 'UPDATE' then
       select m.kod, m.stan into zamknieta
         from public.M_ZMIANA m
@@ -318,7 +402,64 @@ begin
      and not exists (select 1 from public.IMPORT i where i.kod = z.kod)
      and (sesja is null or z.kod = any (sesja));
   -- The rows written otherwise than the rule allows.
-  if tg_op = 'UPDATE' then
+  if czesc then
+    -- A table with only some of the stamps (an address, a dictionary row, a
+    -- lease's history): read by name; a missing stamp is never set. In the
+    -- change: kz2, where the table has it, the change or left as it was;
+    -- kz as above; deleted only when made in it, where kz1 says so. A
+    -- session holding a change no longer open writes nothing in it.
+    if sesja is not null then
+      if tg_op = 'UPDATE' then
+        select m.kod, m.stan into zamknieta
+          from public.M_ZMIANA m
+         where m.kod = any (sesja) and m.stan not in (0, 1)
+           and exists (select 1 from (select pg_catalog.to_jsonb(r) as j from nowe r) x
+                        where m.kod in ((x.j ->> 'kz')::integer, (x.j ->> 'kz1')::integer, (x.j ->> 'kz2')::integer))
+         order by m.kod limit 1;
+      else
+        select m.kod, m.stan into zamknieta
+          from public.M_ZMIANA m
+         where m.kod = any (sesja) and m.stan not in (0, 1)
+           and exists (select 1 from (select pg_catalog.to_jsonb(r) as j from stare r) x
+                        where m.kod in ((x.j ->> 'kz')::integer, (x.j ->> 'kz1')::integer, (x.j ->> 'kz2')::integer))
+         order by m.kod limit 1;
+      end if;
+      if zamknieta.kod is not null then
+        perform public.zmiana_nie_otwarta(zamknieta.kod, zamknieta.stan);
+      end if;
+    end if;
+    if tg_op = 'UPDATE' then
+      with o as (select (x.j ->> 'kod')::integer as kod, (x.j ->> 'kz')::integer as kz, (x.j ->> 'kz1')::integer as kz1,
+                        (x.j ->> 'kz2')::integer as kz2, x.j
+                   from (select pg_catalog.to_jsonb(r) as j from stare r) x),
+           n as (select (x.j ->> 'kod')::integer as kod, (x.j ->> 'kz')::integer as kz, (x.j ->> 'kz2')::integer as kz2, x.j
+                   from (select pg_catalog.to_jsonb(r) as j from nowe r) x)
+      select pg_catalog.jsonb_agg(pg_catalog.jsonb_build_object('zmiana', z.kod, 'kto', z.kto, 'wiersz', o.j))
+        into odmowy
+        from o
+        join public.M_ZMIANA z on z.kod = any (sprawdzane) and z.kod in (o.kz, o.kz1, o.kz2)
+        left join n on n.kod = o.kod
+       where not coalesce(z.kod = any (wlasne)
+                          and (not (n.j ? 'kz2') or n.kz2 = z.kod or n.kz2 is not distinct from o.kz2)
+                          and (n.kz is not distinct from o.kz or n.kz = z.kod or (o.kz = z.kod and n.kz is null)),
+                          false);
+    else
+      with o as (select (x.j ->> 'kz')::integer as kz, (x.j ->> 'kz1')::integer as kz1, (x.j ->> 'kz2')::integer as kz2, x.j
+                   from (select pg_catalog.to_jsonb(r) as j from stare r) x)
+      select pg_catalog.jsonb_agg(pg_catalog.jsonb_build_object('zmiana', z.kod, 'kto', z.kto, 'wiersz', o.j))
+        into odmowy
+        from o
+        join public.M_ZMIANA z on z.kod = any (sprawdzane) and z.kod in (o.kz, o.kz1, o.kz2)
+       where not coalesce(z.kod = any (wlasne) and (not (o.j ? 'kz1') or o.kz1 = z.kod), false);
+    end if;
+    if odmowy is not null then
+      perform public.zmiana_odmowa(tg_table_name, odmowy);
+    end if;
+    with o as (select (x.j ->> 'kz')::integer as kz, (x.j ->> 'kz1')::integer as kz1, (x.j ->> 'kz2')::integer as kz2
+                 from (select pg_catalog.to_jsonb(r) as j from stare r) x)
+    select pg_catalog.array_agg(distinct z) into trzymane
+      from o, unnest(array[o.kz, o.kz1, o.kz2]) z where z = any (wlasne);
+  elsif tg_op = 'UPDATE' then
     select pg_catalog.jsonb_agg(pg_catalog.jsonb_build_object('zmiana', z.kod, 'kto', z.kto,
                                                               'wiersz', pg_catalog.to_jsonb(o))) into odmowy
       from stare o
@@ -344,6 +485,22 @@ begin
   end if;
   if odmowy is not null then
     perform public.zmiana_odmowa(tg_table_name, odmowy);
+  end if;
+  -- The writer's own changes the statement wrote in are shared until he
+  -- commits, as a stamping write shares its change (rejestr_stemple): ending
+  -- or abandoning one waits for the save in flight; one ended meanwhile
+  -- refuses it.
+  if not czesc then
+    select pg_catalog.array_agg(distinct z) into trzymane
+      from stare o, unnest(array[o.kz, o.kz1, o.kz2]) z where z = any (wlasne);
+  end if;
+  if trzymane is not null then
+    for zamknieta in select m.kod, m.stan from public.M_ZMIANA m where m.kod = any (trzymane) order by m.kod
+                       for share of m loop
+      if zamknieta.stan not in (0, 1) then
+        perform public.zmiana_nie_otwarta(zamknieta.kod, zamknieta.stan);
+      end if;
+    end loop;
   end if;
   return null;
 end $$;
@@ -477,7 +634,8 @@ select db_function_right('zmiana_miejsca_wyzwalacze', 'brak');
 -- and by key the rows that carry the change otherwise than as made in it
 -- (kz1), which its abandonment deletes with those it made. Arguments: the
 -- table's key ('kod', or 'kopia' for a snapshot's copies, of which only the
--- table is noted) and whether it has all of kz, kz1, kz2.
+-- table is noted; 'sesja' for a table without stamps, zmiana_tabele_sesji)
+-- and whether it has all of kz, kz1, kz2.
 create or replace function zmiana_obrazy() returns trigger
   language plpgsql security definer set search_path = public, pg_temp set jit = off as $$
 declare
@@ -485,8 +643,46 @@ declare
   pelne constant boolean := tg_argv[1]::boolean;
   otwarte integer[];
   trzymana integer;
+  odmowy jsonb;
 begin
   if public.db_przenoszenie_trwa() then
+    return null;
+  end if;
+  if tg_argv[0] = 'sesja' then
+    -- A table without stamps: what a program's session holding a change
+    -- writes is that change's work, and, as a stamped row would be, nobody
+    -- else's to write until the change ends.
+    trzymana := public.zmiana_sesji();
+    if tg_op <> 'INSERT' then
+      select pg_catalog.jsonb_agg(pg_catalog.jsonb_build_object('zmiana', z.kod, 'kto', z.kto, 'wiersz', o.j)
+                                  order by z.kod, b.kod)
+        into odmowy
+        from (select pg_catalog.to_jsonb(r) as j from stare r) o
+        join public.zmiana_stemple b on b.tabela = tg_table_name and b.kod = (o.j ->> 'kod')::integer
+        join public.M_ZMIANA z on z.kod = b.zmiana and z.stan in (0, 1)
+       where b.zmiana is distinct from trzymana;
+      if odmowy is not null then
+        perform public.zmiana_odmowa(tg_table_name, odmowy);
+      end if;
+    end if;
+    if trzymana is null then
+      return null;
+    end if;
+    -- Shared until this save commits, as a stamping write shares its
+    -- change: ending or abandoning it waits; one ended first takes nothing.
+    if not exists (select 1 from public.M_ZMIANA m where m.kod = trzymana and m.stan in (0, 1) for share of m) then
+      return null;
+    end if;
+    if tg_op = 'INSERT' then
+      insert into public.zmiana_tabele (zmiana, tabela) values (trzymana, tg_table_name) on conflict do nothing;
+      insert into public.zmiana_stemple (zmiana, tabela, kod, nowy)
+      select trzymana, tg_table_name, (to_jsonb(n) ->> 'kod')::integer, true from nowe n
+      on conflict do nothing;
+    else
+      insert into public.zmiana_stemple (zmiana, tabela, kod, wiersz)
+      select trzymana, tg_table_name, (o.j ->> 'kod')::integer, o.j from (select to_jsonb(s) as j from stare s) o
+      on conflict do nothing;
+    end if;
     return null;
   end if;
   select array_agg(z.kod) into otwarte from public.M_ZMIANA z where z.stan in (0, 1);
@@ -550,6 +746,10 @@ begin
   else
     trzymana := public.zmiana_sesji();
     if trzymana is null then
+      return null;
+    end if;
+    -- Shared until the delete commits: ending the change waits for it.
+    if not exists (select 1 from public.M_ZMIANA m where m.kod = trzymana and m.stan in (0, 1) for share of m) then
       return null;
     end if;
     insert into public.zmiana_stemple (zmiana, tabela, kod, kz2, datax, ktox, kz, wiersz)

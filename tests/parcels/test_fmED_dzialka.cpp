@@ -390,6 +390,39 @@ TEST_F(EdytorDzialekTest, PorzucenieZmianyPoEdycjiWEdytorze)
     EXPECT_EQ(boxes.shown().size(), 1u);
 }
 
+// A value raised in a change with the instalments accepted for both usufruct
+// holders ("Tak wszystko"): the fees are stored to the grosz; abandoning the
+// change takes the instalments it wrote with it, so that the same edit in a
+// new change is accepted again.
+TEST_F(EdytorDzialekTest, RatyZmianyPorzuconejOdchodzaZNia)
+{
+    sqltest::exec(*dm->ADO, "update M_PODMIOT set wartosc = null where kod = 91003");
+    const std::string przed = raty(91001) + "|" + raty(91003);
+    const char *const dwaMiejsca = "select string_agg(kod || ':' || (oplata = round(oplata, 2))::text, ' ' order by kod) "
+                                   "from M_PODMIOT where kod in (91001, 91003)";
+    ScriptedResponder boxes({ui::mrYes, ui::mrYes});
+    for (int proba = 0; proba < 2; ++proba) {
+        SCOPED_TRACE(proba);
+        TfmED_ZMIANA *zmiana = nullptr;
+        QPointer<TfmED_dzialka> f = edytorWZmianie(zmiana);
+        ASSERT_FALSE(f.isNull());
+        const int kz = zmiana->KodZmianyFormularza();
+        OdpowiedzRat odpowiedz(ui::mrYesToAll);
+        zapiszWartosc(f, QStringLiteral("333333.33"));
+        EXPECT_EQ(odpowiedz.pokazane, 1);
+        EXPECT_EQ(tekst("select wartosc::text from M_DZIALKA where kod = 90001"), "333333.33");
+        EXPECT_EQ(oplata(91001), "3333.33/1");
+        EXPECT_EQ(tekst(dwaMiejsca), "91001:true 91003:true");
+        EXPECT_EQ(raty(91001), "2027:3 2030:3");
+        EXPECT_EQ(raty(91003), "2030:3");
+        zmiana->mmPORZClick();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(tekst(QStringLiteral("select stan from M_ZMIANA where kod = %1").arg(kz)), "11");
+        EXPECT_EQ(raty(91001) + "|" + raty(91003), przed);
+        EXPECT_EQ(tekst("select wartosc::text from M_DZIALKA where kod = 90001"), "100000.00");
+    }
+}
+
 // A person holding two rows of one parcel (demo parcel 93: person 96 leases
 // it by row 503, and holds it in usufruct by a row added): a double click on
 // either row of the editor's holder grid opens the holder list on that row,

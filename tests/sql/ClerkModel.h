@@ -49,12 +49,13 @@ inline const std::vector<TableInfo> &registerTables()
 {
     static const std::vector<TableInfo> t = {
         {"m_dzialka", {"numer", "pow", "kz", "kz1", "kz2"}, true},
-        {"m_podmiot", {"obiekt", "ul", "um", "grupa", "grupa_wybor", "kz", "kz1", "kz2"}, true},
+        {"m_podmiot", {"obiekt", "osoba", "ul", "um", "grupa", "grupa_wybor", "kz", "kz1", "kz2"}, true},
         {"m_dz_rgr", {"kd", "pow", "kz", "kz1", "kz2"}, true},
         {"m_uwagi", {"obiekt", "tresc", "kz", "kz1", "kz2"}, false},
         {"m_grupa", {"kgr", "osoba", "kz", "kz1", "kz2"}, false},
         {"m_dz_adr", {"kd", "ka", "kz", "kz1", "kz2"}, false},
         {"m_adres", {"ku", "nrd", "kz", "kz1"}, false},
+        {"m_osf", {"kz", "kz1", "kz2"}, false},
         {"m_dokument_obiekt", {"kdok", "obiekt", "obiekt_rodzaj", "podstawa", "kz", "kz1", "kz2"}, false},
         {"m_raty", {"kodp"}, false},
         {"m_dzierzawa", {"kodp"}, false},
@@ -70,15 +71,18 @@ inline const TableInfo &tableInfo(const std::string &name)
     throw std::runtime_error("no table " + name);
 }
 
-// Foreign keys among the tables: child table, column, parent table.
+// References among the tables: child table, column, parent table; by a
+// foreign key or, for a holder's parcel and person and a remark's parcel,
+// by a column alone.
 struct Reference {
     std::string table, column, parent;
 };
 inline const std::vector<Reference> &references()
 {
     static const std::vector<Reference> r = {
-        {"m_dz_rgr", "kd", "m_dzialka"}, {"m_dz_adr", "kd", "m_dzialka"}, {"m_dz_adr", "ka", "m_adres"},
-        {"m_raty", "kodp", "m_podmiot"}, {"m_dzierzawa", "kodp", "m_podmiot"},
+        {"m_dz_rgr", "kd", "m_dzialka"},   {"m_dz_adr", "kd", "m_dzialka"},    {"m_dz_adr", "ka", "m_adres"},
+        {"m_raty", "kodp", "m_podmiot"},   {"m_dzierzawa", "kodp", "m_podmiot"}, {"m_podmiot", "obiekt", "m_dzialka"},
+        {"m_uwagi", "obiekt", "m_dzialka"}, {"m_podmiot", "osoba", "m_osf"},
     };
     return r;
 }
@@ -275,8 +279,10 @@ public:
                 return refused(what + " is a row of open change " + *hk + " of another clerk");
             // In the change: kz2 the change, or kept by a close or a reopening
             // in it; kz kept, closing in it or reopening what it closed.
+            // (A table without kz2, an address: kz alone says it.)
             const bool reopened = oz == hk && !nz;
-            const bool inIt = (nz2 == hk || (nz2 == oz2 && (nz == hk || reopened))) && (nz == oz || nz == hk || reopened);
+            const bool inIt = (!tableInfo(table).has("kz2") || nz2 == hk || (nz2 == oz2 && (nz == hk || reopened)))
+                              && (nz == oz || nz == hk || reopened);
             if (!inIt)
                 return refused(what + " is a row of his open change " + *hk + ", written outside it");
             // A session that holds a change for a program writes only in it.
@@ -342,10 +348,11 @@ public:
         if (held != c)
             return heldElsewhere ? refused("change " + key + " is held by another session")
                                  : either("change " + key + " is held by no session");
+        // (Instalments and leases the change wrote itself go with it.)
         for (const char *table : {"m_raty", "m_dzierzawa"})
             for (const auto &[kod, r] : state_.at(table)) {
                 const Row *holder = row("m_podmiot", number(get(r, "kodp")));
-                if (holder && get(*holder, "kz1") == Value(key))
+                if (holder && get(*holder, "kz1") == Value(key) && !madeIn(table, kod, c))
                     return refused(std::string(table) + " " + std::to_string(kod) + " refers to holder "
                                    + *get(r, "kodp") + " made in change " + key);
             }
@@ -367,8 +374,18 @@ public:
     void abandon(int change)
     {
         const Register before = state_;
+        std::set<std::string> touched;
+        for (const Write &w : log_)
+            if (w.change == change && w.table == "m_grupa")
+                if (const Row *r = row("m_grupa", w.kod); r && get(*r, "kgr"))
+                    touched.insert(*get(*r, "kgr"));
+        const std::set<std::pair<int, int>> pairs = marriages(before, &touched);
         changes[change].state = 11;
         replay();
+        const std::set<std::pair<int, int>> left = marriages(state_);
+        for (const auto &p : pairs)
+            if (!left.count(p))
+                locks.erase(p);
         const Value key = keyOf(change);
         bool kept = false;
         for (Write &w : log_) {
@@ -406,6 +423,44 @@ public:
                 }
         }
         replay();
+    }
+    // The change whose write the row's last insert was, -1 none.
+    int writtenIn(const std::string &table, int kod) const
+    {
+        int c = -1;
+        for (const Write &w : log_)
+            if (w.table == table && w.kod == kod && w.kind == Kind::Insert)
+                c = w.change;
+        return c;
+    }
+    // Whether change c made the row (its insert is c's write).
+    bool madeIn(const std::string &table, int kod, int c) const
+    {
+        for (const Write &w : log_)
+            if (w.table == table && w.kod == kod && w.kind == Kind::Insert)
+                return w.change == c;
+        return false;
+    }
+    // The pairs' locks (a < b) of marriage saves: made by every save that
+    // committed, the pair it saved and the pair the marriage had; abandoning
+    // a change removes those of the marriages it made or changed whose pair
+    // no marriage has any more.
+    std::set<std::pair<int, int>> locks;
+    static std::pair<int, int> pairOf(int a, int b) { return {std::min(a, b), std::max(a, b)}; }
+    // The pairs of the marriages (two member rows, not a group entity's) of
+    // all keys; of the keys given, the pairs of any two member rows, as the
+    // abandonment gathers them.
+    static std::set<std::pair<int, int>> marriages(const Register &r, const std::set<std::string> *keys = nullptr)
+    {
+        std::map<std::string, std::vector<int>> members;
+        for (const auto &[kod, row] : r.at("m_grupa"))
+            if (const Value kgr = get(row, "kgr"); kgr && (keys ? keys->count(*kgr) > 0 : *kgr != "21"))
+                members[*kgr].push_back(number(get(row, "osoba")));
+        std::set<std::pair<int, int>> out;
+        for (const auto &[kgr, who] : members)
+            if (who.size() == 2)
+                out.insert(pairOf(who[0], who[1]));
+        return out;
     }
     // Keys of abandoned changes that no live change carries as well.
     std::set<int> abandonedKeys() const

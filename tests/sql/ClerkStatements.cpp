@@ -76,8 +76,12 @@ Action Statements::randomWrite(int k, int ofChange, bool second)
         return closeRow(k, ofChange);
     if (r < 78)
         return deleteRow(k, ofChange);
-    if (r < 86)
+    if (r < 82)
         return saveMarriage(k);
+    if (r < 85)
+        return savePerson(k);
+    if (r < 86)
+        return chance(50) ? writeAddress(k) : twoChanges(k);
     if (r < 89)
         return addressLink(k);
     if (r < 91)
@@ -205,7 +209,24 @@ Action Statements::insertRow(int k)
     const int change = actors_[k].change;
     const Value kz1 = key ? num(key) : Value();
     const Value kz2 = key && chance(50) ? num(key) : Value();
-    const Value parcel = num(1 + rand(4));
+    Value parcel = num(1 + rand(4));
+    // A holder or a remark now and then of a parcel an open change made, a
+    // holder of a person one made: references without a foreign key, which
+    // keep those rows when the change is abandoned.
+    Value person = num(11 + rand(4));
+    if (table == "m_podmiot" || table == "m_uwagi") {
+        std::vector<int> parcels, persons;
+        for (const auto &[kod, row] : model_.expected().at("m_dzialka"))
+            if (!model_.holders(row).empty() && !Model::get(row, "kz"))
+                parcels.push_back(kod);
+        for (const auto &[kod, row] : model_.expected().at("m_osf"))
+            if (!model_.holders(row).empty() && !Model::get(row, "kz"))
+                persons.push_back(kod);
+        if (!parcels.empty() && chance(40))
+            parcel = num(parcels[rand(static_cast<int>(parcels.size()))]);
+        if (!persons.empty() && chance(60))
+            person = num(persons[rand(static_cast<int>(persons.size()))]);
+    }
     Row values = {{"kz", Value()}, {"kz1", kz1}, {"kz2", kz2}};
     Row extra;
     char area[16];
@@ -219,7 +240,8 @@ Action Statements::insertRow(int k)
         values["ul"] = num(1);
         values["um"] = num(1 + rand(4));
         values["grupa_wybor"] = num(1);
-        extra = {{"osoba", num(11 + rand(4))}, {"rodzaj_osoby", num(4)}, {"kch", num(1)}};
+        values["osoba"] = person;
+        extra = {{"rodzaj_osoby", num(4)}, {"kch", num(1)}};
     } else if (table == "m_dz_rgr") {
         values["kd"] = parcel;
         values["pow"] = std::string(area);
@@ -250,6 +272,52 @@ Action Statements::insertRow(int k)
                 });
             },
             [this, k, values] { return model_.judgeInsert(clerkOf(k), actors_[k].change, values); }};
+}
+
+// A natural person saved as the person editor saves one: in the session's
+// change (kz1) when it holds one.
+Action Statements::savePerson(int k)
+{
+    const int key = openKeyOf(k);
+    const int change = actors_[k].change;
+    const Value kz1 = key ? num(key) : Value();
+    return {"select M_zapisz_osobaF(" + std::to_string(key) + ", 0, 1, 'Modelowy', 'Jan')",
+            [this, k, change, kz1](const Result &r) {
+                const int kod = std::stoi(*r.first());
+                record(k, [this, change, kz1, kod] {
+                    commitWrite(change, "m_osf", kod, Kind::Insert, {{"kz", Value()}, {"kz1", kz1}, {"kz2", Value()}});
+                });
+            },
+            [this, k, kz1] { return model_.judgeInsert(clerkOf(k), actors_[k].change, {{"kz1", kz1}}); }};
+}
+
+// An address's house number written as psql writes it: an address an open
+// change made (another clerk's, now and then) is that change's until it ends.
+Action Statements::writeAddress(int k)
+{
+    const Target t = pickRow("m_adres", chance(50) ? otherOpenChange(k) : actors_[k].change);
+    if (t.kod < 0)
+        return addressLink(k);
+    return updateRow(k, t, {{"nrd", std::to_string(1 + rand(40)) + "b"}});
+}
+
+// One statement stamping a row with two open changes of the clerk (the one
+// its session holds, if any, and another): never, whoever holds the row.
+Action Statements::twoChanges(int k)
+{
+    std::vector<int> open;
+    for (int c = 0; c < static_cast<int>(model_.changes.size()); ++c)
+        if (model_.changes[c].clerk == clerkOf(k) && model_.isOpen(c))
+            open.push_back(c);
+    const Target t = pickRow("m_uwagi", -1);
+    if (open.size() < 2 || t.kod < 0)
+        return writeContents(k, actors_[k].change >= 0, -1);
+    const int first = actors_[k].change >= 0 && model_.isOpen(actors_[k].change) ? actors_[k].change : open[0];
+    const int second = open[0] == first ? open[1] : open[0];
+    return {"update m_uwagi set tresc = 'dwie zmiany', kz2 = " + model_.keyOf(first) + ", kz = " + model_.keyOf(second)
+                + " where kod = " + std::to_string(t.kod) + " returning kod",
+            {},
+            [] { return refused("a row stamped with two open changes at once"); }};
 }
 
 // A usage group (land-register row) of a parcel the session's change made,
@@ -376,10 +444,12 @@ Action Statements::instalmentOrLease(int k, int holder)
                                   "where kod = " + h + " returning kod";
     return {sql,
             [this, k, table, h](const Result &r) {
+                // Written by a program holding an open change: that change's work.
+                const int holding = actors_[k].change;
                 for (const auto &row : r.rows) {
                     lastTarget_ = {table, std::stoi(*row[0])};
-                    record(k, [this, table, h, kod = std::stoi(*row[0])] {
-                        commitWrite(-1, table, kod, Kind::Insert, {{"kodp", h}});
+                    record(k, [this, holding, table, h, kod = std::stoi(*row[0])] {
+                        commitWrite(model_.isOpen(holding) ? holding : -1, table, kod, Kind::Insert, {{"kodp", h}});
                     });
                 }
             },
@@ -394,10 +464,21 @@ Action Statements::deleteInstalmentOrLease(int k)
         return instalmentOrLease(k);
     return {"delete from " + table + " where kod = " + std::to_string(t.kod) + " returning kod",
             [this, k, table](const Result &r) {
+                const int holding = actors_[k].change;
                 for (const auto &row : r.rows)
-                    record(k, [this, table, kod = std::stoi(*row[0])] { commitWrite(-1, table, kod, Kind::Delete, {}); });
+                    record(k, [this, holding, table, kod = std::stoi(*row[0])] {
+                        commitWrite(model_.isOpen(holding) ? holding : -1, table, kod, Kind::Delete, {});
+                    });
             },
-            [] { return succeeds(); }};
+            [this, k, table, kod = t.kod] {
+                // One an open change wrote is that change's: written only by
+                // a session that holds it.
+                const int c = model_.writtenIn(table, kod);
+                const int held = model_.isOpen(actors_[k].change) ? actors_[k].change : -1;
+                if (c >= 0 && model_.isOpen(c) && c != held)
+                    return refused(table + " " + std::to_string(kod) + " is a row of open change " + model_.keyOf(c));
+                return succeeds();
+            }};
 }
 
 // Closing as the editors do: in a change kz and kz2 get it (a row the change
@@ -493,8 +574,9 @@ Action Statements::saveMarriage(int k)
                                 + ", 0, 0, " + std::to_string(asked) + "); select kod, osoba from m_grupa where kgr = "
                                   "currval('seq_osoba')::integer order by kod";
         return {sql,
-                [this, k, savedIn](const Result &r) {
+                [this, k, savedIn, of1, of2](const Result &r) {
                     const int kgr = std::stoi(*r.first()), key = savedIn();
+                    record(k, [this, of1, of2] { model_.locks.insert(Model::pairOf(of1, of2)); });
                     for (size_t i = 1; i < r.rows.size(); ++i)
                         record(k, [this, key, kgr, kod = std::stoi(*r.rows[i][0]), osoba = r.rows[i][1]] {
                             commitWrite(key > 1 ? model_.changeOfKey(key) : -1, "m_grupa", kod, Kind::Insert,
@@ -521,6 +603,12 @@ Action Statements::saveMarriage(int k)
             [this, k, savedIn, written, of1, of2, kod1, kod2](const Result &) {
                 const int key = savedIn();
                 record(k, [this, key, written, of1, of2, kod1, kod2] {
+                    // The pair it had and the pair it gets, locked by the save.
+                    const Row *r1 = model_.row("m_grupa", kod1), *r2 = model_.row("m_grupa", kod2);
+                    if (r1 && r2)
+                        model_.locks.insert(Model::pairOf(Model::number(Model::get(*r1, "osoba")),
+                                                          Model::number(Model::get(*r2, "osoba"))));
+                    model_.locks.insert(Model::pairOf(of1, of2));
                     for (const auto &[kod, person] : {std::pair{kod1, of1}, std::pair{kod2, of2}}) {
                         const Row *row = model_.row("m_grupa", kod);
                         if (!row || Model::get(*row, "osoba") == num(person))

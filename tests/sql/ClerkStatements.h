@@ -68,6 +68,9 @@ protected:
     // second: sent while another session's transaction is open.
     Action randomWrite(int k, int ofChange, bool second = false);
     Action addressLink(int k);
+    Action savePerson(int k);
+    Action writeAddress(int k);
+    Action twoChanges(int k);
     Action linkDocument(int k);
     Action instalmentOrLease(int k, int holder = -1);
     Action deleteInstalmentOrLease(int k);

@@ -58,6 +58,8 @@ Walk::Walk(Options o, const platform::db::ConnectionParams &owner,
     // beside it) too, with a change of its own.
     actors_.push_back({0, std::make_unique<Session>(clerks[0], kClerkSettings), -1, {}});
     model_.setBase(readRegister());
+    for (const auto &row : owner_.run("select osoba1, osoba2 from malzenstwo_blokada").rows)
+        model_.locks.insert({std::stoi(*row[0]), std::stoi(*row[1])});
 }
 
 std::string Walk::run()
@@ -360,6 +362,18 @@ void Walk::heldTransaction()
         const Result r = sy.take();
         if (killedSecond) {
             note(who(y) + ": " + (r.ok ? "ran" : "ended: " + r.message));
+            // An abandonment killed while it waited may have run before the
+            // kill came: either is right, and the model takes what the server did.
+            if (const auto at = b.sql.find("M_porzuc_zmiane("); at != std::string::npos) {
+                const std::string key = b.sql.substr(at + 16, b.sql.find(')', at) - at - 16);
+                const int c = model_.changeOfKey(std::stoi(key));
+                if (model_.isOpen(c) && owner_.run("select stan from M_ZMIANA where kod = " + key).first() == Value("11")) {
+                    note("change " + key + " was abandoned before the kill");
+                    model_.abandon(c);
+                    if (actors_[y].change == c)
+                        actors_[y].change = -1;
+                }
+            }
             reconnect(y);
             return;
         }
@@ -538,6 +552,19 @@ void Walk::verify()
         }
     }
     history_ = std::move(now);
+
+    // The pairs' locks of marriage saves, as the model keeps them.
+    std::set<std::pair<int, int>> locks;
+    for (const auto &row : owner_.run("select osoba1, osoba2 from malzenstwo_blokada").rows)
+        locks.insert({std::stoi(*row[0]), std::stoi(*row[1])});
+    for (const auto &p : locks)
+        if (!model_.locks.count(p))
+            return fail("register", "the lock of the pair " + std::to_string(p.first) + ", " + std::to_string(p.second)
+                                        + " stays, though no save that stays made it or no marriage has the pair");
+    for (const auto &p : model_.locks)
+        if (!locks.count(p))
+            return fail("register", "the lock of the pair " + std::to_string(p.first) + ", " + std::to_string(p.second)
+                                        + " is gone");
 }
 
 // A refusal must be a clerk's message: Polish, not the server's own words

@@ -4,6 +4,7 @@
 // rows; nothing is left stamped with it, earlier history stays and another
 // clerk's work beside it is kept whole.
 #include "platform/db/Connection.h"
+#include "tests/sql/ClerkSession.h"
 #include "tests/sql/SqlHelpers.h"
 #include "tests/support/TestDatabase.h"
 
@@ -61,6 +62,34 @@ QString stampedWith(Connection &owner, int kz)
                                   "where a.attrelid = c.oid and a.attname in ('kz', 'kz1', 'kz2') "
                                   "and not a.attisdropped)) x where x.n not like '% 0'")
                           .arg(kz))
+        .toString();
+}
+
+// Rows that refer to a row no longer there, by each reference the register
+// keeps without a foreign key (written out here, not read from the schema's
+// own description of them).
+QString dangling(Connection &owner)
+{
+    return valueOf(owner, R"(
+with osoby as (select kod from m_osf union select kod from m_osp union select kgr from m_grupa)
+select string_agg(x.w, ', ' order by x.w) from (
+  select 'm_podmiot.osoba ' || r.kod as w from m_podmiot r where r.osoba not in (select kod from osoby)
+  union all select 'm_podmiot.obiekt ' || r.kod from m_podmiot r
+   where r.rodzaj_obiekt = 1 and not exists (select 1 from m_dzialka d where d.kod = r.obiekt)
+  union all select 'm_grupa.osoba ' || r.kod from m_grupa r where r.osoba not in (select kod from osoby)
+  union all select 'm_uwagi.obiekt ' || r.kod from m_uwagi r
+   where r.rodzaj = 236 and r.obiekt not in (select kod from osoby)
+      or r.rodzaj in (0, 1, 10) and not exists (select 1 from m_dzialka d where d.kod = r.obiekt)
+  union all select 'm_raty ' || r.kod from m_raty r
+   where r.kod_osoba not in (select kod from osoby) or not exists (select 1 from m_dzialka d where d.kod = r.kodd)
+  union all select 'm_dzierzawa ' || r.kod from m_dzierzawa r
+   where r.kod_osoba not in (select kod from osoby)
+      or not exists (select 1 from m_dzialka d where d.kod = r.kod_dzialka)
+  union all select 'malzenstwo_blokada ' || r.osoba1 || '-' || r.osoba2 from malzenstwo_blokada r
+   where r.osoba1 not in (select kod from m_osf) or r.osoba2 not in (select kod from m_osf)
+  union all select 'm_slownik_unik_elem ' || r.kod from m_slownik_unik_elem r where r.osoba not in (select kod from osoby)
+  union all select 'ka ' || r.kod from (select kod, ka from m_osf union all select kod, ka from m_osp) r
+   where r.ka <> 0 and not exists (select 1 from m_adres a where a.kod = r.ka)) x)")
         .toString();
 }
 
@@ -191,6 +220,23 @@ TEST_F(ChangeAbandon, EveryRowComesBackAsTheChangeFoundIt)
              exec(*a, QString("update M_DOKUMENT_OBIEKT set kz = %1 where kod = %2")
                           .arg(kz).arg(wolny("M_DOKUMENT_OBIEKT")));
          }},
+        // Instalments and a lease of a holder that was there before, written
+        // by the program holding the change: rows without change stamps.
+        {"instalments and a lease of an existing holder",
+         [&](int) {
+             const int p = wolny("M_PODMIOT", "rodzaj_obiekt = 1 and exists (select 1 from M_RATY r where r.kodp = m.kod)");
+             const QString holder = QString("(select osoba from M_PODMIOT where kod = %1), "
+                                            "(select obiekt from M_PODMIOT where kod = %1)").arg(p);
+             exec(*a, QString("update M_RATY set kwota_brutto = kwota_brutto + 1 where kodp = %1").arg(p));
+             for (int rok = 2031; rok <= 2033; ++rok)
+                 exec(*a, QString("select M_InsertOrUpdateRaty(%1, 1, 1, 100.5, %2, 2031, %3)")
+                              .arg(holder).arg(rok).arg(p));
+             exec(*a, QString("insert into M_DZIERZAWA (kod_dzialka, kod_osoba, kodp) select obiekt, osoba, kod "
+                              "from M_PODMIOT where kod = %1").arg(p));
+             exec(*a, QString("delete from M_DZIERZAWA where kod = (select min(kod) from M_DZIERZAWA where kodp <> %1 "
+                              "and not exists (select 1 from M_PODMIOT x where x.oplata_dzierzawna = M_DZIERZAWA.kod))")
+                          .arg(p));
+         }},
         // Two persons made in the change married by the editor, which passes
         // kz 1: the marriage and its pair lock go with the persons.
         {"marriage of persons made in it",
@@ -204,6 +250,67 @@ TEST_F(ChangeAbandon, EveryRowComesBackAsTheChangeFoundIt)
     };
     for (const Case &c : cases)
         abandonsToTheStateBefore(c.name, c.work);
+}
+
+// Rows made in the change that rows staying refer to by a column without a
+// foreign key (a person, an object by its kind): kept as made outside any
+// change, nothing left pointing at a row that is gone; rows nothing refers to
+// go, and with them their pair's lock.
+TEST_F(ChangeAbandon, RowsItMadeThatRowsStayingReferToAreKept)
+{
+    const QString osobaFizyczna = "(select min(kod) from M_SLOWNIK where typ = 12 and kodSIT = 0)";
+    struct Case {
+        const char *name;
+        std::function<void(int, int, int, int)> refer; // the change, its two persons, its parcel
+        bool kept;
+    };
+    const Case cases[] = {
+        {"married by another clerk",
+         [&](int, int p1, int p2, int) {
+             exec(*b, QString("select M_zapisz_malzenstwo(0, %1, %2, 0, 0, %3)").arg(p1).arg(p2).arg(zmianaB));
+         },
+         true},
+        {"another clerk's holder of its parcel and person",
+         [&](int, int p1, int, int d) {
+             exec(*b, QString("insert into M_PODMIOT (obiekt, rodzaj_obiekt, osoba, rodzaj_osoby, ul, um, kz1) "
+                              "values (%1, 1, %2, %3, 1, 1, %4)").arg(d).arg(p1).arg(osobaFizyczna).arg(zmianaB));
+         },
+         true},
+        {"its clerk's holder moved onto its parcel outside any change",
+         [&](int, int, int, int d) {
+             exec(*a2, QString("update M_PODMIOT set obiekt = %1 where kod = %2")
+                           .arg(d).arg(wolny("M_PODMIOT", "rodzaj_obiekt = 1")));
+         },
+         true},
+        {"a remark on its person outside any change",
+         [&](int, int, int p2, int) {
+             exec(*a2, QString("insert into M_UWAGI (rodzaj, obiekt, tresc) values (236, %1, 'uwaga')").arg(p2));
+         },
+         true},
+        {"married in it, referred to by nothing else",
+         [&](int kz, int p1, int p2, int) {
+             exec(*a, QString("select M_zapisz_malzenstwo(0, %1, %2, 0, 0, %3)").arg(p1).arg(p2).arg(kz));
+         },
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int kz = open(*a);
+        const int p1 = intOf(*a, QString("select M_zapisz_osobaF(%1, 0, 1, 'Zostający', 'Jan')").arg(kz));
+        const int p2 = intOf(*a, QString("select M_zapisz_osobaF(%1, 0, 0, 'Zostająca', 'Anna')").arg(kz));
+        const int d = intOf(*a, QString("insert into M_DZIALKA (ko, n1, numer, pow, kz1) select ko, 996, '996', 1, %1 "
+                                        "from M_DZIALKA where kod = %2 returning kod").arg(kz).arg(wolny("M_DZIALKA")));
+        c.refer(kz, p1, p2, d);
+        EXPECT_EQ(errorOf(*a, QString("select M_porzuc_zmiane(%1)").arg(kz)).toStdString(), "");
+        EXPECT_EQ(dangling(owner).toStdString(), "");
+        EXPECT_EQ(stampedWith(owner, kz).toStdString(), "");
+        EXPECT_EQ(intOf(owner, QString("select (select count(*) from M_OSF where kod in (%1, %2) and kz1 = 1) + "
+                                       "(select count(*) from M_DZIALKA where kod = %3 and kz1 = 1)")
+                                   .arg(p1).arg(p2).arg(d)) > 0,
+                  c.kept);
+        EXPECT_EQ(intOf(owner, QString("select count(*) from malzenstwo_blokada where %1 in (osoba1, osoba2)").arg(p1)) > 0,
+                  c.kept && intOf(owner, QString("select count(*) from M_GRUPA where osoba = %1").arg(p1)) > 0);
+    }
 }
 
 // Rows of tables that carry no change stamps refer to a row the change made:
@@ -234,7 +341,8 @@ TEST_F(ChangeAbandon, RowsOutsideTheChangeReferringToItsRowsRefuseIt)
                                         "kz1) values (%1, 1, %2, (select min(kod) from M_SLOWNIK where typ = 12 and "
                                         "kodSIT = 0), 1, 1, %3) returning kod")
                                     .arg(d).arg(osoba).arg(kz));
-        const int r = intOf(*a, c.insert.arg(p).arg(osoba).arg(d));
+        // Written outside the change: by the clerk's session holding none.
+        const int r = intOf(*a2, c.insert.arg(p).arg(osoba).arg(d));
         const auto before = registerState(owner);
         EXPECT_EQ(errorOf(*a, QString("select M_porzuc_zmiane(%1)").arg(kz)),
                   QString("Zmiany %1 nie można porzucić: do wierszy w niej utworzonych odnoszą się wiersze spoza "
@@ -249,10 +357,34 @@ TEST_F(ChangeAbandon, RowsOutsideTheChangeReferringToItsRowsRefuseIt)
                                .toString()));
         expectSameState(before, registerState(owner), c.name);
         EXPECT_EQ(intOf(owner, QString("select stan from M_ZMIANA where kod = %1").arg(kz)), 1);
-        exec(*a, QString("delete from %1 where kod = %2").arg(c.table).arg(r));
+        exec(*a2, QString("delete from %1 where kod = %2").arg(c.table).arg(r));
         EXPECT_EQ(errorOf(*a, QString("select M_porzuc_zmiane(%1)").arg(kz)).toStdString(), "");
         EXPECT_EQ(intOf(owner, QString("select count(*) from M_PODMIOT where kod = %1").arg(p)), 0);
     }
+}
+
+// Refused over every row in the way, of every table, by a foreign key or not:
+// an instalment and a lease written outside the change for its person.
+TEST_F(ChangeAbandon, TheRefusalNamesEveryRowInTheWay)
+{
+    const int kz = open(*a);
+    const int osoba = intOf(*a, QString("select M_zapisz_osobaF(%1, 0, 1, 'Dłużnik', 'Jan')").arg(kz));
+    const int p = wolny("M_PODMIOT", "rodzaj_obiekt = 1");
+    const int d = intOf(owner, QString("select obiekt from M_PODMIOT where kod = %1").arg(p));
+    const int r = intOf(*a2, QString("insert into M_RATY (kod_osoba, kodd, kodp, rata_za_rok, rok_oplaty) values "
+                                     "(%1, %2, %3, 2024, 2024) returning kod").arg(osoba).arg(d).arg(p));
+    const int l = intOf(*a2, QString("insert into M_DZIERZAWA (kod_dzialka, kod_osoba, kodp) values (%1, %2, %3) "
+                                     "returning kod").arg(d).arg(osoba).arg(p));
+    const auto before = registerState(owner);
+    const QString odmowa = errorOf(*a, QString("select M_porzuc_zmiane(%1)").arg(kz));
+    EXPECT_TRUE(odmowa.contains(QString("raty (kod %1) odnoszą się do: osoba fizyczna nr %2").arg(r).arg(osoba)))
+        << odmowa.toStdString();
+    EXPECT_TRUE(odmowa.contains(QString("dzierżawy (kod %1) odnoszą się do: osoba fizyczna nr %2").arg(l).arg(osoba)))
+        << odmowa.toStdString();
+    expectSameState(before, registerState(owner), "refused");
+    exec(*a2, QString("delete from M_RATY where kod = %1; delete from M_DZIERZAWA where kod = %2").arg(r).arg(l));
+    EXPECT_EQ(errorOf(*a, QString("select M_porzuc_zmiane(%1)").arg(kz)).toStdString(), "");
+    EXPECT_EQ(intOf(owner, QString("select count(*) from M_OSF where kod = %1").arg(osoba)), 0);
 }
 
 // A row the change removed whose parcel another clerk removed since, outside
@@ -270,6 +402,35 @@ TEST_F(ChangeAbandon, ARowItRemovedWhoseParcelWentSinceStaysGone)
     EXPECT_EQ(intOf(owner, QString("select (select count(*) from M_DZ_RGR where kod = %1) + "
                                    "(select count(*) from M_DZIALKA where kod = %2)").arg(r).arg(p)),
               0);
+    EXPECT_EQ(stampedWith(owner, kz).toStdString(), "");
+}
+
+// An address M_kod_adresu hands out stays while the save that asked for it
+// runs: the abandonment of the change that made it waits for that save and
+// then finds the address in use, and the save's link is stored.
+TEST_F(ChangeAbandon, AnAddressHandedOutStaysForTheSaveThatAskedForIt)
+{
+    const int kz = intOf(*a2, "insert into M_ZMIANA (stan, opis) values (1, 'adres') returning kod");
+    const int ulica = intOf(owner, "select min(kod) from M_ULICA");
+    const QString adres = QString("select M_kod_adresu(%1, '978', '00-978'%2)").arg(ulica);
+    const int x = intOf(*a2, adres.arg(QString(", %1").arg(kz)));
+    exec(*a2, QString("insert into M_DZ_ADR (kd, ka, kz1) values (%1, %2, %3)").arg(wolny("M_DZIALKA")).arg(x).arg(kz));
+
+    clerkmodel::Session zapis(clerk("zp_urzednik_b"));
+    clerkmodel::Session porzucenie(clerk("zp_urzednik_a"));
+    ASSERT_TRUE(zapis.run("begin").ok);
+    EXPECT_EQ(zapis.run(adres.arg("").toStdString()).first(), std::to_string(x));
+    porzucenie.send(QString("select M_porzuc_zmiane(%1)").arg(kz).toStdString());
+    EXPECT_FALSE(porzucenie.ready(500));
+    const auto link = zapis.run(QString("insert into M_DZ_ADR (kd, ka) values (%1, %2)")
+                                    .arg(wolny("M_DZIALKA")).arg(x).toStdString());
+    EXPECT_TRUE(link.ok) << link.message;
+    EXPECT_TRUE(zapis.run("commit").ok);
+    const auto wynik = porzucenie.take();
+    EXPECT_TRUE(wynik.ok) << wynik.message;
+    EXPECT_EQ(intOf(owner, QString("select count(*) from M_DZ_ADR d join M_ADRES a on a.kod = d.ka where a.kod = %1 "
+                                   "and a.kz1 = 1").arg(x)),
+              1);
     EXPECT_EQ(stampedWith(owner, kz).toStdString(), "");
 }
 

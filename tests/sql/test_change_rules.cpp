@@ -180,6 +180,103 @@ TEST_F(ChangeRules, AbandoningWaitsForAWriteInTheChangeStillInProgress)
     EXPECT_EQ(intOf(owner, QString("select stan from M_ZMIANA where kod = %1").arg(zmianaA)), 11);
 }
 
+// Ending a change waits for its saves still in progress, as abandoning does:
+// a program's update of a row already in the change, or its delete of a row
+// of no change, commits before the end, and nothing of the change is left
+// kept for an abandonment that can no longer come.
+TEST_F(ChangeRules, EndingAChangeWaitsForItsSavesInFlight)
+{
+    for (const char *zapis : {"update M_DZIALKA set numer = numer || 'x' where kod = %1", "delete from M_UWAGI where kod = %1"}) {
+        SCOPED_TRACE(zapis);
+        const int kz = intOf(*a, "insert into M_ZMIANA (stan, opis) values (1, 'konczona') returning kod");
+        const bool usuwa = QString(zapis).startsWith("delete");
+        const int wiersz = usuwa ? intOf(owner, "select max(kod) from M_UWAGI m where kz is null and not exists (select 1 "
+                                                "from M_ZMIANA z where z.stan in (0, 1) and z.kod in (m.kz1, m.kz2))")
+                                 : intOf(owner, QString("select min(kod) from M_DZIALKA m where kz is null and kod <> %1 "
+                                                        "and kz2 is distinct from %2 and not exists (select 1 from M_ZMIANA z "
+                                                        "where z.stan in (0, 1) and z.kod in (m.kz1, m.kz2))")
+                                                    .arg(dzialkaA).arg(zmianaA));
+        // The parcel already in the change; the remark no change's, kept whole by the delete.
+        if (!usuwa)
+            exec(*a, QString("update M_DZIALKA set kz2 = %1 where kod = %2").arg(kz).arg(wiersz));
+        const QString przed = valueOf(owner, QString("select count(*) || numer from M_DZIALKA where kod = %1 group by numer")
+                                                 .arg(wiersz)).toString();
+        testsupport::DrugiUrzednik program(kto("zr_urzednik_a"), [&](Connection &c) {
+            exec(c, QString("select M_trzymaj_zmiane(%1)").arg(kz));
+            exec(c, QString(zapis).arg(wiersz));
+        });
+        program.czekajNaZapis();
+        exec(*a, QString("update M_ZMIANA set stan = 2 where kod = %1").arg(kz));
+        // Seen at once: the save committed before the end.
+        if (usuwa)
+            EXPECT_EQ(intOf(owner, QString("select count(*) from M_UWAGI where kod = %1").arg(wiersz)), 0);
+        else
+            EXPECT_EQ(valueOf(owner, QString("select count(*) || numer from M_DZIALKA where kod = %1 group by numer")
+                                         .arg(wiersz)).toString(),
+                      przed + "x");
+        program.zakoncz();
+        EXPECT_EQ(program.blad(), "");
+        EXPECT_EQ(intOf(owner, QString("select count(*) from zmiana_stemple where zmiana = %1").arg(kz)), 0);
+    }
+}
+
+// A row carries one open change at a time, whatever one statement sets: a
+// remark stamped with two open changes of one clerk is refused in Polish.
+TEST_F(ChangeRules, ARowCarriesOneOpenChangeAtATime)
+{
+    const int druga = intOf(*a, "insert into M_ZMIANA (stan, opis) values (1, 'A2') returning kod");
+    const int uwaga = intOf(owner, "select min(kod) from M_UWAGI m where kz is null and not exists (select 1 from "
+                                   "M_ZMIANA z where z.stan in (0, 1) and z.kod in (m.kz1, m.kz2))");
+    EXPECT_EQ(tried(*a, QString("update M_UWAGI set tresc = 'w A', kz2 = %1, kz = %2 where kod = %3")
+                            .arg(zmianaA).arg(druga).arg(uwaga)).toStdString(),
+              QString("Wiersz (uwaga nr %1) oznaczono naraz otwartymi zmianami %2 i %3: wiersz należy do jednej "
+                      "zmiany naraz. Zapisz go w jednej z nich.").arg(uwaga).arg(zmianaA).arg(druga).toStdString());
+    // Closed in one change: one change.
+    EXPECT_EQ(tried(*a, QString("update M_UWAGI set kz2 = %1, kz = %1 where kod = %2").arg(zmianaA).arg(uwaga))
+                  .toStdString(),
+              "");
+}
+
+// Tables with only some of the stamps (an address M_kod_adresu made, a row of
+// the usage-group dictionary) are kept off for other clerks as the register
+// tables are, while the change is open.
+TEST_F(ChangeRules, TablesWithSomeStampsAreGuardedToo)
+{
+    auto aS = polacz("zr_urzednik_a", {"m_przeglad", "m_zmiana", "m_slowniki"});
+    auto bS = polacz("zr_urzednik_b", {"m_przeglad", "m_zmiana", "m_slowniki"});
+    const int adres = intOf(*a, QString("select M_kod_adresu((select min(kod) from M_ULICA), '979', '00-979', %1)")
+                                    .arg(zmianaA));
+    const int rgr = intOf(owner, "select min(kod) from M_SLOWNIK_RGR");
+    exec(*aS, QString("update M_SLOWNIK_RGR set wartosc = coalesce(wartosc, 0) + 1, kz2 = %1 where kod = %2")
+                  .arg(zmianaA).arg(rgr));
+    const QString ad = QString::number(adres), r = QString::number(rgr), zb = QString::number(zmianaB);
+    struct Case {
+        Connection *kto;
+        QString sql;
+        QString wiersz; // refused, naming this row; empty: runs
+    };
+    const Case cases[] = {
+        {bS.get(), "update M_ADRES set nrd = '979b' where kod = " + ad, "adres nr " + ad},
+        {bS.get(), "update M_ADRES set nrd = '979b', kz = " + zb + " where kod = " + ad, "adres nr " + ad},
+        {bS.get(), "delete from M_ADRES where kod = " + ad, "adres nr " + ad},
+        {bS.get(), "update M_SLOWNIK_RGR set opis = opis || 'b' where kod = " + r, "grupa użytkowa w słowniku nr " + r},
+        {bS.get(), "update M_SLOWNIK_RGR set wartosc = 7, kz2 = " + zb + " where kod = " + r,
+         "grupa użytkowa w słowniku nr " + r},
+        {aS.get(), "update M_SLOWNIK_RGR set opis = opis || 'a', kz2 = " + QString::number(zmianaA) + " where kod = " + r, ""},
+        {a.get(), "update M_ADRES set nrd = '979a' where kod = " + ad, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql.toStdString());
+        const QString blad = tried(*c.kto, c.sql);
+        if (c.wiersz.isEmpty())
+            EXPECT_EQ(blad.toStdString(), "");
+        else
+            EXPECT_EQ(blad.toStdString(), QString("Wiersze należą do otwartej zmiany: %1 — zmiana %2 operatora zr_urzednik_a. Do jej "
+                                    "końca zmienia je, zamyka lub usuwa tylko jej operator w tej zmianie; zapisz to po "
+                                    "zakończeniu lub porzuceniu tamtej zmiany.").arg(c.wiersz).arg(zmianaA).toStdString());
+    }
+}
+
 // Open (0, 1) -> ended (2) by its clerk; -> abandoned (11) only by its
 // abandonment, which undoes it; nothing leaves ended or abandoned.
 TEST_F(ChangeRules, AChangesStateMovesOnlyAlongTheProgramsPaths)

@@ -64,7 +64,13 @@ public:
     // ROLVANA_MODEL_COLLATION (the suite's second run: pl_PL.UTF-8) walks on a
     // database of that collation, where names sort otherwise than in C.
     static QString collation() { return qEnvironmentVariable("ROLVANA_MODEL_COLLATION"); }
-    static QString databaseName() { return collation().isEmpty() ? "t_sql_clerk_model" : "t_sql_clerk_model_coll"; }
+    // ROLVANA_MODEL_DATABASE: a database of its own, for walks run side by side.
+    static QString databaseName()
+    {
+        if (const QString own = qEnvironmentVariable("ROLVANA_MODEL_DATABASE"); !own.isEmpty())
+            return own;
+        return collation().isEmpty() ? "t_sql_clerk_model" : "t_sql_clerk_model_coll";
+    }
     static void prepareDatabase() { sql(kFixture); }
 
 protected:
