@@ -26,6 +26,8 @@ select public.db_table_right('zapis_blokada', 'brak');
 -- order is taken when free; while another save holds it, it is tried again
 -- for a short while, never waited for, and then the save is refused as a
 -- serialization failure in Polish: the program tries the save once more.
+-- (Only two saves creating the row of one new key at the same moment may
+-- still meet in a deadlock, which the server breaks and the program retries.)
 create or replace function public.zapis_zablokuj(rodzaj text, klucz text) returns void
   language plpgsql security definer set search_path = public, pg_temp as $$
 declare
@@ -33,10 +35,11 @@ declare
   v_klucz constant text := klucz;
   v_ten constant text := v_rodzaj || pg_catalog.chr(1) || v_klucz;
   v_ostatni constant text := pg_catalog.current_setting('rolvana.zapis_ostatni', true);
+  v_czekanie constant text := pg_catalog.current_setting('lock_timeout');
 begin
-  insert into public.zapis_blokada (rodzaj, klucz) values (v_rodzaj, v_klucz)
-  on conflict do nothing;
   if coalesce(v_ostatni, '') = '' or v_ten collate "C" > v_ostatni collate "C" then
+    insert into public.zapis_blokada (rodzaj, klucz) values (v_rodzaj, v_klucz)
+    on conflict do nothing;
     perform 1 from public.zapis_blokada b
      where b.rodzaj = v_rodzaj and b.klucz = v_klucz
        for update of b;
@@ -44,13 +47,23 @@ begin
     perform pg_catalog.set_config('rolvana.zapis_ostatni', v_ten, true);
     return;
   end if;
+  -- Out of order: the row's lock is never waited for (not even for a
+  -- moment: the server would count that moment into a deadlock), nor a row
+  -- another save is still creating longer than a moment.
   for proba in 1 .. 100 loop
     begin
+      if not exists (select 1 from public.zapis_blokada b where b.rodzaj = v_rodzaj and b.klucz = v_klucz) then
+        perform pg_catalog.set_config('lock_timeout', '10ms', true);
+        insert into public.zapis_blokada (rodzaj, klucz) values (v_rodzaj, v_klucz)
+        on conflict do nothing;
+        perform pg_catalog.set_config('lock_timeout', v_czekanie, true);
+      end if;
       perform 1 from public.zapis_blokada b
        where b.rodzaj = v_rodzaj and b.klucz = v_klucz
          for update of b nowait;
       return;
     exception when lock_not_available then
+      -- The block's setting went with it.
       perform pg_catalog.pg_sleep(0.02);
     end;
   end loop;

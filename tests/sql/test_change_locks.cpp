@@ -5,10 +5,14 @@
 // opener's saves, end and abandonment complete while he keeps his
 // transaction open; a wait would end in the opener's lock time-out.
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "tests/sql/ClerkSession.h"
 #include "tests/sql/SqlHelpers.h"
 #include "tests/support/TestDatabase.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -163,6 +167,96 @@ TEST_F(ChangeLocks, theHoldingKeyTakenByAnotherNeitherHoldsNorStallsTheChange)
     EXPECT_EQ(errorOf(a2, QString("select M_porzuc_zmiane(%1)").arg(porzucana)).toStdString(), "");
     b->rollbackTrans();
     exec(*b, "select pg_advisory_unlock_all()");
+}
+
+// Where two clerks' sessions meet, through the program's own connection:
+// a wait for a lock another holds ends after the program's wait with the
+// holder named (operator, since when); a statement the server broke out of
+// a deadlock is run again once and goes through; every database ends a
+// session left idle inside a transaction.
+TEST_F(ChangeLocks, ALockWaitNamesItsHolderAndADeadlockIsTriedAgain)
+{
+    Connection program;
+    program.setParams(testsupport::createOperator(databaseName(), "zl_urzednik_a", "Haslo-zl_urzednik_a",
+                                                  {"m_przeglad", "m_zmiana"}));
+    program.open();
+    EXPECT_EQ(sqltest::valueOf(program, "select current_setting('lock_timeout')").toString().toStdString(),
+              QString("%1s").arg(platform::db::lockWaitSeconds()).toStdString());
+    EXPECT_EQ(sqltest::valueOf(program, "select current_setting('idle_in_transaction_session_timeout')")
+                  .toString()
+                  .toStdString(),
+              "10min");
+
+    const int druga = intOf(owner, QString("select min(kod) from M_DZIALKA where kz is null and kod > %1").arg(dzialka));
+    b->beginTrans();
+    exec(*b, QString("update M_DZIALKA set karta_inw = 'B' where kod = %1").arg(dzialka));
+    const QString blad = errorOf(program, QString("update M_DZIALKA set karta_inw = 'A' where kod = %1").arg(dzialka));
+    const QString odKiedy = sqltest::valueOf(owner, QString("select to_char(xact_start, 'HH24:MI:SS') from "
+                                                            "pg_stat_activity where usename = 'zl_urzednik_b' "
+                                                            "and xact_start is not null"))
+                                .toString();
+    EXPECT_TRUE(blad.startsWith("Zapis czekał ponad 5 s na dane, które trzyma inna sesja: operator zl_urzednik_b "
+                                "(transakcja od " + odKiedy + ", sesja "))
+        << blad.toStdString();
+    b->rollbackTrans();
+
+    // B holds the second parcel; the program's statement locks the first and
+    // waits for it; B then asks for the first: the server breaks the circle
+    // by ending the program's statement, which the program runs again.
+    clerkmodel::Session drugi(admin());
+    ASSERT_TRUE(drugi.run(QString("begin; select 1 from M_DZIALKA where kod = %1 for update").arg(druga).toStdString()).ok);
+    std::string wynik = "?";
+    std::thread watek([&] {
+        try {
+            Connection c;
+            c.setParams(program.params());
+            c.open();
+            exec(c, QString("select count(*) from (select 1 from M_DZIALKA where kod in (%1, %2) "
+                            "order by kod for update) x").arg(dzialka).arg(druga));
+            wynik.clear();
+        } catch (const platform::db::DbError &e) {
+            wynik = e.message().toStdString();
+        }
+    });
+    bool czeka = false;
+    for (int i = 0; i < 200 && !czeka; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        czeka = intOf(owner, "select count(*) from pg_stat_activity where usename = 'zl_urzednik_a' "
+                             "and wait_event_type = 'Lock'") == 1;
+    }
+    EXPECT_TRUE(czeka);
+    drugi.send(QString("select 1 from M_DZIALKA where kod = %1 for update").arg(dzialka).toStdString());
+    const clerkmodel::Result r = drugi.take();
+    EXPECT_TRUE(r.ok) << r.sqlstate << " " << r.message;
+    drugi.run("commit");
+    watek.join();
+    EXPECT_EQ(wynik, "");
+}
+
+// Two saves that take the locks of two streets' addresses in opposite
+// orders: the one that would wait out of the one order is refused in Polish
+// (the program tries it once more), the other goes through; no deadlock.
+TEST_F(ChangeLocks, SavesTakeStreetLocksInOneOrder)
+{
+    const auto urzednik = [&](const char *login) {
+        return testsupport::createOperator(databaseName(), login, QStringLiteral("Haslo-%1").arg(login),
+                                           {"m_przeglad", "m_zmiana"});
+    };
+    clerkmodel::Session pierwszy(urzednik("zl_urzednik_a"), "set lock_timeout = '20s'");
+    clerkmodel::Session drugi(urzednik("zl_urzednik_b"), "set lock_timeout = '20s'");
+    // Streets whose addresses were saved before.
+    ASSERT_TRUE(pierwszy.run("select adres_zablokuj(1), adres_zablokuj(2)").ok);
+    ASSERT_TRUE(pierwszy.run("begin; select adres_zablokuj(2)").ok);
+    ASSERT_TRUE(drugi.run("begin; select adres_zablokuj(1)").ok);
+    pierwszy.send("select adres_zablokuj(1)");
+    drugi.send("select adres_zablokuj(2)");
+    const clerkmodel::Result a = pierwszy.take();
+    const clerkmodel::Result b2 = drugi.take();
+    EXPECT_EQ(a.sqlstate, "40001");
+    EXPECT_EQ(a.message.rfind("Te same dane (adresy ulicy) zapisuje właśnie inny operator", 0), 0u) << a.message;
+    EXPECT_TRUE(b2.ok) << b2.sqlstate << " " << b2.message;
+    pierwszy.run("rollback");
+    drugi.run("commit");
 }
 
 } // namespace
