@@ -281,7 +281,7 @@ declare
   v_tabela text;
   v_wiezy text;
 begin
-  select z.stan into v_stan from public.M_ZMIANA z where z.kod = v_kz for update;
+  select z.stan into v_stan from public.M_ZMIANA z where z.kod = v_kz for no key update;
   if not found then
     raise exception 'Zmiana % nie istnieje.', v_kz;
   end if;
@@ -510,7 +510,9 @@ begin
   if not public.db_ma_prawo('m_zmiana') then
     raise exception 'Brak uprawnień do zmian w rejestrze: nie można porzucić zmiany %.', zmiana;
   end if;
-  select z.kto into v_kto from public.M_ZMIANA z where z.kod = zmiana for update;
+  -- Not for update: a foreign key's check of another's link to the change
+  -- (for key share) must not hold the opener up.
+  select z.kto into v_kto from public.M_ZMIANA z where z.kod = zmiana for no key update;
   if not found then
     raise exception 'Zmiana % nie istnieje.', zmiana;
   end if;

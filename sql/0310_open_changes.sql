@@ -171,7 +171,9 @@ begin
     end if;
     return;
   end if;
-  select z.kto, z.stan into v_kto, v_stan from public.M_ZMIANA z where z.kod = v_zmiana for update;
+  -- Not for update: a foreign key's check of another's link to the change
+  -- (for key share) must not hold the opener up.
+  select z.kto, z.stan into v_kto, v_stan from public.M_ZMIANA z where z.kod = v_zmiana for no key update;
   if not found then
     raise exception 'Zmiana % nie istnieje.', v_zmiana;
   end if;

@@ -122,6 +122,62 @@ TEST_F(ChangeLocks, noOperatorHoldsAnothersChangeRowWhileItIsSavedEndedAndAbando
     exec(*a, QString("update M_ZMIANA set stan = 2 where kod = %1").arg(wlasna));
 }
 
+// Nor the rows of another's open change, in any lock mode: refused in
+// Polish before they are locked. And a document he links to the change
+// (whose foreign key check holds the change row for key share) holds up
+// neither the opener's save, nor his taking the change back, its end or its
+// abandonment, which complete within the opener's wait.
+TEST_F(ChangeLocks, noOperatorHoldsTheRowsOfAnothersOpenChangeNorStallsItByADocumentLink)
+{
+    const char *const modes[] = {"for update", "for no key update", "for share", "for key share"};
+    for (const char *mode : modes) {
+        for (const bool porzuc : {false, true}) {
+            SCOPED_TRACE(std::string(mode) + (porzuc ? ", abandoned" : ", ended"));
+            const int kz = otworz(*a);
+            ASSERT_EQ(zapisz(*a, kz).toStdString(), "");
+            b->beginTrans();
+            const auto sprobuj = [&](const QString &sql) {
+                b->setSavepoint("s");
+                const QString blad = errorOf(*b, sql);
+                if (blad.isEmpty())
+                    b->releaseSavepoint("s");
+                else
+                    b->rollbackToSavepoint("s");
+                return blad;
+            };
+            const QString nalezy = QString(" — zmiana %1 operatora zl_urzednik_a. Do jej końca zmienia je, zamyka lub "
+                                           "usuwa tylko jej operator w tej zmianie; zapisz to po zakończeniu lub "
+                                           "porzuceniu tamtej zmiany.").arg(kz);
+            for (const QString &sql : {QString("select kod from M_DZIALKA where kod = %1 %2").arg(dzialka).arg(mode),
+                                       QString("select kod from M_UWAGI where kz1 = %1 %2").arg(kz).arg(mode),
+                                       QString("select u.kod from M_UWAGI u join M_DZIALKA d on d.kod = u.obiekt "
+                                               "where u.kz1 = %1 %2 of d").arg(kz).arg(mode)}) {
+                const QString blad = sprobuj(sql);
+                EXPECT_TRUE(blad.startsWith("Wiersze należą do otwartej zmiany: ") && blad.endsWith(nalezy))
+                    << sql.toStdString() << " -> " << blad.toStdString();
+            }
+            // He still reads them; and links a document to the change.
+            EXPECT_EQ(intOf(*b, QString("select count(*) from M_UWAGI where kz1 = %1").arg(kz)), 1);
+            const int dok = intOf(*b, "insert into M_DOKUMENT (opis) values ('pismo') returning kod");
+            EXPECT_EQ(sprobuj(QString("insert into M_DOKUMENT_OBIEKT (kdok, obiekt, obiekt_rodzaj) values (%1, %2, 7)")
+                                  .arg(dok)
+                                  .arg(kz))
+                          .toStdString(),
+                      "");
+
+            EXPECT_EQ(zapisz(*a, kz).toStdString(), "");
+            EXPECT_EQ(errorOf(*a, QString("select M_trzymaj_zmiane(%1, false); select M_trzymaj_zmiane(%1)").arg(kz))
+                          .toStdString(),
+                      "");
+            EXPECT_EQ(errorOf(*a, porzuc ? QString("select M_porzuc_zmiane(%1)").arg(kz)
+                                         : QString("update M_ZMIANA set stan = 2 where kod = %1").arg(kz))
+                          .toStdString(),
+                      "");
+            b->rollbackTrans();
+        }
+    }
+}
+
 // The key of the lock the opener's program holds its change with is readable
 // (zmiana_trzymana), but taking it makes nothing: not while the program holds
 // it, and after the program lost its session its changes are the opener's
@@ -257,6 +313,28 @@ TEST_F(ChangeLocks, SavesTakeStreetLocksInOneOrder)
     EXPECT_TRUE(b2.ok) << b2.sqlstate << " " << b2.message;
     pierwszy.run("rollback");
     drugi.run("commit");
+}
+
+// The database's administrator ends a clerk's session left in an open
+// transaction with one function; a clerk may not, nor end a session that is
+// no operator's.
+TEST_F(ChangeLocks, TheAdministratorEndsAnOperatorsSession)
+{
+    Connection admin;
+    admin.setParams(testsupport::createOperator(databaseName(), "zl_administrator", "Haslo-zl_administrator",
+                                                {"m_adm", "m_przeglad", "m_zmiana"}));
+    admin.open();
+    b->beginTrans();
+    exec(*b, QString("update M_DZIALKA set karta_inw = 'B' where kod = %1").arg(dzialka));
+    const int pid = intOf(*b, "select pg_backend_pid()");
+    EXPECT_EQ(errorOf(*a, QString("select M_zakoncz_sesje(%1)").arg(pid)).toStdString(),
+              "Sesje operatorów kończy tylko administrator bazy danych.");
+    const QString niczyja = errorOf(admin, QString("select M_zakoncz_sesje(%1)").arg(intOf(owner, "select pg_backend_pid()")));
+    EXPECT_TRUE(niczyja.contains("nie jest sesją operatora tej bazy danych")) << niczyja.toStdString();
+    EXPECT_EQ(errorOf(admin, QString("select M_zakoncz_sesje(%1)").arg(pid)).toStdString(), "");
+    // Ended: its lock went with it, and the clerk's save goes through.
+    EXPECT_EQ(errorOf(*a, QString("update M_DZIALKA set karta_inw = 'A' where kod = %1").arg(dzialka)).toStdString(), "");
+    b->rollbackTrans();
 }
 
 } // namespace
