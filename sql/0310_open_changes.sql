@@ -162,6 +162,8 @@ declare
   k1 integer;
   k2 integer;
 begin
+  -- What zmiany_sesji keeps for the transaction is sought again.
+  perform pg_catalog.set_config('rolvana.zmiany_sesji', '', true);
   if not trzymaj then
     select t.klucz1, t.klucz2 into k1, k2
       from public.zmiana_trzymana t where t.zmiana = v_zmiana and t.pid = pg_catalog.pg_backend_pid();

@@ -337,4 +337,39 @@ TEST_F(ChangeLocks, TheAdministratorEndsAnOperatorsSession)
     b->rollbackTrans();
 }
 
+// The change a session holds is found once a transaction, and still right
+// when the session takes or lets go of a change inside it, or when the
+// setting it is kept in is set by hand.
+TEST_F(ChangeLocks, TheSessionsChangeIsFoundAgainWhenItTakesOrLetsGoOfOne)
+{
+    const int x = intOf(*a, "insert into M_ZMIANA (stan, opis) values (1, 'x') returning kod");
+    const int y = intOf(*a, "insert into M_ZMIANA (stan, opis) values (1, 'y') returning kod");
+    const QString wX = QString("insert into M_UWAGI (obiekt, tresc, kz1) values (%1, 'x', %2)").arg(dzialka).arg(x);
+    const QString nieX = QString("Program tej sesji ma otwartą zmianę %1: zapisuje się w niej, nie w zmianie %2.")
+                             .arg(y)
+                             .arg(x);
+    a->beginTrans();
+    EXPECT_EQ(errorOf(*a, wX).toStdString(), "");
+    exec(*a, QString("select M_trzymaj_zmiane(%1)").arg(y));
+    const auto sprobuj = [&](const QString &sql) {
+        a->setSavepoint("s");
+        const QString blad = errorOf(*a, sql);
+        if (blad.isEmpty())
+            a->releaseSavepoint("s");
+        else
+            a->rollbackToSavepoint("s");
+        return blad.toStdString();
+    };
+    EXPECT_EQ(sprobuj(wX), nieX.toStdString());
+    // Set by hand: neither "holds none" nor another change is taken for a hold.
+    exec(*a, "set local rolvana.zmiany_sesji = '-'");
+    EXPECT_EQ(sprobuj(wX), nieX.toStdString());
+    exec(*a, QString("set local rolvana.zmiany_sesji = '{%1}'").arg(x));
+    EXPECT_EQ(sprobuj(wX), nieX.toStdString());
+    exec(*a, QString("select M_trzymaj_zmiane(%1, false)").arg(y));
+    EXPECT_EQ(sprobuj(wX), "");
+    a->commitTrans();
+    exec(*a, QString("update M_ZMIANA set stan = 2 where kod in (%1, %2)").arg(x).arg(y));
+}
+
 } // namespace
