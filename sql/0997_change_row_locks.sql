@@ -94,6 +94,18 @@ begin
 end $$;
 select db_function_right('zmiana_wiersz_wolny', 'dostep');
 
+-- The member rows of marriage or group kgr, locked until the end of the
+-- transaction: a marriage's save waits for another save of it still in
+-- progress, also when a member row is another's open change's (which it
+-- then leaves alone, the rules refusing any write of it). With the owner's
+-- rights, as the policy above would refuse such a row.
+create or replace function grupa_zablokuj(kgr integer) returns void
+  language plpgsql security definer set search_path = public, pg_temp as $$
+begin
+  perform 1 from public.M_GRUPA g where g.kgr = grupa_zablokuj.kgr order by g.kod for update of g;
+end $$;
+select db_function_right('grupa_zablokuj', 'm_zmiana');
+
 -- On every such table, by the catalogue: run again by the last file of
 -- every load and upgrade, so that a table added later gets them. A row of no
 -- open change passes on the inline test, without a call.
