@@ -5,6 +5,7 @@
 #include "platform/report/PrintOutput.h"
 #include "platform/report/Report.h"
 
+#include <QDateTime>
 #include <QFont>
 #include <QPageSize>
 #include <QPainter>
@@ -138,6 +139,36 @@ void openConnection(platform::db::Connection &connection)
 {
     connection.setParams(platform::db::ConnectionParams::fromEnvironment());
     connection.open();
+}
+
+platform::db::ConnectionParams clerkParams(PGconn *conn)
+{
+    static const QString login = QStringLiteral("bench_urzednik");
+    static const QString password = QStringLiteral("Bench-%1").arg(QDateTime::currentMSecsSinceEpoch());
+    exec(conn, QStringLiteral("set client_min_messages = warning"));
+    exec(conn, QStringLiteral("select db_create_operator('%1', '%2', array['m_przeglad', 'm_zmiana'])")
+                   .arg(login, password));
+    platform::db::ConnectionParams params = platform::db::ConnectionParams::fromEnvironment();
+    params.user = login;
+    params.password = password;
+    return params;
+}
+
+PGconn *clerkConnection(PGconn *conn)
+{
+    const platform::db::ConnectionParams p = clerkParams(conn);
+    const QByteArray host = p.host.toUtf8(), port = QByteArray::number(p.port), user = p.user.toUtf8(),
+                     password = p.password.toUtf8(), database = p.database.toUtf8();
+    const char *keys[] = {"host", "port", "user", "password", "dbname", nullptr};
+    const char *values[] = {host.isEmpty() ? nullptr : host.constData(), p.port > 0 ? port.constData() : nullptr,
+                            user.constData(), password.constData(),
+                            database.isEmpty() ? nullptr : database.constData(), nullptr};
+    PGconn *clerk = PQconnectdbParams(keys, values, 0);
+    if (PQstatus(clerk) != CONNECTION_OK) {
+        std::fprintf(stderr, "%s", PQerrorMessage(clerk));
+        std::exit(1);
+    }
+    return clerk;
 }
 
 std::unique_ptr<platform::db::StoredProc>

@@ -6,6 +6,8 @@
 // the floors, the program's own connection, a failure that cleans up, and
 // the floor of a printout (lines of text on PDF pages).
 
+#include "platform/db/ConnectionParams.h"
+
 #include <QElapsedTimer>
 #include <QPageLayout>
 #include <QString>
@@ -84,6 +86,12 @@ int updateRun(PGconn *conn);
 void useOffscreen();
 // The program's own connection, PG* of the environment.
 void openConnection(platform::db::Connection &connection);
+// A clerk: an operator of the database with the browsing and the changes
+// rights only (bench_urzednik, made or given a new password through conn,
+// the server's administrator's). His parameters, the server and database
+// those of the environment; and a plain connection of his.
+platform::db::ConnectionParams clerkParams(PGconn *conn);
+PGconn *clerkConnection(PGconn *conn);
 // A stored procedure of the program with its parameters set ("@name",
 // value), ready to open or run.
 std::unique_ptr<platform::db::StoredProc>

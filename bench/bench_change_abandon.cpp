@@ -5,7 +5,13 @@
 //                            right after it, with nothing analysed between;
 //   change_abandon_10        the same with a change of 10 parcels;
 //   update_run_abandon_100k  an update run (persons and parcels over the
-//                            whole land register), abandoned (IMP_PORZUC).
+//                            whole land register), abandoned (IMP_PORZUC);
+//   change_write_20000_held  20 000 parcels written in one statement in a
+//                            clerk's change by his session that holds it for
+//                            a program (M_trzymaj_zmiane), against the same
+//                            statement by his session that holds none.
+// The clerk's lines run as a clerk (an operator with the changes right),
+// the update run's as the server's administrator.
 // The floor puts the rows back with the register's triggers off: the first
 // version each row lost to the change, the rows it created deleted, the rows
 // it closed current again and its versions deleted. Each side writes its
@@ -88,24 +94,48 @@ double floorOf(PGconn *conn, const std::function<int(PGconn *)> &write, const QS
     return ms;
 }
 
+// The statement of clerksChange in a change of its own, timed, in a
+// transaction rolled back; the session holds the change first when held.
+double timedWrite(PGconn *conn, bool held)
+{
+    exec(conn, "begin");
+    const int kz = intValue(conn, "insert into M_ZMIANA (stan, opis) values (1, 'benchmark') returning kod");
+    if (held)
+        exec(conn, QString("select M_trzymaj_zmiane(%1)").arg(kz));
+    QElapsedTimer timer;
+    timer.start();
+    exec(conn, QString("update M_DZIALKA set pow = pow + 1, kz2 = %1 where kod in (select d.kod from M_DZIALKA d "
+                       "where d.kz is null and not exists (select 1 from M_ZMIANA z where z.stan in (0, 1) "
+                       "and z.kod in (d.kz1, d.kz2) and z.kod <> %1) order by d.kod limit 20000)").arg(kz));
+    const double ms = bench::msSince(timer);
+    exec(conn, "rollback");
+    // The hold's lock is the session's, not the transaction's.
+    exec(conn, "select pg_advisory_unlock_all()");
+    return ms;
+}
+
 } // namespace
 
 int main()
 {
     PGconn *conn = bench::plainConnection();
+    PGconn *clerk = bench::clerkConnection(conn);
     const auto change = [](PGconn *c) { return clerksChange(c, 20000); };
     const auto small = [](PGconn *c) { return clerksChange(c, 10); };
     bench::measureAll({
         {"change_abandon_20000", 3,
-         [&] { return timedRolledBack(conn, change, QStringLiteral("select M_porzuc_zmiane(%1)")); },
+         [&] { return timedRolledBack(clerk, change, QStringLiteral("select M_porzuc_zmiane(%1)")); },
          [&] { return floorOf(conn, change, {QStringLiteral("m_dzialka")}); }},
         {"change_abandon_10", 5,
-         [&] { return timedRolledBack(conn, small, QStringLiteral("select M_porzuc_zmiane(%1)")); },
+         [&] { return timedRolledBack(clerk, small, QStringLiteral("select M_porzuc_zmiane(%1)")); },
          [&] { return floorOf(conn, small, {QStringLiteral("m_dzialka")}); }},
         {"update_run_abandon_100k", 2,
          [&] { return timedRolledBack(conn, updateRun, QStringLiteral("select IMP_PORZUC(%1)")); },
          [&] { return floorOf(conn, updateRun, {QStringLiteral("m_dzialka"), QStringLiteral("m_podmiot")}); }},
+        {"change_write_20000_held", 3, [&] { return timedWrite(clerk, true); },
+         [&] { return timedWrite(clerk, false); }},
     });
+    PQfinish(clerk);
     PQfinish(conn);
     return 0;
 }

@@ -6,6 +6,8 @@
 //   editor_save  a value change of a parcel with ten holders whose fees follow
 //                it: the fees, their instalments and the row in one
 //                transaction, and the holders read again.
+//   The program and the floors run as a clerk (an operator with the
+//   changes right), not as the server's administrator.
 //   rolvana_bench_editor      (PG* of the environment: the volume database)
 #include "app/DMsp.h"
 #include "app/Globals.h"
@@ -87,6 +89,12 @@ int main(int argc, char **argv)
     // The settings file with the fee year, away from the checkout's own.
     QTemporaryDir work;
     PGconn *conn = bench::startProgram(work, QDate::currentDate().year() + 1);
+    // The editor and its floors as a clerk, whom the register's rules check
+    // (the server's administrator passes by them); conn sets up and cleans.
+    dmRolvana->ADO->close();
+    dmRolvana->ADO->setParams(bench::clerkParams(conn));
+    dmRolvana->ADO->open();
+    PGconn *clerk = bench::clerkConnection(conn);
 
     // Two parcels with ten holders whose fees follow the value, one for the
     // editor and one for the floor; removed at the end.
@@ -136,7 +144,7 @@ int main(int argc, char **argv)
                                                   QApplication::processEvents();
                                               });
                                           },
-                                          [&] { return plainTimed(conn, {listSql}); }});
+                                          [&] { return plainTimed(clerk, {listSql}); }});
     const int rows = f->QD->recordCount();
     if (QString::number(rows) != one(conn, "select count(*) from (" + listSql + ") x"))
         bench::fail("editor_open", QStringLiteral("%1 rows").arg(rows), cleanUp);
@@ -177,7 +185,7 @@ int main(int argc, char **argv)
                 raty << "0";
             }
             const double writes = plainTimed(
-                conn,
+                clerk,
                 {"begin",
                  "update M_PODMIOT p set oplata = v.oplata, raty = coalesce(v.raty, p.raty), kz2 = "
                  "coalesce(null, p.kz2) from unnest(cast('{" + kody.join(',') + "}' as integer[]), cast('{"
@@ -188,7 +196,7 @@ int main(int argc, char **argv)
                      + "}' as integer[])) v(osoba, kod)",
                  "update M_DZIALKA set wartosc=" + QString::number(floorValue) + " where kod=" + floorParcel,
                  "commit"});
-            return writes + plainHolders(conn, holderStatement(holdersSql, floorParcel.toInt()));
+            return writes + plainHolders(clerk, holderStatement(holdersSql, floorParcel.toInt()));
         }});
     // The editor's last save wrote 3 % of a tenth of its value.
     const QString fee = one(conn, "select min(oplata)::numeric(14,2)::text from M_PODMIOT where obiekt = " + parcel);
@@ -199,6 +207,7 @@ int main(int argc, char **argv)
 
     delete f;
     cleanUp();
+    PQfinish(clerk);
     PQfinish(conn);
     return 0;
 }

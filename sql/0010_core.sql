@@ -249,6 +249,10 @@ begin
   end loop;
   execute format('revoke connect, temporary on database %I from public', current_database());
   execute format('grant connect, temporary on database %I to %I', current_database(), g);
+  -- The server's limits of its sessions (0998_lock_waits.sql).
+  if to_regprocedure('db_limity_sesji()') is not null then
+    perform db_limity_sesji();
+  end if;
   foreach s in array array['public', 'gmina'] loop
     continue when not exists (select 1 from pg_namespace where nspname = s);
     execute format('revoke create on schema %I from public', s);

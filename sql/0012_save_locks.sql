@@ -18,17 +18,61 @@ select public.db_table_right('zapis_blokada', 'brak');
 -- Locks the row of (rodzaj, klucz) until the end of the transaction,
 -- creating it when missing; a row another transaction is creating is
 -- waited for by the insert. For owner-rights code only.
+--
+-- One order for every save: a transaction waits for a row only when its
+-- key ("C" order of rodzaj, then klucz) comes after every key it locked
+-- before, so that two saves never wait for each other in a circle (two
+-- address saves naming their streets in opposite orders). A key out of that
+-- order is taken when free; while another save holds it, it is tried again
+-- for a short while, never waited for, and then the save is refused as a
+-- serialization failure in Polish: the program tries the save once more.
+-- (Only two saves creating the row of one new key at the same moment may
+-- still meet in a deadlock, which the server breaks and the program retries.)
 create or replace function public.zapis_zablokuj(rodzaj text, klucz text) returns void
   language plpgsql security definer set search_path = public, pg_temp as $$
 declare
   v_rodzaj constant text := rodzaj;
   v_klucz constant text := klucz;
+  v_ten constant text := v_rodzaj || pg_catalog.chr(1) || v_klucz;
+  v_ostatni constant text := pg_catalog.current_setting('rolvana.zapis_ostatni', true);
+  v_czekanie constant text := pg_catalog.current_setting('lock_timeout');
 begin
-  insert into public.zapis_blokada (rodzaj, klucz) values (v_rodzaj, v_klucz)
-  on conflict do nothing;
-  perform 1 from public.zapis_blokada b
-   where b.rodzaj = v_rodzaj and b.klucz = v_klucz
-     for update of b;
+  if coalesce(v_ostatni, '') = '' or v_ten collate "C" > v_ostatni collate "C" then
+    insert into public.zapis_blokada (rodzaj, klucz) values (v_rodzaj, v_klucz)
+    on conflict do nothing;
+    perform 1 from public.zapis_blokada b
+     where b.rodzaj = v_rodzaj and b.klucz = v_klucz
+       for update of b;
+    -- Undone with the (sub)transaction, as the lock is.
+    perform pg_catalog.set_config('rolvana.zapis_ostatni', v_ten, true);
+    return;
+  end if;
+  -- Out of order: the row's lock is never waited for (not even for a
+  -- moment: the server would count that moment into a deadlock), nor a row
+  -- another save is still creating longer than a moment.
+  for proba in 1 .. 100 loop
+    begin
+      if not exists (select 1 from public.zapis_blokada b where b.rodzaj = v_rodzaj and b.klucz = v_klucz) then
+        perform pg_catalog.set_config('lock_timeout', '10ms', true);
+        insert into public.zapis_blokada (rodzaj, klucz) values (v_rodzaj, v_klucz)
+        on conflict do nothing;
+        perform pg_catalog.set_config('lock_timeout', v_czekanie, true);
+      end if;
+      perform 1 from public.zapis_blokada b
+       where b.rodzaj = v_rodzaj and b.klucz = v_klucz
+         for update of b nowait;
+      return;
+    exception when lock_not_available then
+      -- The block's setting went with it.
+      perform pg_catalog.pg_sleep(0.02);
+    end;
+  end loop;
+  raise exception 'Te same dane (%) zapisuje właśnie inny operator; zapis przerwano, by nie czekać na siebie '
+                  'nawzajem. Spróbuj ponownie za chwilę.',
+    case v_rodzaj when 'M_kod_adresu' then 'adresy ulicy' when 'imp_kod_adresu' then 'miejscowość'
+                  when 'slownik_nazwy' then 'nazwy w słowniku' when 'M_RATY' then 'raty'
+                  else 'zapis ' || v_rodzaj end
+    using errcode = 'serialization_failure';
 end $$;
 select public.db_function_right('zapis_zablokuj', 'brak');
 

@@ -275,7 +275,7 @@ declare
   v_wiezy text;
   odmowa text;
 begin
-  select z.stan into v_stan from public.M_ZMIANA z where z.kod = v_kz for update;
+  select z.stan into v_stan from public.M_ZMIANA z where z.kod = v_kz for no key update;
   if not found then
     raise exception 'Zmiana % nie istnieje.', v_kz;
   end if;
@@ -509,7 +509,9 @@ begin
   if not public.db_ma_prawo('m_zmiana') then
     raise exception 'Brak uprawnień do zmian w rejestrze: nie można porzucić zmiany %.', zmiana;
   end if;
-  select z.kto, z.kto_oid into v_kto, v_kto_oid from public.M_ZMIANA z where z.kod = zmiana for update;
+  -- Not for update: a foreign key's check of another's link to the change
+  -- (for key share) must not hold the opener up.
+  select z.kto, z.kto_oid into v_kto, v_kto_oid from public.M_ZMIANA z where z.kod = zmiana for no key update;
   if not found then
     raise exception 'Zmiana % nie istnieje.', zmiana;
   end if;

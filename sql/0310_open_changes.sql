@@ -163,6 +163,8 @@ declare
   k1 integer;
   k2 integer;
 begin
+  -- What zmiany_sesji keeps for the transaction is sought again.
+  perform pg_catalog.set_config('rolvana.zmiany_sesji', '', true);
   if not trzymaj then
     select t.klucz1, t.klucz2 into k1, k2
       from public.zmiana_trzymana t where t.zmiana = v_zmiana and t.pid = pg_catalog.pg_backend_pid();
@@ -172,7 +174,9 @@ begin
     end if;
     return;
   end if;
-  select z.kto, z.kto_oid, z.stan into v_kto, v_kto_oid, v_stan from public.M_ZMIANA z where z.kod = v_zmiana for update;
+  -- Not for update: a foreign key's check of another's link to the change
+  -- (for key share) must not hold the opener up.
+  select z.kto, z.kto_oid, z.stan into v_kto, v_kto_oid, v_stan from public.M_ZMIANA z where z.kod = v_zmiana for no key update;
   if not found then
     raise exception 'Zmiana % nie istnieje.', v_zmiana;
   end if;

@@ -201,7 +201,7 @@ begin
     if v_kgr is null then
       return null;
     end if;
-    perform 1 from M_GRUPA g where g.kgr = v_kgr for update;
+    perform public.grupa_zablokuj(v_kgr);
     -- A new statement: it sees what the clerk waited for committed.
     if (select count(*) = 2 and count(*) filter (where g.osoba in (a, b)) = 2
                and count(distinct g.osoba) = 2
@@ -287,7 +287,7 @@ begin
     if cardinality(v_para) = 2 then
       perform malzenstwa_zablokuj(array[v_para[1], of1], array[v_para[2], of2]);
     end if;
-    perform 1 from M_GRUPA g where g.kgr = km for update;
+    perform public.grupa_zablokuj(km);
     select array_agg(g.osoba order by g.kod) into v_teraz from M_GRUPA g where g.kgr = km;
     exit when v_teraz is not distinct from v_para or cardinality(v_teraz) is distinct from 2
               or wersja is not null;

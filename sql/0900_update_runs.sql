@@ -429,6 +429,87 @@ begin
    where i.kod = v_kop and not (i.xmin = any (i.zapisy));
 end $$;
 
+-- Locks for a step what it is about to write, before it writes any: the
+-- rows of zapis_blokada of the keys (rodzaje, klucze: pairs) in their one
+-- order (zapis_zablokuj), then the register rows of the keys kody of the
+-- tables tabele (pairs), each table's rows in key order, the tables in the
+-- order given. A clerk's save holds its rows in its own order until it
+-- commits, so the step never waits while it holds some of them: it takes
+-- all without waiting, and when a clerk holds one it lets go of all, waits
+-- for that one alone and tries again. A clerk's save waits for the step,
+-- never both for each other. A wait ends, like any, at the session's
+-- lock_timeout.
+create or replace function imp_zablokuj_wiersze(tabele text[], kody integer[],
+                                                 rodzaje text[] default null, klucze text[] default null)
+  returns void
+  language plpgsql set search_path = public, pg_temp as $$
+declare
+  t record;
+  v_wolne integer[];
+  v_zajety integer;
+  v_tabela text;
+  v_rodzaj text;
+  v_klucz text;
+begin
+  loop
+    v_zajety := null;
+    v_tabela := null;
+    v_rodzaj := null;
+    begin
+      for t in select d.r, d.k
+                 from (select distinct u.r, u.k from unnest(rodzaje, klucze) u(r, k) where u.k is not null) d
+                order by d.r collate "C", d.k collate "C" loop
+        v_rodzaj := t.r;
+        v_klucz := t.k;
+        insert into public.zapis_blokada (rodzaj, klucz) values (t.r, t.k) on conflict do nothing;
+        perform 1 from public.zapis_blokada b where b.rodzaj = t.r and b.klucz = t.k for update of b nowait;
+        perform pg_catalog.set_config('rolvana.zapis_ostatni', t.r || pg_catalog.chr(1) || t.k, true);
+      end loop;
+      v_rodzaj := null;
+      for t in select x.tabela, pg_catalog.array_agg(distinct x.kod) as klucze, min(x.n) as n
+                 from unnest(tabele, kody) with ordinality x(tabela, kod, n)
+                where x.kod is not null
+                group by x.tabela order by 3 loop
+        v_tabela := t.tabela;
+        execute pg_catalog.format('select count(*) from (select 1 from public.%I x where x.kod = any ($1) '
+                                  'order by x.kod for update of x nowait) y', t.tabela)
+          using t.klucze;
+      end loop;
+      return;
+    exception when lock_not_available then
+      if v_rodzaj is null then
+        -- The first row of that table a clerk holds: the rows free now are
+        -- locked in a block undone at once.
+        begin
+          execute pg_catalog.format('select pg_catalog.array_agg(y.kod) from (select x.kod from public.%I x '
+                                    'where x.kod = any ($1) for update of x skip locked) y', v_tabela)
+            into v_wolne
+            using (select pg_catalog.array_agg(x.kod) from unnest(tabele, kody) x(tabela, kod)
+                    where x.tabela = v_tabela);
+          raise exception using errcode = 'RZ100';
+        exception when sqlstate 'RZ100' then
+          null;
+        end;
+        select min(x.kod) into v_zajety from unnest(tabele, kody) x(tabela, kod)
+         where x.tabela = v_tabela and x.kod <> all (coalesce(v_wolne, '{}'));
+      end if;
+    end;
+    -- Waited for holding none of the others, then let go of.
+    begin
+      if v_rodzaj is not null then
+        perform 1 from public.zapis_blokada b where b.rodzaj = v_rodzaj and b.klucz = v_klucz for update of b;
+      elsif v_zajety is not null then
+        execute pg_catalog.format('select 1 from public.%I x where x.kod = $1 for update of x', v_tabela)
+          using v_zajety;
+      end if;
+      raise exception using errcode = 'RZ100';
+    exception when sqlstate 'RZ100' then
+      null;
+    end;
+  end loop;
+end $$;
+select db_function_right('imp_zablokuj_wiersze', 'brak');
+
 -- The (sub)transactions in which run kop's steps wrote the register.
 create or replace function imp_zapisy(kop integer) returns xid[]
   language sql stable as $$ select i.zapisy from public.IMPORT i where i.kod = kop $$;

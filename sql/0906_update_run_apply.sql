@@ -19,6 +19,10 @@ declare
   v_ile integer;
 begin
   perform public.imp_krok(v_kop, array[1]);
+  perform public.imp_zablokuj_wiersze(array_agg('m_dzialka'::text), array_agg(r.kod))
+     from public.IMP_DZIALKA i
+     join public.M_DZIALKA r on r.kodSIT = i.kd and r.kz is not null
+    where i.kop = v_kop and i.Przywrocic = 1 and i.kd1 is null;
   with cel as (
     select distinct on (i.kd) i.kod as ikod, r.kod as kd
       from public.IMP_DZIALKA i
@@ -66,8 +70,48 @@ declare
   v_fizyczna integer := (select min(s.kod) from public.M_SLOWNIK s where s.typ = 12 and s.kodSIT = 0);
   v_ile integer := 0;
   n integer;
+  v_rodzaje text[];
+  v_klucze text[];
 begin
   perform public.imp_krok(v_kop, array[1]);
+
+  -- What it will lock, taken first, in the one order of each: the saves'
+  -- rows of the names, places and streets it looks up (clerks' saves wait
+  -- on them), then the register rows it changes.
+  select array_agg(k.rodzaj), array_agg(k.klucz) into v_rodzaje, v_klucze
+     from (select 'slownik_nazwy' as rodzaj, x.typ || ':' || upper(nullif(btrim(x.nazwa), '') collate pl) as klucz
+             from public.IMP_OSOBA o
+            cross join lateral (values (16, o.nazwisko), (17, o.imie1), (17, o.imie2), (17, o.imieo),
+                                       (17, o.imiem), (18, o.rejestr), (19, o.sad_rejestr)) x(typ, nazwa)
+            where o.kop = v_kop and (o.jest is null or o.zapisac = 1)
+              and (o.osoba_rodzajSIT = 0 and x.typ in (16, 17) or o.osoba_rodzajSIT not in (0, 1) and x.typ in (18, 19))
+           union
+           select 'imp_kod_adresu', upper(btrim(a.miasto) collate pl) from public.IMP_OSOBA a
+            where a.kop = v_kop and (a.jest is null or a.zapisac = 1 and a.zAdres = 1) and a.osoba_rodzajSIT <> 1
+           union
+           select 'M_kod_adresu', u.kod::text
+             from (select distinct nullif(btrim(o.miasto), '') as miasto, nullif(btrim(o.teryt), '') as teryt,
+                          coalesce(btrim(o.ulica), '') as ulica
+                     from public.IMP_OSOBA o
+                    where o.kop = v_kop and (o.jest is null or o.zapisac = 1 and o.zAdres = 1)
+                      and o.osoba_rodzajSIT <> 1) a
+             cross join lateral (select m.kod from public.M_miasto m
+                                  where (a.teryt is not null and m.teryt = a.teryt)
+                                     or upper(m.nazwa) = upper(a.miasto collate pl)
+                                  order by (a.teryt is not null and m.teryt = a.teryt) desc, m.kod limit 1) m
+             cross join lateral (select u.kod from public.M_ULICA u
+                                  where u.km = m.kod and upper(coalesce(u.nazwa, '')) = upper(a.ulica collate pl)
+                                  order by u.kod limit 1) u) k;
+  perform public.imp_zablokuj_wiersze(array_agg(w.tabela order by w.n), array_agg(w.kod order by w.n),
+                                      v_rodzaje, v_klucze)
+     from (select 1 as n, 'm_osf' as tabela, o.kodM as kod from public.IMP_OSOBA o
+            where o.kop = v_kop and o.osoba_rodzajSIT = 0 and o.jest = 1 and o.zapisac = 1
+           union all
+           select 2, 'm_osp', o.kodM from public.IMP_OSOBA o
+            where o.kop = v_kop and o.osoba_rodzajSIT not in (0, 1) and o.jest = 1 and o.zapisac = 1
+           union all
+           select 3, 'm_grupa', g.kod from public.IMP_OSOBA o join public.M_GRUPA g on g.kgr = o.kodM and g.kz is null
+            where o.kop = v_kop and o.jest = 1 and o.zapisac = 1 and o.zSklad_spolki = 1) w;
 
   -- Working tables made afresh by this call (never ones of the caller's).
   perform public.tymczasowe_wolne(array['imp_do_zapisu', 'imp_do_zapisu_pkey', 'imp_nazwy',
@@ -302,6 +346,22 @@ declare
   v_podmioty integer;
 begin
   perform public.imp_krok(v_kop, array[2]);
+  -- The rows it changes or closes, parcels before their holders (as a
+  -- clerk's save takes them), each table in key order, before any write.
+  perform public.imp_zablokuj_wiersze(array_agg(w.tabela order by w.n), array_agg(w.kod order by w.n))
+     from (select 1 as n, 'm_dzialka' as tabela, i.kd1 as kod from public.IMP_DZIALKA i
+            where i.kop = v_kop and i.jest = 1 and (i.zNumer = 1 or i.zPow = 1)
+           union all
+           select 1, 'm_dzialka', u.kdM from public.IMP_DZIALKA_USUN u where u.kop = v_kop and u.zapisac = 1
+           union all
+           select 2, 'm_podmiot', p.kod from public.IMP_DZIALKA_USUN u
+             join public.M_PODMIOT p on p.obiekt = u.kdM and p.rodzaj_obiekt = 1 and p.kz is null
+            where u.kop = v_kop and u.zapisac = 1
+           union all
+           select 2, 'm_podmiot', i.kod_podmM from public.IMP_PODMIOT i
+            where i.kop = v_kop and i.jest = 1 and i.zapisac = 1
+           union all
+           select 2, 'm_podmiot', u.kod_podmM from public.IMP_PODMIOT_USUN u where u.kop = v_kop and u.zapisac = 1) w;
 
   update public.M_DZIALKA d
      set ko = coalesce(i.ko, d.ko), n1 = i.n1, n2 = i.n2, numer = left(i.numer, 20),
@@ -408,6 +468,9 @@ declare
   v_ile integer;
 begin
   perform public.imp_krok(v_kop, array[3]);
+  perform public.imp_zablokuj_wiersze(array_agg('m_podmiot'::text), array_agg(p.kod))
+     from public.M_PODMIOT p join gmina.udzial u on u.kod = p.kodSIT
+    where p.kz is null and p.grupa is distinct from u.grupa;
   update public.M_PODMIOT p set grupa = u.grupa, kz2 = v_kop
     from gmina.udzial u
    where p.kodSIT = u.kod and p.kz is null and p.grupa is distinct from u.grupa;
@@ -478,7 +541,17 @@ declare
   zapisane text;
   kody text;
   wynik text;
+  v_tabele text[] := '{}';
+  v_kody integer[] := '{}';
+  klucze integer[];
+  przebieg integer;
 begin
+  -- Twice over the tables: the rows found the first time are locked all
+  -- together (imp_zablokuj_wiersze), then compared.
+  for przebieg in 1 .. 2 loop
+  if przebieg = 2 then
+    perform public.imp_zablokuj_wiersze(v_tabele, v_kody);
+  end if;
   for t in
     select x.tabela, x.nazwa, x.stemple, x.opis, x.porzadek
       from (values (1, 'm_osf', 'osoby fizyczne', true, null, null),
@@ -502,14 +575,23 @@ begin
         zapisane := zapisane || format('select s.kod from public.%I s where s.kz = $1 union ', historia);
       end if;
     end if;
+    if przebieg = 1 then
+      execute format($q$
+        select array_agg(x.kod) from public.%1$I x
+         where x.kod in (%2$s select w.kod from public.IMP_WERSJA w
+                         where w.kop = $1 and w.tabela = $2 and w.xmin = any ($3))$q$, t.tabela, zapisane)
+        into klucze using v_kop, t.tabela, v_zapisy;
+      v_tabele := v_tabele || array_fill(t.tabela, array[coalesce(cardinality(klucze), 0)]);
+      v_kody := v_kody || coalesce(klucze, '{}');
+      continue;
+    end if;
     -- Locked before their versions are compared: the comparison must not
     -- reach below the lock, or a save still in progress would slip past it.
     execute format($q$
       with y as materialized (
         select x.kod, x.xmin as wersja, %3$s as opis, %4$s as porzadek from public.%1$I x
          where x.kod in (%2$s select w.kod from public.IMP_WERSJA w
-                         where w.kop = $1 and w.tabela = $2 and w.xmin = any ($3))
-           for update of x)
+                         where w.kop = $1 and w.tabela = $2 and w.xmin = any ($3)))
       select string_agg(z.opis, ', ' order by z.n) filter (where z.n <= 10)
              || case when count(*) > 10 then ', …' else '' end
         from (select y.opis, row_number() over (order by y.porzadek) as n
@@ -519,6 +601,7 @@ begin
     if kody is not null then
       wynik := concat_ws('; ', wynik, t.nazwa || ': ' || kody);
     end if;
+  end loop;
   end loop;
   return wynik;
 end $$;

@@ -103,14 +103,44 @@ select db_function_right('zmiana_nie_otwarta', 'dostep');
 
 -- The changes this session holds for a program (M_trzymaj_zmiane), open or
 -- not any more: what such a session writes is written in them. Null for a
--- session that holds none (psql, as a rule).
+-- session that holds none (psql, as a rule). Found once a transaction (the
+-- trigger of every row written asks): kept in a transaction-local setting,
+-- which M_trzymaj_zmiane clears when the session takes or lets go of a
+-- change. A value set by hand is no hold: the changes it names are the
+-- session's own, recorded for this process, or the whole answer is sought
+-- again.
 create or replace function zmiany_sesji() returns integer[]
-  language sql stable set search_path = public, pg_temp as $$
-  select pg_catalog.array_agg(t.zmiana order by t.zmiana)
+  language plpgsql stable set search_path = public, pg_temp as $$
+declare
+  v_zapisane constant text := pg_catalog.current_setting('rolvana.zmiany_sesji', true);
+  v_zmiany integer[];
+begin
+  if v_zapisane = '-' then
+    if not exists (select 1 from public.zmiana_trzymana t where t.pid = pg_catalog.pg_backend_pid()) then
+      return null;
+    end if;
+  elsif coalesce(v_zapisane, '') <> '' then
+    begin
+      v_zmiany := v_zapisane::integer[];
+    exception when others then
+      v_zmiany := null;
+    end;
+    if v_zmiany is not null and pg_catalog.cardinality(v_zmiany) > 0
+       and (select pg_catalog.count(*) from public.zmiana_trzymana t join public.M_ZMIANA z on z.kod = t.zmiana
+             where t.zmiana = any (v_zmiany) and t.pid = pg_catalog.pg_backend_pid()
+               and (public.zmiana_operatora(z.kto_oid)
+                    or pg_catalog.pg_has_role(session_user, 'pg_database_owner', 'usage')))
+           = pg_catalog.cardinality(v_zmiany) then
+      return v_zmiany;
+    end if;
+  end if;
+  select pg_catalog.array_agg(t.zmiana order by t.zmiana) into v_zmiany
     from public.zmiana_trzymana t
    where t.pid = pg_catalog.pg_backend_pid()
-     and public.zmiana_trzymajacy(t.zmiana) = pg_catalog.pg_backend_pid()
-$$;
+     and public.zmiana_trzymajacy(t.zmiana) = pg_catalog.pg_backend_pid();
+  perform pg_catalog.set_config('rolvana.zmiany_sesji', coalesce(v_zmiany::text, '-'), true);
+  return v_zmiany;
+end $$;
 
 -- The open change this session holds for its program (M_trzymaj_zmiane), or
 -- null; null as well in an update run's step, which writes for its run.

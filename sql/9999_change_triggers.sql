@@ -5,3 +5,5 @@
 select rejestr_stemple_wyzwalacze();
 -- And the unique places of current rows a change's closed rows hold.
 select zmiana_miejsca_wyzwalacze();
+-- And the policies that keep the rows of an open change to its opener.
+select zmiana_wiersze_polityki();

@@ -75,12 +75,28 @@ bool sessionEnded(const QSqlDatabase &db)
     return true;
 }
 
+// The tables a lock wait named in its context ("... in relation \"m_dzialka\"").
+QStringList waitedRelations(const QString &context)
+{
+    static const QRegularExpression quoted(QStringLiteral("[\"\u201E]([a-z_][a-z0-9_]*)[\"\u201D]"));
+    QStringList names;
+    for (auto it = quoted.globalMatch(context); it.hasNext();) {
+        const QString name = it.next().captured(1);
+        if (!names.contains(name))
+            names << name;
+    }
+    return names;
+}
+
 QString connectOptions(const ConnectionParams &params)
 {
     // Literals are written by quote() so that the setting cannot matter; the
     // statements of the program assume the server's default all the same.
-    QString options = QStringLiteral(
-        "client_encoding=UTF8;options='-c standard_conforming_strings=on'");
+    // A statement waits for another's lock no longer than lockWaitSeconds():
+    // the clerk is then told whose session holds it (lockWaitMessage).
+    QString options = QStringLiteral("client_encoding=UTF8;options='-c standard_conforming_strings=on "
+                                     "-c lock_timeout=%1s'")
+                          .arg(lockWaitSeconds());
     if (!params.applicationName.isEmpty())
         options += ";application_name=" + optionValue(params.applicationName);
     return options;
@@ -259,6 +275,8 @@ DbError Connection::statementFailed(const DbError &error)
     if (serverGone(asDriver))
         return statementFailed(asDriver);
     DbError e = error;
+    if (e.sqlState() == u"55P03")
+        e = DbError(lockWaitMessage(lockHolders(waitedRelations(e.context()))), e.sqlState());
     if (AfterServerError && !e.sqlState().isEmpty())
         AfterServerError(*this, e);
     // Any server error aborts the transaction; its commit reports the first.
@@ -267,6 +285,33 @@ DbError Connection::statementFailed(const DbError &error)
         firstErrorState_ = e.sqlState();
     }
     return e;
+}
+
+QString Connection::lockHolders(const QStringList &relations)
+{
+    // The waiting session's transaction is aborted: asked on a session of
+    // its own, under the same login.
+    const QVariant handle = database().driver()->handle();
+    PGconn *conn = handle.isValid() && handle.data() ? *static_cast<PGconn *const *>(handle.constData()) : nullptr;
+    if (!conn)
+        return QString();
+    const int pid = PQbackendPID(conn);
+    const QString side = name_ + QStringLiteral("_kto");
+    QString holders;
+    {
+        QSqlDatabase db = QSqlDatabase::cloneDatabase(database(), side);
+        if (db.open()) {
+            QSqlQuery query(db);
+            query.prepare(QStringLiteral("select M_kto_blokuje(string_to_array(nullif(?, ''), ','), ?)"));
+            query.addBindValue(relations.join(u','));
+            query.addBindValue(pid);
+            if (query.exec() && query.next())
+                holders = query.value(0).toString();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(side);
+    return holders;
 }
 
 void Connection::exec(const QString &sql)
@@ -414,6 +459,21 @@ QString Connection::sessionUser()
         throw statementFailed(query.lastError());
     query.next();
     return query.value(0).toString();
+}
+
+int lockWaitSeconds() { return 5; }
+
+QString lockWaitMessage(const QString &holders)
+{
+    if (holders.isEmpty())
+        return QStringLiteral("Zapis czekał ponad %1 s na dane, których używała inna sesja, i został przerwany; "
+                              "nic nie zapisano. Spróbuj ponownie.")
+            .arg(lockWaitSeconds());
+    return QStringLiteral("Zapis czekał ponad %1 s na dane, które trzyma inna sesja: %2. Przerwano go; nic nie "
+                          "zapisano. Spróbuj ponownie, gdy tamta sesja skończy pracę, albo poproś administratora "
+                          "bazy o jej zakończenie.")
+        .arg(lockWaitSeconds())
+        .arg(holders);
 }
 
 QString connectionLostMessage()

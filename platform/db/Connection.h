@@ -103,6 +103,9 @@ private:
     static void setSessionTimeZone(const QSqlDatabase &db);
     void exec(const QString &sql);
     bool serverGone(const QSqlError &error);
+    // Who holds what a statement of this session waited for, as the clerk
+    // reads it; empty when unknown.
+    QString lockHolders(const QStringList &relations);
     void endTransaction();
     int savepointIndex(const QString &name) const;
 
@@ -121,6 +124,12 @@ private:
 
 // The text of a lost server.
 QString connectionLostMessage();
+
+// How long a statement of the program waits for a lock another session
+// holds (the session's lock_timeout), and the clerk's text when it waited
+// so long: holders names the sessions (M_kto_blokuje), empty when unknown.
+int lockWaitSeconds();
+QString lockWaitMessage(const QString &holders);
 
 // The one routine that quotes a text as an SQL string literal ('O''Brien'),
 // read the same whatever the server's standard_conforming_strings.

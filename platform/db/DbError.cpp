@@ -45,6 +45,26 @@ DbError::DbError(const QString &message, const QString &sqlState)
 {
 }
 
+bool DbError::retryable() const { return sqlState_ == u"40P01" || sqlState_ == u"40001"; }
+
+namespace {
+
+QString contextOf(const QString &databaseText)
+{
+    const int at = databaseText.indexOf(QLatin1String("\nCONTEXT:  "));
+    if (at < 0)
+        return QString();
+    QString context = databaseText.mid(at + 11);
+    for (const char *trailer : {"\nLINE ", "\nQUERY:  ", "\nDETAIL:  ", "\nHINT:  "}) {
+        const int end = context.indexOf(QLatin1String(trailer));
+        if (end >= 0)
+            context.truncate(end);
+    }
+    return context.trimmed();
+}
+
+} // namespace
+
 DbError DbError::fromSqlError(const QSqlError &error, const QString &login, const QString &database)
 {
     const QString state = error.nativeErrorCode();
@@ -67,9 +87,9 @@ DbError DbError::fromSqlError(const QSqlError &error, const QString &login, cons
     // program's text, already in Polish. Any other error inside a function is
     // the server's English and is told like one outside.
     static const QRegularExpression raised(QStringLiteral("PL/pgSQL[^\n]* RAISE"));
-    if (error.databaseText().contains(raised))
-        return DbError(text, state);
-    return DbError(clerkMessage(state, text), state);
+    DbError e = error.databaseText().contains(raised) ? DbError(text, state) : DbError(clerkMessage(state, text), state);
+    e.setContext(contextOf(error.databaseText()));
+    return e;
 }
 
 QString rowChangedMessage()

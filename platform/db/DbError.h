@@ -28,11 +28,23 @@ public:
     QString message() const { return message_; }
     // The five-character SQLSTATE of a server error; empty for the layer's own.
     QString sqlState() const { return sqlState_; }
+    // The server's context lines of the error (where it waited, in which
+    // function), empty when it gave none.
+    QString context() const { return context_; }
+    void setContext(const QString &context) { context_ = context; }
+    // A deadlock or a serialization failure: the statement, or the
+    // transaction, may succeed when run again.
+    bool retryable() const;
 
 private:
     QString message_;
     QString sqlState_;
+    QString context_;
 };
+
+// How long a statement broken by a deadlock or a serialization failure
+// waits before it is run again (once): the other side goes first.
+inline unsigned long retryPauseMs() { return 200; }
 
 // The text of a row that was changed or deleted by another connection since it
 // was read.

@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlDriver>
+#include <QThread>
 #include <libpq-fe.h>
 
 namespace platform::db {
@@ -106,10 +107,11 @@ DbError errorOf(pg_result *result, pg_conn *conn)
     };
     // A text the database's own functions raised is the program's, already
     // in Polish; only the server's own errors are told in other words.
-    if (diag(PG_DIAG_SOURCE_FILE) == QLatin1String("pl_exec.c"))
-        return DbError(text, sqlState);
-    return DbError(clerkMessage(sqlState, text, diag(PG_DIAG_COLUMN_NAME), diag(PG_DIAG_CONSTRAINT_NAME)),
-                   sqlState);
+    DbError e = diag(PG_DIAG_SOURCE_FILE) == QLatin1String("pl_exec.c")
+        ? DbError(text, sqlState)
+        : DbError(clerkMessage(sqlState, text, diag(PG_DIAG_COLUMN_NAME), diag(PG_DIAG_CONSTRAINT_NAME)), sqlState);
+    e.setContext(diag(PG_DIAG_CONTEXT));
+    return e;
 }
 
 PgResultPtr check(pg_result *raw, pg_conn *conn)
@@ -184,7 +186,17 @@ PgResultPtr PgStatement::run(Connection *connection, const QString &sql, const P
         connection->ensureOpen(); // reconnects once after a lost server
     pg_conn *conn = handle(connection);
     try {
-        return runOn(conn, statements, params, timeoutMs);
+        try {
+            return runOn(conn, statements, params, timeoutMs);
+        } catch (const DbError &e) {
+            // A lone statement outside a transaction that met a deadlock or
+            // a serialization failure: tried once more.
+            if (!e.retryable() || statements.size() != 1 || connection->inTransaction()
+                || PQtransactionStatus(conn) != PQTRANS_IDLE)
+                throw;
+            QThread::msleep(retryPauseMs());
+            return runOn(conn, statements, params, timeoutMs);
+        }
     } catch (const DbError &e) {
         // The connection decides: a lost server closes it and says so, and
         // the first error of a transaction is kept for its commit. The text

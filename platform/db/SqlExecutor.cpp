@@ -1,5 +1,6 @@
 #include "platform/db/SqlExecutor.h"
 
+#include "platform/db/ClerkMessage.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/StatementParser.h"
@@ -8,6 +9,7 @@
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QThread>
 
 namespace platform::db {
 
@@ -71,8 +73,19 @@ QSqlQuery SqlExecutor::run(Connection *connection, const QString &sql, const Par
         throw DbError(QStringLiteral("Brak polecenia SQL."));
     QSqlQuery query = newQuery(connection);
     for (const StatementParser::Statement &s : statements) {
-        if (!execStatement(query, s, params))
-            throw connection->statementFailed(query.lastError());
+        if (execStatement(query, s, params))
+            continue;
+        // A statement outside a transaction that met a deadlock or a
+        // serialization failure is tried once more.
+        const QString state = query.lastError().nativeErrorCode();
+        if ((state == u"40P01" || state == u"40001") && !connection->inTransaction()) {
+            logServerError(state, query.lastError().databaseText().trimmed());
+            // After a moment: the other side takes what it waited for first.
+            QThread::msleep(retryPauseMs());
+            if (execStatement(query, s, params))
+                continue;
+        }
+        throw connection->statementFailed(query.lastError());
     }
     return query;
 }

@@ -5,10 +5,14 @@
 // opener's saves, end and abandonment complete while he keeps his
 // transaction open; a wait would end in the opener's lock time-out.
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "tests/sql/ClerkSession.h"
 #include "tests/sql/SqlHelpers.h"
 #include "tests/support/TestDatabase.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -118,6 +122,62 @@ TEST_F(ChangeLocks, noOperatorHoldsAnothersChangeRowWhileItIsSavedEndedAndAbando
     exec(*a, QString("update M_ZMIANA set stan = 2 where kod = %1").arg(wlasna));
 }
 
+// Nor the rows of another's open change, in any lock mode: refused in
+// Polish before they are locked. And a document he links to the change
+// (whose foreign key check holds the change row for key share) holds up
+// neither the opener's save, nor his taking the change back, its end or its
+// abandonment, which complete within the opener's wait.
+TEST_F(ChangeLocks, noOperatorHoldsTheRowsOfAnothersOpenChangeNorStallsItByADocumentLink)
+{
+    const char *const modes[] = {"for update", "for no key update", "for share", "for key share"};
+    for (const char *mode : modes) {
+        for (const bool porzuc : {false, true}) {
+            SCOPED_TRACE(std::string(mode) + (porzuc ? ", abandoned" : ", ended"));
+            const int kz = otworz(*a);
+            ASSERT_EQ(zapisz(*a, kz).toStdString(), "");
+            b->beginTrans();
+            const auto sprobuj = [&](const QString &sql) {
+                b->setSavepoint("s");
+                const QString blad = errorOf(*b, sql);
+                if (blad.isEmpty())
+                    b->releaseSavepoint("s");
+                else
+                    b->rollbackToSavepoint("s");
+                return blad;
+            };
+            const QString nalezy = QString(" — zmiana %1 operatora zl_urzednik_a. Do jej końca zmienia je, zamyka lub "
+                                           "usuwa tylko jej operator w tej zmianie; zapisz to po zakończeniu lub "
+                                           "porzuceniu tamtej zmiany.").arg(kz);
+            for (const QString &sql : {QString("select kod from M_DZIALKA where kod = %1 %2").arg(dzialka).arg(mode),
+                                       QString("select kod from M_UWAGI where kz1 = %1 %2").arg(kz).arg(mode),
+                                       QString("select u.kod from M_UWAGI u join M_DZIALKA d on d.kod = u.obiekt "
+                                               "where u.kz1 = %1 %2 of d").arg(kz).arg(mode)}) {
+                const QString blad = sprobuj(sql);
+                EXPECT_TRUE(blad.startsWith("Wiersze należą do otwartej zmiany: ") && blad.endsWith(nalezy))
+                    << sql.toStdString() << " -> " << blad.toStdString();
+            }
+            // He still reads them; and links a document to the change.
+            EXPECT_EQ(intOf(*b, QString("select count(*) from M_UWAGI where kz1 = %1").arg(kz)), 1);
+            const int dok = intOf(*b, "insert into M_DOKUMENT (opis) values ('pismo') returning kod");
+            EXPECT_EQ(sprobuj(QString("insert into M_DOKUMENT_OBIEKT (kdok, obiekt, obiekt_rodzaj) values (%1, %2, 7)")
+                                  .arg(dok)
+                                  .arg(kz))
+                          .toStdString(),
+                      "");
+
+            EXPECT_EQ(zapisz(*a, kz).toStdString(), "");
+            EXPECT_EQ(errorOf(*a, QString("select M_trzymaj_zmiane(%1, false); select M_trzymaj_zmiane(%1)").arg(kz))
+                          .toStdString(),
+                      "");
+            EXPECT_EQ(errorOf(*a, porzuc ? QString("select M_porzuc_zmiane(%1)").arg(kz)
+                                         : QString("update M_ZMIANA set stan = 2 where kod = %1").arg(kz))
+                          .toStdString(),
+                      "");
+            b->rollbackTrans();
+        }
+    }
+}
+
 // The key of the lock the opener's program holds its change with is readable
 // (zmiana_trzymana), but taking it makes nothing: not while the program holds
 // it, and after the program lost its session its changes are the opener's
@@ -163,6 +223,153 @@ TEST_F(ChangeLocks, theHoldingKeyTakenByAnotherNeitherHoldsNorStallsTheChange)
     EXPECT_EQ(errorOf(a2, QString("select M_porzuc_zmiane(%1)").arg(porzucana)).toStdString(), "");
     b->rollbackTrans();
     exec(*b, "select pg_advisory_unlock_all()");
+}
+
+// Where two clerks' sessions meet, through the program's own connection:
+// a wait for a lock another holds ends after the program's wait with the
+// holder named (operator, since when); a statement the server broke out of
+// a deadlock is run again once and goes through; every database ends a
+// session left idle inside a transaction.
+TEST_F(ChangeLocks, ALockWaitNamesItsHolderAndADeadlockIsTriedAgain)
+{
+    Connection program;
+    program.setParams(testsupport::createOperator(databaseName(), "zl_urzednik_a", "Haslo-zl_urzednik_a",
+                                                  {"m_przeglad", "m_zmiana"}));
+    program.open();
+    EXPECT_EQ(sqltest::valueOf(program, "select current_setting('lock_timeout')").toString().toStdString(),
+              QString("%1s").arg(platform::db::lockWaitSeconds()).toStdString());
+    EXPECT_EQ(sqltest::valueOf(program, "select current_setting('idle_in_transaction_session_timeout')")
+                  .toString()
+                  .toStdString(),
+              "10min");
+
+    const int druga = intOf(owner, QString("select min(kod) from M_DZIALKA where kz is null and kod > %1").arg(dzialka));
+    b->beginTrans();
+    exec(*b, QString("update M_DZIALKA set karta_inw = 'B' where kod = %1").arg(dzialka));
+    const QString blad = errorOf(program, QString("update M_DZIALKA set karta_inw = 'A' where kod = %1").arg(dzialka));
+    const QString odKiedy = sqltest::valueOf(owner, QString("select to_char(xact_start, 'HH24:MI:SS') from "
+                                                            "pg_stat_activity where usename = 'zl_urzednik_b' "
+                                                            "and xact_start is not null"))
+                                .toString();
+    EXPECT_TRUE(blad.startsWith("Zapis czekał ponad 5 s na dane, które trzyma inna sesja: operator zl_urzednik_b "
+                                "(transakcja od " + odKiedy + ", sesja "))
+        << blad.toStdString();
+    b->rollbackTrans();
+
+    // B holds the second parcel; the program's statement locks the first and
+    // waits for it; B then asks for the first: the server breaks the circle
+    // by ending the program's statement, which the program runs again.
+    clerkmodel::Session drugi(admin());
+    ASSERT_TRUE(drugi.run(QString("begin; select 1 from M_DZIALKA where kod = %1 for update").arg(druga).toStdString()).ok);
+    std::string wynik = "?";
+    std::thread watek([&] {
+        try {
+            Connection c;
+            c.setParams(program.params());
+            c.open();
+            exec(c, QString("select count(*) from (select 1 from M_DZIALKA where kod in (%1, %2) "
+                            "order by kod for update) x").arg(dzialka).arg(druga));
+            wynik.clear();
+        } catch (const platform::db::DbError &e) {
+            wynik = e.message().toStdString();
+        }
+    });
+    bool czeka = false;
+    for (int i = 0; i < 200 && !czeka; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        czeka = intOf(owner, "select count(*) from pg_stat_activity where usename = 'zl_urzednik_a' "
+                             "and wait_event_type = 'Lock'") == 1;
+    }
+    EXPECT_TRUE(czeka);
+    drugi.send(QString("select 1 from M_DZIALKA where kod = %1 for update").arg(dzialka).toStdString());
+    const clerkmodel::Result r = drugi.take();
+    EXPECT_TRUE(r.ok) << r.sqlstate << " " << r.message;
+    drugi.run("commit");
+    watek.join();
+    EXPECT_EQ(wynik, "");
+}
+
+// Two saves that take the locks of two streets' addresses in opposite
+// orders: the one that would wait out of the one order is refused in Polish
+// (the program tries it once more), the other goes through; no deadlock.
+TEST_F(ChangeLocks, SavesTakeStreetLocksInOneOrder)
+{
+    const auto urzednik = [&](const char *login) {
+        return testsupport::createOperator(databaseName(), login, QStringLiteral("Haslo-%1").arg(login),
+                                           {"m_przeglad", "m_zmiana"});
+    };
+    clerkmodel::Session pierwszy(urzednik("zl_urzednik_a"), "set lock_timeout = '20s'");
+    clerkmodel::Session drugi(urzednik("zl_urzednik_b"), "set lock_timeout = '20s'");
+    // Streets whose addresses were saved before.
+    ASSERT_TRUE(pierwszy.run("select adres_zablokuj(1), adres_zablokuj(2)").ok);
+    ASSERT_TRUE(pierwszy.run("begin; select adres_zablokuj(2)").ok);
+    ASSERT_TRUE(drugi.run("begin; select adres_zablokuj(1)").ok);
+    pierwszy.send("select adres_zablokuj(1)");
+    drugi.send("select adres_zablokuj(2)");
+    const clerkmodel::Result a = pierwszy.take();
+    const clerkmodel::Result b2 = drugi.take();
+    EXPECT_EQ(a.sqlstate, "40001");
+    EXPECT_EQ(a.message.rfind("Te same dane (adresy ulicy) zapisuje właśnie inny operator", 0), 0u) << a.message;
+    EXPECT_TRUE(b2.ok) << b2.sqlstate << " " << b2.message;
+    pierwszy.run("rollback");
+    drugi.run("commit");
+}
+
+// The database's administrator ends a clerk's session left in an open
+// transaction with one function; a clerk may not, nor end a session that is
+// no operator's.
+TEST_F(ChangeLocks, TheAdministratorEndsAnOperatorsSession)
+{
+    Connection admin;
+    admin.setParams(testsupport::createOperator(databaseName(), "zl_administrator", "Haslo-zl_administrator",
+                                                {"m_adm", "m_przeglad", "m_zmiana"}));
+    admin.open();
+    b->beginTrans();
+    exec(*b, QString("update M_DZIALKA set karta_inw = 'B' where kod = %1").arg(dzialka));
+    const int pid = intOf(*b, "select pg_backend_pid()");
+    EXPECT_EQ(errorOf(*a, QString("select M_zakoncz_sesje(%1)").arg(pid)).toStdString(),
+              "Sesje operatorów kończy tylko administrator bazy danych.");
+    const QString niczyja = errorOf(admin, QString("select M_zakoncz_sesje(%1)").arg(intOf(owner, "select pg_backend_pid()")));
+    EXPECT_TRUE(niczyja.contains("nie jest sesją operatora tej bazy danych")) << niczyja.toStdString();
+    EXPECT_EQ(errorOf(admin, QString("select M_zakoncz_sesje(%1)").arg(pid)).toStdString(), "");
+    // Ended: its lock went with it, and the clerk's save goes through.
+    EXPECT_EQ(errorOf(*a, QString("update M_DZIALKA set karta_inw = 'A' where kod = %1").arg(dzialka)).toStdString(), "");
+    b->rollbackTrans();
+}
+
+// The change a session holds is found once a transaction, and still right
+// when the session takes or lets go of a change inside it, or when the
+// setting it is kept in is set by hand.
+TEST_F(ChangeLocks, TheSessionsChangeIsFoundAgainWhenItTakesOrLetsGoOfOne)
+{
+    const int x = intOf(*a, "insert into M_ZMIANA (stan, opis) values (1, 'x') returning kod");
+    const int y = intOf(*a, "insert into M_ZMIANA (stan, opis) values (1, 'y') returning kod");
+    const QString wX = QString("insert into M_UWAGI (obiekt, tresc, kz1) values (%1, 'x', %2)").arg(dzialka).arg(x);
+    const QString nieX = QString("Program tej sesji ma otwartą zmianę %1: zapisuje się w niej, nie w zmianie %2.")
+                             .arg(y)
+                             .arg(x);
+    a->beginTrans();
+    EXPECT_EQ(errorOf(*a, wX).toStdString(), "");
+    exec(*a, QString("select M_trzymaj_zmiane(%1)").arg(y));
+    const auto sprobuj = [&](const QString &sql) {
+        a->setSavepoint("s");
+        const QString blad = errorOf(*a, sql);
+        if (blad.isEmpty())
+            a->releaseSavepoint("s");
+        else
+            a->rollbackToSavepoint("s");
+        return blad.toStdString();
+    };
+    EXPECT_EQ(sprobuj(wX), nieX.toStdString());
+    // Set by hand: neither "holds none" nor another change is taken for a hold.
+    exec(*a, "set local rolvana.zmiany_sesji = '-'");
+    EXPECT_EQ(sprobuj(wX), nieX.toStdString());
+    exec(*a, QString("set local rolvana.zmiany_sesji = '{%1}'").arg(x));
+    EXPECT_EQ(sprobuj(wX), nieX.toStdString());
+    exec(*a, QString("select M_trzymaj_zmiane(%1, false)").arg(y));
+    EXPECT_EQ(sprobuj(wX), "");
+    a->commitTrans();
+    exec(*a, QString("update M_ZMIANA set stan = 2 where kod in (%1, %2)").arg(x).arg(y));
 }
 
 } // namespace

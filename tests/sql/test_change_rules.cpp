@@ -392,7 +392,8 @@ TEST_F(ChangeRules, TheRowsOfAnOpenChangeAreWrittenOnlyInIt)
         {"B", "update M_DZIALKA set numer = '17B', kz2 = 1 where kod = " + d, true},
         {"B", "update M_DZIALKA set numer = '17B', kz2 = 0 where kod = " + d, true},
         {"B", "update M_DZIALKA set numer = '17B', kz2 = null where kod = " + d, true},
-        {"B", "update M_UWAGI set kz1 = 1 where kod = " + u, true, true},
+        // Another's row: refused as such before it is reached.
+        {"B", "update M_UWAGI set kz1 = 1 where kod = " + u, true},
         {"B", "delete from M_DZ_RGR where kod = " + r, true},
         {"B", "update M_PODMIOT set kz = " + zb + ", kz2 = " + zb + " where kod = " + p, true},
         {"B", "update M_DZIALKA set kz = " + zb + ", kz2 = " + zb + " where kod = " + d, true},

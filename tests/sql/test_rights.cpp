@@ -427,15 +427,15 @@ TEST_F(Rights, eachFunctionRunsForItsRight)
     const QString wlasciciela =
         "adres_zablokuj:m_zmiana aktualizacja_dzialki:dostep aktualizacja_osob:dostep "
         "aktualizacja_podmiot_grupa:dostep aktualizacja_podmiot_grupa_buf:dostep blokada_sesji_wez: "
-        "generator_klucz_oddaj:dostep generator_klucz_wez:dostep gmina_usun:m_adm imp_otworz:dostep imp_porzuc:dostep "
+        "generator_klucz_oddaj:dostep generator_klucz_wez:dostep gmina_usun:m_adm grupa_zablokuj:m_zmiana imp_otworz:dostep imp_porzuc:dostep "
         "imp_przywroc_dzialki:dostep imp_start:dostep imp_zaznacz:dostep imp_zaznacz_wszystkie:dostep "
         "kxu_czlonkostwo:m_adm kxu_przenies_kto: kxu_scal_loginy:m_adm kxu_ustaw_administratora:m_adm "
         "kxu_usun_login:m_adm kxu_utworz_login:m_adm kxu_zmien_haslo:dostep "
         "kxu_zmien_nazwe_loginu:m_adm m_aktualizuj_oplaty:dostep m_aktualizuj_oplaty_ratalne:dostep "
-        "m_generuj_gmina:dostep m_grupy_przelacz:m_adm m_porzuc_zmiane:dostep m_trzymaj_zmiane:dostep "
-        "m_zestaw_generuj:m_zmiana "
+        "m_generuj_gmina:dostep m_grupy_przelacz:m_adm m_kto_blokuje:dostep m_porzuc_zmiane:dostep m_trzymaj_zmiane:dostep "
+        "m_zakoncz_sesje:dostep m_zestaw_generuj:m_zmiana "
         "m_zestaw_usun:m_adm malzenstwa_zablokuj:m_zmiana raty_zablokuj:m_zmiana "
-        "slownik_nazwy:dostep swdei_dopisz_obreb_nowy:m_adm swdei_odblokuj:m_adm "
+        "sesje_bazy: slownik_nazwy:dostep swdei_dopisz_obreb_nowy:m_adm swdei_odblokuj:m_adm "
         "swdei_porzuc_wszystkie:m_adm swdei_usun_odrzucone:m_adm swdei_zablokuj:m_adm "
         "swdei_zapisz_odrzucone:m_adm zapis_zablokuj: zmiana_klucz_serwera:dostep zmiana_porzuc:";
     // Who may run a function: the rights whose group role may, by the server.

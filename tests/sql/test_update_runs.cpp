@@ -2,6 +2,7 @@
 // run prepares, the register rows each step writes, abandoning a run, one open
 // run at a time, steps refused out of order or without the right.
 #include "platform/db/Connection.h"
+#include "tests/sql/ClerkSession.h"
 #include "tests/sql/SqlHelpers.h"
 #include "tests/sql/UpdateRunsFixture.h"
 #include "tests/support/TestDatabase.h"
@@ -9,6 +10,7 @@
 #include "tests/support/TestText.h"
 
 #include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -693,3 +695,93 @@ TEST_F(UpdateRuns, TheFeeUpdateComputesFromARowAnotherClerkSavedMeanwhile)
                    "from M_PODMIOT where kod = 2"),
               "999999.00:t:t");
 }
+
+// The parcel and person steps beside clerks' saves of the same rows, each
+// clerk on his own connection in an order of his own. Clerks first: clerk A
+// holds a row the step writes, the step is started and waits, A then saves
+// a row of a lower key (the step, taking its rows in key order, would hold
+// it while waiting: a circle the server breaks by killing a save), and
+// clerk B keeps his transaction open on a third row until A has committed:
+// the step ends only after both. Step first: it holds its rows in an open
+// transaction, both clerks' saves wait for it and complete after its commit.
+namespace {
+
+class StepsBesideClerks : public UpdateRuns, public ::testing::WithParamInterface<bool> {};
+
+} // namespace
+
+TEST_P(StepsBesideClerks, NeverWaitForEachOtherInACircle)
+{
+    const bool urzednicyPierwsi = GetParam();
+    // Nowak's papers changed too: the person step writes two persons.
+    testsupport::execAsAdmin(kBaza, "update gmina.osf set dokument = 'AB123' where kod = 12");
+    const auto urzednik = [&](const char *login) {
+        return testsupport::createOperator(kBaza, login, "Haslo-K1", {"m_przeglad", "m_zmiana"});
+    };
+    clerkmodel::Session a(urzednik("krok_urzednik_a"), "set lock_timeout = '20s'");
+    clerkmodel::Session b(urzednik("krok_urzednik_b"), "set lock_timeout = '20s'");
+    clerkmodel::Session krok(admin_, "set lock_timeout = '20s'");
+    const auto czeka = [&](const clerkmodel::Session &s) {
+        for (int i = 0; i < 200; ++i) {
+            if (intOf(db, QString("select count(*) from pg_stat_activity where pid = %1 and wait_event_type = 'Lock'")
+                              .arg(s.pid())) == 1)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+        return false;
+    };
+    const auto ok = [](const clerkmodel::Result &r) { return r.ok ? std::string() : r.sqlstate + " " + r.message; };
+
+    struct Przypadek {
+        const char *krok;
+        int krokPo;
+        const char *a1, *a2, *b; // A's first and second save (a lower key), B's
+    } const przypadki[] = {
+        {"AKTUALIZACJA_OSOB", 2, "update M_OSF set obywatel = 'PL' where kod = 12", "select adres_zablokuj(1)",
+         "update M_OSF set obywatel = 'PL' where kod = 11"},
+        {"AKTUALIZACJA_DZIALKI", 3, "update M_DZIALKA set karta_inw = 'A' where kod = 3",
+         "update M_DZIALKA set karta_inw = 'A' where kod = 1", "update M_PODMIOT set teczka = 'B' where kod = 2"},
+    };
+    {
+        const int kop = otworz();
+        exec(db, QString("select IMP_START(%1)").arg(kop));
+        zaznaczWszystko(kop);
+        for (const Przypadek &p : przypadki) {
+            SCOPED_TRACE(std::string(p.krok) + (urzednicyPierwsi ? ", clerks first" : ", step first"));
+            const std::string krokSql = QString("select %1(%2)").arg(p.krok).arg(kop).toStdString();
+            if (urzednicyPierwsi) {
+                ASSERT_EQ(ok(a.run(std::string("begin; ") + p.a1)), "");
+                ASSERT_EQ(ok(b.run(std::string("begin; ") + p.b)), "");
+                krok.send(krokSql);
+                ASSERT_TRUE(czeka(krok));
+                EXPECT_EQ(ok(a.run(p.a2)), "");
+                EXPECT_EQ(ok(a.run("commit")), "");
+                EXPECT_TRUE(czeka(krok)) << "the step must wait for B";
+                EXPECT_EQ(ok(b.run("commit")), "");
+                EXPECT_EQ(ok(krok.take()), "");
+            } else {
+                ASSERT_EQ(ok(krok.run("begin; " + krokSql)), "");
+                a.send(std::string("begin; ") + p.a1 + "; " + p.a2 + "; commit");
+                b.send(std::string("begin; ") + p.b + "; commit");
+                ASSERT_TRUE(czeka(a));
+                ASSERT_TRUE(czeka(b));
+                EXPECT_EQ(ok(krok.run("commit")), "");
+                // The step wrote the rows first: what the clerks may still
+                // write of them is theirs to be told, in Polish.
+                for (clerkmodel::Session *s : {&a, &b}) {
+                    const clerkmodel::Result r = s->take();
+                    EXPECT_TRUE(r.ok || (r.sqlstate == "42501" && r.message.rfind("Wiersze należą do otwartej zmiany", 0) == 0))
+                        << ok(r);
+                    if (s->inTransaction())
+                        s->run("rollback");
+                }
+            }
+            EXPECT_EQ(intOf(db, QString("select krok from IMPORT where kod = %1").arg(kop)), p.krokPo);
+        }
+    }
+    if (urzednicyPierwsi) {
+        EXPECT_EQ(valueOf(db, "select karta_inw from M_DZIALKA where kod = 3").toString(), "A");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothOrders, StepsBesideClerks, ::testing::Bool());
