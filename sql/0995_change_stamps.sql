@@ -360,6 +360,8 @@ begin
     case when aktualizacja then ', a wiersze aktualizacji z ewidencji gruntów tylko kroki tej aktualizacji' else '' end
     using errcode = 'insufficient_privilege';
 end $$;
+-- Reached by every writer of a table with stamps, a dictionary's too.
+select db_function_right('zmiana_odmowa', 'dostep');
 
 -- A row an open change created, modified or closed is the change's until it
 -- ends or is abandoned. Only its opener (or the owner of the database,
@@ -394,8 +396,11 @@ declare
   czesc constant boolean := tg_nargs > 0 and tg_argv[0] = 'czesc';
   trzymane integer[];
 begin
-  if wlasciciel and public.db_przenoszenie_trwa() then
-    return null;
+  -- (Asked of the owner only: a dictionary's writer may not run it.)
+  if wlasciciel then
+    if public.db_przenoszenie_trwa() then
+      return null;
+    end if;
   end if;
   sesja := public.zmiany_sesji();
   if sesja is not null and not czesc then

@@ -355,6 +355,13 @@ public:
                 if (holder && get(*holder, "kz1") == Value(key) && !madeIn(table, kod, c))
                     return refused(std::string(table) + " " + std::to_string(kod) + " refers to holder "
                                    + *get(r, "kodp") + " made in change " + key);
+                // And, as the holder's copies, to its person and its parcel.
+                const Row *person = holder ? row("m_osf", number(get(*holder, "osoba"))) : nullptr;
+                const Row *parcel = holder ? row("m_dzialka", number(get(*holder, "obiekt"))) : nullptr;
+                for (const Row *made : {person, parcel})
+                    if (made && get(*made, "kz1") == Value(key) && !madeIn(table, kod, c))
+                        return refused(std::string(table) + " " + std::to_string(kod) + " refers to the person or "
+                                       "parcel of holder " + *get(r, "kodp") + ", made in change " + key);
             }
         return succeeds();
     }

@@ -344,6 +344,8 @@ TEST_F(Rights, eachTableIsWrittenByItsFamilysRight)
         {"public.zmiana\\_tabele", ""},
         {"public.zmiana\\_tabele\\_rejestru", ""},
         {"public.zmiana\\_pisze", ""},
+        // the references a foreign key cannot hold: declared by the schema
+        {"public.odwolania\\_bez\\_klucza", ""},
         // the programs holding changes open: M_trzymaj_zmiane
         {"public.zmiana\\_trzymana", ""},
         {"public.db\\_prawa\\_obiektow", ""},
