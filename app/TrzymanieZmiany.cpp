@@ -89,6 +89,61 @@ void TTrzymanieZmiany::PoOdmowieSerwera(DbError &blad)
                    blad.sqlState());
 }
 
+QString TTrzymanieZmiany::Sprawdz()
+{
+    const int kz = trzymana_;
+    if (kz < 2)
+        return {};
+    int stan = -1;
+    bool nasza = false, inna = false;
+    try {
+        Query q(polaczenie_);
+        q.setSql(QStringLiteral("select z.stan, zmiana_trzymajacy(z.kod) as pid, pg_backend_pid() as ja "
+                                "from M_ZMIANA z where z.kod = :kz"));
+        q.setParam(QStringLiteral("kz"), kz);
+        q.open();
+        if (!q.isEmpty()) {
+            stan = q.value(QStringLiteral("stan")).toInt();
+            const QVariant pid = q.value(QStringLiteral("pid"));
+            nasza = !pid.isNull() && pid.toInt() == q.value(QStringLiteral("ja")).toInt();
+            inna = !pid.isNull() && !nasza;
+        }
+    } catch (const DbError &e) {
+        // A reconnect on the way that could not take the change back has
+        // lost it and says why; a server gone tells at the next statement.
+        return trzymana_ == kz ? QString() : e.message();
+    }
+    const bool otwarta = stan == 0 || stan == 1;
+    if (otwarta && nasza)
+        return {};
+    // Open and held by no session: this one takes it again.
+    if (otwarta && !inna) {
+        try {
+            NaSerwerze(kz, true);
+            return {};
+        } catch (const DbError &) {
+            // Taken meanwhile: lost as below.
+        }
+    }
+    QString los;
+    if (inna)
+        los = QStringLiteral("jest teraz otwarta w innym programie. Zakończyć lub porzucić ją można tylko tam");
+    else if (stan == 2)
+        los = QStringLiteral("została w tym czasie zakończona (w innym programie lub poza programem). To, co w "
+                             "niej zapisano, pozostaje zapisane w tej zmianie");
+    else if (stan == 11)
+        los = QStringLiteral("została w tym czasie porzucona (w innym programie lub poza programem). To, co w "
+                             "niej zapisano, zostało cofnięte");
+    else
+        los = QStringLiteral("nie jest już otwarta");
+    Utrac(kz);
+    return QStringLiteral("Zmiana nr %1 %2.\n"
+                          "To, co zapiszesz dalej, nie będzie należało do tej zmiany. Aby zapisywać w zmianie, "
+                          "rozpocznij nową zmianę (menu „Zmiana”).")
+        .arg(kz)
+        .arg(los);
+}
+
 QString TTrzymanieZmiany::KomunikatUtraty(int kz, const QString &odmowa)
 {
     QString powod = QStringLiteral("nie jest już otwarta w tym programie (%1)").arg(odmowa);

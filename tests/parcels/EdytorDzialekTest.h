@@ -155,6 +155,19 @@ protected:
     }
 
     QVariant wartosc(const QString &sql) { return sqltest::valueOf(*dm->ADO, sql); }
+
+    // The program connected again as a clerk of its own, with the browsing
+    // and changes rights only.
+    platform::db::ConnectionParams zalogujUrzednikaZmian(const QString &login, const QString &haslo)
+    {
+        const platform::db::ConnectionParams urzednik = testsupport::createOperator(
+            databaseName(), login, haslo, {QStringLiteral("m_przeglad"), QStringLiteral("m_zmiana")});
+        BazaLogin = urzednik.user;
+        dm->ADO->close();
+        dm->ADO->setParams(urzednik);
+        dm->ADO->open();
+        return urzednik;
+    }
     std::string oplata(int kodp)
     {
         return wartosc(QStringLiteral("select oplata::numeric(14,2)::text || '/' || raty from M_PODMIOT where kod = %1")
