@@ -54,6 +54,13 @@ signals:
     void Utracona(int kz);
 
 private:
+    // Change kz as the server has it now: its state (-1 when there is no
+    // such change), whether a session holds it and whether that is this one.
+    struct Stan {
+        int stan = -1;
+        bool trzymana = false, nasza = false;
+    };
+    Stan StanZmiany(int kz);
     void NaSerwerze(int kz, bool trzymaj);
     // The program stops stamping with change kz and its forms are told.
     void Utrac(int kz);

@@ -226,8 +226,8 @@ protected:
         zmiana->show();
         return edytorWFormularzuZmiany(zmiana);
     }
-    // The same in a change form already shown (opened from the main menu).
-    TfmED_dzialka *edytorWFormularzuZmiany(TfmED_ZMIANA *zmiana)
+    // The change of a shown form started on the first kind and document; its number.
+    int rozpocznijZmiane(TfmED_ZMIANA *zmiana)
     {
         zmiana->QZ->field(QStringLiteral("rodzaj")).setValue(wartosc("select min(kod) from M_SLOWNIK where typ = 20"));
         zmiana->QZ->field(QStringLiteral("kdok")).setValue(wartosc("select min(kod) from M_DOKUMENT"));
@@ -235,6 +235,12 @@ protected:
         const int kz = zmiana->KodZmianyFormularza();
         EXPECT_GE(kz, 2);
         EXPECT_EQ(KodZmiany, kz);
+        return kz;
+    }
+    // The same in a change form already shown (opened from the main menu).
+    TfmED_dzialka *edytorWFormularzuZmiany(TfmED_ZMIANA *zmiana)
+    {
+        rozpocznijZmiane(zmiana);
         EXPECT_TRUE(zmiana->DZIAKI1->isEnabled());
 
         // The filter the editor shows first, answered when it comes.

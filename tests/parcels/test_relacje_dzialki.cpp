@@ -46,6 +46,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace ui = platform::ui;
 
 namespace {
@@ -113,7 +115,22 @@ public:
     static void prepareDatabase() { sql(QString::fromUtf8(kFixture)); }
 
 protected:
-    void endTest() override { delete edytor_.data(); }
+    void endTest() override
+    {
+        delete edytor_.data();
+        menu_.reset();
+    }
+
+    // Obiekty › Działki over the suite's precinct, as the clerk opens it;
+    // gone at the test's end.
+    TfmED_dzialka *zMenu()
+    {
+        ZarejestrujModulDzialek();
+        menu_ = std::make_unique<TfmMenuG>();
+        TfmED_dzialka *f = testsupport::edytorDzialekZMenu(*menu_, QStringLiteral("d.ko = 9201"));
+        edytor_ = f;
+        return f;
+    }
 
     TfmED_dzialka *otworz(const QString &warunek, bool tylkoOdczyt = false)
     {
@@ -201,6 +218,7 @@ protected:
 
 private:
     QPointer<TfmED_dzialka> edytor_;
+    std::unique_ptr<TfmMenuG> menu_;
     QString warunek_;
 };
 
@@ -367,12 +385,8 @@ TEST_F(RelacjeDzialkiTest, PustaListaIPrzegladanie)
 // move shows every list again, the optional ones included.
 TEST_F(RelacjeDzialkiTest, PrzejscieBezSerwera)
 {
-    ZarejestrujModulDzialek();
-    TfmMenuG menu;
-    TfmED_dzialka *f = testsupport::edytorDzialekZMenu(menu, QStringLiteral("d.ko = 9201"));
+    TfmED_dzialka *f = zMenu();
     ASSERT_NE(f, nullptr);
-    const QPointer<TfmED_dzialka> okno = f;
-    const auto zamknij = qScopeGuard([&] { delete okno.data(); });
     ASSERT_EQ(f->QD->value("kod").toInt(), 92001);
     const std::string wszystkie = "DOK:2|R.UŻ.:1|ADR:1|OPR:2|WYC:1|PLAN:1|OSÓB:2";
     ASSERT_EQ(panele(f), wszystkie);
@@ -488,12 +502,8 @@ TEST_F(RelacjeDzialkiTest, WycenyBezDzialki)
 // parcel 3.
 TEST_F(RelacjeDzialkiTest, OknaNazywajaDzialkeKtorejWierszePokazujaIZapisuja)
 {
-    ZarejestrujModulDzialek();
-    TfmMenuG menu;
-    TfmED_dzialka *f = testsupport::edytorDzialekZMenu(menu, QStringLiteral("d.ko = 9201"));
+    TfmED_dzialka *f = zMenu();
     ASSERT_NE(f, nullptr);
-    const QPointer<TfmED_dzialka> okno = f;
-    const auto zamknij = qScopeGuard([&] { delete okno.data(); });
     ASSERT_EQ(f->QD->value("kod").toInt(), 92001);
     ASSERT_NE(f->Umowy, nullptr);
 
@@ -549,12 +559,8 @@ TEST_F(RelacjeDzialkiTest, OknaNazywajaDzialkeKtorejWierszePokazujaIZapisuja)
 // the remarks' footer included.
 TEST_F(RelacjeDzialkiTest, PrzejscieBezSerweraZOtwartymiOknami)
 {
-    ZarejestrujModulDzialek();
-    TfmMenuG menu;
-    TfmED_dzialka *f = testsupport::edytorDzialekZMenu(menu, QStringLiteral("d.ko = 9201"));
+    TfmED_dzialka *f = zMenu();
     ASSERT_NE(f, nullptr);
-    const QPointer<TfmED_dzialka> okno = f;
-    const auto zamknij = qScopeGuard([&] { delete okno.data(); });
     ASSERT_NE(f->Umowy, nullptr);
     for (QAction *a : {f->ActionUwagi, f->ActionUmowy, f->ActionOgrPrawaRzecz})
         a->trigger();

@@ -143,10 +143,7 @@ TEST_F(ZmianaPoOdnowieniu, BezSerweraEscapeZamykaFormularz)
     int kz = 0;
     bool zamkniety = false;
     testsupport::wFormularzuZmianyZMenu([&](TfmED_ZMIANA *zmiana) {
-        zmiana->QZ->field(QStringLiteral("rodzaj")).setValue(wartosc("select min(kod) from M_SLOWNIK where typ = 20"));
-        zmiana->QZ->field(QStringLiteral("kdok")).setValue(wartosc("select min(kod) from M_DOKUMENT"));
-        zmiana->mmSTARTClick();
-        kz = zmiana->KodZmianyFormularza();
+        kz = rozpocznijZmiane(zmiana);
         ASSERT_GE(kz, 2);
         wpusc(false);
         zakonczSesjeProgramu(wartosc("select pg_backend_pid()").toInt());

@@ -101,11 +101,7 @@ TEST_F(ZmianaZakonczonaWTle, UrzednikDowiadujeSiePrzyZamknieciuLubNastepnymOknie
         int kz = 0;
         bool zamkniety = false;
         testsupport::wFormularzuZmianyZMenu([&](TfmED_ZMIANA *zmiana) {
-            zmiana->QZ->field(QStringLiteral("rodzaj")).setValue(wartosc("select min(kod) from M_SLOWNIK where typ = 20"));
-            zmiana->QZ->field(QStringLiteral("kdok")).setValue(wartosc("select min(kod) from M_DOKUMENT"));
-            zmiana->mmSTARTClick();
-            kz = zmiana->KodZmianyFormularza();
-            ASSERT_GE(kz, 2);
+            kz = rozpocznijZmiane(zmiana);
             ASSERT_EQ(KodZmiany, kz);
             sqltest::exec(psql_, QStringLiteral("update M_ZMIANA set stan = 2 where kod = %1").arg(kz));
             boxes.clear();
