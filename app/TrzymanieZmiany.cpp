@@ -15,6 +15,23 @@ TTrzymanieZmiany::TTrzymanieZmiany(platform::db::Connection *polaczenie, QObject
 {
 }
 
+TTrzymanieZmiany::Stan TTrzymanieZmiany::StanZmiany(int kz)
+{
+    Query q(polaczenie_);
+    q.setSql(QStringLiteral("select z.stan, zmiana_trzymajacy(z.kod) as pid, pg_backend_pid() as ja "
+                            "from M_ZMIANA z where z.kod = :kz"));
+    q.setParam(QStringLiteral("kz"), kz);
+    q.open();
+    Stan z;
+    if (q.isEmpty())
+        return z;
+    z.stan = q.value(QStringLiteral("stan")).toInt();
+    const QVariant pid = q.value(QStringLiteral("pid"));
+    z.trzymana = !pid.isNull();
+    z.nasza = z.trzymana && pid.toInt() == q.value(QStringLiteral("ja")).toInt();
+    return z;
+}
+
 void TTrzymanieZmiany::NaSerwerze(int kz, bool trzymaj)
 {
     Query q(polaczenie_);
@@ -89,17 +106,57 @@ void TTrzymanieZmiany::PoOdmowieSerwera(DbError &blad)
                    blad.sqlState());
 }
 
+QString TTrzymanieZmiany::Sprawdz()
+{
+    const int kz = trzymana_;
+    if (kz < 2)
+        return {};
+    Stan z;
+    try {
+        z = StanZmiany(kz);
+    } catch (const DbError &e) {
+        // A reconnect on the way that could not take the change back has
+        // lost it and says why; a server gone tells at the next statement.
+        return trzymana_ == kz ? QString() : e.message();
+    }
+    const bool otwarta = z.stan == 0 || z.stan == 1;
+    if (otwarta && z.nasza)
+        return {};
+    // Open and held by no session: this one takes it again.
+    if (otwarta && !z.trzymana) {
+        try {
+            NaSerwerze(kz, true);
+            return {};
+        } catch (const DbError &) {
+            // Taken meanwhile: lost as below.
+        }
+    }
+    QString los;
+    if (z.trzymana && !z.nasza)
+        los = QStringLiteral("jest teraz otwarta w innym programie. Zakończyć lub porzucić ją można tylko tam");
+    else if (z.stan == 2)
+        los = QStringLiteral("została w tym czasie zakończona (w innym programie lub poza programem). To, co w "
+                             "niej zapisano, pozostaje zapisane w tej zmianie");
+    else if (z.stan == 11)
+        los = QStringLiteral("została w tym czasie porzucona (w innym programie lub poza programem). To, co w "
+                             "niej zapisano, zostało cofnięte");
+    else
+        los = QStringLiteral("nie jest już otwarta");
+    Utrac(kz);
+    return QStringLiteral("Zmiana nr %1 %2.\n"
+                          "To, co zapiszesz dalej, nie będzie należało do tej zmiany. Aby zapisywać w zmianie, "
+                          "rozpocznij nową zmianę (menu „Zmiana”).")
+        .arg(kz)
+        .arg(los);
+}
+
 QString TTrzymanieZmiany::KomunikatUtraty(int kz, const QString &odmowa)
 {
     QString powod = QStringLiteral("nie jest już otwarta w tym programie (%1)").arg(odmowa);
     try {
-        Query q(polaczenie_);
-        q.setSql(QStringLiteral("select z.stan, zmiana_trzymajacy(z.kod) is not null as trzymana "
-                                "from M_ZMIANA z where z.kod = :kz"));
-        q.setParam(QStringLiteral("kz"), kz);
-        q.open();
-        const int stan = q.isEmpty() ? -1 : q.value(QStringLiteral("stan")).toInt();
-        if (!q.isEmpty() && q.value(QStringLiteral("trzymana")).toBool())
+        const Stan z = StanZmiany(kz);
+        const int stan = z.stan;
+        if (z.trzymana)
             powod = QStringLiteral("jest teraz otwarta w innym programie");
         else if (stan == 2)
             powod = QStringLiteral("została w tym czasie zakończona i nie jest już otwarta");

@@ -33,6 +33,14 @@ public:
     // thrown as DbError, so that the statement waiting is not run.
     void PoPonownymPolaczeniu();
 
+    // Asks the server whether the held change is still open and this
+    // session's. One ended, abandoned or taken by another program meanwhile
+    // (from psql, say) is lost as a refused take-back is, and the clerk's
+    // message, saying what became of it, is returned; nothing otherwise, nor
+    // when nothing is held or the server cannot be asked (the next statement
+    // tells then).
+    QString Sprawdz();
+
     // Why change kz could not be taken back, as the clerk is told.
     QString KomunikatUtraty(int kz, const QString &odmowa);
 
@@ -46,6 +54,13 @@ signals:
     void Utracona(int kz);
 
 private:
+    // Change kz as the server has it now: its state (-1 when there is no
+    // such change), whether a session holds it and whether that is this one.
+    struct Stan {
+        int stan = -1;
+        bool trzymana = false, nasza = false;
+    };
+    Stan StanZmiany(int kz);
     void NaSerwerze(int kz, bool trzymaj);
     // The program stops stamping with change kz and its forms are told.
     void Utrac(int kz);

@@ -162,3 +162,5 @@ DaneDzialki CzytajDzialke(platform::db::Connection *polaczenie, int kod)
     d.dokl = q.value(QStringLiteral("dokl")).toInt();
     return d;
 }
+
+QString OpisDzialkiOkna(const QString &numer) { return QStringLiteral(" - DZIAŁKA: ") + numer; }

@@ -102,6 +102,10 @@ struct DaneDzialki {
 };
 DaneDzialki CzytajDzialke(platform::db::Connection *polaczenie, int kod);
 
+// What a window listing one parcel's rows puts after its caption, so that
+// the clerk sees whose rows it shows and writes: " - DZIAŁKA: 12/3".
+QString OpisDzialkiOkna(const QString &numer);
+
 // A detail editor opened on its own for a parcel: made with the owner given,
 // set up by `ustaw` for the parcel as stored, shown non-modally and freed
 // when closed.

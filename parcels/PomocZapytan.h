@@ -2,6 +2,8 @@
 // Small helpers the parcel forms share over their queries: a numeric column
 // as an exact decimal and quiet controls for a scope.
 
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Decimal.h"
 #include "platform/db/Query.h"
 
@@ -33,5 +35,23 @@ struct BezKontrolek {
     BezKontrolek(const BezKontrolek &) = delete;
     BezKontrolek &operator=(const BezKontrolek &) = delete;
 };
+
+// The server answers on the query's connection. False when it cannot be
+// reached: the connection is left closed, and the next statement the clerk
+// sets off tries again and tells him. Any other error goes on (a change lost
+// on the way back says so).
+inline bool SerwerOdpowiada(platform::db::Query *q)
+{
+    try {
+        platform::db::Query proba(q->connection());
+        proba.setSql(QStringLiteral("select 1"));
+        proba.open();
+        return true;
+    } catch (const platform::db::DbError &) {
+        if (!q->connection() || q->connection()->isOpen())
+            throw;
+        return false;
+    }
+}
 
 } // namespace pomoc

@@ -292,9 +292,7 @@ end $$;
 
 select db_function_right('rejestr_stemple_wyzwalacze', 'brak');
 
--- A register row as the clerk knows it: parcels by number and precinct, the
--- other rows by what they are and their key. From the row's columns (jsonb),
--- as a rule's refusal names it.
+-- What kind of register row a table holds, as a rule's refusal names it.
 create or replace function rejestr_nazwa(tabela text) returns text
   language sql immutable as $$
   select coalesce((select x.nazwa from (values
@@ -319,13 +317,39 @@ create or replace function dzialka_oznaczenie(ko integer, n1 integer, n2 integer
                                      from public.M_OBREBY o where o.kod = ko) || ')', '')
 $$;
 
+-- A register row as the clerk knows it: what kind of row it is and what it
+-- belongs to, the parcel by its number and precinct, the real estate by its
+-- marking, the person by name (a holder row names its parcel and its
+-- person). Only a row that belongs to none of them is named by its key.
 create or replace function rejestr_wiersz(tabela text, wiersz jsonb) returns text
   language sql stable set search_path = public, pg_temp as $$
-  select public.rejestr_nazwa(tabela) || ' ' ||
-         case when lower(tabela) = 'm_dzialka'
-              then public.dzialka_oznaczenie((wiersz ->> 'ko')::integer, (wiersz ->> 'n1')::integer,
-                                      (wiersz ->> 'n2')::integer, wiersz ->> 'numer')
-              else 'nr ' || (wiersz ->> 'kod') end
+  select public.rejestr_nazwa(w.t) || ' ' || coalesce(nullif(pg_catalog.concat_ws(': ',
+           case when w.t = 'm_dzialka'
+                then public.dzialka_oznaczenie((wiersz ->> 'ko')::integer, (wiersz ->> 'n1')::integer,
+                                               (wiersz ->> 'n2')::integer, wiersz ->> 'numer')
+                when w.kd is not null
+                then (select case when public.rejestr_nazwa(w.t) like '%działki' then '' else 'działki ' end
+                             || public.dzialka_oznaczenie(d.ko, d.n1, d.n2, d.numer)
+                        from public.M_DZIALKA d where d.kod = w.kd)
+                when w.kn is not null
+                then (select case when w.t = 'm_nie' then '' else 'nieruchomości ' end
+                             || coalesce(nullif(pg_catalog.btrim(n.oznacz), ''), 'bez oznaczenia')
+                        from public.M_NIE n where n.kod = w.kn)
+           end,
+           case when w.t = 'm_osp' then wiersz ->> 'nazwa'
+                when w.osoba is not null then public.M_generuj_opis_osoba(w.osoba)
+           end), ''), 'nr ' || (wiersz ->> 'kod'))
+    from (select lower(tabela) as t,
+                 case when wiersz ? 'kd' then (wiersz ->> 'kd')::integer
+                      when coalesce(wiersz ->> 'rodzaj_obiekt', wiersz ->> 'obiekt_rodzaj') = '1'
+                        or lower(tabela) = 'm_uwagi' and wiersz ->> 'rodzaj' in ('0', '1', '10')
+                      then (wiersz ->> 'obiekt')::integer end as kd,
+                 case when lower(tabela) = 'm_nie' then (wiersz ->> 'kod')::integer
+                      when wiersz ->> 'rodzaj_obiekt' = '0' then (wiersz ->> 'obiekt')::integer end as kn,
+                 case when lower(tabela) in ('m_podmiot', 'm_grupa') then (wiersz ->> 'osoba')::integer
+                      when lower(tabela) = 'm_osf' then (wiersz ->> 'kod')::integer
+                      when lower(tabela) = 'm_uwagi' and wiersz ->> 'rodzaj' = '236'
+                      then (wiersz ->> 'obiekt')::integer end as osoba) w
 $$;
 
 -- Refuses a statement that wrote rows of open changes (odmowy: the change,

@@ -16,7 +16,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -499,9 +498,7 @@ void TfmImport::odswiezListe(Lista &l, const QVariant &klucz)
 QVariant TfmImport::kluczPodswietlonego(const Lista &l) const
 {
     // The row the grid highlights: a mark goes to the row the clerk sees.
-    const QModelIndexList podswietlone = l.grid->selectionModel()->selectedRows();
-    const int wiersz = podswietlone.isEmpty() ? l.q->recNo() - 1 : podswietlone.first().row();
-    return l.q->valueAt(wiersz, l.q->fieldIndex(QStringLiteral("kod")));
+    return l.grid->highlightedValue(QStringLiteral("kod"));
 }
 
 void TfmImport::Zaznacz(Lista &l)

@@ -30,8 +30,9 @@ WierszeListyPodmiotow::WierszeListyPodmiotow(TfmED_podmiot &lista) : l_(lista)
     qp->AfterInsert = [this](Query &q) { QPAfterInsert(q); };
     qp->BeforePost = [this](Query &q) { QPBeforePost(q); };
     qp->BeforeDelete = [this](Query &q) { QPBeforeDelete(q); };
-    // The exit goes with the edit.
-    new ui::FieldExit(l_.edDataOd, [this] { edDataOdExit(); });
+    // The exit goes with the edit. A date left as it was on a row in edit
+    // fills the end of the period too, as one typed.
+    new ui::FieldExit(l_.edDataOd, [this] { edDataOdExit(); }, ui::FieldExit::Leaving::InEdit);
 }
 
 // ---- Adding a holder ------------------------------------------------------------

@@ -479,6 +479,8 @@ bool TfmED_ZMIANA::PorzucZmiane(int kod)
 
 void TfmED_ZMIANA::DZIAKI1Click()
 {
+    if (ZmianaUtraconaWTle())
+        return;
     if (OtwieraczEdytoraDzialek())
         OtwieraczEdytoraDzialek()(this);
 }
@@ -487,6 +489,8 @@ void TfmED_ZMIANA::DZIAKI1Click()
 // beside it and closes with it, when the change ends.
 void TfmED_ZMIANA::RODZAJEUYTKOWANIA1Click()
 {
+    if (ZmianaUtraconaWTle())
+        return;
     auto *slownik = new TfmED_Slownik_RGR(this);
     slownik->TylkoOdczyt = false;
     slownik->setWindowModality(Qt::NonModal);
@@ -495,7 +499,7 @@ void TfmED_ZMIANA::RODZAJEUYTKOWANIA1Click()
 
 bool TfmED_ZMIANA::FormCloseQuery()
 {
-    if (Stan() == 0 || WybranyKod != 0 || utracona_ || !ZmianaWciazOtwarta())
+    if (Stan() == 0 || WybranyKod != 0 || utracona_ || ZmianaUtraconaWTle() || !ZmianaWciazOtwarta())
         return true;
     platform::ui::messageBox(QStringLiteral("WYJŚCIE Z TEGO OKNA TYLKO PORZEZ MENU !"),
                              QStringLiteral("INFO"), platform::ui::Icon::Information,
@@ -520,6 +524,18 @@ bool TfmED_ZMIANA::ZmianaWciazOtwarta()
     } catch (const DbError &) {
         return false;
     }
+}
+
+bool TfmED_ZMIANA::ZmianaUtraconaWTle()
+{
+    if (!uruchomiona_ || !trzymanie_ || trzymanie_->Trzymana() != KodZmianyFormularza())
+        return false;
+    const QString komunikat = trzymanie_->Sprawdz();
+    if (komunikat.isEmpty())
+        return false;
+    platform::ui::messageBox(komunikat, QStringLiteral("ZMIANA"), platform::ui::Icon::Warning, platform::ui::btOk,
+                             0, this);
+    return true;
 }
 
 void TfmED_ZMIANA::FormClose()

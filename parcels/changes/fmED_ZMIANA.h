@@ -91,6 +91,10 @@ private:
     void PuscZmiane();
     void ZmianaUtracona(int kod);
     bool ZmianaWciazOtwarta();
+    // The form's change ended, abandoned or taken by another program since
+    // the program last wrote in it: the clerk is told what became of it and
+    // the form lets it go (true); false while it is still this program's.
+    bool ZmianaUtraconaWTle();
 
     TTrzymanieZmiany *trzymanie_; // of the data module whose connection the form uses
     bool uruchomiona_ = false; // this form has put its change into KodZmiany

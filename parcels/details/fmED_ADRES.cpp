@@ -31,6 +31,7 @@ using platform::ui::DBNavigator;
 namespace {
 
 const QString kKod = QStringLiteral("kod");
+const QString kPodpis = QStringLiteral("ADRESY");
 const QString kKu = QStringLiteral("ku");
 const QString kKm = QStringLiteral("km");
 const QString kNrd = QStringLiteral("nrd");
@@ -62,7 +63,7 @@ TfmED_ADRES::TfmED_ADRES(QWidget *parent)
       BitBtn2(new QPushButton(QStringLiteral("U&suń kod pocztowy"), this)),
       fmWyb_UL(nullptr)
 {
-    setWindowTitle(QStringLiteral("ADRESY"));
+    setWindowTitle(kPodpis);
     resize(620, 420);
 
     QA->setSql(QStringLiteral("select kod, ku, kod_p, nrd, kz, kz1 from M_ADRES"));
@@ -168,7 +169,7 @@ TfmED_ADRES *TfmED_ADRES::Otworz(int kodDzialki, bool tylkoOdczyt, QWidget *wlas
             obreb.setSql(QStringLiteral("select ko from M_DZIALKA where kod = :kod"));
             obreb.setParam(kKod, dzialka.kod);
             obreb.open();
-            forma.setWindowTitle(forma.windowTitle() + QStringLiteral(" - DZIAŁKA: ") + dzialka.numer);
+            forma.NazwijDzialke(dzialka.numer);
             forma.RodzajObiektu = 1;
             forma.Obiekt = dzialka.kod;
             forma.KodObrebu = obreb.value(QStringLiteral("ko")).toInt();
@@ -178,6 +179,8 @@ TfmED_ADRES *TfmED_ADRES::Otworz(int kodDzialki, bool tylkoOdczyt, QWidget *wlas
             WybranyKod = 0;
         });
 }
+
+void TfmED_ADRES::NazwijDzialke(const QString &numer) { setWindowTitle(kPodpis + OpisDzialkiOkna(numer)); }
 
 // Each row is a link of the parcel, current or closed by the open change,
 // with its address: a parcel linked twice to one address shows both links.

@@ -41,6 +41,9 @@ public:
     int RodzajObiektu = 1; // 1 = parcel: the list and the edits go through its links
     int KodObrebu = 0;     // the parcel's precinct: restricts the places offered
     bool TylkoOdczyt = false;
+    // The parcel whose rows the window lists and writes, named in the
+    // caption at once: an owner moving the window to another parcel renames it.
+    void NazwijDzialke(const QString &numer);
 
     // The list of the parcel's addresses (before the owner opens QA).
     void UstawZapytanieAdresow();

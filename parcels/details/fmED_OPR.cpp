@@ -79,10 +79,16 @@ TfmED_OPR *TfmED_OPR::Otworz(int kodDzialki, bool tylkoOdczyt, QWidget *wlascici
 {
     return PokazDlaDzialki<TfmED_OPR>(polaczenie(), kodDzialki, tylkoOdczyt, wlasciciel,
                                       [](TfmED_OPR &forma, const DaneDzialki &dzialka) {
-                                          forma.Obiekt = dzialka.kod;
-                                          forma.RodzajObiektu = 1;
-                                          forma.OpisObiektu = QStringLiteral(" - DZIAŁKA: ") + dzialka.numer;
+                                          forma.UstawObiekt(1, dzialka.kod, OpisDzialkiOkna(dzialka.numer));
                                       });
+}
+
+void TfmED_OPR::UstawObiekt(int rodzaj, int obiekt, const QString &opis)
+{
+    RodzajObiektu = rodzaj;
+    Obiekt = obiekt;
+    OpisObiektu = opis;
+    setWindowTitle(QStringLiteral("OBCIĄŻENIA  PRAWEM RZECZOWYM ") + OpisObiektu);
 }
 
 void TfmED_OPR::showEvent(QShowEvent *event)

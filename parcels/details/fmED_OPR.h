@@ -34,6 +34,10 @@ public:
     bool TylkoOdczyt = false;
     QString OpisObiektu;
 
+    // The object whose rows the list shows and writes, named in the caption
+    // at once: an owner moving the window to another parcel renames it.
+    void UstawObiekt(int rodzaj, int obiekt, const QString &opis);
+
     platform::db::Query *QOPR;
     platform::db::Query *QS;
     platform::db::QueryModel *dsOPR;

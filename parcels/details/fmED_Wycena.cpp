@@ -219,7 +219,7 @@ TfmED_Wycena *TfmED_Wycena::Otworz(int kodDzialki, bool tylkoOdczyt, QWidget *wl
         polaczenie(), kodDzialki, tylkoOdczyt, wlasciciel, [](TfmED_Wycena &forma, const DaneDzialki &dzialka) {
             forma.RodzajObiektu = 1;
             forma.Obiekt = dzialka.kod;
-            forma.Tytul = QStringLiteral("DZIAŁKA:") + dzialka.numer;
+            forma.UstawTytul(QStringLiteral("DZIAŁKA:") + dzialka.numer);
             Query wartosc(polaczenie());
             wartosc.setSql(QStringLiteral("select wartosc, wartosc_rodzaj, data_wyceny from M_DZIALKA "
                                           "where kod = :kod"));
@@ -229,6 +229,12 @@ TfmED_Wycena *TfmED_Wycena::Otworz(int kodDzialki, bool tylkoOdczyt, QWidget *wl
             forma.RodzajWartosci = wartosc.value(QStringLiteral("wartosc_rodzaj"));
             forma.DataWyceny = wartosc.value(QStringLiteral("data_wyceny"));
         });
+}
+
+void TfmED_Wycena::UstawTytul(const QString &tytul)
+{
+    Tytul = tytul;
+    setWindowTitle(QStringLiteral("WYCENY NEGOCJACJE:") + Tytul);
 }
 
 EdytorDokumentu *TfmED_Wycena::fmED_dokument() const { return GroupBoxDokument->Edytor(); }
@@ -249,7 +255,7 @@ void TfmED_Wycena::FormShow()
     if (Kod > 0)
         QW->locate(kKod, {Kod});
     WczytajDokument();
-    setWindowTitle(QStringLiteral("WYCENY NEGOCJACJE:") + Tytul);
+    UstawTytul(Tytul);
     DBGrid1->setFocus();
 }
 

@@ -44,6 +44,9 @@ public:
     int Obiekt = 0;
     int Kod = 0;           // the valuation made current when shown
     QString Tytul;
+    // Tytul, shown in the caption at once: an owner moving the window to
+    // another parcel renames it.
+    void UstawTytul(const QString &tytul);
     bool TylkoOdczyt = false; // browse mode: nothing is changed here
     // The parcel's current value, value kind and valuation date (the parcel
     // editor's); null when the object is no parcel.

@@ -183,12 +183,24 @@ TfmED_dzialka_RGR *TfmED_dzialka_RGR::Otworz(int kodDzialki, bool tylkoOdczyt, Q
 
 void TfmED_dzialka_RGR::UstawDzialke(int kodDzialki) { UstawDzialke(CzytajDzialke(polaczenie(), kodDzialki)); }
 
-void TfmED_dzialka_RGR::UstawDzialke(const DaneDzialki &dzialka)
+void TfmED_dzialka_RGR::NazwijDzialke(const DaneDzialki &dzialka)
 {
     KodDzialki = dzialka.kod;
     OpisDzialki = u' ' + dzialka.numer;
     PowierzchniaDzialki = dzialka.pow;
     Dokladnosc = dzialka.dokl;
+    PokazDzialke();
+}
+
+void TfmED_dzialka_RGR::PokazDzialke()
+{
+    setWindowTitle(QStringLiteral("SPOSOBY UŻYTKOWNIA DLA DZIAŁKI:") + OpisDzialki);
+    Panele[2]->setText(QStringLiteral("POW.DZ.[ha]:") + TekstStaly(PowierzchniaDzialki, Dokladnosc));
+}
+
+void TfmED_dzialka_RGR::UstawDzialke(const DaneDzialki &dzialka)
+{
+    NazwijDzialke(dzialka);
     if (QD_RGR->isActive()) {
         QD_RGR->close();
         QD_RGR->open();
@@ -203,8 +215,7 @@ void TfmED_dzialka_RGR::showEvent(QShowEvent *event)
 
 void TfmED_dzialka_RGR::FormActivate()
 {
-    setWindowTitle(QStringLiteral("SPOSOBY UŻYTKOWNIA DLA DZIAŁKI:") + OpisDzialki);
-    Panele[2]->setText(QStringLiteral("POW.DZ.[ha]:") + TekstStaly(PowierzchniaDzialki, Dokladnosc));
+    PokazDzialke();
     if (TylkoOdczyt)
         DBN->setMovingOnly(true);
     if (!QD_RGR->isActive())

@@ -53,6 +53,9 @@ public:
     // when it is open.
     void UstawDzialke(int kodDzialki);
     void UstawDzialke(const DaneDzialki &dzialka);
+    // The same without reading: the owner reopens the list itself. The
+    // caption and the area panel name the parcel at once.
+    void NazwijDzialke(const DaneDzialki &dzialka);
 
     // Set by the owner.
     int KodDzialki = 0;
@@ -98,6 +101,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void PokazDzialke();
     void ObliczSumy();
     void UstawEdycje();
 

@@ -20,6 +20,7 @@ using platform::ui::DBNavigator;
 namespace {
 
 constexpr int kRodzajOsoby = 236;
+const QString kPodpis = QStringLiteral("UWAGI DLA OBIEKTU");
 
 platform::db::Connection *polaczenie() { return dmRolvana ? dmRolvana->ADO : nullptr; }
 
@@ -48,7 +49,7 @@ TfmED_uwagi::TfmED_uwagi(QWidget *parent)
       lista_(QM, OpisListyWersji{QStringLiteral("M_UWAGI"), QStringLiteral("obiekt"), {}, false, false,
                                  reguly_zmian::PozaZmiana::Usun})
 {
-    setWindowTitle(QStringLiteral("UWAGI DLA OBIEKTU"));
+    setWindowTitle(kPodpis);
     resize(560, 360);
     QM->setSql(QStringLiteral("select kod, rodzaj, obiekt, tresc, kz2, kz1 from M_UWAGI"));
     QM->setUpdateTable(QStringLiteral("M_UWAGI"), {QStringLiteral("kod")});
@@ -85,8 +86,7 @@ TfmED_uwagi *TfmED_uwagi::Otworz(int kodDzialki, bool tylkoOdczyt, QWidget *wlas
 {
     return PokazDlaDzialki<TfmED_uwagi>(polaczenie(), kodDzialki, tylkoOdczyt, wlasciciel,
                                         [](TfmED_uwagi &forma, const DaneDzialki &dzialka) {
-                                            forma.setWindowTitle(forma.windowTitle() + QStringLiteral(" - DZIAŁKA: ")
-                                                                 + dzialka.numer);
+                                            forma.NazwijDzialke(dzialka.numer);
                                             forma.UstawObiekt(dzialka.kod, 10);
                                             forma.Rodzaje = QStringLiteral("(0,1,10)");
                                         });
@@ -97,6 +97,8 @@ void TfmED_uwagi::UstawObiekt(int obiekt, int rodzaj)
     Obiekt = obiekt;
     RodzajObiektu = rodzaj;
 }
+
+void TfmED_uwagi::NazwijDzialke(const QString &numer) { setWindowTitle(kPodpis + OpisDzialkiOkna(numer)); }
 
 bool TfmED_uwagi::RodzajEdytowalny(int rodzaj) { return rodzaj > 1 && rodzaj != kRodzajOsoby; }
 

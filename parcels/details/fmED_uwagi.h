@@ -37,6 +37,9 @@ public:
     QString Rodzaje = QStringLiteral("(0,1,10)"); // an SQL list of kinds: "(0,1,10)"
     bool TylkoOdczyt = false;
     void UstawObiekt(int obiekt, int rodzaj);
+    // The parcel whose rows the window lists and writes, named in the
+    // caption at once: an owner moving the window to another parcel renames it.
+    void NazwijDzialke(const QString &numer);
 
     platform::db::Query *QM;
     platform::ui::DbMemo *DBMemo1;

@@ -24,6 +24,7 @@ using platform::db::Query;
 namespace {
 
 const QString kKuz = QStringLiteral("kuz");
+const QString kPodpis = QStringLiteral("UZBROJENIE TERENU");
 const QString kOpis = QStringLiteral("opis");
 const QString kZ = QStringLiteral("cZ");
 constexpr int kPierwszaKolumnaAudytu = 2;
@@ -50,7 +51,7 @@ TfmED_uzbrojenie::TfmED_uzbrojenie(QWidget *parent)
       lista_(QUZ, OpisListyWersji{QStringLiteral("M_DZ_UZB"), QStringLiteral("kd"), {kKuz, kOpis}, true, true,
                                   reguly_zmian::PozaZmiana::Usun})
 {
-    setWindowTitle(QStringLiteral("UZBROJENIE TERENU"));
+    setWindowTitle(kPodpis);
     resize(640, 420);
     QUZ->setSql(QStringLiteral("select 0 as skad, kod, kd, kuz, opis, kz,kz1, kz2,datax,data1,ktox, kto1,0::smallint as usun \n"
                                "from M_DZ_UZB\n"
@@ -121,10 +122,12 @@ TfmED_uzbrojenie *TfmED_uzbrojenie::Otworz(int kodDzialki, bool tylkoOdczyt, QWi
 {
     return PokazDlaDzialki<TfmED_uzbrojenie>(
         polaczenie(), kodDzialki, tylkoOdczyt, wlasciciel, [](TfmED_uzbrojenie &forma, const DaneDzialki &dzialka) {
-            forma.setWindowTitle(forma.windowTitle() + QStringLiteral(" - DZIAŁKA: ") + dzialka.numer);
+            forma.NazwijDzialke(dzialka.numer);
             forma.KodDzialki = dzialka.kod;
         });
 }
+
+void TfmED_uzbrojenie::NazwijDzialke(const QString &numer) { setWindowTitle(kPodpis + OpisDzialkiOkna(numer)); }
 
 void TfmED_uzbrojenie::showEvent(QShowEvent *event)
 {

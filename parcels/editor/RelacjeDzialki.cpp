@@ -376,17 +376,20 @@ void RelacjeDzialki::PrzypiszDzialke(Query &q)
         lista->Ustaw(1, kod);
     }
 
-    GrupyRodzajowe->KodDzialki = kod;
-    GrupyRodzajowe->OpisDzialki = u' ' + cnrd;
-    GrupyRodzajowe->PowierzchniaDzialki = liczba(q.value(QStringLiteral("pow")));
-    GrupyRodzajowe->Dokladnosc = q.value(QStringLiteral("dokl")).toInt();
+    // Each window names the parcel in its caption as it gets it, also while
+    // it is shown: the rows it lists and writes are this parcel's.
+    DaneDzialki dzialka;
+    dzialka.kod = kod;
+    dzialka.numer = cnrd;
+    dzialka.pow = liczba(q.value(QStringLiteral("pow")));
+    dzialka.dokl = q.value(QStringLiteral("dokl")).toInt();
+    GrupyRodzajowe->NazwijDzialke(dzialka);
 
-    OgraniczonePrawa->Obiekt = kod;
-    OgraniczonePrawa->RodzajObiektu = 1;
-    OgraniczonePrawa->OpisObiektu = QStringLiteral(" - DZIAŁKA: ") + cnrd;
+    OgraniczonePrawa->UstawObiekt(1, kod, OpisDzialkiOkna(cnrd));
 
     Adresy->KodObrebu = q.value(QStringLiteral("ko")).toInt();
     Adresy->Obiekt = kod;
+    Adresy->NazwijDzialke(cnrd);
 
     Wyceny->RodzajObiektu = 1;
     Wyceny->Obiekt = kod;
@@ -394,14 +397,18 @@ void RelacjeDzialki::PrzypiszDzialke(Query &q)
     Wyceny->WartoscDzialki = q.value(QStringLiteral("wartosc"));
     Wyceny->RodzajWartosci = q.value(QStringLiteral("wartosc_rodzaj"));
     Wyceny->DataWyceny = q.value(QStringLiteral("data_wyceny"));
-    Wyceny->Tytul = QStringLiteral("DZIAŁKA:") + cnrd;
+    Wyceny->UstawTytul(QStringLiteral("DZIAŁKA:") + cnrd);
 
     const QVariant kodSIT = q.value(QStringLiteral("kodSIT"));
     PlanWykorzystania->KodSIT = kodSIT.isNull() ? 0 : kodSIT.toInt();
+    PlanWykorzystania->NazwijDzialke(cnrd);
     PlanDzialki->KodDzialki = kod;
+    PlanDzialki->NazwijDzialke(cnrd);
     Uzbrojenie->KodDzialki = kod;
+    Uzbrojenie->NazwijDzialke(cnrd);
     Uwagi->UstawObiekt(kod, 10);
     Uwagi->Rodzaje = QStringLiteral("(0,1,10)");
+    Uwagi->NazwijDzialke(cnrd);
     UstawPodmioty(kod);
 }
 

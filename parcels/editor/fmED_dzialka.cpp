@@ -342,8 +342,11 @@ void TfmED_dzialka::UstawTrybPrzegladania()
 void TfmED_dzialka::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && pokazany_
-        && !PierwszaAktywacja)
+    // Back from another window the list is read again; without the server
+    // it keeps what it shows, and the clerk hears of it once, from what he
+    // does next.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && pokazany_ && !PierwszaAktywacja
+        && (FiltrDzialekZamkniety || pomoc::SerwerOdpowiada(QD)))
         FormActivate();
 }
 
@@ -498,9 +501,11 @@ void TfmED_dzialka::QDAfterOpen(Query &q)
 {
     Panele[0]->setText(QStringLiteral("D:") + QString::number(q.recordCount()));
     if (q.isEmpty()) {
-        // No parcel: the lists of the last one are not left showing. The
-        // optional lists keep their state for the next parcel.
+        // No parcel: the lists of the last one are not left showing, nor its
+        // valuation date. The optional lists keep their state for the next
+        // parcel.
         ZamknijListy(false);
+        DBText5->clear();
         UstawPodzialy(q);
         return;
     }

@@ -3,6 +3,7 @@
 #include "app/GlobalProcedures.h"
 #include "app/Globals.h"
 #include "app/dmRolvana.h"
+#include "parcels/ListaWersji.h"
 #include "parcels/plan/ZapisyPlanu.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -29,6 +30,7 @@ namespace {
 
 platform::db::Connection *polaczenie() { return dmRolvana ? dmRolvana->ADO : nullptr; }
 
+const QString kPodpis = QStringLiteral("Plan wykorzystania nieruchomości");
 const QString kKod = QStringLiteral("kod");
 const QString kKz = QStringLiteral("kz");
 constexpr int kPierwszaKolumnaHistorii = 2;
@@ -42,10 +44,12 @@ void PokazPlanWykorzystania(int kodDzialki, bool tylkoOdczyt, QWidget *wlascicie
     dzialka.setSql(QStringLiteral("select kodSIT from M_DZIALKA where kod = :kod"));
     dzialka.setParam(kKod, kodDzialki);
     dzialka.open();
+    const QString numer = CzytajDzialke(polaczenie(), kodDzialki).numer;
     auto *f = new TfmED_plan_wykorzystania(wlasciciel);
     f->setAttribute(Qt::WA_DeleteOnClose);
     f->TylkoOdczyt = tylkoOdczyt;
     f->UstawDzialke(dzialka.isEmpty() ? QVariant() : dzialka.value(QStringLiteral("kodSIT")));
+    f->NazwijDzialke(numer);
     f->show();
 }
 
@@ -58,7 +62,7 @@ TfmED_plan_wykorzystania::TfmED_plan_wykorzystania(QWidget *parent)
       btHistoria(new QPushButton(QStringLiteral("&Historia"), this))
 {
     setObjectName(QStringLiteral("fmED_plan_wykorzystania"));
-    setWindowTitle(QStringLiteral("Plan wykorzystania nieruchomości"));
+    setWindowTitle(kPodpis);
 
     QPLAN->setSql(QStringLiteral("select kod, kdSIT, rok, rodzaj, opis, kz, kz1, kz2, datax, data1, "
                                  "ktox, kto1\n"
@@ -166,6 +170,11 @@ void TfmED_plan_wykorzystania::ustawEdycje(bool wlaczona)
     DBMemo1->setReadOnly(!wlaczona);
     DBMemo1->setDataReadOnly(!wlaczona);
     dbnplan->setEnabled(wlaczona);
+}
+
+void TfmED_plan_wykorzystania::NazwijDzialke(const QString &numer)
+{
+    setWindowTitle(kPodpis + OpisDzialkiOkna(numer));
 }
 
 QString TfmED_plan_wykorzystania::UstawDzialke(const QVariant &kodSIT)

@@ -31,6 +31,9 @@ public:
     // The parcel's land-register key (0 when it has none); set by the owner.
     int KodSIT = 0;
     bool TylkoOdczyt = false;
+    // The parcel whose rows the window lists and writes, named in the
+    // caption at once: an owner moving the window to another parcel renames it.
+    void NazwijDzialke(const QString &numer);
 
     platform::db::Query *QPLAN;
     platform::db::Query *QS; // kinds of planned use

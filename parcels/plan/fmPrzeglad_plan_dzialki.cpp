@@ -3,6 +3,7 @@
 #include "app/GlobalProcedures.h"
 #include "app/Globals.h"
 #include "app/dmRolvana.h"
+#include "parcels/ListaWersji.h"
 #include "parcels/plan/TekstyPlanu.h"
 #include "parcels/plan/ZapisyPlanu.h"
 #include "parcels/plan/fmEd_Plan.h"
@@ -25,6 +26,7 @@ namespace {
 
 platform::db::Connection *polaczenie() { return dmRolvana ? dmRolvana->ADO : nullptr; }
 
+const QString kPodpis = QStringLiteral("Lista konturów planu dla działki");
 const QString kKod = QStringLiteral("kod");
 const QString kKod1 = QStringLiteral("kod1");
 const QString kKz = QStringLiteral("kz");
@@ -35,10 +37,12 @@ constexpr int kOstatniaKolumnaHistorii = 9;
 
 void PokazPlanDzialki(int kodDzialki, bool tylkoOdczyt, QWidget *wlasciciel)
 {
+    const QString numer = CzytajDzialke(polaczenie(), kodDzialki).numer;
     auto *f = new TfmPrzeglad_plan_dzialki(wlasciciel);
     f->setAttribute(Qt::WA_DeleteOnClose);
     f->TylkoOdczyt = tylkoOdczyt;
     f->KodDzialki = kodDzialki;
+    f->NazwijDzialke(numer);
     f->show();
 }
 
@@ -54,7 +58,7 @@ TfmPrzeglad_plan_dzialki::TfmPrzeglad_plan_dzialki(QWidget *parent)
       Button1(new QPushButton(QStringLiteral("Historia"), this))
 {
     setObjectName(QStringLiteral("fmPrzeglad_plan_dzialki"));
-    setWindowTitle(QStringLiteral("Lista konturów planu dla działki"));
+    setWindowTitle(kPodpis);
 
     QPLAN_DZ->setSql(QStringLiteral(
         "select p.kod, pd.kod as kod1, p.symbol, p.ustalenia, p.zalecenia,\n"
@@ -165,6 +169,11 @@ void TfmPrzeglad_plan_dzialki::otworzListe()
     // The list stays in the view that the switch and the columns show.
     QPLAN_DZ->setParam(QStringLiteral("arch"), historia_ ? 1 : 0);
     QPLAN_DZ->open();
+}
+
+void TfmPrzeglad_plan_dzialki::NazwijDzialke(const QString &numer)
+{
+    setWindowTitle(kPodpis + OpisDzialkiOkna(numer));
 }
 
 QString TfmPrzeglad_plan_dzialki::UstawDzialke(int kodDzialki)

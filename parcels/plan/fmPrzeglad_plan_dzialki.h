@@ -29,6 +29,9 @@ public:
     // The parcel (kod of M_DZIALKA); set by the owner.
     int KodDzialki = 0;
     bool TylkoOdczyt = false;
+    // The parcel whose rows the window lists and writes, named in the
+    // caption at once: an owner moving the window to another parcel renames it.
+    void NazwijDzialke(const QString &numer);
 
     platform::db::Query *QPLAN_DZ;
     platform::db::Query *qje;

@@ -358,6 +358,16 @@ QVariantList DBGrid::valuesOf(const std::vector<int> &rows, const QString &field
 
 QVariantList DBGrid::markedValues(const QString &field) const { return valuesOf(markedRows(), field); }
 
+QVariant DBGrid::highlightedValue(const QString &field) const
+{
+    const platform::db::Query *q = query();
+    if (!q || !q->isActive() || q->isEmpty())
+        return {};
+    const int row = currentIndex().isValid() ? currentIndex().row() : q->recNo() - 1;
+    const QVariantList values = valuesOf({row}, field);
+    return values.isEmpty() ? QVariant() : values.first();
+}
+
 QVariantList DBGrid::markedOrAllValues(const QString &field) const
 {
     std::vector<int> rows = markedRows();

@@ -84,6 +84,9 @@ public:
     // shown, in its order, when none is marked.
     QVariantList markedValues(const QString &field) const;
     QVariantList markedOrAllValues(const QString &field) const;
+    // A field's value in the row the grid highlights (its current row, which
+    // is the dataset's); null when no row is shown.
+    QVariant highlightedValue(const QString &field) const;
 
     // Marks a form sets itself (its "mark all" box, the rows it chooses).
     void clearMarks();

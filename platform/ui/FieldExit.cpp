@@ -10,8 +10,8 @@ namespace platform::ui {
 
 using platform::db::Query;
 
-FieldExit::FieldExit(DbEdit *edit, std::function<void()> handler)
-    : QObject(edit), edit_(edit), query_(edit->query()), handler_(std::move(handler))
+FieldExit::FieldExit(DbEdit *edit, std::function<void()> handler, Leaving when)
+    : QObject(edit), edit_(edit), query_(edit->query()), handler_(std::move(handler)), when_(when)
 {
     // The row is taken once the text has reached the field: a key typed into
     // an empty list has started its new row by then.
@@ -24,6 +24,8 @@ FieldExit::FieldExit(DbEdit *edit, std::function<void()> handler)
         connect(query_, &Query::stateChanged, this, [this] {
             if (query_ && !query_->isEditing())
                 armed_ = false;
+            else if (edit_->hasFocus())
+                editing();
         });
     }
     edit->installEventFilter(this);
@@ -32,6 +34,14 @@ FieldExit::FieldExit(DbEdit *edit, std::function<void()> handler)
 void FieldExit::typed()
 {
     if (!std::exchange(typing_, false) || !query_ || !query_->isActive())
+        return;
+    armed_ = true;
+    row_ = query_->bookmark();
+}
+
+void FieldExit::editing()
+{
+    if (when_ != Leaving::InEdit || armed_ || !query_ || !query_->isActive() || !query_->isEditing())
         return;
     armed_ = true;
     row_ = query_->bookmark();
@@ -63,6 +73,8 @@ void FieldExit::beforePost()
 
 bool FieldExit::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == edit_ && event->type() == QEvent::FocusIn)
+        editing();
     if (watched == edit_ && event->type() == QEvent::FocusOut && armed_) {
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)

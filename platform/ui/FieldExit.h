@@ -7,6 +7,9 @@
 // been reopened or has dropped the edit, the handler does not run: the row
 // current then is not the one the text was typed for. A focus taken by a
 // message box or a menu is no leaving of the edit.
+//
+// With Leaving::InEdit the handler runs also when nothing was typed: the
+// edit is left on the row that was in edit while the edit held the focus.
 
 #include "platform/db/Query.h"
 
@@ -21,14 +24,18 @@ class DbEdit;
 class FieldExit : public QObject {
     Q_OBJECT
 public:
+    enum class Leaving { Typed, InEdit };
+
     // The handler of an edit bound to a query; it lives as long as the edit.
-    FieldExit(DbEdit *edit, std::function<void()> handler);
+    FieldExit(DbEdit *edit, std::function<void()> handler, Leaving when = Leaving::Typed);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void typed();
+    // The edit holds the focus on a row in edit: that row is the one left.
+    void editing();
     void beforePost();
     bool onTypedRow() const;
     void run();
@@ -36,6 +43,7 @@ private:
     DbEdit *edit_;
     QPointer<platform::db::Query> query_;
     std::function<void()> handler_;
+    Leaving when_;
     bool typing_ = false; // a key of the clerk's is changing the text
     bool armed_ = false;  // typed, not yet finished
     platform::db::Bookmark row_;

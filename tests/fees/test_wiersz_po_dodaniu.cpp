@@ -19,6 +19,7 @@
 #include "tests/support/ParcelEditorSuite.h"
 #include "tests/support/WhenModal.h"
 
+#include <QDate>
 #include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -231,6 +232,77 @@ TEST_F(NowyWladajacyTest, OkresNowegoWierszaNiePrzechodziNaWlasciciela)
                   "2|1|1|2026-12-01|2125-12-01")
             << "the new row has the period typed";
     }
+}
+
+// A holder row's period in edit: "KASUJ" beside "Do daty", then a click
+// into the filled "Od daty" and Tab, nothing typed: "Do daty" becomes the
+// same date 99 years later on that row, and ✓ writes it there and nowhere
+// else. Leaving "Od daty" on a row only looked at puts nothing in edit.
+TEST_F(NowyWladajacyTest, OdDatyOpuszczoneBezPisaniaUzupelniaDoDaty)
+{
+    const int uzytkownik = liczba(
+        "select min(p.kod) from M_PODMIOT p join M_DZIALKA d on d.kod = p.obiekt and d.kz is null and d.rio = 0"
+        " where p.kz is null and p.rodzaj_obiekt = 1 and p.kch = 2 and p.data_od is not null"
+        " and p.obiekt not in (select obiekt from M_PODMIOT where kz is null and grupa_wybor = 0)");
+    const int dzialka = liczba(QStringLiteral("select obiekt from M_PODMIOT where kod = %1").arg(uzytkownik));
+    const QDate od = QDate::fromString(
+        tekst(QStringLiteral("select data_od::date from M_PODMIOT where kod = %1").arg(uzytkownik)), Qt::ISODate);
+    ASSERT_TRUE(od.isValid());
+    const QString inneWiersze = QStringLiteral("select string_agg(kod || ':' || xmin, ',' order by kod) from M_PODMIOT"
+                                               " where obiekt = %1 and kod <> %2")
+                                    .arg(dzialka)
+                                    .arg(uzytkownik);
+    const QString inne = tekst(inneWiersze);
+
+    ZarejestrujModulDzialek();
+    TfmMenuG menu;
+    TfmED_dzialka *f = testsupport::edytorDzialekZMenu(menu, QStringLiteral("d.kod = %1").arg(dzialka));
+    ASSERT_NE(f, nullptr);
+    const QPointer<TfmED_dzialka> edytor = f;
+    const auto zamknij = qScopeGuard([&] { delete edytor.data(); });
+    ui::ScriptedResponder komunikaty;
+    bool zapisany = false;
+    whenModal<TfmED_podmiot>([&](TfmED_podmiot *lista) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(lista));
+        platform::db::Query *qp = lista->QP;
+        ASSERT_TRUE(qp->locate(QStringLiteral("kod"), {uzytkownik}));
+        ui::DBGrid *siatka = lista->DBGrid1;
+        QTest::mouseClick(siatka->viewport(), Qt::LeftButton, {},
+                          siatka->visualRect(siatka->model()->index(qp->recNo() - 1, 3)).center());
+        ASSERT_EQ(qp->value("kod").toInt(), uzytkownik);
+        ui::DbDateEdit *edOd = lista->edDataOd;
+        const auto opusc = [&] {
+            QApplication::processEvents();
+            ASSERT_TRUE(edOd->isVisible());
+            QTest::mouseClick(edOd, Qt::LeftButton, {}, QPoint(edOd->width() - 3, edOd->height() / 2));
+            ASSERT_TRUE(edOd->hasFocus());
+            QTest::keyClick(edOd, Qt::Key_Tab);
+            EXPECT_FALSE(edOd->hasFocus());
+        };
+
+        opusc();
+        EXPECT_EQ(qp->state(), platform::db::DatasetState::Browse) << "a row only looked at";
+
+        lista->Button2->click(); // "KASUJ" beside "Do daty"
+        ASSERT_EQ(qp->state(), platform::db::DatasetState::Edit);
+        ASSERT_TRUE(qp->value("data_do").isNull());
+        opusc();
+        EXPECT_EQ(qp->value("kod").toInt(), uzytkownik);
+        EXPECT_EQ(qp->value("data_do").toDate(), od.addYears(99));
+        lista->DBNavigator1->button(ui::DBNavigator::Post)->click();
+        QTest::qWait(100);
+        zapisany = qp->state() == platform::db::DatasetState::Browse;
+        lista->reject();
+    });
+    const QPoint pierwszy = f->DBGrid6->visualRect(f->DBGrid6->model()->index(0, 3)).center();
+    QTest::mouseClick(f->DBGrid6->viewport(), Qt::LeftButton, {}, pierwszy);
+    QTest::mouseDClick(f->DBGrid6->viewport(), Qt::LeftButton, {}, pierwszy);
+    EXPECT_TRUE(zapisany);
+    for (const auto &k : komunikaty.shown())
+        ADD_FAILURE() << "the clerk was shown: " << k.text.toStdString();
+    EXPECT_EQ(tekst(QStringLiteral("select data_do::date from M_PODMIOT where kod = %1").arg(uzytkownik)),
+              od.addYears(99).toString(Qt::ISODate));
+    EXPECT_EQ(tekst(inneWiersze).toStdString(), inne.toStdString()) << "no other row written";
 }
 
 } // namespace

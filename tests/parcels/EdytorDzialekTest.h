@@ -155,6 +155,19 @@ protected:
     }
 
     QVariant wartosc(const QString &sql) { return sqltest::valueOf(*dm->ADO, sql); }
+
+    // The program connected again as a clerk of its own, with the browsing
+    // and changes rights only.
+    platform::db::ConnectionParams zalogujUrzednikaZmian(const QString &login, const QString &haslo)
+    {
+        const platform::db::ConnectionParams urzednik = testsupport::createOperator(
+            databaseName(), login, haslo, {QStringLiteral("m_przeglad"), QStringLiteral("m_zmiana")});
+        BazaLogin = urzednik.user;
+        dm->ADO->close();
+        dm->ADO->setParams(urzednik);
+        dm->ADO->open();
+        return urzednik;
+    }
     std::string oplata(int kodp)
     {
         return wartosc(QStringLiteral("select oplata::numeric(14,2)::text || '/' || raty from M_PODMIOT where kod = %1")
@@ -213,8 +226,8 @@ protected:
         zmiana->show();
         return edytorWFormularzuZmiany(zmiana);
     }
-    // The same in a change form already shown (opened from the main menu).
-    TfmED_dzialka *edytorWFormularzuZmiany(TfmED_ZMIANA *zmiana)
+    // The change of a shown form started on the first kind and document; its number.
+    int rozpocznijZmiane(TfmED_ZMIANA *zmiana)
     {
         zmiana->QZ->field(QStringLiteral("rodzaj")).setValue(wartosc("select min(kod) from M_SLOWNIK where typ = 20"));
         zmiana->QZ->field(QStringLiteral("kdok")).setValue(wartosc("select min(kod) from M_DOKUMENT"));
@@ -222,6 +235,12 @@ protected:
         const int kz = zmiana->KodZmianyFormularza();
         EXPECT_GE(kz, 2);
         EXPECT_EQ(KodZmiany, kz);
+        return kz;
+    }
+    // The same in a change form already shown (opened from the main menu).
+    TfmED_dzialka *edytorWFormularzuZmiany(TfmED_ZMIANA *zmiana)
+    {
+        rozpocznijZmiane(zmiana);
         EXPECT_TRUE(zmiana->DZIAKI1->isEnabled());
 
         // The filter the editor shows first, answered when it comes.

@@ -5,11 +5,15 @@
 // while the server is gone.
 #include "app/Globals.h"
 #include "app/dmRolvana.h"
+#include "app/fmMenuG.h"
 #include "fees/ModulOplat.h"
 #include "parcels/ListaObiektu.h"
 #include "parcels/ListaPodmiotow.h"
 #include "parcels/details/fmED_OPR.h"
+#include "parcels/details/fmED_ADRES.h"
 #include "parcels/details/fmED_Wycena.h"
+#include "parcels/details/fmED_dzialka_RGR.h"
+#include "parcels/plan/fmPrzeglad_plan_dzialki.h"
 #include "parcels/editor/fmED_dzialka.h"
 #include "parcels/plan/fmED_plan_wykorzystania.h"
 #include "parcels/details/fmED_uwagi.h"
@@ -21,6 +25,7 @@
 #include "platform/db/QueryModel.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
+#include "platform/ui/DbLookupCombo.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Messages.h"
 #include "tests/app/AppDatabase.h"
@@ -33,12 +38,15 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace ui = platform::ui;
 
@@ -61,6 +69,7 @@ insert into M_DZIALKA (kod, ko, n1, numer, pow, dokl, wartosc, kodSIT, kn) overr
   (92001, 9201, 1, '1', 0.1234, 4, 100000.00, 9920001, null),
   (92002, 9201, 2, '2', 0.5000, 2, null, 9920002, 92900),
   (92003, 9201, 3, '3', 0.7000, 2, 70000.00, null, 92901);
+update M_DZIALKA set data_wyceny = '2016-08-29' where kod = 92001;
 insert into M_DOKUMENT (kod, rodzaj, sygnatura, data_dok) overriding system value values
   (92101, (select min(kod) from M_SLOWNIK where typ = 15), 'AN 1/2020', '2020-01-01'),
   (92102, (select min(kod) from M_SLOWNIK where typ = 15), 'AN 2/2021', '2021-01-01'),
@@ -106,7 +115,22 @@ public:
     static void prepareDatabase() { sql(QString::fromUtf8(kFixture)); }
 
 protected:
-    void endTest() override { delete edytor_.data(); }
+    void endTest() override
+    {
+        delete edytor_.data();
+        menu_.reset();
+    }
+
+    // Obiekty › Działki over the suite's precinct, as the clerk opens it;
+    // gone at the test's end.
+    TfmED_dzialka *zMenu()
+    {
+        ZarejestrujModulDzialek();
+        menu_ = std::make_unique<TfmMenuG>();
+        TfmED_dzialka *f = testsupport::edytorDzialekZMenu(*menu_, QStringLiteral("d.ko = 9201"));
+        edytor_ = f;
+        return f;
+    }
 
     TfmED_dzialka *otworz(const QString &warunek, bool tylkoOdczyt = false)
     {
@@ -194,6 +218,7 @@ protected:
 
 private:
     QPointer<TfmED_dzialka> edytor_;
+    std::unique_ptr<TfmMenuG> menu_;
     QString warunek_;
 };
 
@@ -328,9 +353,19 @@ TEST_F(RelacjeDzialkiTest, PustaListaIPrzegladanie)
     EXPECT_TRUE(f->Wyceny->TylkoOdczyt);
     EXPECT_TRUE(f->Podmioty->TylkoOdczyt);
 
-    // No parcel: none of the last parcel's rows stays on show.
+    ASSERT_EQ(f->DBText5->text(), "2016-08-29");
+
+    // No parcel: none of the last parcel's rows stays on show, and none of
+    // its fields, its valuation date included.
     szukaj(f, QStringLiteral("d.kod = -1"));
     EXPECT_EQ(f->Panele[0]->text(), "D:0");
+    for (const QLabel *pole : {f->DBText5, f->DBText1, f->Label9, f->lbCID})
+        EXPECT_EQ(pole->text(), "") << pole->objectName().toStdString();
+    for (const QLineEdit *pole : f->findChildren<QLineEdit *>()) {
+        if (pole->isVisibleTo(f) && !pole->isReadOnly()) {
+            EXPECT_EQ(pole->text(), "") << pole->objectName().toStdString();
+        }
+    }
     EXPECT_EQ(panele(f), "||||||");
     EXPECT_EQ(siatki(f), "0 0 0 0 0 0");
     EXPECT_EQ(f->btnPodzialyScalenia->text(), "---");
@@ -350,12 +385,8 @@ TEST_F(RelacjeDzialkiTest, PustaListaIPrzegladanie)
 // move shows every list again, the optional ones included.
 TEST_F(RelacjeDzialkiTest, PrzejscieBezSerwera)
 {
-    ZarejestrujModulDzialek();
-    TfmMenuG menu;
-    TfmED_dzialka *f = testsupport::edytorDzialekZMenu(menu, QStringLiteral("d.ko = 9201"));
+    TfmED_dzialka *f = zMenu();
     ASSERT_NE(f, nullptr);
-    const QPointer<TfmED_dzialka> okno = f;
-    const auto zamknij = qScopeGuard([&] { delete okno.data(); });
     ASSERT_EQ(f->QD->value("kod").toInt(), 92001);
     const std::string wszystkie = "DOK:2|R.UŻ.:1|ADR:1|OPR:2|WYC:1|PLAN:1|OSÓB:2";
     ASSERT_EQ(panele(f), wszystkie);
@@ -462,6 +493,119 @@ TEST_F(RelacjeDzialkiTest, WycenyBezDzialki)
         f->QD->cancel();
         delete f;
     }
+}
+
+// Obiekty › Działki, every window of the parcel's rows open on parcel 1,
+// then a click on parcel 3 in the parcel list: each window names parcel 3 in
+// its caption (and the usage groups its area), and a right saved in the
+// restricted-rights window, "+" with the shipped dictionary's kind, goes to
+// parcel 3.
+TEST_F(RelacjeDzialkiTest, OknaNazywajaDzialkeKtorejWierszePokazujaIZapisuja)
+{
+    TfmED_dzialka *f = zMenu();
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->QD->value("kod").toInt(), 92001);
+    ASSERT_NE(f->Umowy, nullptr);
+
+    for (QAction *a : {f->ActionOgrPrawaRzecz, f->ActionUwagi, f->ActionUzbrojenie, f->ActionPlanWyk, f->ActionUmowy})
+        a->trigger();
+    for (ui::DBGrid *g : {f->DBGrid1, f->DBGrid3, f->DBGrid5})
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    f->BitBtn2->click(); // "Wyceny"
+    const std::pair<QWidget *, QString> okna[] = {
+        {f->OgraniczonePrawa, "OBCIĄŻENIA  PRAWEM RZECZOWYM  - DZIAŁKA: %1"},
+        {f->GrupyRodzajowe, "SPOSOBY UŻYTKOWNIA DLA DZIAŁKI: %1"},
+        {f->Adresy, "ADRESY - DZIAŁKA: %1"},
+        {f->Wyceny, "WYCENY NEGOCJACJE:DZIAŁKA:%1"},
+        {f->Uwagi, "UWAGI DLA OBIEKTU - DZIAŁKA: %1"},
+        {f->Uzbrojenie, "UZBROJENIE TERENU - DZIAŁKA: %1"},
+        {f->PlanWykorzystania, "Plan wykorzystania nieruchomości - DZIAŁKA: %1"},
+        {f->PlanDzialki, "Lista konturów planu dla działki - DZIAŁKA: %1"},
+        {f->Umowy->Okno(), "Umowy dla działki: %2"},
+    };
+    const auto tytuly = [&](const QString &numer) {
+        for (const auto &[w, tytul] : okna) {
+            EXPECT_TRUE(w->isVisible()) << tytul.toStdString();
+            EXPECT_EQ(w->windowTitle(), QString(tytul).replace("%1", numer).replace("%2", f->cID()));
+        }
+    };
+    tytuly(QStringLiteral("1"));
+
+    kliknijDzialke(f, 2);
+    ASSERT_EQ(f->QD->value("kod").toInt(), 92003);
+    tytuly(QStringLiteral("3"));
+    EXPECT_EQ(f->GrupyRodzajowe->Panele[2]->text(), "POW.DZ.[ha]:0,70");
+
+    TfmED_OPR *opr = f->OgraniczonePrawa;
+    opr->DBN->btnClick(ui::DBNavigator::Insert);
+    opr->DBLprawo->setCurrentIndex(opr->DBLprawo->findText(QStringLiteral("SŁUŻEBNOŚĆ GRUNTOWA")));
+    emit opr->DBLprawo->activated(opr->DBLprawo->currentIndex());
+    opr->QOPR->field(QStringLiteral("opis")).setValue(QStringLiteral("przejazd"));
+    opr->DBN->btnClick(ui::DBNavigator::Post);
+    EXPECT_EQ(sqltest::valueOf(*dmRolvana->ADO, "select string_agg(obiekt::text, ' ') from M_OPR o join M_SLOWNIK s "
+                                                 "on s.kod = o.kpr where o.opis = 'przejazd' "
+                                                 "and s.opis = 'SŁUŻEBNOŚĆ GRUNTOWA'")
+                  .toString(),
+              "92003");
+    EXPECT_EQ(opr->windowTitle(), "OBCIĄŻENIA  PRAWEM RZECZOWYM  - DZIAŁKA: 3");
+    EXPECT_EQ(f->ActionOgrPrawaRzecz->text(), "Ogr.prawa rzecz.:1");
+}
+
+// The server stops while the clerk moves from parcel 1 to parcel 3 with the
+// remarks, contracts and restricted-rights windows open, coming back to the
+// parcel list from the restricted rights (the list is read again when its
+// window is activated): one box says so, the parcel list keeps its parcels,
+// and once the server is back the move to parcel 1 counts its lists again,
+// the remarks' footer included.
+TEST_F(RelacjeDzialkiTest, PrzejscieBezSerweraZOtwartymiOknami)
+{
+    TfmED_dzialka *f = zMenu();
+    ASSERT_NE(f, nullptr);
+    ASSERT_NE(f->Umowy, nullptr);
+    for (QAction *a : {f->ActionUwagi, f->ActionUmowy, f->ActionOgrPrawaRzecz})
+        a->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(f->Uwagi->Panele[0]->text(), "Uwag:2");
+    const auto serwerWraca = qScopeGuard([this] { odetnijSerwer(false); });
+    // The click that brings the clerk back activates the list's window
+    // first, which reads the list again once holder rows were saved.
+    const auto zPrawRzeczowych = [f](int wiersz) {
+        QApplication::setActiveWindow(f->OgraniczonePrawa);
+        FiltrDzialekZamkniety = false; // as after a holder row saved
+        ui::deliverGuarded([f] {
+            QApplication::setActiveWindow(f);
+            return true;
+        });
+        kliknijDzialke(f, wiersz);
+    };
+
+    odetnijSerwer(true);
+    {
+        ui::ScriptedResponder okna;
+        zPrawRzeczowych(2);
+        QTest::qWait(50); // what the move leaves queued runs too
+        QStringList pokazane;
+        for (const ui::MessageRequest &m : okna.shown())
+            pokazane << m.text;
+        EXPECT_EQ(pokazane, QStringList{"Utracono połączenie z serwerem bazy danych."});
+    }
+    EXPECT_TRUE(f->QD->isActive());
+    EXPECT_EQ(f->DBGrid7->model()->rowCount(), 3);
+    EXPECT_EQ(f->QD->value("kod").toInt(), 92003);
+    EXPECT_EQ(f->Uwagi->Panele[0]->text(), "");
+
+    odetnijSerwer(false);
+    ui::ScriptedResponder okna;
+    zPrawRzeczowych(0);
+    QTest::qWait(50);
+    for (const ui::MessageRequest &m : okna.shown())
+        ADD_FAILURE() << "the clerk was shown: " << m.text.toStdString();
+    ASSERT_EQ(f->QD->value("kod").toInt(), 92001);
+    EXPECT_EQ(f->DBGrid7->model()->rowCount(), 3);
+    EXPECT_EQ(f->Uwagi->Panele[0]->text(), "Uwag:2");
+    EXPECT_EQ(podpisy(f), "Plan wyk.:2024|Uzbrojenie:1|Uwagi:2|Ogr.prawa rzecz.:2|Umowy:0|Roszczenia:0|Postępowania:0");
+    for (const QWidget *w : std::initializer_list<const QWidget *>{f->Uwagi, f->Umowy->Okno(), f->OgraniczonePrawa})
+        EXPECT_TRUE(w->isVisible());
 }
 
 } // namespace

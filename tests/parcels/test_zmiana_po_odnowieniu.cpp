@@ -7,6 +7,7 @@
 #include "tests/parcels/EdytorDzialekTest.h"
 
 #include "platform/ui/Application.h"
+#include "tests/support/ZmianaZMenu.h"
 
 #include <QScopeGuard>
 
@@ -21,13 +22,7 @@ protected:
         EdytorDzialekTest::SetUp();
         if (IsSkipped())
             return;
-        urzednik_ = testsupport::createOperator(databaseName(), QStringLiteral("odnowienie_urzednik"),
-                                                QStringLiteral("Haslo-odnowienie"),
-                                                {QStringLiteral("m_przeglad"), QStringLiteral("m_zmiana")});
-        BazaLogin = urzednik_.user;
-        dm->ADO->close();
-        dm->ADO->setParams(urzednik_);
-        dm->ADO->open();
+        urzednik_ = zalogujUrzednikaZmian(QStringLiteral("odnowienie_urzednik"), QStringLiteral("Haslo-odnowienie"));
         administrator_.setParams(admin());
         administrator_.open();
     }
@@ -44,31 +39,6 @@ protected:
         return zAdministratora(QStringLiteral("select zmiana_trzymajacy(%1)").arg(kz)).toInt();
     }
 
-    // "Zmiana" from the main menu: krok runs in the shown form, and the form
-    // is closed after it however it went.
-    void wFormularzuZMenu(const std::function<void(TfmED_ZMIANA *)> &krok)
-    {
-        ZarejestrujModulDzialek();
-        TfmMenuG menu;
-        menu.FormActivate();
-        QAction *akcja = menu.Akcja(QStringLiteral("ActionZmiana"));
-        ASSERT_TRUE(akcja && akcja->isEnabled());
-        bool widziany = false;
-        whenModal<TfmED_ZMIANA>([&](TfmED_ZMIANA *zmiana) {
-            widziany = true;
-            const auto zamknij = qScopeGuard([zmiana] {
-                if (zmiana->isVisible()) {
-                    WybranyKod = 100;
-                    zmiana->close();
-                }
-            });
-            krok(zmiana);
-        });
-        akcja->trigger();
-        EXPECT_TRUE(widziany);
-        WybranyKod = 0;
-    }
-
     platform::db::ConnectionParams urzednik_;
     platform::db::Connection administrator_;
 };
@@ -77,7 +47,7 @@ TEST_F(ZmianaPoOdnowieniu, ProgramBierzeZmianePonownieIZapisujeWNiej)
 {
     ScriptedResponder boxes;
     int kz = 0, stary = 0, nowy = 0;
-    wFormularzuZMenu([&](TfmED_ZMIANA *zmiana) {
+    testsupport::wFormularzuZmianyZMenu([&](TfmED_ZMIANA *zmiana) {
         QPointer<TfmED_dzialka> f = edytorWFormularzuZmiany(zmiana);
         ASSERT_FALSE(f.isNull());
         kz = zmiana->KodZmianyFormularza();
@@ -109,7 +79,7 @@ TEST_F(ZmianaPoOdnowieniu, ZmianaWzietaPrzezInnyProgramNieDostajeZapisu)
     ScriptedResponder boxes;
     platform::db::Connection drugi;
     int kz = 0;
-    wFormularzuZMenu([&](TfmED_ZMIANA *zmiana) {
+    testsupport::wFormularzuZmianyZMenu([&](TfmED_ZMIANA *zmiana) {
         QPointer<TfmED_dzialka> f = edytorWFormularzuZmiany(zmiana);
         ASSERT_FALSE(f.isNull());
         kz = zmiana->KodZmianyFormularza();
@@ -172,11 +142,8 @@ TEST_F(ZmianaPoOdnowieniu, BezSerweraEscapeZamykaFormularz)
     const auto serwerWraca = qScopeGuard([&] { wpusc(true); });
     int kz = 0;
     bool zamkniety = false;
-    wFormularzuZMenu([&](TfmED_ZMIANA *zmiana) {
-        zmiana->QZ->field(QStringLiteral("rodzaj")).setValue(wartosc("select min(kod) from M_SLOWNIK where typ = 20"));
-        zmiana->QZ->field(QStringLiteral("kdok")).setValue(wartosc("select min(kod) from M_DOKUMENT"));
-        zmiana->mmSTARTClick();
-        kz = zmiana->KodZmianyFormularza();
+    testsupport::wFormularzuZmianyZMenu([&](TfmED_ZMIANA *zmiana) {
+        kz = rozpocznijZmiane(zmiana);
         ASSERT_GE(kz, 2);
         wpusc(false);
         zakonczSesjeProgramu(wartosc("select pg_backend_pid()").toInt());

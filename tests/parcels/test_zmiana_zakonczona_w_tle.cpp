@@ -7,9 +7,9 @@
 #include "tests/parcels/EdytorDzialekTest.h"
 
 #include "platform/ui/Application.h"
+#include "tests/support/ZmianaZMenu.h"
 
 #include <QMenu>
-#include <QScopeGuard>
 
 namespace {
 
@@ -22,13 +22,7 @@ protected:
         EdytorDzialekTest::SetUp();
         if (IsSkipped())
             return;
-        urzednik_ = testsupport::createOperator(databaseName(), QStringLiteral("zakonczona_urzednik"),
-                                                QStringLiteral("Haslo-zakonczona"),
-                                                {QStringLiteral("m_przeglad"), QStringLiteral("m_zmiana")});
-        BazaLogin = urzednik_.user;
-        dm->ADO->close();
-        dm->ADO->setParams(urzednik_);
-        dm->ADO->open();
+        urzednik_ = zalogujUrzednikaZmian(QStringLiteral("zakonczona_urzednik"), QStringLiteral("Haslo-zakonczona"));
         psql_.setParams(urzednik_);
         psql_.open();
     }
@@ -43,20 +37,7 @@ TEST_F(ZmianaZakonczonaWTle, ZapisWZakonczonejZmianieJestOdmowionyIProgramPrzest
 {
     ScriptedResponder boxes;
     int kz = 0;
-    ZarejestrujModulDzialek();
-    TfmMenuG menu;
-    menu.FormActivate();
-    QAction *akcja = menu.Akcja(QStringLiteral("ActionZmiana"));
-    ASSERT_TRUE(akcja && akcja->isEnabled());
-    bool widziany = false;
-    whenModal<TfmED_ZMIANA>([&](TfmED_ZMIANA *zmiana) {
-        widziany = true;
-        const auto zamknij = qScopeGuard([zmiana] {
-            if (zmiana->isVisible()) {
-                WybranyKod = 100;
-                zmiana->close();
-            }
-        });
+    testsupport::wFormularzuZmianyZMenu([&](TfmED_ZMIANA *zmiana) {
         QPointer<TfmED_dzialka> f = edytorWFormularzuZmiany(zmiana);
         ASSERT_FALSE(f.isNull());
         kz = zmiana->KodZmianyFormularza();
@@ -94,9 +75,6 @@ TEST_F(ZmianaZakonczonaWTle, ZapisWZakonczonejZmianieJestOdmowionyIProgramPrzest
         for (const auto &box : boxes.shown())
             ADD_FAILURE() << "the clerk was shown: " << box.text.toStdString();
     });
-    akcja->trigger();
-    EXPECT_TRUE(widziany);
-    WybranyKod = 0;
     EXPECT_EQ(KodZmiany, 0);
     // The ended change keeps its work whole, and nothing more was written in it.
     EXPECT_EQ(zPsql(QStringLiteral("select stan from M_ZMIANA where kod = %1").arg(kz)).toInt(), 2);
@@ -104,6 +82,67 @@ TEST_F(ZmianaZakonczonaWTle, ZapisWZakonczonejZmianieJestOdmowionyIProgramPrzest
                                    "and wartosc = 100000").arg(kz)).toInt(),
               1);
     EXPECT_EQ(zPsql(QStringLiteral("select count(*) from M_DZIALKA where kz1 = %1 or kz = %1").arg(kz)).toInt(), 0);
+}
+
+// The clerk's change ended with psql while the program only shows it: the
+// clerk is told, with the change's number and what became of it, as soon as
+// the program sees it: when he closes the change form (Escape), or when he
+// opens the next window of the change, which then does not open. The form
+// then lets the change go and closes without another word.
+TEST_F(ZmianaZakonczonaWTle, UrzednikDowiadujeSiePrzyZamknieciuLubNastepnymOknie)
+{
+    const struct {
+        const char *co;
+        bool escape; // else "Obiekty → Działka"
+    } przypadki[] = {{"Escape", true}, {"Obiekty > Działka", false}};
+    for (const auto &p : przypadki) {
+        SCOPED_TRACE(p.co);
+        ScriptedResponder boxes;
+        int kz = 0;
+        bool zamkniety = false;
+        testsupport::wFormularzuZmianyZMenu([&](TfmED_ZMIANA *zmiana) {
+            kz = rozpocznijZmiane(zmiana);
+            ASSERT_EQ(KodZmiany, kz);
+            sqltest::exec(psql_, QStringLiteral("update M_ZMIANA set stan = 2 where kod = %1").arg(kz));
+            boxes.clear();
+
+            const auto escape = [zmiana] {
+                QApplication::setActiveWindow(zmiana);
+                QTest::keyClick(zmiana->focusWidget() ? zmiana->focusWidget() : zmiana, Qt::Key_Escape);
+            };
+            if (p.escape) {
+                escape();
+            } else {
+                // A parcel filter that came up all the same is answered.
+                QTimer filtr;
+                QObject::connect(&filtr, &QTimer::timeout, [] {
+                    if (auto *f = qobject_cast<TfmFILTR_dzialka *>(QApplication::activeModalWidget()))
+                        static_cast<QDialog *>(f)->done(ui::mrCancel);
+                });
+                filtr.start(5);
+                zmiana->DZIAKI1->trigger();
+                QTest::qWait(20);
+                EXPECT_EQ(zmiana->findChild<TfmED_dzialka *>(), nullptr);
+                EXPECT_FALSE(zmiana->mmKON->isEnabled());
+                EXPECT_FALSE(zmiana->mmPORZ->isEnabled());
+            }
+            ASSERT_EQ(boxes.shown().size(), 1u);
+            const QString komunikat = boxes.shown()[0].text;
+            EXPECT_TRUE(komunikat.startsWith(QStringLiteral("Zmiana nr %1 została w tym czasie zakończona").arg(kz)))
+                << komunikat.toStdString();
+            EXPECT_TRUE(komunikat.contains(QStringLiteral("pozostaje zapisane w tej zmianie"))) << komunikat.toStdString();
+            EXPECT_EQ(KodZmiany, 0);
+            if (!p.escape) {
+                boxes.clear();
+                escape();
+                EXPECT_TRUE(boxes.shown().empty());
+            }
+            zamkniety = !zmiana->isVisible();
+        });
+        EXPECT_TRUE(zamkniety);
+        EXPECT_EQ(KodZmiany, 0);
+        EXPECT_EQ(zPsql(QStringLiteral("select stan from M_ZMIANA where kod = %1").arg(kz)).toInt(), 2);
+    }
 }
 
 } // namespace

@@ -346,12 +346,12 @@ TEST_F(ChangeAbandon, RowsOutsideTheChangeReferringToItsRowsRefuseIt)
         const auto before = registerState(owner);
         EXPECT_EQ(errorOf(*a, QString("select M_porzuc_zmiane(%1)").arg(kz)),
                   QString("Zmiany %1 nie można porzucić: do wierszy w niej utworzonych odnoszą się wiersze spoza "
-                          "niej — %2 (kod %3) odnoszą się do: podmiot działki nr %4 (działka %5). Usuń je najpierw: "
+                          "niej — %2 (kod %3) odnoszą się do: podmiot działki %5: %4 (działka %5). Usuń je najpierw: "
                           "porzucenie zmiany nie usuwa wierszy innych tabel.")
                       .arg(kz)
                       .arg(c.rows)
                       .arg(r)
-                      .arg(p)
+                      .arg(valueOf(owner, QString("select M_generuj_opis_osoba(%1)").arg(osoba)).toString())
                       .arg(valueOf(owner, QString("select dzialka_oznaczenie(ko, n1, n2, numer) from M_DZIALKA "
                                                   "where kod = %1").arg(d))
                                .toString()));

@@ -388,6 +388,9 @@ TEST_F(ChangeRules, TheRowsOfAnOpenChangeAreWrittenOnlyInIt)
     };
     const QString p = QString::number(podmiot), z = QString::number(zmianaA), zb = QString::number(zmianaB);
     const QString d = QString::number(dzialkaA), u = QString::number(uwaga), r = QString::number(rgr);
+    const QString oznaczenie =
+        valueOf(owner, QString("select dzialka_oznaczenie(ko, n1, n2, numer) from M_DZIALKA where kod = %1").arg(dzialka))
+            .toString();
     const Case cases[] = {
         {"B", "update M_DZIALKA set numer = '17B', kz2 = 1 where kod = " + d, true},
         {"B", "update M_DZIALKA set numer = '17B', kz2 = 0 where kod = " + d, true},
@@ -410,8 +413,8 @@ TEST_F(ChangeRules, TheRowsOfAnOpenChangeAreWrittenOnlyInIt)
         Connection &kto = c.kto[0] == 'G' ? *adm : as(c.kto);
         const QString blad = tried(kto, c.sql);
         if (c.utworzenie) {
-            EXPECT_TRUE(blad.startsWith(QString("Wiersz (uwaga nr %1): zmiany, w której go utworzono (kz1), "
-                                                "nie zmienia się później.").arg(uwaga)))
+            EXPECT_TRUE(blad.startsWith(QString("Wiersz (uwaga działki %1): zmiany, w której go utworzono (kz1), "
+                                                "nie zmienia się później.").arg(oznaczenie)))
                 << c.kto << ": " << c.sql.toStdString() << " -> " << blad.toStdString();
         } else if (c.odmowa) {
             EXPECT_TRUE(blad.startsWith("Wiersze należą do otwartej zmiany: ") && blad.contains(
@@ -584,6 +587,57 @@ TEST_F(ChangeRules, AClerksRowOfOneChangeIsNeverWrittenInHisOther)
     EXPECT_EQ(intOf(owner, QString("select count(*) from M_DZIALKA where kod = %1 and kz is null").arg(dzialkaA)), 1);
 }
 
+// A refusal names each row as the clerk knows it: what kind of row it is,
+// its parcel by number and precinct, its person by name; never a key he
+// does not see (a holder row's key is no parcel's number).
+TEST_F(ChangeRules, ARefusalNamesTheRowAsTheClerkKnowsIt)
+{
+    const auto wolny = [&](const char *tabela, const char *warunek) {
+        return intOf(owner, QString("select min(kod) from %1 m where kz is null and %2 and not exists (select 1 from "
+                                    "M_ZMIANA z where z.stan in (0, 1) and z.kod in (m.kz, m.kz1, m.kz2))")
+                                .arg(tabela, warunek));
+    };
+    const int podmiot = wolny("M_PODMIOT", "rodzaj_obiekt = 1");
+    const int osoba = wolny("M_OSF", "kn is not null");
+    const int opr = intOf(*a, QString("insert into M_OPR (kpr, obiekt, opis, kz1) values ((select min(kod) from "
+                                      "M_SLOWNIK where typ = 5), %1, 'droga', %2) returning kod")
+                                  .arg(dzialka).arg(zmianaA));
+    exec(*a, QString("update M_PODMIOT set teczka = 'A-1', kz2 = %1 where kod = %2").arg(zmianaA).arg(podmiot));
+    exec(*a, QString("update M_OSF set nrm = '1', kz2 = %1 where kod = %2").arg(zmianaA).arg(osoba));
+    const auto oznaczenie = [&](const QString &kod) {
+        return valueOf(owner, QString("select dzialka_oznaczenie(ko, n1, n2, numer) from M_DZIALKA where kod = %1")
+                                  .arg(kod))
+            .toString();
+    };
+    const auto nazwa = [&](const QString &kod) {
+        return valueOf(owner, QString("select M_generuj_opis_osoba(%1)").arg(kod)).toString();
+    };
+    const struct {
+        QString sql, wiersz;
+        int kod;
+    } cases[] = {
+        {QString("update M_PODMIOT set teczka = 'B-1' where kod = %1").arg(podmiot),
+         "podmiot działki " + oznaczenie(QString("(select obiekt from M_PODMIOT where kod = %1)").arg(podmiot)) + ": "
+             + nazwa(QString("(select osoba from M_PODMIOT where kod = %1)").arg(podmiot)),
+         podmiot},
+        {QString("update M_OPR set opis = 'B' where kod = %1").arg(opr),
+         "ograniczone prawo rzeczowe działki " + oznaczenie(QString::number(dzialka)), opr},
+        {QString("update M_OSF set nrm = '2' where kod = %1").arg(osoba), "osoba fizyczna " + nazwa(QString::number(osoba)),
+         osoba},
+        {QString("update M_DZIALKA set numer = numer || 'b' where kod = %1").arg(dzialkaA),
+         "działka " + oznaczenie(QString::number(dzialkaA)), dzialkaA},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sql.toStdString());
+        const QString blad = errorOf(*b, c.sql);
+        EXPECT_TRUE(blad.startsWith(QString("Wiersze należą do otwartej zmiany: %1 — zmiana %2 operatora zr_urzednik_a.")
+                                        .arg(c.wiersz)
+                                        .arg(zmianaA)))
+            << blad.toStdString();
+        EXPECT_FALSE(blad.contains(QString("nr %1").arg(c.kod))) << blad.toStdString();
+    }
+}
+
 // A row of an update run's change, written by a clerk: the refusal says it
 // is the land-register update's.
 TEST_F(ChangeRules, ARefusalOverAnUpdateRunsRowNamesTheUpdate)
@@ -593,8 +647,11 @@ TEST_F(ChangeRules, ARefusalOverAnUpdateRunsRowNamesTheUpdate)
     const int uwaga = intOf(owner, QString("insert into M_UWAGI (obiekt, tresc, kz1) values (%1, 'z ewidencji', %2) "
                                            "returning kod").arg(dzialka).arg(run));
     const QString blad = tried(*b, QString("update M_UWAGI set tresc = 'B' where kod = %1").arg(uwaga));
-    EXPECT_TRUE(blad.startsWith(QString("Wiersze należą do otwartej zmiany: uwaga nr %1 — zmiana %2 aktualizacji z "
-                                        "ewidencji gruntów (uruchomił ją ").arg(uwaga).arg(run)) &&
+    const QString oznaczenie =
+        valueOf(owner, QString("select dzialka_oznaczenie(ko, n1, n2, numer) from M_DZIALKA where kod = %1").arg(dzialka))
+            .toString();
+    EXPECT_TRUE(blad.startsWith(QString("Wiersze należą do otwartej zmiany: uwaga działki %1 — zmiana %2 aktualizacji z "
+                                        "ewidencji gruntów (uruchomił ją ").arg(oznaczenie).arg(run)) &&
                 blad.contains("tylko kroki tej aktualizacji"))
         << blad.toStdString();
 }
@@ -629,9 +686,15 @@ TEST_F(ChangeRules, TheKeyOfALinkAChangeClosedStaysTheChanges)
         exec(*a, QString("update %1 set kz = %2, kz2 = %2 where kod = %3").arg(l.tabela).arg(zmianaA).arg(lacze));
         const QString odmowa =
             QString("To miejsce (%1: %2 %3, obiekt %4, obiekt_rodzaj 1) trzyma otwarta zmiana %5 operatora "
-                    "zr_urzednik_a: zamknięto w niej %1 nr %6 i porzucenie zmiany przywróci ten wiersz. Do jej "
+                    "zr_urzednik_a: zamknięto w niej %1 działki %6 i porzucenie zmiany przywróci ten wiersz. Do jej "
                     "zakończenia lub porzucenia taki wiersz zapisuje się tylko w niej.")
-                .arg(l.nazwa, l.glowny).arg(l.wartosc).arg(obiekt).arg(zmianaA).arg(lacze);
+                .arg(l.nazwa, l.glowny)
+                .arg(l.wartosc)
+                .arg(obiekt)
+                .arg(zmianaA)
+                .arg(valueOf(owner, QString("select dzialka_oznaczenie(ko, n1, n2, numer) from M_DZIALKA "
+                                            "where kod = %1").arg(obiekt))
+                         .toString());
         const Case2 cases[] = {
             {wstaw.arg("null"), odmowa},
             {wstawJakProgram.arg("null"), odmowa},

@@ -431,7 +431,8 @@ TEST_F(AktualizacjaMenuTest, AClerkCannotSaveARowOfAnOpenRun)
     const QString blad = errorOf(urzednik, "select M_zapisz_osobaF(0, 11, 1, 'Kowalski-Trzeci', 'Jan', "
                                            "pesel => '70010199999', wersja => (select xmin::text from M_OSF "
                                            "where kod = 11))");
-    EXPECT_TRUE(blad.startsWith("Wiersze należą do otwartej zmiany: osoba fizyczna nr 11 — zmiana " +
+    EXPECT_TRUE(blad.startsWith("Wiersze należą do otwartej zmiany: osoba fizyczna " +
+                                sqltest::valueOf(urzednik, "select M_generuj_opis_osoba(11)").toString() + " — zmiana " +
                                 QString::number(kop)) &&
                 blad.endsWith("po zakończeniu lub porzuceniu tamtej zmiany."))
         << blad.toStdString();
