@@ -314,7 +314,7 @@ begin
         execute format($q$
           select string_agg(w.opis, '; ' order by w.opis)
             from (select format('%%s (kod %%s) odnoszą się do: %%s', public.zmiana_porzuc_tabela(%1$L),
-                                string_agg(r.kod, ', ' order by r.kod::integer), public.zmiana_porzuc_wiersz(%2$L, to_jsonb(m))) as opis
+                                string_agg(r.kod, ', ' order by r.kod::integer), public.rejestr_wiersz(%2$L, to_jsonb(m))) as opis
                     from public.%2$I m
                     cross join lateral (select to_jsonb(r) ->> 'kod' as kod from public.%1$I r
                                          where r.%3$I = m.%4$I%6$s
@@ -467,8 +467,8 @@ select db_function_right('zmiana_porzuc', 'brak');
 -- Read from public.odwolania now.
 drop function if exists zmiana_adresy();
 
--- How an abandonment's refusal names a table without change stamps and the
--- change's row its rows refer to: a holder with its parcel.
+-- How an abandonment's refusal names a table without change stamps (the
+-- change's row its rows refer to is named as every refusal names a row).
 create or replace function zmiana_porzuc_tabela(tabela text) returns text
   language sql immutable as $$
   select case lower(tabela) when 'm_raty' then 'raty' when 'm_dzierzawa' then 'dzierżawy'
@@ -478,19 +478,6 @@ create or replace function zmiana_porzuc_tabela(tabela text) returns text
 $$;
 select db_function_right('zmiana_porzuc_tabela', 'brak');
 
-create or replace function zmiana_porzuc_wiersz(tabela text, wiersz jsonb) returns text
-  language plpgsql stable set search_path = public, pg_temp as $$
-declare
-  dzialka text;
-begin
-  if lower(tabela) = 'm_podmiot' and (wiersz ->> 'rodzaj_obiekt') = '1' or wiersz ? 'kd' then
-    select public.dzialka_oznaczenie(d.ko, d.n1, d.n2, d.numer) into dzialka
-      from public.M_DZIALKA d
-     where d.kod = (case when wiersz ? 'kd' then wiersz ->> 'kd' else wiersz ->> 'obiekt' end)::integer;
-  end if;
-  return public.rejestr_wiersz(tabela, wiersz) || coalesce(' (działka ' || dzialka || ')', '');
-end $$;
-select db_function_right('zmiana_porzuc_wiersz', 'brak');
 
 -- Abandons register change kz for the operator: the changes right, and only
 -- a change the operator opened (the owner of the database any change) that

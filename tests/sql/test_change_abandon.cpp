@@ -377,9 +377,9 @@ TEST_F(ChangeAbandon, TheRefusalNamesEveryRowInTheWay)
                                      "returning kod").arg(d).arg(osoba).arg(p));
     const auto before = registerState(owner);
     const QString odmowa = errorOf(*a, QString("select M_porzuc_zmiane(%1)").arg(kz));
-    EXPECT_TRUE(odmowa.contains(QString("raty (kod %1) odnoszą się do: osoba fizyczna nr %2").arg(r).arg(osoba)))
+    EXPECT_TRUE(odmowa.contains(QString("raty (kod %1) odnoszą się do: osoba fizyczna Dłużnik Jan").arg(r)))
         << odmowa.toStdString();
-    EXPECT_TRUE(odmowa.contains(QString("dzierżawy (kod %1) odnoszą się do: osoba fizyczna nr %2").arg(l).arg(osoba)))
+    EXPECT_TRUE(odmowa.contains(QString("dzierżawy (kod %1) odnoszą się do: osoba fizyczna Dłużnik Jan").arg(l)))
         << odmowa.toStdString();
     expectSameState(before, registerState(owner), "refused");
     exec(*a2, QString("delete from M_RATY where kod = %1; delete from M_DZIERZAWA where kod = %2").arg(r).arg(l));

@@ -227,10 +227,12 @@ TEST_F(ChangeRules, ARowCarriesOneOpenChangeAtATime)
     const int druga = intOf(*a, "insert into M_ZMIANA (stan, opis) values (1, 'A2') returning kod");
     const int uwaga = intOf(owner, "select min(kod) from M_UWAGI m where kz is null and not exists (select 1 from "
                                    "M_ZMIANA z where z.stan in (0, 1) and z.kod in (m.kz1, m.kz2))");
-    EXPECT_EQ(tried(*a, QString("update M_UWAGI set tresc = 'w A', kz2 = %1, kz = %2 where kod = %3")
-                            .arg(zmianaA).arg(druga).arg(uwaga)).toStdString(),
-              QString("Wiersz (uwaga nr %1) oznaczono naraz otwartymi zmianami %2 i %3: wiersz należy do jednej "
-                      "zmiany naraz. Zapisz go w jednej z nich.").arg(uwaga).arg(zmianaA).arg(druga).toStdString());
+    const QString naraz = tried(*a, QString("update M_UWAGI set tresc = 'w A', kz2 = %1, kz = %2 where kod = %3")
+                                        .arg(zmianaA).arg(druga).arg(uwaga));
+    EXPECT_TRUE(naraz.startsWith("Wiersz (uwaga działki ") &&
+                naraz.endsWith(QString(") oznaczono naraz otwartymi zmianami %1 i %2: wiersz należy do jednej "
+                                       "zmiany naraz. Zapisz go w jednej z nich.").arg(zmianaA).arg(druga)))
+        << naraz.toStdString();
     // Closed in one change: one change.
     EXPECT_EQ(tried(*a, QString("update M_UWAGI set kz2 = %1, kz = %1 where kod = %2").arg(zmianaA).arg(uwaga))
                   .toStdString(),

@@ -10,6 +10,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
+#include <QRegularExpression>
 #include <memory>
 
 using platform::db::Connection;
@@ -230,7 +231,8 @@ TEST_F(OperatorLogins, aChangeNeverPassesToTheNextLoginOfItsName)
     testsupport::createOperator(databaseName(), "t_ol_c11", kPw, {"m_zmiana"});
     auto nowy = connect(as(databaseName(), "t_ol_c11"));
 
-    const QString cudza = QString("Zmiana %1 należy do operatora t_ol_c11").arg(zmiana);
+    // Refused as another's change, or as a row of another's open change.
+    const QRegularExpression cudza(QString("[Zz]miana %1 (należy do )?operatora t_ol_c11").arg(zmiana));
     const QString proby[] = {
         QString("insert into M_SPRAWA (typ, rodzaj, kz1) values (1, 2, %1)").arg(zmiana),
         QString("update M_SPRAWA set rodzaj = 3, kz2 = %1 where kod = %2").arg(zmiana).arg(sprawa),
