@@ -346,7 +346,7 @@ TEST_F(ChangeAbandon, RowsOutsideTheChangeReferringToItsRowsRefuseIt)
         const auto before = registerState(owner);
         EXPECT_EQ(errorOf(*a, QString("select M_porzuc_zmiane(%1)").arg(kz)),
                   QString("Zmiany %1 nie można porzucić: do wierszy w niej utworzonych odnoszą się wiersze spoza "
-                          "niej — %2 (kod %3) odnoszą się do: podmiot działki %5: %4 (działka %5). Usuń je najpierw: "
+                          "niej — %2 (kod %3) odnoszą się do: podmiot działki %5: %4. Usuń je najpierw: "
                           "porzucenie zmiany nie usuwa wierszy innych tabel.")
                       .arg(kz)
                       .arg(c.rows)

@@ -259,7 +259,9 @@ TEST_F(ChangeLocks, ALockWaitNamesItsHolderAndADeadlockIsTriedAgain)
     // B holds the second parcel; the program's statement locks the first and
     // waits for it; B then asks for the first: the server breaks the circle
     // by ending the program's statement, which the program runs again.
-    clerkmodel::Session drugi(admin());
+    // B looks for the circle only long after the program does, so that the
+    // program's statement is the one the server ends, on a busy machine too.
+    clerkmodel::Session drugi(admin(), "set deadlock_timeout = '30s'");
     ASSERT_TRUE(drugi.run(QString("begin; select 1 from M_DZIALKA where kod = %1 for update").arg(druga).toStdString()).ok);
     std::string wynik = "?";
     std::thread watek([&] {
