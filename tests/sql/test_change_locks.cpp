@@ -23,6 +23,19 @@ using sqltest::intOf;
 
 namespace {
 
+// A statement tried inside an open transaction: a lock it got is kept, a
+// refusal undoes only that statement. The refusal's text, empty when it ran.
+QString trySaved(Connection &c, const QString &sql)
+{
+    c.setSavepoint("s");
+    const QString blad = errorOf(c, sql);
+    if (blad.isEmpty())
+        c.releaseSavepoint("s");
+    else
+        c.rollbackToSavepoint("s");
+    return blad;
+}
+
 class ChangeLocks : public testsupport::DatabaseSuite<ChangeLocks> {
 public:
     static QString databaseName() { return "t_sql_change_locks"; }
@@ -84,16 +97,7 @@ TEST_F(ChangeLocks, noOperatorHoldsAnothersChangeRowWhileItIsSavedEndedAndAbando
         const QString odmowa = "Zmiana %1 należy do operatora zl_urzednik_a: zmienić, zakończyć, porzucić lub "
                                "usunąć ją może tylko on.";
         b->beginTrans();
-        // A lock he got he keeps; a refusal undoes only its statement.
-        const auto sprobuj = [&](const QString &sql) {
-            b->setSavepoint("s");
-            const QString blad = errorOf(*b, sql);
-            if (blad.isEmpty())
-                b->releaseSavepoint("s");
-            else
-                b->rollbackToSavepoint("s");
-            return blad.toStdString();
-        };
+        const auto sprobuj = [&](const QString &sql) { return trySaved(*b, sql).toStdString(); };
         for (int kz : {konczona, porzucana})
             EXPECT_EQ(sprobuj(QString("select kod from M_ZMIANA where kod = %1 %2").arg(kz).arg(mode)),
                       odmowa.arg(kz).toStdString());
@@ -136,15 +140,7 @@ TEST_F(ChangeLocks, noOperatorHoldsTheRowsOfAnothersOpenChangeNorStallsItByADocu
             const int kz = otworz(*a);
             ASSERT_EQ(zapisz(*a, kz).toStdString(), "");
             b->beginTrans();
-            const auto sprobuj = [&](const QString &sql) {
-                b->setSavepoint("s");
-                const QString blad = errorOf(*b, sql);
-                if (blad.isEmpty())
-                    b->releaseSavepoint("s");
-                else
-                    b->rollbackToSavepoint("s");
-                return blad;
-            };
+            const auto sprobuj = [&](const QString &sql) { return trySaved(*b, sql); };
             const QString nalezy = QString(" — zmiana %1 operatora zl_urzednik_a. Do jej końca zmienia je, zamyka lub "
                                            "usuwa tylko jej operator w tej zmianie; zapisz to po zakończeniu lub "
                                            "porzuceniu tamtej zmiany.").arg(kz);
@@ -353,15 +349,7 @@ TEST_F(ChangeLocks, TheSessionsChangeIsFoundAgainWhenItTakesOrLetsGoOfOne)
     a->beginTrans();
     EXPECT_EQ(errorOf(*a, wX).toStdString(), "");
     exec(*a, QString("select M_trzymaj_zmiane(%1)").arg(y));
-    const auto sprobuj = [&](const QString &sql) {
-        a->setSavepoint("s");
-        const QString blad = errorOf(*a, sql);
-        if (blad.isEmpty())
-            a->releaseSavepoint("s");
-        else
-            a->rollbackToSavepoint("s");
-        return blad.toStdString();
-    };
+    const auto sprobuj = [&](const QString &sql) { return trySaved(*a, sql).toStdString(); };
     EXPECT_EQ(sprobuj(wX), nieX.toStdString());
     // Set by hand: neither "holds none" nor another change is taken for a hold.
     exec(*a, "set local rolvana.zmiany_sesji = '-'");
