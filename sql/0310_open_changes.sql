@@ -85,6 +85,25 @@ begin
   return false;
 end $$;
 
+-- Refuses deleting change kz while documents are linked to it, naming them.
+create or replace function zmiana_dokumenty_odmowa(kz integer) returns void
+  language plpgsql stable set search_path = public, pg_temp as $$
+declare
+  v_kz constant integer := kz;
+  v_dokumenty text;
+begin
+  select pg_catalog.string_agg(pg_catalog.concat_ws(' ', 'nr ' || d.kod, nullif(pg_catalog.btrim(d.sygnatura), ''),
+                                                    nullif(pg_catalog.btrim(d.opis), '')), ', ' order by d.kod)
+    into v_dokumenty
+    from public.M_DOKUMENT d
+   where d.kod in (select o.kdok from public.M_DOKUMENT_OBIEKT o where o.kzmiana = v_kz);
+  if v_dokumenty is not null then
+    raise exception 'Do zmiany % dołączono dokumenty (%): nie można jej usunąć. Najpierw odłącz je od zmiany '
+                    'albo zmianę rozpocznij i zakończ.', v_kz, v_dokumenty
+      using errcode = 'foreign_key_violation';
+  end if;
+end $$;
+
 create or replace function change_key() returns trigger
   language plpgsql set search_path = public, pg_temp as $$
 begin
@@ -111,6 +130,9 @@ begin
                     'porzucić (porzucenie cofa to, co w niej zapisano).', old.kod
       using errcode = 'insufficient_privilege';
   end if;
+  -- A document linked to the change (by anyone) stays linked: the clerk is
+  -- told which, rather than the server's words about its foreign key.
+  perform public.zmiana_dokumenty_odmowa(old.kod);
   return old;
 end $$;
 -- After the opener's check (m_zmiana_pisze): another's change is refused as such.

@@ -174,6 +174,24 @@ TEST_F(ChangeLocks, noOperatorHoldsTheRowsOfAnothersOpenChangeNorStallsItByADocu
     }
 }
 
+// A change not yet begun, with a document another operator linked to it
+// and committed: its opener's delete is refused in Polish naming the
+// document, and goes through once the link is gone.
+TEST_F(ChangeLocks, AnUnbegunChangeWithALinkedDocumentIsRefusedDeletingNamingIt)
+{
+    const int kz = intOf(*a, "insert into M_ZMIANA (stan, opis) values (0, 'pusta') returning kod");
+    const int dok = intOf(*b, "insert into M_DOKUMENT (sygnatura, opis) values ('GN.1', 'pismo') returning kod");
+    exec(*b, QString("insert into M_DOKUMENT_OBIEKT (kdok, obiekt, obiekt_rodzaj) values (%1, %2, 7)").arg(dok).arg(kz));
+    EXPECT_EQ(errorOf(*a, QString("delete from M_ZMIANA where kod = %1").arg(kz)).toStdString(),
+              QString("Do zmiany %1 dołączono dokumenty (nr %2 GN.1 pismo): nie można jej usunąć. Najpierw odłącz je "
+                      "od zmiany albo zmianę rozpocznij i zakończ.")
+                  .arg(kz)
+                  .arg(dok)
+                  .toStdString());
+    exec(*b, QString("delete from M_DOKUMENT_OBIEKT where kdok = %1").arg(dok));
+    EXPECT_EQ(errorOf(*a, QString("delete from M_ZMIANA where kod = %1").arg(kz)).toStdString(), "");
+}
+
 // The key of the lock the opener's program holds its change with is readable
 // (zmiana_trzymana), but taking it makes nothing: not while the program holds
 // it, and after the program lost its session its changes are the opener's

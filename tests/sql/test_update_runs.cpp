@@ -739,6 +739,11 @@ TEST_P(StepsBesideClerks, NeverWaitForEachOtherInACircle)
     } const przypadki[] = {
         {"AKTUALIZACJA_OSOB", 2, "update M_OSF set obywatel = 'PL' where kod = 12", "select adres_zablokuj(1)",
          "update M_OSF set obywatel = 'PL' where kod = 11"},
+        // The fee step with instalments writes holder 1 and its instalments.
+        {"M_aktualizuj_oplaty_ratalne(%1, 2025, true)", 2,
+         "update M_RATY set kwota_brutto = 1231 where kod = (select max(kod) from M_RATY)",
+         "update M_PODMIOT set teczka = 'A' where kod = 1",
+         "update M_RATY set kwota_brutto = 1232 where kod = (select min(kod) from M_RATY)"},
         {"AKTUALIZACJA_DZIALKI", 3, "update M_DZIALKA set karta_inw = 'A' where kod = 3",
          "update M_DZIALKA set karta_inw = 'A' where kod = 1", "update M_PODMIOT set teczka = 'B' where kod = 2"},
     };
@@ -748,7 +753,9 @@ TEST_P(StepsBesideClerks, NeverWaitForEachOtherInACircle)
         zaznaczWszystko(kop);
         for (const Przypadek &p : przypadki) {
             SCOPED_TRACE(std::string(p.krok) + (urzednicyPierwsi ? ", clerks first" : ", step first"));
-            const std::string krokSql = QString("select %1(%2)").arg(p.krok).arg(kop).toStdString();
+            const QString wywolanie = QString(p.krok).contains("%1") ? QString(p.krok).arg(kop)
+                                                                        : QString("%1(%2)").arg(p.krok).arg(kop);
+            const std::string krokSql = ("select " + wywolanie).toStdString();
             if (urzednicyPierwsi) {
                 ASSERT_EQ(ok(a.run(std::string("begin; ") + p.a1)), "");
                 ASSERT_EQ(ok(b.run(std::string("begin; ") + p.b)), "");
