@@ -69,6 +69,16 @@ create policy m_zmiana_usuwa on M_ZMIANA for delete
 -- policies). Another's is refused, before it is locked, as his write of it
 -- is refused (zmiana_odmowa). Read, insert and delete stay with the rules of
 -- 0995_change_stamps.sql.
+-- Whether the session's operator may lock a row stamped kz, kz1, kz2: it
+-- is of no open change, or of his own one (not an update run's).
+create or replace function zmiana_wiersz_swoj(kz integer, kz1 integer, kz2 integer) returns boolean
+  language sql stable set search_path = public, pg_temp as $$
+  select not exists (select 1 from public.M_ZMIANA m
+                      where m.kod in (kz, kz1, kz2) and m.stan in (0, 1)
+                        and (not public.zmiana_operatora(m.kto_oid)
+                             or exists (select 1 from public.IMPORT i where i.kod = m.kod)))
+$$;
+
 create or replace function zmiana_wiersz_wolny(tabela text, kz integer, kz1 integer, kz2 integer,
                                                wiersz anyelement) returns boolean
   language plpgsql stable set search_path = public, pg_temp as $$
@@ -97,12 +107,26 @@ select db_function_right('zmiana_wiersz_wolny', 'dostep');
 -- The member rows of marriage or group kgr, locked until the end of the
 -- transaction: a marriage's save waits for another save of it still in
 -- progress, also when a member row is another's open change's (which it
--- then leaves alone, the rules refusing any write of it). With the owner's
--- rights, as the policy above would refuse such a row.
+-- then leaves alone, the rules refusing any write of it). Such a row is
+-- only waited for, holding nothing, and not kept: its opener's saves never
+-- wait for the caller. With the owner's rights, as the policy above would
+-- refuse such a row.
 create or replace function grupa_zablokuj(kgr integer) returns void
   language plpgsql security definer set search_path = public, pg_temp as $$
+declare
+  v_kgr constant integer := kgr;
 begin
-  perform 1 from public.M_GRUPA g where g.kgr = grupa_zablokuj.kgr order by g.kod for update of g;
+  begin
+    perform 1 from public.M_GRUPA g
+     where g.kgr = v_kgr and not public.zmiana_wiersz_swoj(g.kz, g.kz1, g.kz2)
+     order by g.kod for share of g;
+    raise exception using errcode = 'RZ100';
+  exception when sqlstate 'RZ100' then
+    null;
+  end;
+  perform 1 from public.M_GRUPA g
+   where g.kgr = v_kgr and public.zmiana_wiersz_swoj(g.kz, g.kz1, g.kz2)
+   order by g.kod for update of g;
 end $$;
 select db_function_right('grupa_zablokuj', 'm_zmiana');
 

@@ -192,6 +192,26 @@ TEST_F(ChangeLocks, AnUnbegunChangeWithALinkedDocumentIsRefusedDeletingNamingIt)
     EXPECT_EQ(errorOf(*a, QString("delete from M_ZMIANA where kod = %1").arg(kz)).toStdString(), "");
 }
 
+// The lock a marriage's save takes on its member rows, taken by another
+// operator and held: a member row of the clerk's open change is only waited
+// for, so the clerk's save of it and his abandonment go through.
+TEST_F(ChangeLocks, TheMarriageLockHoldsNoMemberRowOfAnothersOpenChange)
+{
+    const int kgr = intOf(owner, "select min(kgr) from M_GRUPA where kz is null group by kgr having count(*) = 2 "
+                                 "order by 1 limit 1");
+    const int czlonek = intOf(owner, QString("select min(kod) from M_GRUPA where kgr = %1").arg(kgr));
+    const int kz = otworz(*a);
+    const QString zapis = QString("update M_GRUPA set rodzaj_osoby = rodzaj_osoby, kz2 = %1 where kod = %2")
+                              .arg(kz)
+                              .arg(czlonek);
+    ASSERT_EQ(errorOf(*a, zapis).toStdString(), "");
+    b->beginTrans();
+    EXPECT_EQ(trySaved(*b, QString("select grupa_zablokuj(%1)").arg(kgr)).toStdString(), "");
+    EXPECT_EQ(errorOf(*a, zapis).toStdString(), "");
+    EXPECT_EQ(errorOf(*a, QString("select M_porzuc_zmiane(%1)").arg(kz)).toStdString(), "");
+    b->rollbackTrans();
+}
+
 // The key of the lock the opener's program holds its change with is readable
 // (zmiana_trzymana), but taking it makes nothing: not while the program holds
 // it, and after the program lost its session its changes are the opener's
