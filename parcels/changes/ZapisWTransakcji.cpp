@@ -8,6 +8,29 @@
 
 using platform::db::DatasetState;
 
+namespace {
+
+// Posted in the dataset but rolled back on the server: the row is shown
+// again as not yet posted, with the values the clerk typed.
+void pokazNiezapisany(platform::db::Query &q, const QString &poleKlucza, bool nowy, const QVariant &klucz,
+                      const QStringList &polaWpisane, const std::vector<QVariant> &wpisane)
+{
+    if (q.state() != DatasetState::Browse)
+        return;
+    q.close();
+    q.open();
+    if (nowy) {
+        q.append();
+    } else {
+        q.locate(poleKlucza, {klucz});
+        q.edit();
+    }
+    for (size_t i = 0; i < wpisane.size(); ++i)
+        q.field(polaWpisane[int(i)]).setValue(wpisane[i]);
+}
+
+} // namespace
+
 void ZapiszWTransakcji(platform::db::Connection *polaczenie, platform::db::Query &q,
                        const QString &poleKlucza, const QStringList &polaWpisane)
 {
@@ -16,24 +39,15 @@ void ZapiszWTransakcji(platform::db::Connection *polaczenie, platform::db::Query
     std::vector<QVariant> wpisane;
     for (const QString &pole : polaWpisane)
         wpisane.push_back(q.value(pole));
-    try {
-        platform::db::TransactionGuard transakcja(polaczenie);
-        q.post();
-        transakcja.commit();
-    } catch (...) {
-        // Posted in the dataset but rolled back on the server.
-        if (q.state() == DatasetState::Browse) {
-            q.close();
-            q.open();
-            if (nowy) {
-                q.append();
-            } else {
-                q.locate(poleKlucza, {klucz});
-                q.edit();
-            }
-            for (size_t i = 0; i < wpisane.size(); ++i)
-                q.field(polaWpisane[int(i)]).setValue(wpisane[i]);
+    // Shown again as not posted, a save another one broke off goes once more.
+    platform::db::saveTriedTwice(polaczenie, [&] {
+        try {
+            platform::db::TransactionGuard transakcja(polaczenie);
+            q.post();
+            transakcja.commit();
+        } catch (...) {
+            pokazNiezapisany(q, poleKlucza, nowy, klucz, polaWpisane, wpisane);
+            throw;
         }
-        throw;
-    }
+    });
 }

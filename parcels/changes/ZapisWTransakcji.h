@@ -4,7 +4,8 @@
 // transaction. When anything fails, nothing is stored and the dataset shows
 // the row again as not yet posted, with the values of the named fields as
 // the clerk typed them, so that the clerk can correct and post again; the
-// error goes on to the caller.
+// error goes on to the caller. A save another one broke off (a deadlock) is
+// posted so once more first.
 
 #include <QStringList>
 

@@ -31,11 +31,8 @@ void wymagajUlicy(const Adres &adres)
         throw DbError(QStringLiteral("Wybierz ulicę adresu (dla adresu bez ulicy: pozycję bez nazwy)."));
 }
 
-} // namespace
-
-int DodajAdres(platform::db::Connection *polaczenie, int kodDzialki, const Adres &adres, int kodZmiany)
+int dodajRaz(platform::db::Connection *polaczenie, int kodDzialki, const Adres &adres, int kodZmiany)
 {
-    wymagajUlicy(adres);
     platform::db::TransactionGuard transakcja(polaczenie);
     Query zapis(polaczenie);
     zapis.setSql(QStringLiteral("insert into M_ADRES (ku, nrd, kod_p) values (:ku, :nrd, :kodp) returning kod"));
@@ -56,9 +53,8 @@ int DodajAdres(platform::db::Connection *polaczenie, int kodDzialki, const Adres
     return kodLinku;
 }
 
-int ZmienAdres(platform::db::Connection *polaczenie, int kodLinku, const Adres &adres, int kodZmiany)
+int zmienRaz(platform::db::Connection *polaczenie, int kodLinku, const Adres &adres, int kodZmiany)
 {
-    wymagajUlicy(adres);
     // Writes outside a change carry -1, telling them from rows that predate
     // the register of changes.
     const int c = kodZmiany > 0 ? kodZmiany : -1;
@@ -118,6 +114,24 @@ int ZmienAdres(platform::db::Connection *polaczenie, int kodLinku, const Adres &
     }
     transakcja.commit();
     return wynik;
+}
+
+} // namespace
+
+// A save that another one got in the way of (a deadlock, the street's
+// address lock out of its order) is tried once more.
+int DodajAdres(platform::db::Connection *polaczenie, int kodDzialki, const Adres &adres, int kodZmiany)
+{
+    wymagajUlicy(adres);
+    return platform::db::saveTriedTwice(polaczenie,
+                                        [&] { return dodajRaz(polaczenie, kodDzialki, adres, kodZmiany); });
+}
+
+int ZmienAdres(platform::db::Connection *polaczenie, int kodLinku, const Adres &adres, int kodZmiany)
+{
+    wymagajUlicy(adres);
+    return platform::db::saveTriedTwice(polaczenie,
+                                        [&] { return zmienRaz(polaczenie, kodLinku, adres, kodZmiany); });
 }
 
 reguly_zmian::Czynnosc UsunAdres(platform::db::Connection *polaczenie, int kodLinku, int kodZmiany)

@@ -121,20 +121,27 @@ void ZapisEdytoraDzialek::QDBeforePost(Query &q)
 void ZapisEdytoraDzialek::ZapiszWTransakcji(Query &q, bool regula, zapis_dzialki::Decyzje &decyzje)
 {
     const int kod = q.value(QStringLiteral("kod")).toInt();
-    TransactionGuard transakcja(q.connection());
-    try {
-        if (regula)
-            RegulaWartosci(q, PrzeliczenieOplat::Tryb::Zapis, decyzje);
-        const QScopedValueRollback<bool> wTrakcie(zapisWiersza_, true);
-        q.post(); // the row; AfterPost runs the discount pass
-        transakcja.commit();
-    } catch (...) {
-        transakcja.rollback();
-        // A row the list shows as posted is read again as the database has it.
-        if (wierszZapisany_)
-            q.requeryAndLocate(QStringLiteral("kod"), {kod});
-        throw;
-    }
+    // A save another one broke off goes once more while the row is still
+    // the clerk's edit, not yet posted in the list.
+    platform::db::saveTriedTwice(
+        q.connection(),
+        [&] {
+            TransactionGuard transakcja(q.connection());
+            try {
+                if (regula)
+                    RegulaWartosci(q, PrzeliczenieOplat::Tryb::Zapis, decyzje);
+                const QScopedValueRollback<bool> wTrakcie(zapisWiersza_, true);
+                q.post(); // the row; AfterPost runs the discount pass
+                transakcja.commit();
+            } catch (...) {
+                transakcja.rollback();
+                // A row the list shows as posted is read again as the database has it.
+                if (wierszZapisany_)
+                    q.requeryAndLocate(QStringLiteral("kod"), {kod});
+                throw;
+            }
+        },
+        [&] { return !wierszZapisany_ && q.isEditing(); });
 }
 
 bool ZapisEdytoraDzialek::RegulaWartosci(Query &q, PrzeliczenieOplat::Tryb tryb, zapis_dzialki::Decyzje &decyzje)

@@ -3,6 +3,8 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Savepoint.h"
 
+#include <QThread>
+
 namespace platform::db {
 
 TransactionGuard::TransactionGuard(Connection *connection) : connection_(connection)
@@ -41,5 +43,9 @@ void TransactionGuard::rollback()
     else
         connection_->rollbackTrans();
 }
+
+bool savedOutsideTransaction(Connection *connection) { return !connection->inTransaction(); }
+
+void pauseBeforeRetry() { QThread::msleep(retryPauseMs()); }
 
 } // namespace platform::db

@@ -6,6 +6,7 @@
 // transaction open; a wait would end in the opener's lock time-out.
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/TransactionGuard.h"
 #include "tests/sql/ClerkSession.h"
 #include "tests/sql/SqlHelpers.h"
 #include "tests/support/TestDatabase.h"
@@ -323,6 +324,62 @@ TEST_F(ChangeLocks, ALockWaitNamesItsHolderAndADeadlockIsTriedAgain)
     drugi.run("commit");
     watek.join();
     EXPECT_EQ(wynik, "");
+}
+
+// A whole save of two rows that the server breaks off as a deadlock's victim
+// is run once more by the program and goes through, both rows written; one
+// broken off twice is told to the clerk.
+TEST_F(ChangeLocks, AWholeSaveBrokenOffByADeadlockIsRunOnceMore)
+{
+    const int druga = intOf(owner, QString("select min(kod) from M_DZIALKA where kz is null and kod > %1").arg(dzialka));
+    for (const bool dwaRazy : {false, true}) {
+        SCOPED_TRACE(dwaRazy ? "broken off twice" : "broken off once");
+        clerkmodel::Session drugi(admin(), "set deadlock_timeout = '30s'");
+        ASSERT_TRUE(drugi.run(QString("begin; select 1 from M_DZIALKA where kod = %1 for update").arg(druga).toStdString()).ok);
+        int proby = 0;
+        std::string wynik = "?";
+        std::thread watek([&] {
+            try {
+                Connection c;
+                c.setParams(a->params());
+                c.open();
+                platform::db::saveTriedTwice(&c, [&] {
+                    ++proby;
+                    platform::db::TransactionGuard transakcja(&c);
+                    exec(c, QString("update M_DZIALKA set karta_inw = 'S' where kod = %1").arg(dzialka));
+                    if (proby == 1 || dwaRazy)
+                        exec(c, QString("select 1 from M_DZIALKA where kod = %1 for update").arg(druga));
+                    exec(c, QString("update M_DZIALKA set karta_inw = 'S%1' where kod = %2").arg(proby).arg(druga));
+                    if (dwaRazy)
+                        throw platform::db::DbError("drugi raz", "40P01");
+                    transakcja.commit();
+                });
+                wynik.clear();
+            } catch (const platform::db::DbError &e) {
+                wynik = e.message().toStdString();
+            }
+        });
+        bool czeka = false;
+        for (int i = 0; i < 200 && !czeka; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            czeka = intOf(owner, "select count(*) from pg_stat_activity where usename = 'zl_urzednik_a' "
+                                 "and wait_event_type = 'Lock'") == 1;
+        }
+        EXPECT_TRUE(czeka);
+        drugi.send(QString("select 1 from M_DZIALKA where kod = %1 for update").arg(dzialka).toStdString());
+        const clerkmodel::Result r = drugi.take();
+        EXPECT_TRUE(r.ok) << r.sqlstate << " " << r.message;
+        drugi.run("commit");
+        watek.join();
+        EXPECT_EQ(proby, 2);
+        EXPECT_EQ(wynik, dwaRazy ? "drugi raz" : "");
+        if (!dwaRazy) {
+            EXPECT_EQ(intOf(owner, QString("select count(*) from M_DZIALKA where kod in (%1, %2) and karta_inw like 'S%'")
+                                       .arg(dzialka)
+                                       .arg(druga)),
+                      2);
+        }
+    }
 }
 
 // Two saves that take the locks of two streets' addresses in opposite
