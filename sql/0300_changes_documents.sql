@@ -55,6 +55,7 @@ create or replace function zmiana_stemple_koniec() returns trigger
 begin
   delete from public.zmiana_stemple s where s.zmiana = new.kod;
   delete from public.zmiana_tabele s where s.zmiana = new.kod;
+  delete from public.zmiana_nazwy n where n.zmiana = new.kod;
   return null;
 end $$;
 select db_function_right('zmiana_stemple_koniec', 'brak');
@@ -455,6 +456,9 @@ begin
                           and not exists (select 1 from public.M_OSP o where o.kod = g1.kgr)
                           and (select count(*) from public.M_GRUPA g3 where g3.kgr = g1.kgr) = 2);
   end if;
+  -- The names its saves added that nobody uses now.
+  perform public.slownik_nazwy_usun(array(select n.kod from public.zmiana_nazwy n where n.zmiana = v_kz));
+  delete from public.zmiana_nazwy n where n.zmiana = v_kz;
   delete from public.zmiana_stemple s where s.zmiana = v_kz;
   delete from public.zmiana_tabele s where s.zmiana = v_kz;
   perform public.db_przenoszenie_kto(false);

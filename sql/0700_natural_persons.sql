@@ -2,6 +2,16 @@
 -- write persons and remarks only through these functions; the correspondence
 -- addresses (M_ADRES_KORESP) are written by the editor's own statements.
 
+-- The names a change's saves added to the dictionaries (slownik_nazwy_wpis
+-- in a session holding the change): abandoning the change removes those
+-- that nobody uses by then (slownik_nazwy_usun).
+create table if not exists zmiana_nazwy (
+  zmiana integer not null references M_ZMIANA on delete cascade,
+  kod    integer not null references M_SLOWNIK on delete cascade,
+  primary key (zmiana, kod)
+);
+select db_table_right('zmiana_nazwy', 'brak');
+
 -- The key of a name in the surname (typ 16) or first-name (typ 17)
 -- dictionary, or of a legal person's register (18) or registry court (19),
 -- the entry added when the name is new; null for a blank name.
@@ -46,10 +56,39 @@ begin
    limit 1;
   if v_kod is null then
     insert into public.M_SLOWNIK (typ, opis) values (v_typ, v_nazwa) returning kod into v_kod;
+    insert into public.zmiana_nazwy (zmiana, kod)
+    select z.kz, v_kod from (select public.zmiana_sesji() as kz) z where z.kz is not null;
   end if;
   return v_kod;
 end $$;
 select db_function_right('slownik_nazwy_wpis', 'brak');
+
+-- Removes the names, registers and courts among kody (entries of other
+-- kinds are never a save's own) that no person uses. Each is taken under
+-- the lock a save adding or finding it takes (slownik_nazwy_wpis), in that
+-- lock's order, so that a save still using it is waited for and seen.
+create or replace function slownik_nazwy_usun(kody integer[]) returns void
+  language plpgsql set search_path = public, pg_temp as $$
+declare
+  v_kody constant integer[] := kody;
+  k record;
+begin
+  for k in select x.klucz
+             from (select s.typ || ':' || upper(s.opis collate pl) as klucz
+                     from public.M_SLOWNIK s
+                    where s.kod = any (v_kody) and s.typ in (16, 17, 18, 19)) x
+            order by x.klucz collate "C" loop
+    perform public.zapis_zablokuj('slownik_nazwy', k.klucz);
+  end loop;
+  delete from public.M_SLOWNIK s
+   where s.typ in (16, 17, 18, 19)
+     and s.kod in (select unnest(v_kody)
+                   except select x.k from public.M_OSF f
+                          cross join lateral (values (f.kn), (f.ki1), (f.ki2), (f.kio), (f.kim)) x(k)
+                   except select x.k from public.M_OSP p
+                          cross join lateral (values (p.rejestr), (p.sad_rejestr)) x(k));
+end $$;
+select db_function_right('slownik_nazwy_usun', 'brak');
 
 -- The text of a refused save of a row that another clerk changed or removed
 -- since it was read, the same as the program's own.

@@ -510,15 +510,8 @@ begin
                    except select u.km from public.M_ULICA u
                    except select k.km from public.M_ADRES_KORESP k
                    except select o.km from public.M_OBREBY_MIASTO o);
-  -- A run adds names, registers and courts only: an entry of another kind
-  -- is never its own.
-  delete from public.M_SLOWNIK s
-   where s.typ in (16, 17, 18, 19)
-     and s.kod in (select n.kod from public.IMP_NOWE n where n.kop = v_kop and n.tabela = 'm_slownik'
-                   except select x.k from public.M_OSF f
-                          cross join lateral (values (f.kn), (f.ki1), (f.ki2), (f.kio), (f.kim)) x(k)
-                   except select x.k from public.M_OSP p
-                          cross join lateral (values (p.rejestr), (p.sad_rejestr)) x(k));
+  perform public.slownik_nazwy_usun(array(select n.kod from public.IMP_NOWE n
+                                            where n.kop = v_kop and n.tabela = 'm_slownik'));
   delete from public.IMP_NOWE n where n.kop = v_kop;
 end $$;
 

@@ -39,7 +39,7 @@ std::map<QString, QString> registerState(Connection &owner)
                                           "select nazwa as n from zmiana_tabele_stemplowane() union "
                                           "select relname from pg_class where relnamespace = 'public'::regnamespace "
                                           "and relkind = 'r' and relname like 's\\_%' union "
-                                          "values ('malzenstwo_blokada'), ('m_raty'), ('m_dzierzawa')) x")
+                                          "values ('malzenstwo_blokada'), ('m_raty'), ('m_dzierzawa'), ('m_slownik')) x")
                                .toString();
     for (const QString &t : tables.split(','))
         state[t] = valueOf(owner, QString("select coalesce(string_agg(to_jsonb(m)::text, E'\\n' "
@@ -160,7 +160,8 @@ protected:
         EXPECT_EQ(stampedWith(owner, kz).toStdString(), "");
         EXPECT_EQ(intOf(owner, QString("select stan from M_ZMIANA where kod = %1").arg(kz)), 11);
         EXPECT_EQ(intOf(owner, QString("select (select count(*) from zmiana_stemple where zmiana = %1) + "
-                                       "(select count(*) from zmiana_tabele where zmiana = %1)").arg(kz)),
+                                       "(select count(*) from zmiana_tabele where zmiana = %1) + "
+                                       "(select count(*) from zmiana_nazwy where zmiana = %1)").arg(kz)),
                   0);
     }
 
@@ -238,7 +239,8 @@ TEST_F(ChangeAbandon, EveryRowComesBackAsTheChangeFoundIt)
                           .arg(p));
          }},
         // Two persons made in the change married by the editor, which passes
-        // kz 1: the marriage and its pair lock go with the persons.
+        // kz 1: the marriage and its pair lock go with the persons, and the
+        // new surnames their saves added with them.
         {"marriage of persons made in it",
          [&](int kz) {
              const int m1 = intOf(*a, QString("select M_zapisz_osobaF(%1, 0, 1, 'Porzucany', 'Jan')").arg(kz));
@@ -310,6 +312,14 @@ TEST_F(ChangeAbandon, RowsItMadeThatRowsStayingReferToAreKept)
                   c.kept);
         EXPECT_EQ(intOf(owner, QString("select count(*) from malzenstwo_blokada where %1 in (osoba1, osoba2)").arg(p1)) > 0,
                   c.kept && intOf(owner, QString("select count(*) from M_GRUPA where osoba = %1").arg(p1)) > 0);
+        // The surnames its saves added stay while a person kept uses them,
+        // and go otherwise.
+        EXPECT_EQ(intOf(owner, "select count(*) from M_SLOWNIK s where s.typ = 16 and s.opis like 'Zostaj%' "
+                               "and not exists (select 1 from M_OSF f where f.kn = s.kod)"),
+                  0);
+        EXPECT_EQ(intOf(owner, "select count(*) from M_OSF f where f.kn is not null "
+                               "and not exists (select 1 from M_SLOWNIK s where s.kod = f.kn)"),
+                  0);
     }
 }
 

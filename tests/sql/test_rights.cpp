@@ -344,6 +344,7 @@ TEST_F(Rights, eachTableIsWrittenByItsFamilysRight)
         {"public.zmiana\\_tabele", ""},
         {"public.zmiana\\_tabele\\_rejestru", ""},
         {"public.zmiana\\_pisze", ""},
+        {"public.zmiana\\_nazwy", ""},
         // the references a foreign key cannot hold: declared by the schema
         {"public.odwolania\\_bez\\_klucza", ""},
         // the programs holding changes open: M_trzymaj_zmiane
