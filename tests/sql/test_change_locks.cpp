@@ -12,6 +12,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 #include <utility>
@@ -81,6 +82,43 @@ protected:
                errorOf(c, QString("insert into M_UWAGI (obiekt, tresc, kz1) values (%1, 'uwaga', %2)")
                               .arg(dzialka)
                               .arg(kz));
+    }
+
+    // Another session holds parcel druga; work, on a new connection of
+    // clerk A, locks the first parcel and waits for druga; the other then
+    // asks for the first: the server breaks the circle by ending A's
+    // statement (the other looks for the circle only long after A does, so
+    // that A is the victim on a busy machine too). The error work ended
+    // with, empty when it went through.
+    std::string wDeadlocku(int druga, const std::function<void(Connection &)> &work)
+    {
+        clerkmodel::Session drugi(admin(), "set deadlock_timeout = '30s'");
+        EXPECT_TRUE(drugi.run(QString("begin; select 1 from M_DZIALKA where kod = %1 for update").arg(druga).toStdString()).ok);
+        std::string wynik = "?";
+        std::thread watek([&] {
+            try {
+                Connection c;
+                c.setParams(a->params());
+                c.open();
+                work(c);
+                wynik.clear();
+            } catch (const platform::db::DbError &e) {
+                wynik = e.message().toStdString();
+            }
+        });
+        bool czeka = false;
+        for (int i = 0; i < 200 && !czeka; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            czeka = intOf(owner, "select count(*) from pg_stat_activity where usename = 'zl_urzednik_a' "
+                                 "and wait_event_type = 'Lock'") == 1;
+        }
+        EXPECT_TRUE(czeka);
+        drugi.send(QString("select 1 from M_DZIALKA where kod = %1 for update").arg(dzialka).toStdString());
+        const clerkmodel::Result r = drugi.take();
+        EXPECT_TRUE(r.ok) << r.sqlstate << " " << r.message;
+        drugi.run("commit");
+        watek.join();
+        return wynik;
     }
 
     std::unique_ptr<Connection> a, b;
@@ -296,34 +334,11 @@ TEST_F(ChangeLocks, ALockWaitNamesItsHolderAndADeadlockIsTriedAgain)
     // by ending the program's statement, which the program runs again.
     // B looks for the circle only long after the program does, so that the
     // program's statement is the one the server ends, on a busy machine too.
-    clerkmodel::Session drugi(admin(), "set deadlock_timeout = '30s'");
-    ASSERT_TRUE(drugi.run(QString("begin; select 1 from M_DZIALKA where kod = %1 for update").arg(druga).toStdString()).ok);
-    std::string wynik = "?";
-    std::thread watek([&] {
-        try {
-            Connection c;
-            c.setParams(program.params());
-            c.open();
-            exec(c, QString("select count(*) from (select 1 from M_DZIALKA where kod in (%1, %2) "
-                            "order by kod for update) x").arg(dzialka).arg(druga));
-            wynik.clear();
-        } catch (const platform::db::DbError &e) {
-            wynik = e.message().toStdString();
-        }
-    });
-    bool czeka = false;
-    for (int i = 0; i < 200 && !czeka; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        czeka = intOf(owner, "select count(*) from pg_stat_activity where usename = 'zl_urzednik_a' "
-                             "and wait_event_type = 'Lock'") == 1;
-    }
-    EXPECT_TRUE(czeka);
-    drugi.send(QString("select 1 from M_DZIALKA where kod = %1 for update").arg(dzialka).toStdString());
-    const clerkmodel::Result r = drugi.take();
-    EXPECT_TRUE(r.ok) << r.sqlstate << " " << r.message;
-    drugi.run("commit");
-    watek.join();
-    EXPECT_EQ(wynik, "");
+    EXPECT_EQ(wDeadlocku(druga, [&](Connection &c) {
+                  exec(c, QString("select count(*) from (select 1 from M_DZIALKA where kod in (%1, %2) "
+                                  "order by kod for update) x").arg(dzialka).arg(druga));
+              }),
+              "");
 }
 
 // A whole save of two rows that the server breaks off as a deadlock's victim
@@ -334,43 +349,20 @@ TEST_F(ChangeLocks, AWholeSaveBrokenOffByADeadlockIsRunOnceMore)
     const int druga = intOf(owner, QString("select min(kod) from M_DZIALKA where kz is null and kod > %1").arg(dzialka));
     for (const bool dwaRazy : {false, true}) {
         SCOPED_TRACE(dwaRazy ? "broken off twice" : "broken off once");
-        clerkmodel::Session drugi(admin(), "set deadlock_timeout = '30s'");
-        ASSERT_TRUE(drugi.run(QString("begin; select 1 from M_DZIALKA where kod = %1 for update").arg(druga).toStdString()).ok);
         int proby = 0;
-        std::string wynik = "?";
-        std::thread watek([&] {
-            try {
-                Connection c;
-                c.setParams(a->params());
-                c.open();
-                platform::db::saveTriedTwice(&c, [&] {
-                    ++proby;
-                    platform::db::TransactionGuard transakcja(&c);
-                    exec(c, QString("update M_DZIALKA set karta_inw = 'S' where kod = %1").arg(dzialka));
-                    if (proby == 1 || dwaRazy)
-                        exec(c, QString("select 1 from M_DZIALKA where kod = %1 for update").arg(druga));
-                    exec(c, QString("update M_DZIALKA set karta_inw = 'S%1' where kod = %2").arg(proby).arg(druga));
-                    if (dwaRazy)
-                        throw platform::db::DbError("drugi raz", "40P01");
-                    transakcja.commit();
-                });
-                wynik.clear();
-            } catch (const platform::db::DbError &e) {
-                wynik = e.message().toStdString();
-            }
+        const std::string wynik = wDeadlocku(druga, [&](Connection &c) {
+            platform::db::saveTriedTwice(&c, [&] {
+                ++proby;
+                platform::db::TransactionGuard transakcja(&c);
+                exec(c, QString("update M_DZIALKA set karta_inw = 'S' where kod = %1").arg(dzialka));
+                if (proby == 1 || dwaRazy)
+                    exec(c, QString("select 1 from M_DZIALKA where kod = %1 for update").arg(druga));
+                exec(c, QString("update M_DZIALKA set karta_inw = 'S%1' where kod = %2").arg(proby).arg(druga));
+                if (dwaRazy)
+                    throw platform::db::DbError("drugi raz", "40P01");
+                transakcja.commit();
+            });
         });
-        bool czeka = false;
-        for (int i = 0; i < 200 && !czeka; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-            czeka = intOf(owner, "select count(*) from pg_stat_activity where usename = 'zl_urzednik_a' "
-                                 "and wait_event_type = 'Lock'") == 1;
-        }
-        EXPECT_TRUE(czeka);
-        drugi.send(QString("select 1 from M_DZIALKA where kod = %1 for update").arg(dzialka).toStdString());
-        const clerkmodel::Result r = drugi.take();
-        EXPECT_TRUE(r.ok) << r.sqlstate << " " << r.message;
-        drugi.run("commit");
-        watek.join();
         EXPECT_EQ(proby, 2);
         EXPECT_EQ(wynik, dwaRazy ? "drugi raz" : "");
         if (!dwaRazy) {
