@@ -144,13 +144,21 @@ end $$;
 
 -- The open change this session holds for its program (M_trzymaj_zmiane), or
 -- null; null as well in an update run's step, which writes for its run.
+-- Asked by the triggers of every statement written: PL/pgSQL keeps its plan,
+-- and a session holding none (psql, the update run) is answered at once.
 create or replace function zmiana_sesji() returns integer
-  language sql stable set search_path = pg_catalog, pg_temp as $$
-  select min(z.kod)
-    from public.M_ZMIANA z
-   where z.kod = any (public.zmiany_sesji()) and z.stan in (0, 1)
-     and not exists (select 1 from public.zmiana_pisze p where p.xid = pg_catalog.pg_current_xact_id())
-$$;
+  language plpgsql stable set search_path = pg_catalog, pg_temp as $$
+declare
+  v_zmiany constant integer[] := public.zmiany_sesji();
+begin
+  if v_zmiany is null then
+    return null;
+  end if;
+  return (select min(z.kod)
+            from public.M_ZMIANA z
+           where z.kod = any (v_zmiany) and z.stan in (0, 1)
+             and not exists (select 1 from public.zmiana_pisze p where p.xid = pg_catalog.pg_current_xact_id()));
+end $$;
 
 -- A row inserted refers (arguments: column, table, column, by threes) to
 -- rows that are there: each is locked as its foreign key's check would lock
