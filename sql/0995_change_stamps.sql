@@ -798,19 +798,23 @@ begin
   elsif kopia then
     return null;
   elsif tg_op = 'UPDATE' and pelne then
-    -- A statement writes a row once, so a change meets a row once but for
-    -- kz and kz2 naming it both, which the conflict clause takes care of:
-    -- no sort of the rows' images.
+    -- A statement writes a row once, so a change meets a row once (kz and
+    -- kz2 naming the same change count once): no sort of the rows' images.
+    -- A row the change took before carries it, or has its image here
+    -- already, seen; no other transaction keeps one for a row this
+    -- statement holds locked, so a plain insert, cheaper than a conflict
+    -- clause per row.
     insert into public.zmiana_stemple (zmiana, tabela, kod, kz2, datax, ktox, kz, wiersz)
     select x.z, tg_table_name, o.kod, o.kz2, (j.w ->> 'datax')::timestamp(3),
            j.w ->> 'ktox', o.kz, j.w
       from nowe n
       join stare o on o.kod = n.kod
-      cross join unnest(array[n.kz2, n.kz]) x(z)
+      cross join unnest(case when n.kz is distinct from n.kz2 then array[n.kz2, n.kz] else array[n.kz2] end) x(z)
       cross join lateral (select to_jsonb(o) as w) j
      where (n.kz2 = any (otwarte) or n.kz = any (otwarte)) and x.z = any (otwarte)
        and x.z is distinct from o.kz2 and x.z is distinct from o.kz1 and x.z is distinct from o.kz
-    on conflict do nothing;
+       and not exists (select 1 from public.zmiana_stemple b
+                        where b.zmiana = x.z and b.tabela = tg_table_name and b.kod = o.kod);
   elsif tg_op = 'UPDATE' then
     insert into public.zmiana_stemple (zmiana, tabela, kod, kz2, datax, ktox, kz, wiersz)
     select x.z, tg_table_name, o.kod, (o.j ->> 'kz2')::integer,
