@@ -148,12 +148,12 @@ begin
 end $$;
 
 -- Whether a change is the connected operator's own: his login, not a later
--- one of the same name.
+-- one of the same name. One expression, inlined where it is asked (the
+-- change rules ask it of every statement's open changes).
 create or replace function zmiana_operatora(kto_oid oid) returns boolean
-  language sql stable set search_path = public, pg_temp as $$
-  select kto_oid is not null
-     and kto_oid = (select r.oid from pg_catalog.pg_roles r where r.rolname = session_user)
-$$;
+  language sql stable
+  return kto_oid is not null
+     and kto_oid = pg_catalog.to_regrole(pg_catalog.quote_ident(session_user))::oid;
 create trigger change_owner before insert or update on M_ZMIANA
   for each row execute function change_owner();
 

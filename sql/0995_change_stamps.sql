@@ -144,13 +144,21 @@ end $$;
 
 -- The open change this session holds for its program (M_trzymaj_zmiane), or
 -- null; null as well in an update run's step, which writes for its run.
+-- Asked by the triggers of every statement written: PL/pgSQL keeps its plan,
+-- and a session holding none (psql, the update run) is answered at once.
 create or replace function zmiana_sesji() returns integer
-  language sql stable set search_path = pg_catalog, pg_temp as $$
-  select min(z.kod)
-    from public.M_ZMIANA z
-   where z.kod = any (public.zmiany_sesji()) and z.stan in (0, 1)
-     and not exists (select 1 from public.zmiana_pisze p where p.xid = pg_catalog.pg_current_xact_id())
-$$;
+  language plpgsql stable set search_path = pg_catalog, pg_temp as $$
+declare
+  v_zmiany constant integer[] := public.zmiany_sesji();
+begin
+  if v_zmiany is null then
+    return null;
+  end if;
+  return (select min(z.kod)
+            from public.M_ZMIANA z
+           where z.kod = any (v_zmiany) and z.stan in (0, 1)
+             and not exists (select 1 from public.zmiana_pisze p where p.xid = pg_catalog.pg_current_xact_id()));
+end $$;
 
 -- A row inserted refers (arguments: column, table, column, by threes) to
 -- rows that are there: each is locked as its foreign key's check would lock
@@ -238,12 +246,20 @@ begin
                    'for each statement execute function public.zmiana_obrazy(%L, %L)', t.nazwa || '_obraz_del',
                    t.tabela, t.klucz, t.kz and t.kz1 and t.kz2);
     -- The rows a change created are found by kz1, its versions by kz: by
-    -- index, whatever the statistics say of rows written a moment ago.
+    -- index, whatever the statistics say of rows written a moment ago. Only
+    -- rows made in a change are in the kz1 index: the rest, most of a
+    -- register, would cost every write of theirs an entry (an earlier load
+    -- made it whole).
+    if exists (select 1 from pg_catalog.pg_index i
+                where i.indexrelid = pg_catalog.to_regclass(pg_catalog.format('public.%I', t.nazwa || '_kz1'))
+                  and i.indpred is null) then
+      execute format('drop index public.%I', t.nazwa || '_kz1');
+    end if;
     if t.kz1 and t.klucz = 'kod' and not exists (
         select 1 from pg_catalog.pg_index i
          where i.indrelid = t.tabela and i.indkey[0] = (select a.attnum from pg_catalog.pg_attribute a
                                                           where a.attrelid = t.tabela and a.attname = 'kz1')) then
-      execute format('create index %I on %s (kz1)', t.nazwa || '_kz1', t.tabela);
+      execute format('create index %I on %s (kz1) where kz1 is not null', t.nazwa || '_kz1', t.tabela);
     end if;
     if t.historia is not null and not exists (
         select 1 from pg_catalog.pg_index i
@@ -549,9 +565,10 @@ begin
   -- commits, as a stamping write shares its change (rejestr_stemple): ending
   -- or abandoning one waits for the save in flight; one ended meanwhile
   -- refuses it.
-  if not czesc then
+  if not czesc and wlasne is not null then
     select pg_catalog.array_agg(distinct z) into trzymane
-      from stare o, unnest(array[o.kz, o.kz1, o.kz2]) z where z = any (wlasne);
+      from stare o, unnest(array[o.kz, o.kz1, o.kz2]) z
+     where (o.kz = any (wlasne) or o.kz1 = any (wlasne) or o.kz2 = any (wlasne)) and z = any (wlasne);
   end if;
   if trzymane is not null then
     for zamknieta in select m.kod, m.stan from public.M_ZMIANA m where m.kod = any (trzymane) order by m.kod
@@ -781,19 +798,26 @@ begin
   elsif kopia then
     return null;
   elsif tg_op = 'UPDATE' and pelne then
+    -- A statement writes a row once, so a change meets a row once (kz and
+    -- kz2 naming the same change count once): no sort of the rows' images.
+    -- A row the change took before carries it, or has its image here
+    -- already, seen; no other transaction keeps one for a row this
+    -- statement holds locked, so a plain insert, cheaper than a conflict
+    -- clause per row.
     insert into public.zmiana_stemple (zmiana, tabela, kod, kz2, datax, ktox, kz, wiersz)
-    select distinct on (x.z, o.kod) x.z, tg_table_name, o.kod, o.kz2, (j.w ->> 'datax')::timestamp(3),
+    select x.z, tg_table_name, o.kod, o.kz2, (j.w ->> 'datax')::timestamp(3),
            j.w ->> 'ktox', o.kz, j.w
       from nowe n
       join stare o on o.kod = n.kod
-      cross join unnest(array[n.kz2, n.kz]) x(z)
+      cross join unnest(case when n.kz is distinct from n.kz2 then array[n.kz2, n.kz] else array[n.kz2] end) x(z)
       cross join lateral (select to_jsonb(o) as w) j
      where (n.kz2 = any (otwarte) or n.kz = any (otwarte)) and x.z = any (otwarte)
        and x.z is distinct from o.kz2 and x.z is distinct from o.kz1 and x.z is distinct from o.kz
-    on conflict do nothing;
+       and not exists (select 1 from public.zmiana_stemple b
+                        where b.zmiana = x.z and b.tabela = tg_table_name and b.kod = o.kod);
   elsif tg_op = 'UPDATE' then
     insert into public.zmiana_stemple (zmiana, tabela, kod, kz2, datax, ktox, kz, wiersz)
-    select distinct on (x.z, o.kod) x.z, tg_table_name, o.kod, (o.j ->> 'kz2')::integer,
+    select x.z, tg_table_name, o.kod, (o.j ->> 'kz2')::integer,
            (o.j ->> 'datax')::timestamp(3), o.j ->> 'ktox', (o.j ->> 'kz')::integer, o.j
       from (select (to_jsonb(s) ->> 'kod')::integer as kod, to_jsonb(s) as j from stare s) o
       join (select (to_jsonb(s) ->> 'kod')::integer as kod, to_jsonb(s) as j from nowe s) n on n.kod = o.kod

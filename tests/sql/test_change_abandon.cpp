@@ -192,6 +192,15 @@ TEST_F(ChangeAbandon, EveryRowComesBackAsTheChangeFoundIt)
              a2->commitTrans();
              exec(*a, QString("update M_PODMIOT set ul = ul, kz2 = %1 where kod = %2").arg(kz).arg(wolny("M_PODMIOT")));
          }},
+        // A parcel closed in the change, reopened and written again in it:
+        // the change took it once, and finds it as it was before the close.
+        {"closed, reopened and written again",
+         [&](int kz) {
+             const int d = wolny("M_DZIALKA");
+             exec(*a, QString("update M_DZIALKA set kz = %1 where kod = %2").arg(kz).arg(d));
+             exec(*a, QString("update M_DZIALKA set kz = null where kod = %1").arg(d));
+             exec(*a, QString("update M_DZIALKA set pow = pow + 1, kz2 = %1 where kod = %2").arg(kz).arg(d));
+         }},
         // Parcels with their land-use group, use and address rows, made in
         // the change; the address made by the dictionary function.
         {"parcels made with their rows",
