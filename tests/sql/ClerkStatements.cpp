@@ -1,6 +1,8 @@
 #include "tests/sql/ClerkStatements.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <iostream>
 #include <set>
 
 namespace clerkmodel {
@@ -703,6 +705,10 @@ int Statements::otherOpenChange(int k)
 void Statements::note(const std::string &line)
 {
     log_.push_back(std::to_string(step_) + ": " + line);
+    // ROLVANA_MODEL_TRACE: every step on the standard error, to follow a row from the start.
+    static const bool trace = std::getenv("ROLVANA_MODEL_TRACE") != nullptr;
+    if (trace)
+        std::cerr << log_.back() << '\n';
     if (log_.size() > 40)
         log_.pop_front();
 }

@@ -504,6 +504,24 @@ void Walk::verify()
 {
     if (const std::string d = firstDifference(model_.expected(), readRegister()); !d.empty())
         return fail("register", "the register differs from the replay of the committed writes: " + d);
+    // Nothing points at a row that is gone, by any reference the register
+    // keeps without a foreign key (written out here, not read from the schema).
+    if (const Value d = owner_.run(R"(
+with osoby as (select kod from m_osf union select kod from m_osp union select kgr from m_grupa)
+select string_agg(x.w, ', ' order by x.w) from (
+  select 'm_podmiot ' || r.kod || '.osoba' as w from m_podmiot r where r.osoba not in (select kod from osoby)
+  union all select 'm_podmiot ' || r.kod || '.obiekt' from m_podmiot r
+   where r.rodzaj_obiekt = 1 and not exists (select 1 from m_dzialka d where d.kod = r.obiekt)
+  union all select 'm_grupa ' || r.kod || '.osoba' from m_grupa r where r.osoba not in (select kod from osoby)
+  union all select 'm_uwagi ' || r.kod || '.obiekt' from m_uwagi r
+   where r.rodzaj in (0, 1, 10) and not exists (select 1 from m_dzialka d where d.kod = r.obiekt)
+  union all select 'm_raty ' || r.kod from m_raty r
+   where r.kod_osoba not in (select kod from osoby) or not exists (select 1 from m_dzialka d where d.kod = r.kodd)
+  union all select 'm_dzierzawa ' || r.kod from m_dzierzawa r
+   where r.kod_osoba not in (select kod from osoby)
+      or not exists (select 1 from m_dzialka d where d.kod = r.kod_dzialka)) x)")
+                              .first())
+        return fail("register", "rows refer to rows that are gone: " + *d);
 
     const std::set<int> abandoned = model_.abandonedKeys();
     const std::string keys = keyArray(abandoned);

@@ -434,6 +434,70 @@ TEST_F(ChangeAbandon, AnAddressHandedOutStaysForTheSaveThatAskedForIt)
     EXPECT_EQ(stampedWith(owner, kz).toStdString(), "");
 }
 
+// Another clerk's write referring by a column without a foreign key to a row
+// the change made, racing its abandonment: a write first is waited for, and
+// the row it refers to is kept; an abandonment first is waited for, and the
+// write is refused in Polish. Never a row pointing at one that is gone.
+TEST_F(ChangeAbandon, AWriteReferringToItsRowWithoutAKeyRacesTheAbandonmentSafely)
+{
+    const QString osobaFizyczna = "(select min(kod) from M_SLOWNIK where typ = 12 and kodSIT = 0)";
+    const int holder = wolny("M_PODMIOT", "rodzaj_obiekt = 1"), parcel = wolny("M_DZIALKA");
+    struct Case {
+        const char *name;
+        std::function<QString(int, int)> write; // of the change's person and parcel
+    };
+    const Case cases[] = {
+        {"a holder of its person",
+         [&](int p, int) {
+             return QString("insert into M_PODMIOT (obiekt, rodzaj_obiekt, osoba, rodzaj_osoby, ul, um) "
+                            "values (%1, 1, %2, %3, 1, 1)").arg(parcel).arg(p).arg(osobaFizyczna);
+         }},
+        {"a holder moved onto its parcel",
+         [&](int, int d) { return QString("update M_PODMIOT set obiekt = %1 where kod = %2").arg(d).arg(holder); }},
+        {"a remark on its person",
+         [&](int p, int) { return QString("insert into M_UWAGI (rodzaj, obiekt, tresc) values (236, %1, 'uwaga')").arg(p); }},
+    };
+    for (const bool writeFirst : {true, false})
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (writeFirst ? ", the write first" : ", the abandonment first"));
+            clerkmodel::Session porzucenie(clerk("zp_urzednik_a"));
+            clerkmodel::Session zapis(clerk("zp_urzednik_b"));
+            const int kz = std::stoi(*porzucenie.run("insert into M_ZMIANA (stan, opis) values (1, 'wyścig') "
+                                                     "returning kod").first());
+            ASSERT_TRUE(porzucenie.run("select M_trzymaj_zmiane(" + std::to_string(kz) + ")").ok);
+            const int p = std::stoi(*porzucenie.run("select M_zapisz_osobaF(" + std::to_string(kz)
+                                                    + ", 0, 1, 'Wyścigowy', 'Jan')").first());
+            const int d = std::stoi(*porzucenie.run(QString("insert into M_DZIALKA (ko, n1, numer, pow, kz1) select "
+                                                            "ko, 997, '997', 1, %1 from M_DZIALKA where kod = %2 "
+                                                            "returning kod").arg(kz).arg(wolny("M_DZIALKA"))
+                                                        .toStdString()).first());
+            const std::string write = c.write(p, d).toStdString();
+            const std::string porzuc = "select M_porzuc_zmiane(" + std::to_string(kz) + ")";
+            ASSERT_TRUE(zapis.run("begin").ok);
+            if (writeFirst) {
+                const auto w = zapis.run(write);
+                ASSERT_TRUE(w.ok) << w.message;
+                porzucenie.send(porzuc);
+                EXPECT_FALSE(porzucenie.ready(500));
+                EXPECT_TRUE(zapis.run("commit").ok);
+                const auto wynik = porzucenie.take();
+                EXPECT_TRUE(wynik.ok) << wynik.message;
+            } else {
+                ASSERT_TRUE(porzucenie.run("begin").ok);
+                ASSERT_TRUE(porzucenie.run(porzuc).ok);
+                zapis.send(write);
+                EXPECT_FALSE(zapis.ready(500));
+                EXPECT_TRUE(porzucenie.run("commit").ok);
+                const auto w = zapis.take();
+                EXPECT_FALSE(w.ok);
+                EXPECT_NE(w.message.find("już nie ma"), std::string::npos) << w.message;
+                zapis.run("rollback");
+            }
+            EXPECT_EQ(dangling(owner).toStdString(), "");
+            EXPECT_EQ(stampedWith(owner, kz).toStdString(), "");
+        }
+}
+
 // A snapshot saved while the change was open keeps the register as it is
 // without the change: the parcel it made is not in it, the parcel it
 // modified is as the change found it.
