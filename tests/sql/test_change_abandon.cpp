@@ -434,11 +434,11 @@ TEST_F(ChangeAbandon, AnAddressHandedOutStaysForTheSaveThatAskedForIt)
     EXPECT_EQ(stampedWith(owner, kz).toStdString(), "");
 }
 
-// Another clerk's write referring by a column without a foreign key to a row
-// the change made, racing its abandonment: a write first is waited for, and
+// Another clerk's write referring to a row the change made (by a column
+// without a foreign key, or by one), racing its abandonment: a write first is waited for, and
 // the row it refers to is kept; an abandonment first is waited for, and the
 // write is refused in Polish. Never a row pointing at one that is gone.
-TEST_F(ChangeAbandon, AWriteReferringToItsRowWithoutAKeyRacesTheAbandonmentSafely)
+TEST_F(ChangeAbandon, AWriteReferringToItsRowRacesTheAbandonmentSafely)
 {
     const QString osobaFizyczna = "(select min(kod) from M_SLOWNIK where typ = 12 and kodSIT = 0)";
     const int holder = wolny("M_PODMIOT", "rodzaj_obiekt = 1"), parcel = wolny("M_DZIALKA");
@@ -456,6 +456,9 @@ TEST_F(ChangeAbandon, AWriteReferringToItsRowWithoutAKeyRacesTheAbandonmentSafel
          [&](int, int d) { return QString("update M_PODMIOT set obiekt = %1 where kod = %2").arg(d).arg(holder); }},
         {"a remark on its person",
          [&](int p, int) { return QString("insert into M_UWAGI (rodzaj, obiekt, tresc) values (236, %1, 'uwaga')").arg(p); }},
+        // By a foreign key: told in Polish, not by the key's own check.
+        {"a usage group of its parcel",
+         [&](int, int d) { return QString("insert into M_DZ_RGR (kd, pow) values (%1, 0.1)").arg(d); }},
     };
     for (const bool writeFirst : {true, false})
         for (const Case &c : cases) {
