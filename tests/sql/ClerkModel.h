@@ -416,6 +416,24 @@ public:
         }
         if (kept)
             replay();
+        // A row it deleted whose parent went since, outside it, stays gone:
+        // that delete is not the change's to undo, and the row would point
+        // at nothing (a remark whose parcel another clerk deleted after).
+        for (bool again = true; again;) {
+            again = false;
+            for (Write &w : log_) {
+                const Row *r = w.change == change && w.kind == Kind::Delete ? row(w.table, w.kod) : nullptr;
+                for (const Reference &f : references())
+                    if (r && f.table == w.table && number(get(*r, f.column)) > 0
+                        && !row(f.parent, number(get(*r, f.column)))) {
+                        w.change = -1;
+                        again = true;
+                        break;
+                    }
+            }
+            if (again)
+                replay();
+        }
         // A holder it deleted comes back into its sub-group as the register
         // keeps every group: switched off whole when the administrator
         // switched it off meanwhile.
