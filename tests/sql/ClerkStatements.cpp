@@ -319,7 +319,11 @@ Action Statements::twoChanges(int k)
     return {"update m_uwagi set tresc = 'dwie zmiany', kz2 = " + model_.keyOf(first) + ", kz = " + model_.keyOf(second)
                 + " where kod = " + std::to_string(t.kod) + " returning kod",
             {},
-            [] { return refused("a row stamped with two open changes at once"); }};
+            // Aimed at another's insert not committed yet, it finds no row.
+            [this, kod = t.kod] {
+                return model_.row("m_uwagi", kod) ? refused("a row stamped with two open changes at once")
+                                                  : succeeds("no such row");
+            }};
 }
 
 // A usage group (land-register row) of a parcel the session's change made,
