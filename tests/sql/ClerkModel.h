@@ -471,6 +471,10 @@ public:
     // a change removes those of the marriages it made or changed whose pair
     // no marriage has any more.
     std::set<std::pair<int, int>> locks;
+    // Pairs a save found first and then saw change under it (another clerk's
+    // save of a member committed while it waited): it may have locked them
+    // too, as it locks each pair it finds.
+    std::set<std::pair<int, int>> maybeLocks;
     static std::pair<int, int> pairOf(int a, int b) { return {std::min(a, b), std::max(a, b)}; }
     // The pairs of the marriages (two member rows, not a group entity's) of
     // all keys; of the keys given, the pairs of any two member rows, as the

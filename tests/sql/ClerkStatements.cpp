@@ -597,6 +597,10 @@ Action Statements::saveMarriage(int k)
                 }};
     }
     const int kod1 = groups[km][0], kod2 = groups[km][1];
+    // The pair as the save finds it when it starts.
+    const std::pair<int, int> found =
+        Model::pairOf(Model::number(Model::get(*model_.row("m_grupa", kod1), "osoba")),
+                      Model::number(Model::get(*model_.row("m_grupa", kod2), "osoba")));
     // What the save writes into a member row: the person, and kz2 the change,
     // or outside any the row's own (1 for an open change's).
     const auto written = [this, of1, of2, kod1](int kod, const Row &row, int key) {
@@ -606,14 +610,18 @@ Action Statements::saveMarriage(int k)
     };
     return {"select M_zapisz_malzenstwo(" + std::to_string(km) + ", " + std::to_string(of1) + ", " + std::to_string(of2)
                 + ", " + std::to_string(kod1) + ", " + std::to_string(kod2) + ", " + std::to_string(asked) + ")",
-            [this, k, savedIn, written, of1, of2, kod1, kod2](const Result &) {
+            [this, k, savedIn, written, of1, of2, kod1, kod2, found](const Result &) {
                 const int key = savedIn();
-                record(k, [this, key, written, of1, of2, kod1, kod2] {
+                record(k, [this, key, written, of1, of2, kod1, kod2, found] {
                     // The pair it had and the pair it gets, locked by the save.
                     const Row *r1 = model_.row("m_grupa", kod1), *r2 = model_.row("m_grupa", kod2);
-                    if (r1 && r2)
-                        model_.locks.insert(Model::pairOf(Model::number(Model::get(*r1, "osoba")),
-                                                          Model::number(Model::get(*r2, "osoba"))));
+                    if (r1 && r2) {
+                        const auto had = Model::pairOf(Model::number(Model::get(*r1, "osoba")),
+                                                       Model::number(Model::get(*r2, "osoba")));
+                        model_.locks.insert(had);
+                        if (had != found)
+                            model_.maybeLocks.insert(found);
+                    }
                     model_.locks.insert(Model::pairOf(of1, of2));
                     for (const auto &[kod, person] : {std::pair{kod1, of1}, std::pair{kod2, of2}}) {
                         const Row *row = model_.row("m_grupa", kod);

@@ -576,7 +576,7 @@ select string_agg(x.w, ', ' order by x.w) from (
     for (const auto &row : owner_.run("select osoba1, osoba2 from malzenstwo_blokada").rows)
         locks.insert({std::stoi(*row[0]), std::stoi(*row[1])});
     for (const auto &p : locks)
-        if (!model_.locks.count(p))
+        if (!model_.locks.count(p) && !model_.maybeLocks.count(p))
             return fail("register", "the lock of the pair " + std::to_string(p.first) + ", " + std::to_string(p.second)
                                         + " stays, though no save that stays made it or no marriage has the pair");
     for (const auto &p : model_.locks)
