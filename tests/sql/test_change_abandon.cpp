@@ -247,6 +247,17 @@ TEST_F(ChangeAbandon, EveryRowComesBackAsTheChangeFoundIt)
              EXPECT_EQ(intOf(owner, QString("select count(*) from M_GRUPA where kgr = %1 and kz1 = %2").arg(km).arg(kz)),
                        2);
          }},
+        // Two persons who stay married in it: the pair's lock goes with the
+        // marriage, though no person goes.
+        {"marriage of persons who stay",
+         [&](int kz) {
+             const QString wolna = "not exists (select 1 from M_GRUPA g where g.osoba = m.kod) and not exists "
+                                   "(select 1 from malzenstwo_blokada k where m.kod in (k.osoba1, k.osoba2))";
+             const int m1 = wolny("M_OSF", wolna);
+             const int m2 = wolny("M_OSF", wolna + QString(" and m.plec <> (select plec from M_OSF where kod = %1)")
+                                                       .arg(m1));
+             exec(*a, QString("select M_zapisz_malzenstwo(0, %1, %2, 0, 0, %3)").arg(m1).arg(m2).arg(kz));
+         }},
     };
     for (const Case &c : cases)
         abandonsToTheStateBefore(c.name, c.work);
