@@ -725,6 +725,16 @@ begin
 end $$;
 select db_function_right('zmiana_miejsca_wyzwalacze', 'brak');
 
+-- The change a session's save writes for (zmiana_sesji), shared until the
+-- save commits, as a stamping write shares its change: ending or abandoning
+-- it waits for the save. False when it ended first: the save takes nothing
+-- into it.
+create or replace function zmiana_sesji_dzielona(kz integer) returns boolean
+  language sql set search_path = pg_catalog, pg_temp as $$
+  select exists (select 1 from public.M_ZMIANA m where m.kod = kz and m.stan in (0, 1) for share of m)
+$$;
+select db_function_right('zmiana_sesji_dzielona', 'brak');
+
 -- What an open change finds in the rows it takes, kept for its abandonment
 -- (zmiana_stemple): the first update that stamps a row with it (kz2, or kz
 -- closing it) of a row it did not hold yet keeps the whole row as it was;
@@ -764,12 +774,7 @@ begin
         perform public.zmiana_odmowa(tg_table_name, odmowy);
       end if;
     end if;
-    if trzymana is null then
-      return null;
-    end if;
-    -- Shared until this save commits, as a stamping write shares its
-    -- change: ending or abandoning it waits; one ended first takes nothing.
-    if not exists (select 1 from public.M_ZMIANA m where m.kod = trzymana and m.stan in (0, 1) for share of m) then
+    if trzymana is null or not public.zmiana_sesji_dzielona(trzymana) then
       return null;
     end if;
     if tg_op = 'INSERT' then
@@ -844,11 +849,7 @@ begin
     on conflict do nothing;
   else
     trzymana := public.zmiana_sesji();
-    if trzymana is null then
-      return null;
-    end if;
-    -- Shared until the delete commits: ending the change waits for it.
-    if not exists (select 1 from public.M_ZMIANA m where m.kod = trzymana and m.stan in (0, 1) for share of m) then
+    if trzymana is null or not public.zmiana_sesji_dzielona(trzymana) then
       return null;
     end if;
     insert into public.zmiana_stemple (zmiana, tabela, kod, kz2, datax, ktox, kz, wiersz)
