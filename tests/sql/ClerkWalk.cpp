@@ -234,7 +234,10 @@ void Walk::reconnect(int k)
     c.session->connect();
     endAndLearn(k);
     if (c.change >= 0)
-        perform(k, {"select M_trzymaj_zmiane(" + std::to_string(openKeyOf(k)) + ")", {}, [] { return succeeds(); }});
+        perform(k, {"select M_trzymaj_zmiane(" + std::to_string(openKeyOf(k)) + ")", {}, [this, c = c.change] {
+                        return c == abandoning_ ? either("its abandonment, sent elsewhere, may have run")
+                                                : succeeds();
+                    }});
 }
 
 // The server ends a clerk's session between his statements.
@@ -400,12 +403,17 @@ void Walk::heldTransaction()
         takeSecond({});
     // Killed now and then, more often in the middle of an abandonment.
     const bool abandoning = a.sql.find("M_porzuc") != std::string::npos;
+    bool holderKilled = false; // the session holding the change the waiting abandonment is for
     const int end = rand(100);
     if (end < (abandoning ? 35 : 12)) {
         note(who(x) + ": killed in its transaction");
+        if (!answeredFirst && b.sql.find("M_porzuc_zmiane(") != std::string::npos && cx.change >= 0
+            && b.sql.find("M_porzuc_zmiane(" + model_.keyOf(cx.change) + ")") != std::string::npos)
+            abandoning_ = cx.change, holderKilled = true;
         ++tally[abandoning ? "(killed in its transaction, abandoning)" : "(killed in its transaction)"].first;
         kill(*cx.session);
         reconnect(x);
+        abandoning_ = -1;
     } else {
         const bool commit = end >= (abandoning ? 40 : 22);
         const Result e = cx.session->run(commit ? "commit" : "rollback");
@@ -421,7 +429,9 @@ void Walk::heldTransaction()
     // A statement that waited for the first one's locks ran on what he left;
     // one merely slow may have run before or after: not judged.
     if (!answeredFirst)
-        takeSecond(waits ? std::optional<Verdict>() : std::optional<Verdict>(either("ran while another ended")));
+        takeSecond(holderKilled ? std::optional<Verdict>(either("the session holding the change was killed meanwhile"))
+                   : waits      ? std::optional<Verdict>()
+                                : std::optional<Verdict>(either("ran while another ended")));
 }
 
 
