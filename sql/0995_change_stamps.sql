@@ -160,35 +160,49 @@ begin
              and not exists (select 1 from public.zmiana_pisze p where p.xid = pg_catalog.pg_current_xact_id()));
 end $$;
 
--- A row inserted refers (arguments: column, table, column, by threes) to
--- rows that are there: each is locked as its foreign key's check would lock
--- it, so that an abandonment deleting it is waited for, and a row gone
--- meanwhile is told in Polish, named, with nothing written. With the
--- owner's rights, as the foreign key's own check: the clerk need not be
--- one who may write the row referred to (a dictionary row).
+-- A row written refers to rows that are there: the references of its table
+-- (public.odwolania, with a foreign key or without), one argument, a json
+-- array of {k: column, r: kind column, rr: kinds, fk: by a foreign key,
+-- c: [[table, column], ...] the rows it may refer to}. The row referred to is
+-- locked as a foreign key's check would lock it, so that an abandonment
+-- deleting it is waited for, and a row gone meanwhile is told in Polish,
+-- named, with nothing written. An update checks only the references it
+-- changes. With the owner's rights, as the foreign key's own check: the
+-- clerk need not be one who may write the row referred to (a dictionary row).
 create or replace function rejestr_rodzic() returns trigger
   language plpgsql security definer set search_path = public, pg_temp as $$
 declare
   nowy constant jsonb := pg_catalog.to_jsonb(new);
-  i integer := 0;
+  stary constant jsonb := case when tg_op = 'UPDATE' then pg_catalog.to_jsonb(old) end;
+  o jsonb;
+  c jsonb;
   w text;
   jest boolean;
 begin
-  while i + 2 < tg_nargs loop
-    w := nowy ->> tg_argv[i];
-    if w is not null then
-      jest := null;
-      execute pg_catalog.format('select true from public.%I p where p.%I = $1 for key share of p',
-                                tg_argv[i + 1], tg_argv[i + 2])
+  for o in select x from pg_catalog.jsonb_array_elements(tg_argv[0]::jsonb) x loop
+    w := nowy ->> (o ->> 'k');
+    -- No reference (0 stands for none where no foreign key holds it), one
+    -- of another kind, or one the update leaves as it was.
+    continue when w is null or (w = '0' and not (o -> 'fk')::boolean);
+    continue when o ->> 'r' is not null
+                  and coalesce((nowy ->> (o ->> 'r'))::integer <> all (array(select pg_catalog.jsonb_array_elements_text(o -> 'rr'))::integer[]), true);
+    continue when stary is not null and stary ->> (o ->> 'k') is not distinct from w
+                  and (o ->> 'r' is null or stary ->> (o ->> 'r') is not distinct from nowy ->> (o ->> 'r'));
+    jest := false;
+    for c in select x from pg_catalog.jsonb_array_elements(o -> 'c') x loop
+      execute pg_catalog.format('select count(*) > 0 from (select 1 from public.%I p where p.%I = $1 for key share of p) x',
+                                c ->> 0, c ->> 1)
         into jest using w::integer;
-      if jest is null then
-        raise exception 'Nie można zapisać wiersza (%): wiersza, do którego się odnosi (% nr %), już nie ma — '
-                        'usunięto go albo porzucono zmianę, w której go utworzono. Nic nie zapisano.',
-          public.rejestr_wiersz(tg_table_name, nowy), public.rejestr_nazwa(tg_argv[i + 1]), w
-          using errcode = 'foreign_key_violation';
-      end if;
+      exit when jest;
+    end loop;
+    if not jest then
+      raise exception 'Nie można zapisać wiersza (%): wiersza, do którego się odnosi (% nr %), już nie ma — '
+                      'usunięto go albo porzucono zmianę, w której go utworzono. Nic nie zapisano.',
+        public.rejestr_wiersz(tg_table_name, nowy),
+        (select pg_catalog.string_agg(public.rejestr_nazwa(x ->> 0), ' lub ') from pg_catalog.jsonb_array_elements(o -> 'c') x),
+        w
+        using errcode = 'foreign_key_violation';
     end if;
-    i := i + 3;
   end loop;
   return new;
 end $$;
@@ -282,25 +296,51 @@ begin
                    'for each statement execute function public.zmiana_obrazy(%L, %L)', t.nazwa || '_obraz_del',
                    t.tabela, 'sesja', false);
   end loop;
-  -- A row inserted that refers by a foreign key to a row a change may make
-  -- locks that row first (rejestr_rodzic): an abandonment deleting it is
-  -- waited for and then told in Polish, not by the foreign key's check.
-  for t in select c.conrelid::regclass as tabela, r.relname::text as nazwa,
-                  string_agg(format('%L, %L, %L', a.attname, p.relname, b.attname), ', ' order by a.attname) as argumenty
-             from pg_catalog.pg_constraint c
-             join pg_catalog.pg_class r on r.oid = c.conrelid
-             join pg_catalog.pg_class p on p.oid = c.confrelid
-             join pg_catalog.pg_attribute a on a.attrelid = c.conrelid and a.attnum = c.conkey[1]
-             join pg_catalog.pg_attribute b on b.attrelid = c.confrelid and b.attnum = c.confkey[1]
-            where c.contype = 'f' and cardinality(c.conkey) = 1 and not c.condeferrable and a.attgenerated = ''
-              and c.conrelid <> c.confrelid
-              and c.confrelid in (select x.tabela from public.zmiana_tabele_stemplowane() x where x.klucz = 'kod')
-              and (c.conrelid in (select x.tabela from public.zmiana_tabele_stemplowane() x)
-                   or c.conrelid in (select x.tabela from public.zmiana_tabele_sesji() x))
-            group by c.conrelid, r.relname loop
+  -- A row written that refers to a row a change may make (by a foreign key
+  -- or by a column alone, public.odwolania) locks that row first
+  -- (rejestr_rodzic): an abandonment deleting it is waited for and then told
+  -- in Polish, not by the foreign key's check; a reference without a key is
+  -- never left pointing at a row the abandonment deleted.
+  for t in with r as (
+             select c.conrelid::regclass as tabela, r.relname::text as nazwa, a.attname::text as kolumna,
+                    p.relname::text as cel, b.attname::text as cel_kolumna, null::text as rodzaj,
+                    null::integer[] as rodzaje, true as fk
+               from pg_catalog.pg_constraint c
+               join pg_catalog.pg_class r on r.oid = c.conrelid
+               join pg_catalog.pg_class p on p.oid = c.confrelid
+               join pg_catalog.pg_attribute a on a.attrelid = c.conrelid and a.attnum = c.conkey[1]
+               join pg_catalog.pg_attribute b on b.attrelid = c.confrelid and b.attnum = c.confkey[1]
+              where c.contype = 'f' and cardinality(c.conkey) = 1 and not c.condeferrable and a.attgenerated = ''
+                and c.conrelid <> c.confrelid
+                and c.confrelid in (select x.tabela from public.zmiana_tabele_stemplowane() x where x.klucz = 'kod')
+                and (c.conrelid in (select x.tabela from public.zmiana_tabele_stemplowane() x)
+                     or c.conrelid in (select x.tabela from public.zmiana_tabele_sesji() x))
+             union all
+             select ('public.' || w.tabela)::regclass, w.tabela, w.kolumna, w.cel, w.cel_kolumna, w.rodzaj_kolumna,
+                    w.rodzaje, false
+               from public.odwolania w
+              where not w.klucz_obcy
+                and (w.cel in (select x.nazwa from public.zmiana_tabele_stemplowane() x where x.klucz = 'kod')
+                     or w.cel in (select x.nazwa from public.zmiana_tabele_sesji() x))),
+           g as (
+             select r.tabela, r.nazwa, r.kolumna, r.rodzaj, r.rodzaje, r.fk,
+                    jsonb_build_object('k', r.kolumna, 'r', r.rodzaj, 'rr', to_jsonb(r.rodzaje), 'fk', r.fk,
+                                       'c', jsonb_agg(jsonb_build_array(r.cel, r.cel_kolumna) order by r.cel)) as opis
+               from r group by r.tabela, r.nazwa, r.kolumna, r.rodzaj, r.rodzaje, r.fk)
+           select g.tabela, g.nazwa, jsonb_agg(g.opis order by g.kolumna, g.rodzaj)::text as opis,
+                  string_agg(distinct format('%I', g.kolumna), ', ') as kolumny,
+                  string_agg(distinct format('new.%1$I is distinct from old.%1$I', g.kolumna), ' or ') as zmienione,
+                  string_agg(distinct format('%I', g.rodzaj), ', ') filter (where g.rodzaj is not null) as rodzaje,
+                  string_agg(distinct format('new.%1$I is distinct from old.%1$I', g.rodzaj), ' or ')
+                    filter (where g.rodzaj is not null) as zmienione_rodzaje
+             from g group by g.tabela, g.nazwa loop
     execute format('create or replace trigger %I before insert on %s for each row when (%s) '
-                   'execute function public.rejestr_rodzic(%s)', t.nazwa || '_rodzic_ins', t.tabela, wlasciciel,
-                   t.argumenty);
+                   'execute function public.rejestr_rodzic(%L)', t.nazwa || '_rodzic_ins', t.tabela, wlasciciel,
+                   t.opis);
+    execute format('create or replace trigger %I before update of %s on %s for each row when (%s and (%s)) '
+                   'execute function public.rejestr_rodzic(%L)', t.nazwa || '_rodzic_upd',
+                   concat_ws(', ', t.kolumny, t.rodzaje), t.tabela, wlasciciel,
+                   concat_ws(' or ', t.zmienione, t.zmienione_rodzaje), t.opis);
   end loop;
   -- What abandoning a change reads of them.
   perform public.zmiana_tabele_przelicz();
@@ -702,6 +742,16 @@ begin
 end $$;
 select db_function_right('zmiana_miejsca_wyzwalacze', 'brak');
 
+-- The change a session's save writes for (zmiana_sesji), shared until the
+-- save commits, as a stamping write shares its change: ending or abandoning
+-- it waits for the save. False when it ended first: the save takes nothing
+-- into it.
+create or replace function zmiana_sesji_dzielona(kz integer) returns boolean
+  language sql set search_path = pg_catalog, pg_temp as $$
+  select exists (select 1 from public.M_ZMIANA m where m.kod = kz and m.stan in (0, 1) for share of m)
+$$;
+select db_function_right('zmiana_sesji_dzielona', 'brak');
+
 -- What an open change finds in the rows it takes, kept for its abandonment
 -- (zmiana_stemple): the first update that stamps a row with it (kz2, or kz
 -- closing it) of a row it did not hold yet keeps the whole row as it was;
@@ -741,12 +791,7 @@ begin
         perform public.zmiana_odmowa(tg_table_name, odmowy);
       end if;
     end if;
-    if trzymana is null then
-      return null;
-    end if;
-    -- Shared until this save commits, as a stamping write shares its
-    -- change: ending or abandoning it waits; one ended first takes nothing.
-    if not exists (select 1 from public.M_ZMIANA m where m.kod = trzymana and m.stan in (0, 1) for share of m) then
+    if trzymana is null or not public.zmiana_sesji_dzielona(trzymana) then
       return null;
     end if;
     if tg_op = 'INSERT' then
@@ -828,11 +873,7 @@ begin
     on conflict do nothing;
   else
     trzymana := public.zmiana_sesji();
-    if trzymana is null then
-      return null;
-    end if;
-    -- Shared until the delete commits: ending the change waits for it.
-    if not exists (select 1 from public.M_ZMIANA m where m.kod = trzymana and m.stan in (0, 1) for share of m) then
+    if trzymana is null or not public.zmiana_sesji_dzielona(trzymana) then
       return null;
     end if;
     insert into public.zmiana_stemple (zmiana, tabela, kod, kz2, datax, ktox, kz, wiersz)

@@ -416,6 +416,24 @@ public:
         }
         if (kept)
             replay();
+        // A row it deleted whose parent went since, outside it, stays gone:
+        // that delete is not the change's to undo, and the row would point
+        // at nothing (a remark whose parcel another clerk deleted after).
+        for (bool again = true; again;) {
+            again = false;
+            for (Write &w : log_) {
+                const Row *r = w.change == change && w.kind == Kind::Delete ? row(w.table, w.kod) : nullptr;
+                for (const Reference &f : references())
+                    if (r && f.table == w.table && number(get(*r, f.column)) > 0
+                        && !row(f.parent, number(get(*r, f.column)))) {
+                        w.change = -1;
+                        again = true;
+                        break;
+                    }
+            }
+            if (again)
+                replay();
+        }
         // A holder it deleted comes back into its sub-group as the register
         // keeps every group: switched off whole when the administrator
         // switched it off meanwhile.
@@ -453,6 +471,10 @@ public:
     // a change removes those of the marriages it made or changed whose pair
     // no marriage has any more.
     std::set<std::pair<int, int>> locks;
+    // Pairs a save found first and then saw change under it (another clerk's
+    // save of a member committed while it waited): it may have locked them
+    // too, as it locks each pair it finds.
+    std::set<std::pair<int, int>> maybeLocks;
     static std::pair<int, int> pairOf(int a, int b) { return {std::min(a, b), std::max(a, b)}; }
     // The pairs of the marriages (two member rows, not a group entity's) of
     // all keys; of the keys given, the pairs of any two member rows, as the

@@ -1,6 +1,8 @@
 #include "tests/sql/ClerkStatements.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <iostream>
 #include <set>
 
 namespace clerkmodel {
@@ -317,7 +319,11 @@ Action Statements::twoChanges(int k)
     return {"update m_uwagi set tresc = 'dwie zmiany', kz2 = " + model_.keyOf(first) + ", kz = " + model_.keyOf(second)
                 + " where kod = " + std::to_string(t.kod) + " returning kod",
             {},
-            [] { return refused("a row stamped with two open changes at once"); }};
+            // Aimed at another's insert not committed yet, it finds no row.
+            [this, kod = t.kod] {
+                return model_.row("m_uwagi", kod) ? refused("a row stamped with two open changes at once")
+                                                  : succeeds("no such row");
+            }};
 }
 
 // A usage group (land-register row) of a parcel the session's change made,
@@ -591,6 +597,10 @@ Action Statements::saveMarriage(int k)
                 }};
     }
     const int kod1 = groups[km][0], kod2 = groups[km][1];
+    // The pair as the save finds it when it starts.
+    const std::pair<int, int> found =
+        Model::pairOf(Model::number(Model::get(*model_.row("m_grupa", kod1), "osoba")),
+                      Model::number(Model::get(*model_.row("m_grupa", kod2), "osoba")));
     // What the save writes into a member row: the person, and kz2 the change,
     // or outside any the row's own (1 for an open change's).
     const auto written = [this, of1, of2, kod1](int kod, const Row &row, int key) {
@@ -600,14 +610,18 @@ Action Statements::saveMarriage(int k)
     };
     return {"select M_zapisz_malzenstwo(" + std::to_string(km) + ", " + std::to_string(of1) + ", " + std::to_string(of2)
                 + ", " + std::to_string(kod1) + ", " + std::to_string(kod2) + ", " + std::to_string(asked) + ")",
-            [this, k, savedIn, written, of1, of2, kod1, kod2](const Result &) {
+            [this, k, savedIn, written, of1, of2, kod1, kod2, found](const Result &) {
                 const int key = savedIn();
-                record(k, [this, key, written, of1, of2, kod1, kod2] {
+                record(k, [this, key, written, of1, of2, kod1, kod2, found] {
                     // The pair it had and the pair it gets, locked by the save.
                     const Row *r1 = model_.row("m_grupa", kod1), *r2 = model_.row("m_grupa", kod2);
-                    if (r1 && r2)
-                        model_.locks.insert(Model::pairOf(Model::number(Model::get(*r1, "osoba")),
-                                                          Model::number(Model::get(*r2, "osoba"))));
+                    if (r1 && r2) {
+                        const auto had = Model::pairOf(Model::number(Model::get(*r1, "osoba")),
+                                                       Model::number(Model::get(*r2, "osoba")));
+                        model_.locks.insert(had);
+                        if (had != found)
+                            model_.maybeLocks.insert(found);
+                    }
                     model_.locks.insert(Model::pairOf(of1, of2));
                     for (const auto &[kod, person] : {std::pair{kod1, of1}, std::pair{kod2, of2}}) {
                         const Row *row = model_.row("m_grupa", kod);
@@ -703,6 +717,10 @@ int Statements::otherOpenChange(int k)
 void Statements::note(const std::string &line)
 {
     log_.push_back(std::to_string(step_) + ": " + line);
+    // ROLVANA_MODEL_TRACE: every step on the standard error, to follow a row from the start.
+    static const bool trace = std::getenv("ROLVANA_MODEL_TRACE") != nullptr;
+    if (trace)
+        std::cerr << log_.back() << '\n';
     if (log_.size() > 40)
         log_.pop_front();
 }

@@ -234,7 +234,10 @@ void Walk::reconnect(int k)
     c.session->connect();
     endAndLearn(k);
     if (c.change >= 0)
-        perform(k, {"select M_trzymaj_zmiane(" + std::to_string(openKeyOf(k)) + ")", {}, [] { return succeeds(); }});
+        perform(k, {"select M_trzymaj_zmiane(" + std::to_string(openKeyOf(k)) + ")", {}, [this, c = c.change] {
+                        return c == abandoning_ ? either("its abandonment, sent elsewhere, may have run")
+                                                : succeeds();
+                    }});
 }
 
 // The server ends a clerk's session between his statements.
@@ -400,12 +403,17 @@ void Walk::heldTransaction()
         takeSecond({});
     // Killed now and then, more often in the middle of an abandonment.
     const bool abandoning = a.sql.find("M_porzuc") != std::string::npos;
+    bool holderKilled = false; // the session holding the change the waiting abandonment is for
     const int end = rand(100);
     if (end < (abandoning ? 35 : 12)) {
         note(who(x) + ": killed in its transaction");
+        if (!answeredFirst && b.sql.find("M_porzuc_zmiane(") != std::string::npos && cx.change >= 0
+            && b.sql.find("M_porzuc_zmiane(" + model_.keyOf(cx.change) + ")") != std::string::npos)
+            abandoning_ = cx.change, holderKilled = true;
         ++tally[abandoning ? "(killed in its transaction, abandoning)" : "(killed in its transaction)"].first;
         kill(*cx.session);
         reconnect(x);
+        abandoning_ = -1;
     } else {
         const bool commit = end >= (abandoning ? 40 : 22);
         const Result e = cx.session->run(commit ? "commit" : "rollback");
@@ -421,7 +429,9 @@ void Walk::heldTransaction()
     // A statement that waited for the first one's locks ran on what he left;
     // one merely slow may have run before or after: not judged.
     if (!answeredFirst)
-        takeSecond(waits ? std::optional<Verdict>() : std::optional<Verdict>(either("ran while another ended")));
+        takeSecond(holderKilled ? std::optional<Verdict>(either("the session holding the change was killed meanwhile"))
+                   : waits      ? std::optional<Verdict>()
+                                : std::optional<Verdict>(either("ran while another ended")));
 }
 
 
@@ -504,6 +514,24 @@ void Walk::verify()
 {
     if (const std::string d = firstDifference(model_.expected(), readRegister()); !d.empty())
         return fail("register", "the register differs from the replay of the committed writes: " + d);
+    // Nothing points at a row that is gone, by any reference the register
+    // keeps without a foreign key (written out here, not read from the schema).
+    if (const Value d = owner_.run(R"(
+with osoby as (select kod from m_osf union select kod from m_osp union select kgr from m_grupa)
+select string_agg(x.w, ', ' order by x.w) from (
+  select 'm_podmiot ' || r.kod || '.osoba' as w from m_podmiot r where r.osoba not in (select kod from osoby)
+  union all select 'm_podmiot ' || r.kod || '.obiekt' from m_podmiot r
+   where r.rodzaj_obiekt = 1 and not exists (select 1 from m_dzialka d where d.kod = r.obiekt)
+  union all select 'm_grupa ' || r.kod || '.osoba' from m_grupa r where r.osoba not in (select kod from osoby)
+  union all select 'm_uwagi ' || r.kod || '.obiekt' from m_uwagi r
+   where r.rodzaj in (0, 1, 10) and not exists (select 1 from m_dzialka d where d.kod = r.obiekt)
+  union all select 'm_raty ' || r.kod from m_raty r
+   where r.kod_osoba not in (select kod from osoby) or not exists (select 1 from m_dzialka d where d.kod = r.kodd)
+  union all select 'm_dzierzawa ' || r.kod from m_dzierzawa r
+   where r.kod_osoba not in (select kod from osoby)
+      or not exists (select 1 from m_dzialka d where d.kod = r.kod_dzialka)) x)")
+                              .first())
+        return fail("register", "rows refer to rows that are gone: " + *d);
 
     const std::set<int> abandoned = model_.abandonedKeys();
     const std::string keys = keyArray(abandoned);
@@ -558,7 +586,7 @@ void Walk::verify()
     for (const auto &row : owner_.run("select osoba1, osoba2 from malzenstwo_blokada").rows)
         locks.insert({std::stoi(*row[0]), std::stoi(*row[1])});
     for (const auto &p : locks)
-        if (!model_.locks.count(p))
+        if (!model_.locks.count(p) && !model_.maybeLocks.count(p))
             return fail("register", "the lock of the pair " + std::to_string(p.first) + ", " + std::to_string(p.second)
                                         + " stays, though no save that stays made it or no marriage has the pair");
     for (const auto &p : model_.locks)

@@ -54,6 +54,9 @@ private:
     void plainStep(int k);
     void endAndLearn(int k);
     void reconnect(int k);
+    // Another session's abandonment of this change, sent and not answered
+    // yet: taking the change back after a kill may come after it (either).
+    int abandoning_ = -1;
     void kill(Session &s);
 
     // Sends a statement of clerk k and takes its answer: recorded when it

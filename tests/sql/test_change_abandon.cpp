@@ -258,6 +258,17 @@ TEST_F(ChangeAbandon, EveryRowComesBackAsTheChangeFoundIt)
              EXPECT_EQ(intOf(owner, QString("select count(*) from M_GRUPA where kgr = %1 and kz1 = %2").arg(km).arg(kz)),
                        2);
          }},
+        // Two persons who stay married in it: the pair's lock goes with the
+        // marriage, though no person goes.
+        {"marriage of persons who stay",
+         [&](int kz) {
+             const QString wolna = "not exists (select 1 from M_GRUPA g where g.osoba = m.kod) and not exists "
+                                   "(select 1 from malzenstwo_blokada k where m.kod in (k.osoba1, k.osoba2))";
+             const int m1 = wolny("M_OSF", wolna);
+             const int m2 = wolny("M_OSF", wolna + QString(" and m.plec <> (select plec from M_OSF where kod = %1)")
+                                                       .arg(m1));
+             exec(*a, QString("select M_zapisz_malzenstwo(0, %1, %2, 0, 0, %3)").arg(m1).arg(m2).arg(kz));
+         }},
     };
     for (const Case &c : cases)
         abandonsToTheStateBefore(c.name, c.work);
@@ -451,6 +462,73 @@ TEST_F(ChangeAbandon, AnAddressHandedOutStaysForTheSaveThatAskedForIt)
                                    "and a.kz1 = 1").arg(x)),
               1);
     EXPECT_EQ(stampedWith(owner, kz).toStdString(), "");
+}
+
+// Another clerk's write referring to a row the change made (by a column
+// without a foreign key, or by one), racing its abandonment: a write first is waited for, and
+// the row it refers to is kept; an abandonment first is waited for, and the
+// write is refused in Polish. Never a row pointing at one that is gone.
+TEST_F(ChangeAbandon, AWriteReferringToItsRowRacesTheAbandonmentSafely)
+{
+    const QString osobaFizyczna = "(select min(kod) from M_SLOWNIK where typ = 12 and kodSIT = 0)";
+    const int holder = wolny("M_PODMIOT", "rodzaj_obiekt = 1"), parcel = wolny("M_DZIALKA");
+    struct Case {
+        const char *name;
+        std::function<QString(int, int)> write; // of the change's person and parcel
+    };
+    const Case cases[] = {
+        {"a holder of its person",
+         [&](int p, int) {
+             return QString("insert into M_PODMIOT (obiekt, rodzaj_obiekt, osoba, rodzaj_osoby, ul, um) "
+                            "values (%1, 1, %2, %3, 1, 1)").arg(parcel).arg(p).arg(osobaFizyczna);
+         }},
+        {"a holder moved onto its parcel",
+         [&](int, int d) { return QString("update M_PODMIOT set obiekt = %1 where kod = %2").arg(d).arg(holder); }},
+        {"a remark on its person",
+         [&](int p, int) { return QString("insert into M_UWAGI (rodzaj, obiekt, tresc) values (236, %1, 'uwaga')").arg(p); }},
+        // By a foreign key: told in Polish, not by the key's own check.
+        {"a usage group of its parcel",
+         [&](int, int d) { return QString("insert into M_DZ_RGR (kd, pow) values (%1, 0.1)").arg(d); }},
+    };
+    for (const bool writeFirst : {true, false})
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (writeFirst ? ", the write first" : ", the abandonment first"));
+            clerkmodel::Session porzucenie(clerk("zp_urzednik_a"));
+            clerkmodel::Session zapis(clerk("zp_urzednik_b"));
+            const int kz = std::stoi(*porzucenie.run("insert into M_ZMIANA (stan, opis) values (1, 'wyścig') "
+                                                     "returning kod").first());
+            ASSERT_TRUE(porzucenie.run("select M_trzymaj_zmiane(" + std::to_string(kz) + ")").ok);
+            const int p = std::stoi(*porzucenie.run("select M_zapisz_osobaF(" + std::to_string(kz)
+                                                    + ", 0, 1, 'Wyścigowy', 'Jan')").first());
+            const int d = std::stoi(*porzucenie.run(QString("insert into M_DZIALKA (ko, n1, numer, pow, kz1) select "
+                                                            "ko, 997, '997', 1, %1 from M_DZIALKA where kod = %2 "
+                                                            "returning kod").arg(kz).arg(wolny("M_DZIALKA"))
+                                                        .toStdString()).first());
+            const std::string write = c.write(p, d).toStdString();
+            const std::string porzuc = "select M_porzuc_zmiane(" + std::to_string(kz) + ")";
+            ASSERT_TRUE(zapis.run("begin").ok);
+            if (writeFirst) {
+                const auto w = zapis.run(write);
+                ASSERT_TRUE(w.ok) << w.message;
+                porzucenie.send(porzuc);
+                EXPECT_FALSE(porzucenie.ready(500));
+                EXPECT_TRUE(zapis.run("commit").ok);
+                const auto wynik = porzucenie.take();
+                EXPECT_TRUE(wynik.ok) << wynik.message;
+            } else {
+                ASSERT_TRUE(porzucenie.run("begin").ok);
+                ASSERT_TRUE(porzucenie.run(porzuc).ok);
+                zapis.send(write);
+                EXPECT_FALSE(zapis.ready(500));
+                EXPECT_TRUE(porzucenie.run("commit").ok);
+                const auto w = zapis.take();
+                EXPECT_FALSE(w.ok);
+                EXPECT_NE(w.message.find("już nie ma"), std::string::npos) << w.message;
+                zapis.run("rollback");
+            }
+            EXPECT_EQ(dangling(owner).toStdString(), "");
+            EXPECT_EQ(stampedWith(owner, kz).toStdString(), "");
+        }
 }
 
 // A snapshot saved while the change was open keeps the register as it is

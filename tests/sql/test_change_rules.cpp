@@ -201,8 +201,12 @@ TEST_F(ChangeRules, EndingAChangeWaitsForItsSavesInFlight)
             exec(*a, QString("update M_DZIALKA set kz2 = %1 where kod = %2").arg(kz).arg(wiersz));
         const QString przed = valueOf(owner, QString("select count(*) || numer from M_DZIALKA where kod = %1 group by numer")
                                                  .arg(wiersz)).toString();
+        // The program takes the change before the save's transaction (taking
+        // it locks the change's row till then): only the save is in flight.
         testsupport::DrugiUrzednik program(kto("zr_urzednik_a"), [&](Connection &c) {
+            c.commitTrans();
             exec(c, QString("select M_trzymaj_zmiane(%1)").arg(kz));
+            c.beginTrans();
             exec(c, QString(zapis).arg(wiersz));
         });
         program.czekajNaZapis();

@@ -46,7 +46,11 @@ public:
             "insert into M_UZYTKI (kuf, uzytek, klasouzytek) values (1, 'R', 'RIIIa'); "
             "insert into M_SLOWNIK_UNIK (opis_unikalny) values ('Nazwa'); "
             "insert into M_StawkiCD (kod_strefy, kod_przedmiotu, rok, wartosc, kod_jednostki) "
-            "  values (1, 1, 2024, 2.5, 1);");
+            "  values (1, 1, 2024, 2.5, 1); "
+            // The persons the holders, leases and addresses below refer to.
+            "insert into M_OSF (kod, plec, pesel) values (1, 1, '70010112345'), (77, 0, '75020254321'), "
+            "  (78, 1, '80030312345'); "
+            "select setval('seq_osoba', 100);");
     }
 
 protected:
@@ -201,8 +205,13 @@ TEST_F(RegisterDetails, aHolderRowKeepsItsDependants)
         EXPECT_EQ(intOf(clerkA, QString("select count(*) from M_PODMIOT where kod = %1").arg(holder)), 0);
     }
 
-    // Links of other kinds to the same key are no holder's.
-    const int holder = newHolder(parcel);
+    // Links of other kinds to the same key are no holder's: a parcel's of
+    // that key (both keys given, far above those the sequences hand out).
+    const int holder = 900001;
+    exec(clerkA, QString("insert into M_DZIALKA (kod, ko, n1, numer, pow) select %1, kod, 6, '6', 0.5 from M_OBREBY")
+                     .arg(holder));
+    exec(clerkA, QString("insert into M_PODMIOT (kod, obiekt, osoba, ul, um, oplaty, oplata) "
+                         "values (%1, %2, 1, 1, 1, 1, 10)").arg(holder).arg(parcel));
     exec(clerkA, QString("insert into M_DOKUMENT_OBIEKT (kdok, obiekt, obiekt_rodzaj) "
                          "select max(kod), %1, 1 from M_DOKUMENT").arg(holder));
     EXPECT_EQ(failureOf(clerkB, QString("delete from M_PODMIOT where kod = %1").arg(holder)), QString());
@@ -297,8 +306,8 @@ TEST_F(RegisterDetails, refusesRowsTheFormsMustNotWrite)
                                                       "select 77, kod from M_miasto union all "
                                                       "select 77, kod from M_miasto"},
         {"person under two unique names", "insert into M_SLOWNIK_UNIK_ELEM (kod_slownik_unik, osoba, rodzaj_osoba) "
-                                          "select kod, 5, 1 from M_SLOWNIK_UNIK union all "
-                                          "select kod, 5, 1 from M_SLOWNIK_UNIK"},
+                                          "select kod, 1, 1 from M_SLOWNIK_UNIK union all "
+                                          "select kod, 1, 1 from M_SLOWNIK_UNIK"},
         {"lease of a missing rate",
          "insert into M_DZIERZAWA (kod_dzialka, kod_osoba, kodp, kod_stawki) "
          "select obiekt, 1, kod, 999999 from M_PODMIOT limit 1"},

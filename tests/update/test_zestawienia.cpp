@@ -400,8 +400,9 @@ TEST_F(Zestawienia, ASnapshotSavedWhileAClerkSavesAParcelHoldsEveryHoldersParcel
             urzednik.setParams(urzednikA);
             urzednik.open();
             sqltest::exec(urzednik, QStringLiteral(
+                                        "insert into M_OSF (kod, plec) values (9306, 1); "
                                         "insert into M_DZIALKA (kod, ko, n1, numer, pow) values (9304, 9021, 4, '4', 1); "
-                                        "insert into M_PODMIOT (obiekt, osoba, ul, um) values (9304, 6, 1, 1)"));
+                                        "insert into M_PODMIOT (obiekt, osoba, ul, um) values (9304, 9306, 1, 1)"));
             blokada.commitTrans();
         } catch (const std::exception &e) {
             blad = e.what();
