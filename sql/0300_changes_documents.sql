@@ -157,6 +157,12 @@ declare
     'where b.zmiana = $1 and b.tabela = %1$L and b.kod = r.kod and b.wiersz is not null)) '
     'or exists (select 1 from public.zmiana_stemple b where b.zmiana = $1 and b.tabela = %1$L '
     'and b.wiersz is not null and b.wiersz ->> %2$L = m.%3$I::text%5$s))';
+  -- A row of a table without stamps refers to m as the change found it: the
+  -- abandonment puts that row back (a lease its session deleted), and it
+  -- must find m. One there now is refused instead (odmowy).
+  zostaje_obraz constant text :=
+    '(exists (select 1 from public.zmiana_stemple b where b.zmiana = $1 and b.tabela = %1$L '
+    'and b.wiersz is not null and b.wiersz ->> %2$L = m.%3$I::text%5$s))';
 begin
   delete from public.zmiana_tabele_rejestru;
   with recursive s as (
@@ -196,7 +202,8 @@ begin
            where a.attrelid = s.tabela and a.attnum > 0 and not a.attisdropped and a.attgenerated = ''
              and a.attname <> 'kod' and (s.klucz <> 'kopia' or a.attname <> 'kop')),
          -- Kept when a register row that stays refers to it.
-         (select string_agg(format(zostaje, o.tabela, o.kolumna, o.cel_kolumna,
+         (select string_agg(format(case when o.dziecko_stemple then zostaje else zostaje_obraz end,
+                                   o.tabela, o.kolumna, o.cel_kolumna,
                                    case when o.rodzaj_kolumna is not null
                                         then format(' and r.%I = any (%L::integer[])', o.rodzaj_kolumna, o.rodzaje)
                                         else '' end
@@ -205,7 +212,7 @@ begin
                                         then format(' and (b.wiersz ->> %L)::integer = any (%L::integer[])',
                                                     o.rodzaj_kolumna, o.rodzaje)
                                         else '' end), ' or ' order by o.tabela, o.kolumna)
-            from o where o.rodzic = s.tabela and o.dziecko_stemple),
+            from o where o.rodzic = s.tabela),
          -- Refused when a row of a table without stamps refers to it.
          (select coalesce(jsonb_agg(jsonb_build_object('tabela', w.tabela, 'kolumna', w.kolumna, 'cel', w.cel_kolumna,
                                                        'rodzaj', w.rodzaj_kolumna, 'rodzaje', w.rodzaje)

@@ -362,8 +362,12 @@ TEST_F(ChangeAbandon, RowsOutsideTheChangeReferringToItsRowsRefuseIt)
         {"lease", "insert into M_DZIERZAWA (kod_dzialka, kod_osoba, kodp) values (%3, %2, %1) returning kod",
          "dzierżawy", "M_DZIERZAWA"},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
+    // Removed then outside the change, or by the change's own session: that
+    // removal goes back with the change, the row refers to the holder again
+    // and the holder stays, as made outside any change.
+    for (const Case &c : cases)
+    for (const bool wZmianie : {false, true}) {
+        SCOPED_TRACE(std::string(c.name) + (wZmianie ? ", removed in the change" : ", removed outside it"));
         const int kz = open(*a);
         const int d = wolny("M_DZIALKA");
         const int osoba = intOf(owner, "select min(kod) from M_OSF");
@@ -387,9 +391,14 @@ TEST_F(ChangeAbandon, RowsOutsideTheChangeReferringToItsRowsRefuseIt)
                                .toString()));
         expectSameState(before, registerState(owner), c.name);
         EXPECT_EQ(intOf(owner, QString("select stan from M_ZMIANA where kod = %1").arg(kz)), 1);
-        exec(*a2, QString("delete from %1 where kod = %2").arg(c.table).arg(r));
+        exec(wZmianie ? *a : *a2, QString("delete from %1 where kod = %2").arg(c.table).arg(r));
         EXPECT_EQ(errorOf(*a, QString("select M_porzuc_zmiane(%1)").arg(kz)).toStdString(), "");
-        EXPECT_EQ(intOf(owner, QString("select count(*) from M_PODMIOT where kod = %1").arg(p)), 0);
+        EXPECT_EQ(intOf(owner, QString("select count(*) from M_PODMIOT where kod = %1 and kz1 = 1").arg(p)),
+                  wZmianie ? 1 : 0);
+        EXPECT_EQ(intOf(owner, QString("select count(*) from %1 where kod = %2").arg(c.table).arg(r)), wZmianie ? 1 : 0);
+        EXPECT_EQ(dangling(owner).toStdString(), "");
+        if (wZmianie)
+            exec(*a2, QString("delete from %1 where kod = %2").arg(c.table).arg(r));
     }
 }
 
