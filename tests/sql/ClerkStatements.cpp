@@ -273,7 +273,17 @@ Action Statements::insertRow(int k)
                     commitWrite(change, table, kod, Kind::Insert, tracked);
                 });
             },
-            [this, k, values] { return model_.judgeInsert(clerkOf(k), actors_[k].change, values); }};
+            [this, k, table, values] {
+                // A parcel or person it refers to that went meanwhile (its
+                // change abandoned while the insert waited): refused, as a
+                // foreign key's check refuses it.
+                for (const auto &[column, target] : {std::pair{"obiekt", "m_dzialka"}, std::pair{"kd", "m_dzialka"},
+                                                     std::pair{"osoba", "m_osf"}})
+                    if (values.count(column) && table != "m_grupa" && !model_.row(target, Model::number(values.at(column))))
+                        return refused(std::string(column) + " refers to " + target + " "
+                                       + *values.at(column) + ", which is gone");
+                return model_.judgeInsert(clerkOf(k), actors_[k].change, values);
+            }};
 }
 
 // A natural person saved as the person editor saves one: in the session's
