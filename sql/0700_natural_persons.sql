@@ -73,6 +73,9 @@ declare
   v_kody constant integer[] := kody;
   k record;
 begin
+  if coalesce(pg_catalog.cardinality(v_kody), 0) = 0 then
+    return;
+  end if;
   for k in select x.klucz
              from (select s.typ || ':' || upper(s.opis collate pl) as klucz
                      from public.M_SLOWNIK s
@@ -80,13 +83,17 @@ begin
             order by x.klucz collate "C" loop
     perform public.zapis_zablokuj('slownik_nazwy', k.klucz);
   end loop;
+  -- Only the persons naming one of them are unnested: all the names of all
+  -- persons would cost a tenth of a second and more.
   delete from public.M_SLOWNIK s
    where s.typ in (16, 17, 18, 19)
      and s.kod in (select unnest(v_kody)
                    except select x.k from public.M_OSF f
                           cross join lateral (values (f.kn), (f.ki1), (f.ki2), (f.kio), (f.kim)) x(k)
+                           where array[f.kn, f.ki1, f.ki2, f.kio, f.kim] && v_kody
                    except select x.k from public.M_OSP p
-                          cross join lateral (values (p.rejestr), (p.sad_rejestr)) x(k));
+                          cross join lateral (values (p.rejestr), (p.sad_rejestr)) x(k)
+                           where array[p.rejestr, p.sad_rejestr] && v_kody);
 end $$;
 select db_function_right('slownik_nazwy_usun', 'brak');
 

@@ -768,6 +768,7 @@ declare
   kopia constant boolean := tg_argv[0] = 'kopia';
   pelne constant boolean := tg_argv[1]::boolean;
   otwarte integer[];
+  pisane integer[];
   trzymana integer;
   odmowy jsonb;
 begin
@@ -846,20 +847,31 @@ begin
     -- A statement writes a row once, so a change meets a row once (kz and
     -- kz2 naming the same change count once): no sort of the rows' images.
     -- A row the change took before carries it, or has its image here
-    -- already, seen; no other transaction keeps one for a row this
-    -- statement holds locked, so a plain insert, cheaper than a conflict
-    -- clause per row.
-    insert into public.zmiana_stemple (zmiana, tabela, kod, kz2, datax, ktox, kz, wiersz)
-    select x.z, tg_table_name, o.kod, o.kz2, (j.w ->> 'datax')::timestamp(3),
-           j.w ->> 'ktox', o.kz, j.w
-      from nowe n
-      join stare o on o.kod = n.kod
-      cross join unnest(case when n.kz is distinct from n.kz2 then array[n.kz2, n.kz] else array[n.kz2] end) x(z)
-      cross join lateral (select to_jsonb(o) as w) j
-     where (n.kz2 = any (otwarte) or n.kz = any (otwarte)) and x.z = any (otwarte)
-       and x.z is distinct from o.kz2 and x.z is distinct from o.kz1 and x.z is distinct from o.kz
-       and not exists (select 1 from public.zmiana_stemple b
-                        where b.zmiana = x.z and b.tabela = tg_table_name and b.kod = o.kod);
+    -- already. The changes the statement stamps are found first: while they
+    -- kept no row of the table, the images go in by a plain insert; after,
+    -- one kept already is found by the key's index (conflict clause). A
+    -- test of every row against the kept ones would be planned from their
+    -- statistics, and right after a vacuum, with none kept, as a scan of the
+    -- whole table for every row: minutes for an update run.
+    select array_agg(distinct x.z) into pisane
+      from nowe n, unnest(array[n.kz2, n.kz]) x(z)
+     where x.z = any (otwarte);
+    if pisane is null then
+      return null;
+    end if;
+    execute 'insert into public.zmiana_stemple (zmiana, tabela, kod, kz2, datax, ktox, kz, wiersz) '
+            'select x.z, $2, o.kod, o.kz2, (j.w ->> ''datax'')::timestamp(3), j.w ->> ''ktox'', o.kz, j.w '
+            '  from nowe n '
+            '  join stare o on o.kod = n.kod '
+            '  cross join unnest(case when n.kz is distinct from n.kz2 then array[n.kz2, n.kz] '
+            '                         else array[n.kz2] end) x(z) '
+            '  cross join lateral (select pg_catalog.to_jsonb(o) as w) j '
+            ' where x.z = any ($1) '
+            '   and x.z is distinct from o.kz2 and x.z is distinct from o.kz1 and x.z is distinct from o.kz'
+            || case when exists (select 1 from public.zmiana_stemple b
+                                  where b.zmiana = any (pisane) and b.tabela = tg_table_name)
+                    then ' on conflict do nothing' else '' end
+      using pisane, tg_table_name;
   elsif tg_op = 'UPDATE' then
     insert into public.zmiana_stemple (zmiana, tabela, kod, kz2, datax, ktox, kz, wiersz)
     select x.z, tg_table_name, o.kod, (o.j ->> 'kz2')::integer,
