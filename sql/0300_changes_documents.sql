@@ -4,7 +4,8 @@
 -- the open change that created, modified or closed it until the change ends
 -- (0995_change_stamps.sql keeps everybody else off it); when the change
 -- first takes a row (modifies, closes or deletes it), its trigger keeps here
--- the whole row as it was (wiersz; its stamps beside), so that abandoning
+-- the whole row as it was (wiersz: the table's row in text, read back by a
+-- cast to the table's type; its stamps beside), so that abandoning
 -- the change puts the row back as it found it. A row inserted carrying the
 -- change otherwise than as made in it (kz1) is noted by key (nowy), to go
 -- with the rows made in it. The tables a change inserted rows into are kept
@@ -17,7 +18,7 @@ create table if not exists zmiana_stemple (
   datax  timestamp(3),
   ktox   varchar(100),
   kz     integer,
-  wiersz jsonb,
+  wiersz text,
   primary key (zmiana, tabela, kod)
 );
 alter table zmiana_stemple add column if not exists nowy boolean not null default false;
@@ -151,18 +152,21 @@ create or replace function zmiana_tabele_przelicz() returns void
 declare
   -- A row that stays (not made in the change) refers to m: as it is, or,
   -- for a row the change took, as the change found it. %4$s: the kind
-  -- condition on r, %5$s on the row kept.
+  -- condition on r, %5$s on the row kept (k.r). The rows kept are read
+  -- once a statement, as one set, not once for every row of m.
   zostaje constant text :=
     '(exists (select 1 from public.%1$I r where r.%2$I = m.%3$I%4$s and not exists (select 1 from public.zmiana_stemple b '
     'where b.zmiana = $1 and b.tabela = %1$L and b.kod = r.kod and b.wiersz is not null)) '
-    'or exists (select 1 from public.zmiana_stemple b where b.zmiana = $1 and b.tabela = %1$L '
-    'and b.wiersz is not null and b.wiersz ->> %2$L = m.%3$I::text%5$s))';
+    'or m.%3$I in (select (k.r).%2$I from public.zmiana_stemple b '
+    'cross join lateral (select b.wiersz::public.%1$I as r offset 0) k '
+    'where b.zmiana = $1 and b.tabela = %1$L and b.wiersz is not null%5$s))';
   -- A row of a table without stamps refers to m as the change found it: the
   -- abandonment puts that row back (a lease its session deleted), and it
   -- must find m. One there now is refused instead (odmowy).
   zostaje_obraz constant text :=
-    '(exists (select 1 from public.zmiana_stemple b where b.zmiana = $1 and b.tabela = %1$L '
-    'and b.wiersz is not null and b.wiersz ->> %2$L = m.%3$I::text%5$s))';
+    '(m.%3$I in (select (k.r).%2$I from public.zmiana_stemple b '
+    'cross join lateral (select b.wiersz::public.%1$I as r offset 0) k '
+    'where b.zmiana = $1 and b.tabela = %1$L and b.wiersz is not null%5$s))';
 begin
   delete from public.zmiana_tabele_rejestru;
   with recursive s as (
@@ -209,7 +213,7 @@ begin
                                         else '' end
                                    || case when o.dziecko = o.rodzic then ' and r.kod <> all ($2)' else '' end,
                                    case when o.rodzaj_kolumna is not null
-                                        then format(' and (b.wiersz ->> %L)::integer = any (%L::integer[])',
+                                        then format(' and (k.r).%I = any (%L::integer[])',
                                                     o.rodzaj_kolumna, o.rodzaje)
                                         else '' end), ' or ' order by o.tabela, o.kolumna)
             from o where o.rodzic = s.tabela),
@@ -364,10 +368,12 @@ begin
                                                   case when t.kz1 then 'm.kz1' end))))
           using v_kz, coalesce((select array_agg(b.kod) from public.zmiana_stemple b
                                  where b.zmiana = v_kz and b.tabela = 'm_' || substr(t.nazwa, 3) and b.nowy), '{}');
-        execute format('update public.%1$I m set (%2$s) = (select %2$s from jsonb_populate_record(null::public.%1$I, b.wiersz)) '
-                       'from public.zmiana_stemple b where b.zmiana = $1 and b.tabela = $2 and b.wiersz is not null '
+        execute format('update public.%1$I m set (%2$s) = (select %2$s from (select (k.r).*) r) '
+                       'from public.zmiana_stemple b cross join lateral (select b.wiersz::public.%4$I as r offset 0) k '
+                       'where b.zmiana = $1 and b.tabela = $2 and b.wiersz is not null '
                        'and m.kod = b.kod and $1 in (%3$s)', t.nazwa, t.kolumny,
-                       concat_ws(', ', case when t.kz then 'm.kz' end, case when t.kz2 then 'm.kz2' end))
+                       concat_ws(', ', case when t.kz then 'm.kz' end, case when t.kz2 then 'm.kz2' end),
+                       'm_' || substr(t.nazwa, 3))
           using v_kz, 'm_' || substr(t.nazwa, 3);
         continue;
       end if;
@@ -381,7 +387,7 @@ begin
                                  union select g2.kgr from public.M_GRUPA g2
                                         where g2.kod = any (array(select b.kod from public.zmiana_stemple b
                                                                    where b.zmiana = v_kz and b.tabela = 'm_grupa'))
-                                 union select (b.wiersz ->> 'kgr')::integer from public.zmiana_stemple b
+                                 union select (b.wiersz::public.M_GRUPA).kgr from public.zmiana_stemple b
                                         where b.zmiana = v_kz and b.tabela = 'm_grupa' and b.wiersz is not null)
                  group by g.kgr
                 having count(*) = 2) x;
@@ -419,15 +425,16 @@ begin
               where x.klucz = 'kod' order by x.poziom desc, x.nazwa loop
       kolumny := t.kolumny;
       wartosci := t.wartosci;
-      execute format('update public.%1$I m set (%2$s) = (select %2$s from jsonb_populate_record(null::public.%1$I, b.wiersz)) '
-                     'from public.zmiana_stemple b where b.zmiana = $1 and b.tabela = $2 and b.wiersz is not null '
+      execute format('update public.%1$I m set (%2$s) = (select %2$s from (select (k.r).*) r) '
+                     'from public.zmiana_stemple b cross join lateral (select b.wiersz::public.%1$I as r offset 0) k '
+                     'where b.zmiana = $1 and b.tabela = $2 and b.wiersz is not null '
                      'and m.kod = b.kod', t.nazwa, kolumny)
         using v_kz, t.nazwa;
       -- A row it deleted comes back unless what it refers to went since,
       -- saved after the change: that is not undone.
       execute format('insert into public.%1$I (kod, %2$s) overriding system value '
                      'select r.kod, %3$s from public.zmiana_stemple b '
-                     'cross join lateral jsonb_populate_record(null::public.%1$I, b.wiersz) r '
+                     'cross join lateral (select (k.r).* from (select b.wiersz::public.%1$I as r offset 0) k) r '
                      'where b.zmiana = $1 and b.tabela = $2 and b.wiersz is not null '
                      'and not exists (select 1 from public.%1$I m where m.kod = b.kod)%4$s', t.nazwa, kolumny, wartosci,
                      ' and ' || t.rodzice)

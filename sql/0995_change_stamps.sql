@@ -639,8 +639,8 @@ create or replace function zmiana_miejsce() returns trigger
 declare
   nowy constant jsonb := pg_catalog.to_jsonb(new);
   warunek text := '';
+  warunek_obrazu text := '';
   klucz text := '';
-  klucz_wiersza jsonb := '{}';
   i integer;
   w record;
   z record;
@@ -654,8 +654,8 @@ begin
       return new;
     end if;
     warunek := warunek || pg_catalog.format(' and r.%1$I = ($1).%1$I', tg_argv[i]);
+    warunek_obrazu := warunek_obrazu || pg_catalog.format(' and (k.r).%1$I = ($1).%1$I', tg_argv[i]);
     klucz := klucz || case when i > 0 then ', ' else '' end || tg_argv[i] || ' ' || (nowy ->> tg_argv[i]);
-    klucz_wiersza := klucz_wiersza || pg_catalog.jsonb_build_object(tg_argv[i], nowy -> tg_argv[i]);
   end loop;
   select null::integer as kod into z;
   -- Rows of the key an open change closed.
@@ -677,16 +677,19 @@ begin
   -- Read after the rows above were waited for, so a delete committed
   -- meanwhile is seen.
   if z.kod is null then
-    select m.kod, m.kto, exists (select 1 from public.IMPORT x where x.kod = m.kod) as aktualizacja,
-           b.wiersz, 'usunięto lub zmieniono' as co
+    execute pg_catalog.format(
+        'select m.kod, m.kto, exists (select 1 from public.IMPORT x where x.kod = m.kod) as aktualizacja, '
+        '       pg_catalog.to_jsonb(k.r) as wiersz, ''usunięto lub zmieniono'' as co '
+        '  from public.zmiana_stemple b '
+        '  cross join lateral (select b.wiersz::public.%1$I as r offset 0) k '
+        '  join public.M_ZMIANA m on m.kod = b.zmiana and m.stan in (0, 1) '
+        ' where b.tabela = %1$L and b.wiersz is not null and (k.r).kz is null%2$s '
+        '   and b.kod is distinct from ($1).kod '
+        '   and b.zmiana is distinct from ($1).kz1 and b.zmiana is distinct from ($1).kz2 '
+        ' order by b.zmiana, b.kod '
+        ' limit 1', tg_table_name, warunek_obrazu)
       into z
-      from public.zmiana_stemple b
-      join public.M_ZMIANA m on m.kod = b.zmiana and m.stan in (0, 1)
-     where b.tabela = tg_table_name and b.wiersz @> klucz_wiersza and (b.wiersz ->> 'kz') is null
-       and b.kod is distinct from new.kod
-       and b.zmiana is distinct from new.kz1 and b.zmiana is distinct from new.kz2
-     order by b.zmiana, b.kod
-     limit 1;
+      using new;
   end if;
   if z.kod is not null then
     raise exception 'To miejsce (%: %) trzyma otwarta %: % w niej % i porzucenie zmiany przywróci ten '
@@ -761,9 +764,14 @@ select db_function_right('zmiana_sesji_dzielona', 'brak');
 -- (kz1), which its abandonment deletes with those it made. Arguments: the
 -- table's key ('kod', or 'kopia' for a snapshot's copies, of which only the
 -- table is noted; 'sesja' for a table without stamps, zmiana_tabele_sesji)
--- and whether it has all of kz, kz1, kz2.
+-- and whether it has all of kz, kz1, kz2. A row is kept as its table's row
+-- in text (read back by a cast to the table's type): a quarter of the size of
+-- the same row in jsonb, and several times cheaper to make and to read. Its
+-- times in ISO, whatever the writer's session prefers, so that any session
+-- reads them back the same.
 create or replace function zmiana_obrazy() returns trigger
-  language plpgsql security definer set search_path = public, pg_temp set jit = off as $$
+  language plpgsql security definer set search_path = public, pg_temp set jit = off
+  set datestyle = 'ISO, YMD' as $$
 declare
   kopia constant boolean := tg_argv[0] = 'kopia';
   pelne constant boolean := tg_argv[1]::boolean;
@@ -802,7 +810,7 @@ begin
       on conflict do nothing;
     else
       insert into public.zmiana_stemple (zmiana, tabela, kod, wiersz)
-      select trzymana, tg_table_name, (o.j ->> 'kod')::integer, o.j from (select to_jsonb(s) as j from stare s) o
+      select trzymana, tg_table_name, (to_jsonb(s) ->> 'kod')::integer, s::text from stare s
       on conflict do nothing;
     end if;
     return null;
@@ -860,12 +868,15 @@ begin
       return null;
     end if;
     execute 'insert into public.zmiana_stemple (zmiana, tabela, kod, kz2, datax, ktox, kz, wiersz) '
-            'select x.z, $2, o.kod, o.kz2, (j.w ->> ''datax'')::timestamp(3), j.w ->> ''ktox'', o.kz, j.w '
+            'select x.z, $2, o.kod, o.kz2, '
+            || case when (select pg_catalog.count(*) from pg_catalog.pg_attribute a
+                           where a.attrelid = tg_relid and a.attname in ('datax', 'ktox') and not a.attisdropped) = 2
+                    then 'o.datax, o.ktox' else 'null, null' end
+            || ', o.kz, o::text '
             '  from nowe n '
             '  join stare o on o.kod = n.kod '
             '  cross join unnest(case when n.kz is distinct from n.kz2 then array[n.kz2, n.kz] '
             '                         else array[n.kz2] end) x(z) '
-            '  cross join lateral (select pg_catalog.to_jsonb(o) as w) j '
             ' where x.z = any ($1) '
             '   and x.z is distinct from o.kz2 and x.z is distinct from o.kz1 and x.z is distinct from o.kz'
             || case when exists (select 1 from public.zmiana_stemple b
@@ -875,8 +886,8 @@ begin
   elsif tg_op = 'UPDATE' then
     insert into public.zmiana_stemple (zmiana, tabela, kod, kz2, datax, ktox, kz, wiersz)
     select x.z, tg_table_name, o.kod, (o.j ->> 'kz2')::integer,
-           (o.j ->> 'datax')::timestamp(3), o.j ->> 'ktox', (o.j ->> 'kz')::integer, o.j
-      from (select (to_jsonb(s) ->> 'kod')::integer as kod, to_jsonb(s) as j from stare s) o
+           (o.j ->> 'datax')::timestamp(3), o.j ->> 'ktox', (o.j ->> 'kz')::integer, o.t
+      from (select (to_jsonb(s) ->> 'kod')::integer as kod, to_jsonb(s) as j, s::text as t from stare s) o
       join (select (to_jsonb(s) ->> 'kod')::integer as kod, to_jsonb(s) as j from nowe s) n on n.kod = o.kod
       cross join unnest(array[(n.j ->> 'kz2')::integer, (n.j ->> 'kz')::integer]) x(z)
      where x.z = any (otwarte)
@@ -890,8 +901,8 @@ begin
     end if;
     insert into public.zmiana_stemple (zmiana, tabela, kod, kz2, datax, ktox, kz, wiersz)
     select trzymana, tg_table_name, (o.j ->> 'kod')::integer, (o.j ->> 'kz2')::integer,
-           (o.j ->> 'datax')::timestamp(3), o.j ->> 'ktox', (o.j ->> 'kz')::integer, o.j
-      from (select to_jsonb(s) as j from stare s) o
+           (o.j ->> 'datax')::timestamp(3), o.j ->> 'ktox', (o.j ->> 'kz')::integer, o.t
+      from (select to_jsonb(s) as j, s::text as t from stare s) o
      where (o.j ->> 'kz1')::integer is distinct from trzymana
     on conflict do nothing;
   end if;

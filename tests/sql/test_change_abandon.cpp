@@ -192,6 +192,15 @@ TEST_F(ChangeAbandon, EveryRowComesBackAsTheChangeFoundIt)
              a2->commitTrans();
              exec(*a, QString("update M_PODMIOT set ul = ul, kz2 = %1 where kod = %2").arg(kz).arg(wolny("M_PODMIOT")));
          }},
+        // Written by a session whose dates read day first, abandoned by one
+        // of the server's style: the times come back as they were.
+        {"a session of another date style",
+         [&](int kz) {
+             exec(*a, "set datestyle = 'SQL, DMY'");
+             const int d = wolny("M_DZIALKA");
+             exec(*a, QString("update M_DZIALKA set pow = pow + 1, kz2 = %1 where kod = %2").arg(kz).arg(d));
+             exec(*a, "reset datestyle");
+         }},
         // A parcel closed in the change, reopened and written again in it:
         // the change took it once, and finds it as it was before the close.
         {"closed, reopened and written again",
