@@ -153,29 +153,31 @@ void ZapiszPodmiot(platform::db::Connection *polaczenie, Query &qp, bool raty,
 void ZapiszPodmiot(platform::db::Connection *polaczenie, const QVariantHash &qp, bool raty,
                    const Decimal &oplataNadpisana, int rokOplaty)
 {
-    platform::db::TransactionGuard transakcja(polaczenie);
-    Command update(polaczenie);
-    QStringList assignments;
-    for (const QString &column : KolumnyZapisuPodmiotu())
-        assignments << column + " = :" + column;
-    update.setCommandText(QStringLiteral("update M_PODMIOT set %1 where kod = :kod"
-                                         " and xmin::text = :wersja")
-                              .arg(assignments.join(", ")));
-    for (const QString &column : KolumnyZapisuPodmiotu())
-        update.setParam(column, columnValue(qp, column));
-    update.setParam("raty", raty ? 1 : 0);
-    if (oplataNadpisana > Decimal(0)) {
-        update.setParam("oplata", OplataDoZapisu(oplataNadpisana).toString(MiejscaOplaty));
-        update.setParam("wyliczana", 0);
-    }
-    update.setParam("kod", qp.value("kod"));
-    update.setParam("wersja", qp.value("wersja").toString());
-    if (update.execute() != 1)
-        throw DbError(platform::db::rowChangedMessage());
-    if (!raty && rokOplaty > 0)
-        DeleteRaty(polaczenie, qp.value("osoba").toInt(), qp.value("obiekt").toInt(),
-                   qp.value("kod").toInt(), rokOplaty);
-    transakcja.commit();
+    platform::db::saveTriedTwice(polaczenie, [&] {
+        platform::db::TransactionGuard transakcja(polaczenie);
+        Command update(polaczenie);
+        QStringList assignments;
+        for (const QString &column : KolumnyZapisuPodmiotu())
+            assignments << column + " = :" + column;
+        update.setCommandText(QStringLiteral("update M_PODMIOT set %1 where kod = :kod"
+                                             " and xmin::text = :wersja")
+                                  .arg(assignments.join(", ")));
+        for (const QString &column : KolumnyZapisuPodmiotu())
+            update.setParam(column, columnValue(qp, column));
+        update.setParam("raty", raty ? 1 : 0);
+        if (oplataNadpisana > Decimal(0)) {
+            update.setParam("oplata", OplataDoZapisu(oplataNadpisana).toString(MiejscaOplaty));
+            update.setParam("wyliczana", 0);
+        }
+        update.setParam("kod", qp.value("kod"));
+        update.setParam("wersja", qp.value("wersja").toString());
+        if (update.execute() != 1)
+            throw DbError(platform::db::rowChangedMessage());
+        if (!raty && rokOplaty > 0)
+            DeleteRaty(polaczenie, qp.value("osoba").toInt(), qp.value("obiekt").toInt(),
+                       qp.value("kod").toInt(), rokOplaty);
+        transakcja.commit();
+    });
 }
 
 int WstawPodmiot(platform::db::Connection *polaczenie, Query &qp)
@@ -229,25 +231,27 @@ QString PowiazaniaPodmiotu(platform::db::Connection *polaczenie, int kodp)
 
 void UsunPodmiot(platform::db::Connection *polaczenie, int kodp, const QVariant &wersja)
 {
-    platform::db::TransactionGuard transakcja(polaczenie);
-    // The row is locked first, so that no instalment or link can be added
-    // between the check and the removal.
-    Query lock(polaczenie);
-    lock.setSql(QStringLiteral("select kod from M_PODMIOT where kod = :kod and xmin::text = :wersja"
-                               " for update"));
-    lock.setParam("kod", kodp);
-    lock.setParam("wersja", wersja.toString());
-    lock.open();
-    if (lock.isEmpty())
-        throw DbError(platform::db::rowChangedMessage());
-    const QString powiazania = PowiazaniaPodmiotu(polaczenie, kodp);
-    if (!powiazania.isEmpty())
-        throw DbError(powiazania);
-    Command del(polaczenie);
-    del.setCommandText(QStringLiteral("delete from M_Podmiot where kod = :kod"));
-    del.setParam("kod", kodp);
-    del.execute();
-    transakcja.commit();
+    platform::db::saveTriedTwice(polaczenie, [&] {
+        platform::db::TransactionGuard transakcja(polaczenie);
+        // The row is locked first, so that no instalment or link can be added
+        // between the check and the removal.
+        Query lock(polaczenie);
+        lock.setSql(QStringLiteral("select kod from M_PODMIOT where kod = :kod and xmin::text = :wersja"
+                                   " for update"));
+        lock.setParam("kod", kodp);
+        lock.setParam("wersja", wersja.toString());
+        lock.open();
+        if (lock.isEmpty())
+            throw DbError(platform::db::rowChangedMessage());
+        const QString powiazania = PowiazaniaPodmiotu(polaczenie, kodp);
+        if (!powiazania.isEmpty())
+            throw DbError(powiazania);
+        Command del(polaczenie);
+        del.setCommandText(QStringLiteral("delete from M_Podmiot where kod = :kod"));
+        del.setParam("kod", kodp);
+        del.execute();
+        transakcja.commit();
+    });
 }
 
 } // namespace fees

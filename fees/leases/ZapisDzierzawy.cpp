@@ -98,29 +98,33 @@ QString WersjaDzierzawySql() { return QStringLiteral("md5(M_DZIERZAWA::text)"); 
 
 int DodajDzierzawe(const TDzierzawaRec &r, int kodp)
 {
-    platform::db::TransactionGuard transakcja(dmRolvana->ADO);
-    Query q(dmRolvana->ADO);
-    q.setSql(QStringLiteral(
-        "insert into m_dzierzawa(okres_dzierzawy, powierzchnia, wyliczana, oplata, uwagi, oplata_od,\n"
-        "  kod_dzialka, kod_osoba, kod_stawki, kod_stawki_vat, kodp, rodzaj_okresu, kod_jednostki)\n"
-        "values(:okres_dzierzawy, :powierzchnia::numeric, :wyliczana, :oplata::numeric, :uwagi, :oplata_od,\n"
-        "  :kod_dzialka, :kod_osoba, :kod_stawki, :kod_stawki_vat, :kodp, :rodzaj_okresu, :kod_jednostki)\n"
-        "returning kod"));
-    ParametryWiersza(q, r, kodp);
-    q.open();
-    const int kod = q.value(QStringLiteral("kod")).toInt();
-    UstawOplateDzierzawnaPodmiotu(kodp, kod);
-    transakcja.commit();
-    return kod;
+    return platform::db::saveTriedTwice(dmRolvana->ADO, [&] {
+        platform::db::TransactionGuard transakcja(dmRolvana->ADO);
+        Query q(dmRolvana->ADO);
+        q.setSql(QStringLiteral(
+            "insert into m_dzierzawa(okres_dzierzawy, powierzchnia, wyliczana, oplata, uwagi, oplata_od,\n"
+            "  kod_dzialka, kod_osoba, kod_stawki, kod_stawki_vat, kodp, rodzaj_okresu, kod_jednostki)\n"
+            "values(:okres_dzierzawy, :powierzchnia::numeric, :wyliczana, :oplata::numeric, :uwagi, :oplata_od,\n"
+            "  :kod_dzialka, :kod_osoba, :kod_stawki, :kod_stawki_vat, :kodp, :rodzaj_okresu, :kod_jednostki)\n"
+            "returning kod"));
+        ParametryWiersza(q, r, kodp);
+        q.open();
+        const int kod = q.value(QStringLiteral("kod")).toInt();
+        UstawOplateDzierzawnaPodmiotu(kodp, kod);
+        transakcja.commit();
+        return kod;
+    });
 }
 
 bool ZmienDzierzawe(const TDzierzawaRec &r, int kodp, const QString &wersja)
 {
-    platform::db::TransactionGuard transakcja(dmRolvana->ADO);
-    if (!ZmienWiersz(r, kodp, wersja))
-        return false;
-    transakcja.commit();
-    return true;
+    return platform::db::saveTriedTwice(dmRolvana->ADO, [&] {
+        platform::db::TransactionGuard transakcja(dmRolvana->ADO);
+        if (!ZmienWiersz(r, kodp, wersja))
+            return false;
+        transakcja.commit();
+        return true;
+    });
 }
 
 int OtworzZmianeDzierzawy()
@@ -137,40 +141,48 @@ int OtworzZmianeDzierzawy()
 
 bool ZmienDzierzaweDokumentem(const TDzierzawaRec &r, int kodp, const QString &wersja, int kz, int kdok)
 {
-    platform::db::TransactionGuard transakcja(dmRolvana->ADO);
-    if (!KopiujDoHistorii(r.kod, wersja, QStringLiteral("U"), kz) || !ZmienWiersz(r, kodp, wersja))
-        return false;
-    Query zamknij(dmRolvana->ADO);
-    zamknij.setSql(QStringLiteral("update M_Zmiana set stan = 2, data_end = localtimestamp(3), kdok = :dokument\n"
-                                  "where kod = :kod and stan = 1"));
-    zamknij.setParam(QStringLiteral("dokument"), kdok);
-    zamknij.setParam(QStringLiteral("kod"), kz);
-    if (zamknij.execSql() != 1)
-        throw platform::db::DbError(QStringLiteral("Zmiana %1 nie jest już otwarta: opłaty nie zapisano.").arg(kz));
-    transakcja.commit();
-    dmRolvana->Zmiana->Pusc();
-    return true;
+    const bool zapisano = platform::db::saveTriedTwice(dmRolvana->ADO, [&] {
+        platform::db::TransactionGuard transakcja(dmRolvana->ADO);
+        if (!KopiujDoHistorii(r.kod, wersja, QStringLiteral("U"), kz) || !ZmienWiersz(r, kodp, wersja))
+            return false;
+        Query zamknij(dmRolvana->ADO);
+        zamknij.setSql(QStringLiteral("update M_Zmiana set stan = 2, data_end = localtimestamp(3), kdok = :dokument\n"
+                                      "where kod = :kod and stan = 1"));
+        zamknij.setParam(QStringLiteral("dokument"), kdok);
+        zamknij.setParam(QStringLiteral("kod"), kz);
+        if (zamknij.execSql() != 1)
+            throw platform::db::DbError(
+                QStringLiteral("Zmiana %1 nie jest już otwarta: opłaty nie zapisano.").arg(kz));
+        transakcja.commit();
+        return true;
+    });
+    // Let go of only once written.
+    if (zapisano)
+        dmRolvana->Zmiana->Pusc();
+    return zapisano;
 }
 
 void PorzucZmianeDzierzawy(int kz, int kdok, int ostatniDokumentPrzed)
 {
-    platform::db::TransactionGuard transakcja(dmRolvana->ADO);
-    Query q(dmRolvana->ADO);
-    q.setSql(QStringLiteral("select M_porzuc_zmiane(:kz) as wynik"));
-    q.setParam(QStringLiteral("kz"), kz);
-    q.open();
-    q.close();
-    // Only a document entered for this change, and left with no link, goes;
-    // one picked from the register stays with its links.
-    if (kdok > ostatniDokumentPrzed) {
-        // Its file goes with it (M_Files cascades).
-        q.setSql(QStringLiteral(
-            "delete from M_DOKUMENT d where d.kod = :kdok\n"
-            "  and not exists (select 1 from M_DOKUMENT_OBIEKT o where o.kdok = d.kod)"));
-        q.setParam(QStringLiteral("kdok"), kdok);
-        q.execSql();
-    }
-    transakcja.commit();
+    platform::db::saveTriedTwice(dmRolvana->ADO, [&] {
+        platform::db::TransactionGuard transakcja(dmRolvana->ADO);
+        Query q(dmRolvana->ADO);
+        q.setSql(QStringLiteral("select M_porzuc_zmiane(:kz) as wynik"));
+        q.setParam(QStringLiteral("kz"), kz);
+        q.open();
+        q.close();
+        // Only a document entered for this change, and left with no link, goes;
+        // one picked from the register stays with its links.
+        if (kdok > ostatniDokumentPrzed) {
+            // Its file goes with it (M_Files cascades).
+            q.setSql(QStringLiteral(
+                "delete from M_DOKUMENT d where d.kod = :kdok\n"
+                "  and not exists (select 1 from M_DOKUMENT_OBIEKT o where o.kdok = d.kod)"));
+            q.setParam(QStringLiteral("kdok"), kdok);
+            q.execSql();
+        }
+        transakcja.commit();
+    });
     dmRolvana->Zmiana->Pusc();
 }
 
@@ -184,20 +196,22 @@ int OstatniDokument()
 
 bool UsunDzierzawe(int kod, int kodp, const QString &wersja)
 {
-    platform::db::TransactionGuard transakcja(dmRolvana->ADO);
-    if (!KopiujDoHistorii(kod, wersja, QStringLiteral("D"), QVariant()))
-        return false;
-    Command usun(dmRolvana->ADO);
-    usun.setCommandText(QStringLiteral("delete from M_Dzierzawa where kod = :kod"));
-    usun.setParam(QStringLiteral("kod"), kod);
-    usun.execute();
-    Query pierwsza(dmRolvana->ADO);
-    pierwsza.setSql(QStringLiteral("select min(kod) as kod from M_DZIERZAWA where kodp = :kodp"));
-    pierwsza.setParam(kodpParam, kodp);
-    pierwsza.open();
-    UstawOplateDzierzawnaPodmiotu(kodp, pierwsza.value(QStringLiteral("kod")));
-    transakcja.commit();
-    return true;
+    return platform::db::saveTriedTwice(dmRolvana->ADO, [&] {
+        platform::db::TransactionGuard transakcja(dmRolvana->ADO);
+        if (!KopiujDoHistorii(kod, wersja, QStringLiteral("D"), QVariant()))
+            return false;
+        Command usun(dmRolvana->ADO);
+        usun.setCommandText(QStringLiteral("delete from M_Dzierzawa where kod = :kod"));
+        usun.setParam(QStringLiteral("kod"), kod);
+        usun.execute();
+        Query pierwsza(dmRolvana->ADO);
+        pierwsza.setSql(QStringLiteral("select min(kod) as kod from M_DZIERZAWA where kodp = :kodp"));
+        pierwsza.setParam(kodpParam, kodp);
+        pierwsza.open();
+        UstawOplateDzierzawnaPodmiotu(kodp, pierwsza.value(QStringLiteral("kod")));
+        transakcja.commit();
+        return true;
+    });
 }
 
 } // namespace fees

@@ -1,0 +1,129 @@
+-- The places of current rows that an open change's rows hold (after the
+-- change stamps of 0995_change_stamps.sql, whose naming of rows it uses).
+
+-- The place of a row an open change closed, deleted or moved off its key.
+-- Such a row is current there again when the change is abandoned; where a
+-- unique index over current rows (kz is null) keeps one current row a key,
+-- a row made current under that key meanwhile by anyone but the change
+-- would make the abandonment fail. So while the change is open, a row that
+-- becomes current under such a key is written only in that change (kz1 or
+-- kz2 the change), and anyone else is told which change holds the place.
+-- The rows of the key are locked shared first: a close or delete still in
+-- progress is waited for and then seen, an abandonment in progress is
+-- waited for and the row it reopens then meets the unique index as any
+-- current row does. The index's columns come as the trigger's arguments.
+-- With the owner's rights: what a change kept of the rows it took is
+-- nobody else's to read.
+create or replace function zmiana_miejsce() returns trigger
+  language plpgsql security definer set search_path = public, pg_temp as $$
+declare
+  nowy constant jsonb := pg_catalog.to_jsonb(new);
+  warunek text := '';
+  warunek_obrazu text := '';
+  klucz text := '';
+  i integer;
+  w record;
+  z record;
+begin
+  if public.db_przenoszenie_trwa() then
+    return new;
+  end if;
+  for i in 0 .. tg_nargs - 1 loop
+    -- A key with a null takes no place of a unique index.
+    if coalesce(nowy -> tg_argv[i], 'null'::jsonb) = 'null'::jsonb then
+      return new;
+    end if;
+    warunek := warunek || pg_catalog.format(' and r.%1$I = ($1).%1$I', tg_argv[i]);
+    warunek_obrazu := warunek_obrazu || pg_catalog.format(' and (k.r).%1$I = ($1).%1$I', tg_argv[i]);
+    klucz := klucz || case when i > 0 then ', ' else '' end || tg_argv[i] || ' ' || (nowy ->> tg_argv[i]);
+  end loop;
+  select null::integer as kod into z;
+  -- Rows of the key an open change closed.
+  for w in execute pg_catalog.format(
+      'select r.kz, pg_catalog.to_jsonb(r) as wiersz from public.%I r '
+      'where (r.kz is null or r.kz > 1) and r.kod is distinct from ($1).kod%s order by r.kod for share of r',
+      tg_table_name, warunek)
+    using new
+  loop
+    continue when w.kz is null or w.kz = new.kz1 or w.kz = new.kz2;
+    select m.kod, m.kto, exists (select 1 from public.IMPORT x where x.kod = m.kod) as aktualizacja,
+           w.wiersz, 'zamknięto' as co
+      into z
+      from public.M_ZMIANA m where m.kod = w.kz and m.stan in (0, 1);
+    exit when z.kod is not null;
+  end loop;
+  -- Current rows of the key an open change deleted, or moved off the key:
+  -- kept whole for its abandonment, which puts them back where they were.
+  -- Read after the rows above were waited for, so a delete committed
+  -- meanwhile is seen.
+  if z.kod is null then
+    execute pg_catalog.format(
+        'select m.kod, m.kto, exists (select 1 from public.IMPORT x where x.kod = m.kod) as aktualizacja, '
+        '       pg_catalog.to_jsonb(k.r) as wiersz, ''usunięto lub zmieniono'' as co '
+        '  from public.zmiana_stemple b '
+        '  cross join lateral (select b.wiersz::public.%1$I as r offset 0) k '
+        '  join public.M_ZMIANA m on m.kod = b.zmiana and m.stan in (0, 1) '
+        ' where b.tabela = %1$L and b.wiersz is not null and (k.r).kz is null%2$s '
+        '   and b.kod is distinct from ($1).kod '
+        '   and b.zmiana is distinct from ($1).kz1 and b.zmiana is distinct from ($1).kz2 '
+        ' order by b.zmiana, b.kod '
+        ' limit 1', tg_table_name, warunek_obrazu)
+      into z
+      using new;
+  end if;
+  if z.kod is not null then
+    raise exception 'To miejsce (%: %) trzyma otwarta %: % w niej % i porzucenie zmiany przywróci ten '
+                    'wiersz. Do jej zakończenia lub porzucenia taki wiersz zapisuje się tylko w niej.',
+      public.rejestr_nazwa(tg_table_name), klucz,
+      case when z.aktualizacja
+           then pg_catalog.format('zmiana %s aktualizacji z ewidencji gruntów (uruchomił ją %s)', z.kod,
+                                  coalesce(z.kto, '(nieznany)'))
+           else pg_catalog.format('zmiana %s operatora %s', z.kod, coalesce(z.kto, '(nieznany)')) end,
+      z.co, public.rejestr_wiersz(tg_table_name, z.wiersz)
+      using errcode = 'insufficient_privilege';
+  end if;
+  return new;
+end $$;
+select db_function_right('zmiana_miejsce', 'brak');
+
+-- On every register table with a unique index over its current rows, for
+-- each such index: by the catalogue, so that an index added later gets it by
+-- running this again.
+create or replace function zmiana_miejsca_wyzwalacze() returns void
+  language plpgsql set search_path = public, pg_temp as $$
+declare
+  t record;
+  argumenty text;
+  rozne text;
+begin
+  for t in
+    select c.oid::pg_catalog.regclass as tabela, x.indexrelid::pg_catalog.regclass::text as indeks,
+           (select pg_catalog.array_agg(a.attname::text order by k.n)
+              from pg_catalog.unnest(x.indkey::pg_catalog.int2[]) with ordinality k(attnum, n)
+              join pg_catalog.pg_attribute a on a.attrelid = c.oid and a.attnum = k.attnum) as kolumny
+      from pg_catalog.pg_index x
+      join pg_catalog.pg_class c on c.oid = x.indrelid
+     where c.relnamespace = 'public'::pg_catalog.regnamespace and c.relkind in ('r', 'p')
+       and x.indisunique and x.indpred is not null and 0 <> all (x.indkey::pg_catalog.int2[])
+       and pg_catalog.pg_get_expr(x.indpred, x.indrelid) ~* '^\(*kz IS NULL\)*$'
+       and (select pg_catalog.count(*) from pg_catalog.pg_attribute a
+             where a.attrelid = c.oid and a.attname in ('kod', 'kz', 'kz1', 'kz2') and not a.attisdropped) = 4
+  loop
+    select pg_catalog.string_agg(pg_catalog.quote_literal(k), ', '),
+           pg_catalog.format('row(%s) is distinct from row(%s)',
+                             pg_catalog.string_agg('old.' || pg_catalog.quote_ident(k), ', '),
+                             pg_catalog.string_agg('new.' || pg_catalog.quote_ident(k), ', '))
+      into argumenty, rozne
+      from pg_catalog.unnest(t.kolumny) k;
+    execute pg_catalog.format('create or replace trigger %I before insert on %s for each row when (new.kz is null) '
+                              'execute function public.zmiana_miejsce(%s)', t.indeks || '_miejsce_ins', t.tabela,
+                              argumenty);
+    execute pg_catalog.format('create or replace trigger %I before update on %s for each row '
+                              'when (new.kz is null and (old.kz is not null or %s)) '
+                              'execute function public.zmiana_miejsce(%s)', t.indeks || '_miejsce_upd', t.tabela,
+                              rozne, argumenty);
+  end loop;
+end $$;
+select db_function_right('zmiana_miejsca_wyzwalacze', 'brak');
+
+select zmiana_miejsca_wyzwalacze();
