@@ -332,37 +332,42 @@ bool TfrmOplatyRatalne::SaveRaty()
     wierszKluczy_ = wiersz();
     QString procedura = QStringLiteral("M_InsertOrUpdateRaty");
     try {
-        // The three instalments are one set: all of them or none.
-        platform::db::TransactionGuard transakcja(dmRolvana->ADO);
-        for (int i = 0; i < 3; ++i) {
-            if (KodRaty(i) != 0) {
-                procedura = QStringLiteral("TfrmOplatyRatalne.UpdateRaty()");
-                Query q(dmRolvana->ADO);
-                q.setSql(QStringLiteral("update M_raty set wyliczana=:wyliczana, kwota_brutto =:kwota_brutto,\n"
-                                        "rata_za_rok=:rata_za_rok, rok_oplaty=:rok_oplaty where kod=:kod"));
-                q.setParam(QStringLiteral("wyliczana"), RatyWyliczane ? 1 : 0);
-                q.setParam(QStringLiteral("kwota_brutto"), kwoty[i].toSqlValue());
-                q.setParam(QStringLiteral("rata_za_rok"), sedtRok[i]->value());
-                q.setParam(QStringLiteral("rok_oplaty"), rokOplaty);
-                q.setParam(QStringLiteral("kod"), KodRaty(i));
-                q.execSql();
-            } else {
-                procedura = QStringLiteral("M_InsertOrUpdateRaty");
-                platform::db::StoredProc sp(dmRolvana->ADO);
-                sp.setProcName(QStringLiteral("M_InsertOrUpdateRaty"));
-                sp.setParameter(QStringLiteral("kod_osoba"), KodOsoby);
-                sp.setParameter(QStringLiteral("kodd"), KodDzialki);
-                sp.setParameter(QStringLiteral("cykl"), 1);
-                sp.setParameter(QStringLiteral("wyliczana"), RatyWyliczane ? 1 : 0);
-                sp.setParameter(QStringLiteral("kwota_brutto"), kwoty[i].toSqlValue());
-                sp.setParameter(QStringLiteral("rata_za_rok"), sedtRok[i]->value());
-                sp.setParameter(QStringLiteral("rok_oplaty"), rokOplaty);
-                sp.setParameter(QStringLiteral("kodp"), KodPodmiotu);
-                sp.execProc();
-                edtRata[i]->setProperty(KluczRaty, sp.parameter(QStringLiteral("@RETURN_VALUE")).toInt());
+        // The three instalments are one set: all of them or none. A second
+        // try starts from the keys the rows had.
+        platform::db::saveTriedTwice(dmRolvana->ADO, [&] {
+            for (int i = 0; i < 3; ++i)
+                edtRata[i]->setProperty(KluczRaty, klucze[i]);
+            platform::db::TransactionGuard transakcja(dmRolvana->ADO);
+            for (int i = 0; i < 3; ++i) {
+                if (KodRaty(i) != 0) {
+                    procedura = QStringLiteral("TfrmOplatyRatalne.UpdateRaty()");
+                    Query q(dmRolvana->ADO);
+                    q.setSql(QStringLiteral("update M_raty set wyliczana=:wyliczana, kwota_brutto =:kwota_brutto,\n"
+                                            "rata_za_rok=:rata_za_rok, rok_oplaty=:rok_oplaty where kod=:kod"));
+                    q.setParam(QStringLiteral("wyliczana"), RatyWyliczane ? 1 : 0);
+                    q.setParam(QStringLiteral("kwota_brutto"), kwoty[i].toSqlValue());
+                    q.setParam(QStringLiteral("rata_za_rok"), sedtRok[i]->value());
+                    q.setParam(QStringLiteral("rok_oplaty"), rokOplaty);
+                    q.setParam(QStringLiteral("kod"), KodRaty(i));
+                    q.execSql();
+                } else {
+                    procedura = QStringLiteral("M_InsertOrUpdateRaty");
+                    platform::db::StoredProc sp(dmRolvana->ADO);
+                    sp.setProcName(QStringLiteral("M_InsertOrUpdateRaty"));
+                    sp.setParameter(QStringLiteral("kod_osoba"), KodOsoby);
+                    sp.setParameter(QStringLiteral("kodd"), KodDzialki);
+                    sp.setParameter(QStringLiteral("cykl"), 1);
+                    sp.setParameter(QStringLiteral("wyliczana"), RatyWyliczane ? 1 : 0);
+                    sp.setParameter(QStringLiteral("kwota_brutto"), kwoty[i].toSqlValue());
+                    sp.setParameter(QStringLiteral("rata_za_rok"), sedtRok[i]->value());
+                    sp.setParameter(QStringLiteral("rok_oplaty"), rokOplaty);
+                    sp.setParameter(QStringLiteral("kodp"), KodPodmiotu);
+                    sp.execProc();
+                    edtRata[i]->setProperty(KluczRaty, sp.parameter(QStringLiteral("@RETURN_VALUE")).toInt());
+                }
             }
-        }
-        transakcja.commit();
+            transakcja.commit();
+        });
     } catch (const platform::db::DbError &e) {
         // Keys given to rows that were rolled back are no rows.
         for (int i = 0; i < 3; ++i)

@@ -546,66 +546,70 @@ void TfmED_OSOBAF::btZapiszClick()
 
     // The person, its address and remark are one piece of work: a failure
     // leaves nothing half-written and the editor open with what was typed.
-    TransactionGuard transakcja(dmRolvana->ADO);
-    int ka = 0;
-    if (ku > 0)
-        ka = KodAdresu(ku, edNrd->text().trimmed(), edKodP->kod(), KodZmiany);
-
-    platform::db::StoredProc sp(dmRolvana->ADO);
-    sp.setProcName(QStringLiteral("M_zapisz_osobaF"));
-    sp.setParameter(QStringLiteral("@kz"), KodZmiany);
-    sp.setParameter(QStringLiteral("@kod"), Kod);
-    sp.setParameter(QStringLiteral("@plec"), cbPlec->currentIndex() == 1 ? 1 : 0);
-    sp.setParameter(QStringLiteral("@nazwisko"), edNazwisko->text().trimmed());
-    sp.setParameter(QStringLiteral("@imie1"), edImie1->text().trimmed());
-    sp.setParameter(QStringLiteral("@imie2"), edImie2->text().trimmed());
-    sp.setParameter(QStringLiteral("@imieO"), edImieO->text().trimmed());
-    sp.setParameter(QStringLiteral("@imieM"), edImieM->text().trimmed());
-    sp.setParameter(QStringLiteral("@pesel"), edPesel->text().trimmed());
-    sp.setParameter(QStringLiteral("@ka"), ka);
-    sp.setParameter(QStringLiteral("@nrm"), edNrm->text().trimmed());
-    sp.setParameter(QStringLiteral("@rodzaj"), cbRodzaj->currentIndex() < 0 ? 0 : cbRodzaj->currentIndex() + 1);
-    sp.setParameter(QStringLiteral("@dokument"), edDokument->text().trimmed());
-    sp.setParameter(QStringLiteral("@obywatel"), edObywatel->text().trimmed());
-    // The version read: a person another clerk saved meanwhile is refused.
-    sp.setParameter(QStringLiteral("@wersja"), Kod > 0 ? QVariant(Wersja_) : QVariant());
-    sp.execProc();
-    const int kod = sp.parameter(QStringLiteral("@RETURN_VALUE")).toInt();
-
-    if (uwagi != tekstUwag_) {
-        platform::db::StoredProc spu(dmRolvana->ADO);
-        spu.setProcName(QStringLiteral("m_zapisz_uwagi"));
-        spu.setParameter(QStringLiteral("@kz"), KodZmiany);
-        spu.setParameter(QStringLiteral("@kod"), KodUwagi_);
-        spu.setParameter(QStringLiteral("@obiekt"), kod);
-        spu.setParameter(QStringLiteral("@rodzaj"), RodzajUwagOsoby);
-        spu.setParameter(QStringLiteral("@tresc"), uwagi);
-        spu.execProc();
-    }
-
-    // A failing correspondence address is reported and leaves the person
-    // saved.
+    int kod = 0;
     bool adresZapisany = false;
-    if (korespondencja && adresK.maMiejscowosc()) {
-        TAdresKoresp adres = adresK;
-        adres.obiekt = kod;
-        const bool nowy = NowyAdresKoresp_ && !adresKoresp_;
-        try {
-            TransactionGuard punkt(dmRolvana->ADO);
-            if (nowy)
-                WstawAdresKoresp(dmRolvana->ADO, adres);
-            else
-                ZmienAdresKoresp(dmRolvana->ADO, adres);
-            punkt.commit();
-            adresZapisany = true;
-        } catch (const platform::db::DbError &e) {
-            ui::messageBox((nowy ? QStringLiteral("Błąd dodawania adresu korespondencyjnego : ")
-                                 : QStringLiteral("Błąd aktualizacji adresu korespondencyjnego : "))
-                               + e.message(),
-                           QStringLiteral("Błąd"), ui::Icon::Error);
+    platform::db::saveTriedTwice(dmRolvana->ADO, [&] {
+        TransactionGuard transakcja(dmRolvana->ADO);
+        int ka = 0;
+        if (ku > 0)
+            ka = KodAdresu(ku, edNrd->text().trimmed(), edKodP->kod(), KodZmiany);
+
+        platform::db::StoredProc sp(dmRolvana->ADO);
+        sp.setProcName(QStringLiteral("M_zapisz_osobaF"));
+        sp.setParameter(QStringLiteral("@kz"), KodZmiany);
+        sp.setParameter(QStringLiteral("@kod"), Kod);
+        sp.setParameter(QStringLiteral("@plec"), cbPlec->currentIndex() == 1 ? 1 : 0);
+        sp.setParameter(QStringLiteral("@nazwisko"), edNazwisko->text().trimmed());
+        sp.setParameter(QStringLiteral("@imie1"), edImie1->text().trimmed());
+        sp.setParameter(QStringLiteral("@imie2"), edImie2->text().trimmed());
+        sp.setParameter(QStringLiteral("@imieO"), edImieO->text().trimmed());
+        sp.setParameter(QStringLiteral("@imieM"), edImieM->text().trimmed());
+        sp.setParameter(QStringLiteral("@pesel"), edPesel->text().trimmed());
+        sp.setParameter(QStringLiteral("@ka"), ka);
+        sp.setParameter(QStringLiteral("@nrm"), edNrm->text().trimmed());
+        sp.setParameter(QStringLiteral("@rodzaj"), cbRodzaj->currentIndex() < 0 ? 0 : cbRodzaj->currentIndex() + 1);
+        sp.setParameter(QStringLiteral("@dokument"), edDokument->text().trimmed());
+        sp.setParameter(QStringLiteral("@obywatel"), edObywatel->text().trimmed());
+        // The version read: a person another clerk saved meanwhile is refused.
+        sp.setParameter(QStringLiteral("@wersja"), Kod > 0 ? QVariant(Wersja_) : QVariant());
+        sp.execProc();
+        kod = sp.parameter(QStringLiteral("@RETURN_VALUE")).toInt();
+
+        if (uwagi != tekstUwag_) {
+            platform::db::StoredProc spu(dmRolvana->ADO);
+            spu.setProcName(QStringLiteral("m_zapisz_uwagi"));
+            spu.setParameter(QStringLiteral("@kz"), KodZmiany);
+            spu.setParameter(QStringLiteral("@kod"), KodUwagi_);
+            spu.setParameter(QStringLiteral("@obiekt"), kod);
+            spu.setParameter(QStringLiteral("@rodzaj"), RodzajUwagOsoby);
+            spu.setParameter(QStringLiteral("@tresc"), uwagi);
+            spu.execProc();
         }
-    }
-    transakcja.commit();
+
+        // A failing correspondence address is reported and leaves the person
+        // saved.
+        adresZapisany = false;
+        if (korespondencja && adresK.maMiejscowosc()) {
+            TAdresKoresp adres = adresK;
+            adres.obiekt = kod;
+            const bool nowy = NowyAdresKoresp_ && !adresKoresp_;
+            try {
+                TransactionGuard punkt(dmRolvana->ADO);
+                if (nowy)
+                    WstawAdresKoresp(dmRolvana->ADO, adres);
+                else
+                    ZmienAdresKoresp(dmRolvana->ADO, adres);
+                punkt.commit();
+                adresZapisany = true;
+            } catch (const platform::db::DbError &e) {
+                ui::messageBox((nowy ? QStringLiteral("Błąd dodawania adresu korespondencyjnego : ")
+                                     : QStringLiteral("Błąd aktualizacji adresu korespondencyjnego : "))
+                                   + e.message(),
+                               QStringLiteral("Błąd"), ui::Icon::Error);
+            }
+        }
+        transakcja.commit();
+    });
 
     Kod = kod;
     WybranyKod = Kod;

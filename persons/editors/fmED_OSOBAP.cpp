@@ -361,38 +361,41 @@ void TfmED_OSOBAP::btZapiszClick()
     const bool zmienioneUwagi = meUwagi->toPlainText() != uwagiWczytane_;
 
     // The entity, its address and its remark are one save.
-    platform::db::TransactionGuard transakcja(dmRolvana->ADO);
-    int ka = 0;
-    if (ku > 0)
-        ka = KodAdresu(ku, edNrDomu->text().trimmed(), edKodP->kod(), KodZmiany);
-    StoredProc *sp = sp_zapisz_osobaP;
-    sp->clearParameters();
-    sp->setParameter(QStringLiteral("@kod"), Kod);
-    sp->setParameter(QStringLiteral("@rodzaj"), rodzaj);
-    sp->setParameter(QStringLiteral("@nazwa"), edNazwa->text().trimmed());
-    sp->setParameter(QStringLiteral("@ka"), ka);
-    sp->setParameter(QStringLiteral("@nrl"), edNrLokalu->text().trimmed());
-    sp->setParameter(QStringLiteral("@regon"), edRegon->text().trimmed());
-    sp->setParameter(QStringLiteral("@nip"), edNIP->text().trimmed());
-    sp->setParameter(QStringLiteral("@rejestr"), rejestr);
-    sp->setParameter(QStringLiteral("@nr_rejestr"), edNrRejestr->text().trimmed());
-    sp->setParameter(QStringLiteral("@sad_rejestr"), sad);
-    sp->setParameter(QStringLiteral("@kz"), KodZmiany);
-    // The version read: an entity another clerk saved meanwhile is refused.
-    sp->setParameter(QStringLiteral("@wersja"), Kod > 0 ? QVariant(Wersja_) : QVariant());
-    sp->execProc();
-    const int zapisany = sp->parameter(QStringLiteral("@RETURN_VALUE")).toInt();
-    if (zmienioneUwagi) {
-        StoredProc *u = sp_zapisz_uwagi;
-        u->clearParameters();
-        u->setParameter(QStringLiteral("@kz"), KodZmiany);
-        u->setParameter(QStringLiteral("@kod"), KodUwagi);
-        u->setParameter(QStringLiteral("@obiekt"), zapisany);
-        u->setParameter(QStringLiteral("@rodzaj"), UWAGI_OSOBY);
-        u->setParameter(QStringLiteral("@tresc"), meUwagi->toPlainText());
-        u->execProc();
-    }
-    transakcja.commit();
+    int zapisany = 0;
+    platform::db::saveTriedTwice(dmRolvana->ADO, [&] {
+        platform::db::TransactionGuard transakcja(dmRolvana->ADO);
+        int ka = 0;
+        if (ku > 0)
+            ka = KodAdresu(ku, edNrDomu->text().trimmed(), edKodP->kod(), KodZmiany);
+        StoredProc *sp = sp_zapisz_osobaP;
+        sp->clearParameters();
+        sp->setParameter(QStringLiteral("@kod"), Kod);
+        sp->setParameter(QStringLiteral("@rodzaj"), rodzaj);
+        sp->setParameter(QStringLiteral("@nazwa"), edNazwa->text().trimmed());
+        sp->setParameter(QStringLiteral("@ka"), ka);
+        sp->setParameter(QStringLiteral("@nrl"), edNrLokalu->text().trimmed());
+        sp->setParameter(QStringLiteral("@regon"), edRegon->text().trimmed());
+        sp->setParameter(QStringLiteral("@nip"), edNIP->text().trimmed());
+        sp->setParameter(QStringLiteral("@rejestr"), rejestr);
+        sp->setParameter(QStringLiteral("@nr_rejestr"), edNrRejestr->text().trimmed());
+        sp->setParameter(QStringLiteral("@sad_rejestr"), sad);
+        sp->setParameter(QStringLiteral("@kz"), KodZmiany);
+        // The version read: an entity another clerk saved meanwhile is refused.
+        sp->setParameter(QStringLiteral("@wersja"), Kod > 0 ? QVariant(Wersja_) : QVariant());
+        sp->execProc();
+        zapisany = sp->parameter(QStringLiteral("@RETURN_VALUE")).toInt();
+        if (zmienioneUwagi) {
+            StoredProc *u = sp_zapisz_uwagi;
+            u->clearParameters();
+            u->setParameter(QStringLiteral("@kz"), KodZmiany);
+            u->setParameter(QStringLiteral("@kod"), KodUwagi);
+            u->setParameter(QStringLiteral("@obiekt"), zapisany);
+            u->setParameter(QStringLiteral("@rodzaj"), UWAGI_OSOBY);
+            u->setParameter(QStringLiteral("@tresc"), meUwagi->toPlainText());
+            u->execProc();
+        }
+        transakcja.commit();
+    });
     // Only a committed entity is the editor's result.
     Kod = zapisany;
     WybranyKod = Kod;
