@@ -47,37 +47,39 @@ Odlaczenie Odlacz(platform::db::Connection *polaczenie, TabelaLinkow tabela, int
 {
     const QString t = nazwaTabeli(tabela);
     const bool zEwid = tabela == TabelaLinkow::Dokumenty;
-    platform::db::TransactionGuard transakcja(polaczenie);
-    platform::db::Query link(polaczenie);
-    link.setSql(QStringLiteral("select kz, %1 as ewid from %2 where kod = :kod for update")
-                    .arg(zEwid ? QStringLiteral("ewid") : QStringLiteral("0"), t));
-    link.setParam(QStringLiteral("kod"), kodLinku);
-    link.open();
-    if (link.isEmpty())
-        throw platform::db::DbError(platform::db::rowChangedMessage());
-    const Odlaczenie odlaczenie = RegulaOdlaczenia(kodZmiany, link.value(QStringLiteral("kz")),
-                                                   link.value(QStringLiteral("ewid")).toInt() != 0);
-    link.close();
+    return platform::db::saveTriedTwice(polaczenie, [&] {
+        platform::db::TransactionGuard transakcja(polaczenie);
+        platform::db::Query link(polaczenie);
+        link.setSql(QStringLiteral("select kz, %1 as ewid from %2 where kod = :kod for update")
+                        .arg(zEwid ? QStringLiteral("ewid") : QStringLiteral("0"), t));
+        link.setParam(QStringLiteral("kod"), kodLinku);
+        link.open();
+        if (link.isEmpty())
+            throw platform::db::DbError(platform::db::rowChangedMessage());
+        const Odlaczenie odlaczenie = RegulaOdlaczenia(kodZmiany, link.value(QStringLiteral("kz")),
+                                                       link.value(QStringLiteral("ewid")).toInt() != 0);
+        link.close();
 
-    platform::db::Query zapis(polaczenie);
-    switch (odlaczenie) {
-    case Odlaczenie::Zabronione:
-    case Odlaczenie::Brak:
+        platform::db::Query zapis(polaczenie);
+        switch (odlaczenie) {
+        case Odlaczenie::Zabronione:
+        case Odlaczenie::Brak:
+            return odlaczenie;
+        case Odlaczenie::Zamknij:
+            zapis.setSql(QStringLiteral("update %1 set kz = :kz, datax = getdate(), ktox = session_user "
+                                        "where kod = :kod")
+                             .arg(t));
+            zapis.setParam(QStringLiteral("kz"), kodZmiany > 0 ? kodZmiany : 1);
+            break;
+        case Odlaczenie::Usun:
+            zapis.setSql(QStringLiteral("delete from %1 where kod = :kod").arg(t));
+            break;
+        }
+        zapis.setParam(QStringLiteral("kod"), kodLinku);
+        zapis.execSql();
+        transakcja.commit();
         return odlaczenie;
-    case Odlaczenie::Zamknij:
-        zapis.setSql(QStringLiteral("update %1 set kz = :kz, datax = getdate(), ktox = session_user "
-                                    "where kod = :kod")
-                         .arg(t));
-        zapis.setParam(QStringLiteral("kz"), kodZmiany > 0 ? kodZmiany : 1);
-        break;
-    case Odlaczenie::Usun:
-        zapis.setSql(QStringLiteral("delete from %1 where kod = :kod").arg(t));
-        break;
-    }
-    zapis.setParam(QStringLiteral("kod"), kodLinku);
-    zapis.execSql();
-    transakcja.commit();
-    return odlaczenie;
+    });
 }
 
 } // namespace odlaczanie_linkow

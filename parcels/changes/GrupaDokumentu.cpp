@@ -71,14 +71,16 @@ int GrupaDokumentu::PolaczWybrany(platform::db::Connection *polaczenie, int rodz
     WybranyKod = 0;
     if (wybrany <= 0 || obiekt <= 0)
         return 0;
-    platform::db::TransactionGuard transakcja(polaczenie);
-    Query jest(polaczenie);
-    jest.setSql(QStringLiteral("select 1 from M_DOKUMENT_OBIEKT where obiekt_rodzaj = :rodzaj "
-                               "and obiekt = :obiekt and kz is null limit 1 for update"));
-    jest.setParam(QStringLiteral("rodzaj"), rodzajObiektu);
-    jest.setParam(QStringLiteral("obiekt"), obiekt);
-    jest.open();
-    const bool polaczony = jest.isEmpty() && PolaczDokument(polaczenie, rodzajObiektu, obiekt, wybrany, KodZmiany);
-    transakcja.commit();
-    return polaczony ? wybrany : 0;
+    return platform::db::saveTriedTwice(polaczenie, [&] {
+        platform::db::TransactionGuard transakcja(polaczenie);
+        Query jest(polaczenie);
+        jest.setSql(QStringLiteral("select 1 from M_DOKUMENT_OBIEKT where obiekt_rodzaj = :rodzaj "
+                                   "and obiekt = :obiekt and kz is null limit 1 for update"));
+        jest.setParam(QStringLiteral("rodzaj"), rodzajObiektu);
+        jest.setParam(QStringLiteral("obiekt"), obiekt);
+        jest.open();
+        const bool polaczony = jest.isEmpty() && PolaczDokument(polaczenie, rodzajObiektu, obiekt, wybrany, KodZmiany);
+        transakcja.commit();
+        return polaczony ? wybrany : 0;
+    });
 }

@@ -79,41 +79,43 @@ Czynnosc UsunWiersz(platform::db::Connection *polaczenie, const QString &tabela,
 {
     const QString t = identyfikator(tabela);
     const QString k = identyfikator(kolumnaKlucza);
-    platform::db::TransactionGuard transakcja(polaczenie);
-    platform::db::Query wiersz(polaczenie);
-    wiersz.setSql(QStringLiteral("select kz, kz1 from %1 where %2 = :klucz for update").arg(t, k));
-    wiersz.setParam(QStringLiteral("klucz"), klucz);
-    wiersz.open();
-    if (wiersz.isEmpty())
-        throw DbError(platform::db::rowChangedMessage());
-    const Czynnosc czynnosc = RegulaUsuwania(kodZmiany, wiersz.value(QStringLiteral("kz")),
-                                             wiersz.value(QStringLiteral("kz1")), poza);
-    wiersz.close();
+    return platform::db::saveTriedTwice(polaczenie, [&] {
+        platform::db::TransactionGuard transakcja(polaczenie);
+        platform::db::Query wiersz(polaczenie);
+        wiersz.setSql(QStringLiteral("select kz, kz1 from %1 where %2 = :klucz for update").arg(t, k));
+        wiersz.setParam(QStringLiteral("klucz"), klucz);
+        wiersz.open();
+        if (wiersz.isEmpty())
+            throw DbError(platform::db::rowChangedMessage());
+        const Czynnosc czynnosc = RegulaUsuwania(kodZmiany, wiersz.value(QStringLiteral("kz")),
+                                                 wiersz.value(QStringLiteral("kz1")), poza);
+        wiersz.close();
 
-    platform::db::Query zapis(polaczenie);
-    switch (czynnosc) {
-    case Czynnosc::Brak:
+        platform::db::Query zapis(polaczenie);
+        switch (czynnosc) {
+        case Czynnosc::Brak:
+            return czynnosc;
+        case Czynnosc::Usun:
+            zapis.setSql(QStringLiteral("delete from %1 where %2 = :klucz").arg(t, k));
+            break;
+        case Czynnosc::Zamknij:
+        case Czynnosc::Otworz:
+            // Closing or reopening inside a change modifies the row (rule 3): kz2.
+            zapis.setSql(QStringLiteral("update %1 set kz = :kz, kz2 = coalesce(:kz2, kz2), "
+                                        "datax = getdate(), ktox = session_user where %2 = :klucz")
+                             .arg(t, k));
+            zapis.setParam(QStringLiteral("kz"), czynnosc == Czynnosc::Otworz
+                                                     ? QVariant(QMetaType(QMetaType::Int))
+                                                     : QVariant(kodZmiany > 0 ? kodZmiany : 1));
+            zapis.setParam(QStringLiteral("kz2"), kodZmiany > 0 ? QVariant(kodZmiany)
+                                                                : QVariant(QMetaType(QMetaType::Int)));
+            break;
+        }
+        zapis.setParam(QStringLiteral("klucz"), klucz);
+        zapis.execSql();
+        transakcja.commit();
         return czynnosc;
-    case Czynnosc::Usun:
-        zapis.setSql(QStringLiteral("delete from %1 where %2 = :klucz").arg(t, k));
-        break;
-    case Czynnosc::Zamknij:
-    case Czynnosc::Otworz:
-        // Closing or reopening inside a change modifies the row (rule 3): kz2.
-        zapis.setSql(QStringLiteral("update %1 set kz = :kz, kz2 = coalesce(:kz2, kz2), "
-                                    "datax = getdate(), ktox = session_user where %2 = :klucz")
-                         .arg(t, k));
-        zapis.setParam(QStringLiteral("kz"), czynnosc == Czynnosc::Otworz
-                                                 ? QVariant(QMetaType(QMetaType::Int))
-                                                 : QVariant(kodZmiany > 0 ? kodZmiany : 1));
-        zapis.setParam(QStringLiteral("kz2"), kodZmiany > 0 ? QVariant(kodZmiany)
-                                                            : QVariant(QMetaType(QMetaType::Int)));
-        break;
-    }
-    zapis.setParam(QStringLiteral("klucz"), klucz);
-    zapis.execSql();
-    transakcja.commit();
-    return czynnosc;
+    });
 }
 
 QString Znacznik(int skad, const QVariant &kz, bool usun)

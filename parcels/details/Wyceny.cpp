@@ -60,26 +60,28 @@ bool WartoscZWyceny(const QVariant &wartoscDzialki, const QVariant &rodzajWartos
 
 bool UsunWycene(platform::db::Connection *polaczenie, int kod, bool wyczyscWartosc)
 {
-    platform::db::TransactionGuard transakcja(polaczenie);
-    bool wyczyszczona = false;
-    Query zapis(polaczenie);
-    if (wyczyscWartosc) {
-        // The parcel's value as stored, compared with the valuation's own.
-        zapis.setSql(QStringLiteral(
-            "update M_DZIALKA d set wartosc = null, wartosc_rodzaj = null, data_wyceny = null "
-            "from M_WYCENA w "
-            "where w.kod = :kod and w.rodzaj_obiekt = 1 and d.kod = w.obiekt "
-            "and d.wartosc = w.wartosc and d.data_wyceny = w.data "
-            "and d.wartosc_rodzaj = case w.wycena when 1 then 1 when 0 then 2 end"));
+    return platform::db::saveTriedTwice(polaczenie, [&] {
+        platform::db::TransactionGuard transakcja(polaczenie);
+        bool wyczyszczona = false;
+        Query zapis(polaczenie);
+        if (wyczyscWartosc) {
+            // The parcel's value as stored, compared with the valuation's own.
+            zapis.setSql(QStringLiteral(
+                "update M_DZIALKA d set wartosc = null, wartosc_rodzaj = null, data_wyceny = null "
+                "from M_WYCENA w "
+                "where w.kod = :kod and w.rodzaj_obiekt = 1 and d.kod = w.obiekt "
+                "and d.wartosc = w.wartosc and d.data_wyceny = w.data "
+                "and d.wartosc_rodzaj = case w.wycena when 1 then 1 when 0 then 2 end"));
+            zapis.setParam(QStringLiteral("kod"), kod);
+            wyczyszczona = zapis.execSql() > 0;
+        }
+        zapis.setSql(QStringLiteral("delete from M_WYCENA where kod = :kod and wycena <> 3"));
         zapis.setParam(QStringLiteral("kod"), kod);
-        wyczyszczona = zapis.execSql() > 0;
-    }
-    zapis.setSql(QStringLiteral("delete from M_WYCENA where kod = :kod and wycena <> 3"));
-    zapis.setParam(QStringLiteral("kod"), kod);
-    if (zapis.execSql() == 0)
-        throw platform::db::DbError(platform::db::rowChangedMessage());
-    transakcja.commit();
-    return wyczyszczona;
+        if (zapis.execSql() == 0)
+            throw platform::db::DbError(platform::db::rowChangedMessage());
+        transakcja.commit();
+        return wyczyszczona;
+    });
 }
 
 void UzgodnijDokumentWyceny(platform::db::Connection *polaczenie, int kod)

@@ -56,40 +56,42 @@ Usuniecie Usun(platform::db::Connection *polaczenie, Rekord rekord, int kodRekor
                const QVariant &kzWidziany, int kodZmiany)
 {
     const Tabela t = tabela(rekord);
-    platform::db::TransactionGuard transakcja(polaczenie);
-    Query link(polaczenie);
-    link.setSql(QStringLiteral("select kz, kz1 from %1 where kod = :kod and %2 = :rekord for update")
-                    .arg(t.nazwa, t.kolumna));
-    link.setParam(QStringLiteral("kod"), kodLinku);
-    link.setParam(QStringLiteral("rekord"), kodRekordu);
-    link.open();
-    if (link.isEmpty())
-        throw platform::db::DbError(platform::db::rowChangedMessage());
-    const QVariant kz = link.value(QStringLiteral("kz"));
-    const QVariant kz1 = link.value(QStringLiteral("kz1"));
-    link.close();
-    if (biezacy(kz) != biezacy(kzWidziany) || (!biezacy(kz) && kz.toInt() != kzWidziany.toInt()))
-        throw platform::db::DbError(platform::db::rowChangedMessage());
+    return platform::db::saveTriedTwice(polaczenie, [&] {
+        platform::db::TransactionGuard transakcja(polaczenie);
+        Query link(polaczenie);
+        link.setSql(QStringLiteral("select kz, kz1 from %1 where kod = :kod and %2 = :rekord for update")
+                        .arg(t.nazwa, t.kolumna));
+        link.setParam(QStringLiteral("kod"), kodLinku);
+        link.setParam(QStringLiteral("rekord"), kodRekordu);
+        link.open();
+        if (link.isEmpty())
+            throw platform::db::DbError(platform::db::rowChangedMessage());
+        const QVariant kz = link.value(QStringLiteral("kz"));
+        const QVariant kz1 = link.value(QStringLiteral("kz1"));
+        link.close();
+        if (biezacy(kz) != biezacy(kzWidziany) || (!biezacy(kz) && kz.toInt() != kzWidziany.toInt()))
+            throw platform::db::DbError(platform::db::rowChangedMessage());
 
-    const Usuniecie usuniecie = RegulaUsuniecia(kodZmiany, kz, kz1);
-    Query zapis(polaczenie);
-    switch (usuniecie) {
-    case Usuniecie::Brak:
+        const Usuniecie usuniecie = RegulaUsuniecia(kodZmiany, kz, kz1);
+        Query zapis(polaczenie);
+        switch (usuniecie) {
+        case Usuniecie::Brak:
+            return usuniecie;
+        case Usuniecie::Zamkniety:
+            zapis.setSql(QStringLiteral("update %1 set kz = :kz, datax = getdate(), ktox = session_user "
+                                        "where kod = :kod")
+                             .arg(t.nazwa));
+            zapis.setParam(QStringLiteral("kz"), kodZmiany > 0 ? kodZmiany : 1);
+            break;
+        case Usuniecie::Usuniety:
+            zapis.setSql(QStringLiteral("delete from %1 where kod = :kod").arg(t.nazwa));
+            break;
+        }
+        zapis.setParam(QStringLiteral("kod"), kodLinku);
+        zapis.execSql();
+        transakcja.commit();
         return usuniecie;
-    case Usuniecie::Zamkniety:
-        zapis.setSql(QStringLiteral("update %1 set kz = :kz, datax = getdate(), ktox = session_user "
-                                    "where kod = :kod")
-                         .arg(t.nazwa));
-        zapis.setParam(QStringLiteral("kz"), kodZmiany > 0 ? kodZmiany : 1);
-        break;
-    case Usuniecie::Usuniety:
-        zapis.setSql(QStringLiteral("delete from %1 where kod = :kod").arg(t.nazwa));
-        break;
-    }
-    zapis.setParam(QStringLiteral("kod"), kodLinku);
-    zapis.execSql();
-    transakcja.commit();
-    return usuniecie;
+    });
 }
 
 } // namespace linki_rekordow
