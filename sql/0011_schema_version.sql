@@ -9,3 +9,16 @@ create table if not exists public.wersja_schematu (
   wersja integer not null check (wersja >= 0)
 );
 select public.db_table_right('wersja_schematu', 'brak');
+
+-- The steps of sql/upgrade/ this database went through in place (an upgrade,
+-- scripts/db-create NAME --upgrade): each once, with the checksum of its
+-- files, when and by whom; a step changed after it ran here is refused. A
+-- database made from sql/ went through none: it was made as they leave it.
+create table if not exists public.historia_aktualizacji (
+  krok  integer primary key check (krok > 0),
+  plik  text not null,
+  suma  text not null,
+  kiedy timestamptz not null default pg_catalog.now(),
+  kto   text not null default session_user
+);
+select public.db_table_right('historia_aktualizacji', 'brak');

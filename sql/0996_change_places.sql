@@ -110,9 +110,9 @@ begin
              where a.attrelid = c.oid and a.attname in ('kod', 'kz', 'kz1', 'kz2') and not a.attisdropped) = 4
   loop
     select pg_catalog.string_agg(pg_catalog.quote_literal(k), ', '),
-           pg_catalog.format('row(%s) is distinct from row(%s)',
-                             pg_catalog.string_agg('old.' || pg_catalog.quote_ident(k), ', '),
-                             pg_catalog.string_agg('new.' || pg_catalog.quote_ident(k), ', '))
+           -- One flat "or" (not row() is distinct from row(), which the server
+           -- keeps nested): the condition reads back the same after a dump.
+           pg_catalog.string_agg(pg_catalog.format('old.%1$I is distinct from new.%1$I', k), ' or ')
       into argumenty, rozne
       from pg_catalog.unnest(t.kolumny) k;
     execute pg_catalog.format('create or replace trigger %I before insert on %s for each row when (new.kz is null) '

@@ -175,7 +175,7 @@ public:
     {
         QProcess p;
         p.start(QStringLiteral(ROLVANA_SOURCE_DIR "/scripts/db-create"),
-                {databaseName(), "--volume", "4000"});
+                {databaseName(), "--replace", "--volume", "4000"});
         if (!p.waitForFinished(300000) || p.exitCode() != 0)
             throw std::runtime_error(p.readAllStandardError().toStdString());
     }

@@ -17,7 +17,7 @@ made=t_scripts_made
 shared_admin t_scripts_admin t_scripts_admin_db "$operator" "$stranger" "$made"
 echo "create role $stranger login password :'pw'" | su_psql -v pw="$pw"
 
-create() { as_admin "$root/scripts/db-create" "$db" || fail "db-create as $admin"; }
+create() { as_admin "$root/scripts/db-create" "$db" --replace || fail "db-create as $admin"; }
 
 create
 # A template left from older sql/ is rebuilt and replaced.

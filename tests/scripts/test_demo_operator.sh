@@ -16,7 +16,7 @@ cleanup() {
 fail() { echo "FAIL: $*" >&2; exit 1; }
 trap cleanup EXIT
 
-out=$("$root/scripts/db-create" "$db" --demo) || fail "db-create --demo"
+out=$("$root/scripts/db-create" "$db" --replace --demo) || fail "db-create --demo"
 pw=$(sed -n 's/.*hasło //p' <<<"$out")
 [ -n "$pw" ] || fail "no demo password printed"
 rights() { PGUSER=demo PGPASSWORD=$pw psql -X -tA -d "$db" -c "select return_value from M_uprawnienia()"; }

@@ -306,7 +306,7 @@ public:
     static void prepareDatabase()
     {
         QString err;
-        if (dbCreate({databaseName(), "--volume", "6000"}, &err) != 0)
+        if (dbCreate({databaseName(), "--replace", "--volume", "6000"}, &err) != 0)
             throw std::runtime_error(err.toStdString());
     }
 };
@@ -338,7 +338,7 @@ TEST_F(VolumeRegister, aDemoDatabaseTakesVolumeBesideItsOwnRegister)
 {
     const QString name = "t_sql_register_vol_demo";
     QString err;
-    ASSERT_EQ(dbCreate({name, "--demo", "--volume", "2000"}, &err), 0) << err.toStdString();
+    ASSERT_EQ(dbCreate({name, "--replace", "--demo", "--volume", "2000"}, &err), 0) << err.toStdString();
     Connection both;
     ConnectionParams params = admin();
     params.database = name;

@@ -83,7 +83,8 @@ platform::db::ConnectionParams createDatabase(const QString &name, bool demo, co
         runScript("tests/upgrade/restore-fixture", {from, name.toLower()});
         runScript("scripts/db-create", {name, "--upgrade"});
     } else {
-        QStringList args{name};
+        // The suite's database is made anew each run.
+        QStringList args{name, "--replace"};
         if (demo)
             args << "--demo";
         runScript("scripts/db-create", args);

@@ -5,9 +5,10 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # The schema of a database, as tests/upgrade/schema.sql describes it.
 describe() { psql -X -q -v ON_ERROR_STOP=1 -d "$1" -f "$root/tests/upgrade/schema.sql"; }
 
-# Its rows (the office's: not those the template makes), sequences included.
+# Its rows (the office's: not those the template makes, nor the record of
+# the upgrades it went through), sequences included.
 rows_of() {
-  local x=() t
+  local x=(-T public.historia_aktualizacji) t
   while read -r t; do [[ $t =~ ^[a-z_]+\.[a-z_0-9]+$ ]] && x+=(-T "$t"); done < "$root/sql/upgrade/template_tables"
   pg_dump --data-only --no-owner --no-privileges -N serwer "${x[@]}" "$1" | grep -v '^--\|^$\|^\\\(un\)\?restrict '
 }

@@ -1,7 +1,8 @@
 -- What a database's schema is, one sorted line per fact, with the
 -- database's own role names (NAME_dostep, NAME_wlasciciel, ...) written
 -- as DB_..., so that two databases' descriptions compare with diff: the
--- tables and their columns, constraints, indexes, views, sequences,
+-- tables and their columns (not their order: an upgrade in place adds a
+-- column at the end of its table), constraints, indexes, views, sequences,
 -- functions with their bodies and settings, triggers (and whether they
 -- fire), row security and its policies, owners and grants, and the rows
 -- the schema itself keeps.
@@ -25,8 +26,6 @@ facts(f) as (
                 coalesce(' default ' || pg_get_expr(d.adbin, d.adrelid), ''),
                 case when a.attidentity <> '' then ' identity ' || a.attidentity::text else '' end,
                 case when a.attgenerated <> '' then ' generated' else '' end)
-       || ' #' || (select count(*) from pg_attribute b
-                    where b.attrelid = a.attrelid and b.attnum > 0 and not b.attisdropped and b.attnum <= a.attnum)
     from pg_attribute a join pg_class c on c.oid = a.attrelid join s on s.oid = c.relnamespace
     left join pg_attrdef d on d.adrelid = a.attrelid and d.adnum = a.attnum
    where a.attnum > 0 and not a.attisdropped and c.relkind in ('r', 'p', 'v', 'm', 'f', 'c')

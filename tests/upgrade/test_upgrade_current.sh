@@ -27,8 +27,8 @@ cur=$(current_version) prev=$(( $(current_version) - 1 )) last=$(last_step)
 next=$(printf '%04d' $((cur + 1)))
 upgrade() { "$root/scripts/db-create" "$db" --upgrade "$@"; }
 
-"$root/scripts/db-create" "$db" --volume 40 >/dev/null
-"$root/scripts/db-create" "$fresh" >/dev/null
+"$root/scripts/db-create" "$db" --replace --volume 40 >/dev/null
+"$root/scripts/db-create" "$fresh" --replace >/dev/null
 echo "select db_create_operator('$op', '$pw', array['m_zmiana'])" | su_psql -d "$db" >/dev/null
 su_psql -d "$db" -c "update public.wersja_schematu set wersja = $prev"
 rows_of "$db" > "$work/rows"
@@ -94,5 +94,5 @@ if out=$(upgrade 2>&1); then fail "a newer database upgraded"; fi
 [[ $out == *"nowszą niż ten program"* ]] || fail "newer: $out"
 su_psql -c "create database $other" >/dev/null
 if out=$("$root/scripts/db-create" "$other" --upgrade 2>&1); then fail "an unknown database upgraded"; fi
-[[ $out == *"Nie rozpoznano wersji schematu"* ]] || fail "unknown: $out"
+[[ $out == *"nie jest bazą rejestru"* ]] || fail "unknown: $out"
 echo ok

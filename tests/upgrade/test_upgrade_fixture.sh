@@ -30,7 +30,7 @@ as() { local who=$1; shift; PGUSER=${db}_$who PGPASSWORD=$password psql -X -q -t
 q() { psql -X -q -tA -v ON_ERROR_STOP=1 -d "$db" -c "$1"; }
 
 "$up/restore-fixture" "$ver" "$db" >/dev/null
-"$root/scripts/db-create" "$fresh" >/dev/null
+"$root/scripts/db-create" "$fresh" --replace >/dev/null
 
 out=$("$root/scripts/db-create" "$db" --upgrade) || fail "upgrade: $out"
 [[ $out == *"wersję schematu $(current_version) (miała "* ]] || fail "upgrade said: $out"
