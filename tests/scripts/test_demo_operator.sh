@@ -11,6 +11,10 @@ db=t_scripts_demo_operator
 tmp=$(mktemp -d)
 cleanup() {
   psql -X -q -d postgres -c "drop database if exists $db with (force)" >/dev/null 2>&1 || true
+  # Its roles too: a later run makes them anew (it takes no role with members).
+  for r in dostep m_adm m_przeglad m_slowniki m_wydruk m_zmiana wlasciciel; do
+    psql -X -q -d postgres -c "drop role if exists ${db}_$r" >/dev/null 2>&1 || true
+  done
   rm -rf "$tmp"
 }
 fail() { echo "FAIL: $*" >&2; exit 1; }
