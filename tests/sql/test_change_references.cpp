@@ -263,4 +263,152 @@ TEST_F(ChangeReferences, AWriteReferringToItsRowRacesTheAbandonmentSafely)
         }
 }
 
+// A person's correspondence address, written by the program holding the
+// change, goes with it: the changed one comes back, a new person's goes with
+// him and refuses nothing. Meanwhile another clerk, his transaction open,
+// neither writes nor locks it.
+TEST_F(ChangeReferences, ACorrespondenceAddressGoesWithTheChange)
+{
+    auto a = connect(clerk("zr_urzednik_a"));
+    auto b = connect(clerk("zr_urzednik_b"));
+    const int q = intOf(owner, "select min(obiekt) from M_ADRES_KORESP where rodzaj_obiekt = 1");
+    const QString przed = valueOf(owner, QString("select nrd from M_ADRES_KORESP where obiekt = %1").arg(q)).toString();
+    const int kz = intOf(*a, "insert into M_ZMIANA (stan, opis) values (1, 'adresy') returning kod");
+    exec(*a, QString("select M_trzymaj_zmiane(%1)").arg(kz));
+    const int p = intOf(*a, QString("select M_zapisz_osobaF(%1, 0, 1, 'Adresowy', 'Jan')").arg(kz));
+    exec(*a, QString("insert into M_ADRES_KORESP (obiekt, rodzaj_obiekt, km, nrd) select %1, 1, km, '7' "
+                     "from M_ADRES_KORESP where obiekt = %2").arg(p).arg(q));
+    exec(*a, QString("update M_ADRES_KORESP set nrd = '99' where obiekt = %1").arg(q));
+
+    b->beginTrans();
+    for (const QString &sql : {QString("update M_ADRES_KORESP set nrd = '98' where obiekt = %1").arg(q),
+                               QString("select 1 from M_ADRES_KORESP where obiekt = %1 for update").arg(q)}) {
+        const QString blad = errorOf(*b, sql);
+        EXPECT_TRUE(blad.startsWith("Wiersze należą do otwartej zmiany: adres korespondencyjny ")
+                    && blad.contains(QString("zmiana %1 operatora zr_urzednik_a").arg(kz)))
+            << sql.toStdString() << " -> " << blad.toStdString();
+        b->rollbackTrans();
+        b->beginTrans();
+    }
+    EXPECT_EQ(errorOf(*a, QString("select M_porzuc_zmiane(%1)").arg(kz)).toStdString(), "");
+    b->rollbackTrans();
+    EXPECT_EQ(valueOf(owner, QString("select nrd from M_ADRES_KORESP where obiekt = %1").arg(q)).toString(), przed);
+    EXPECT_EQ(intOf(owner, QString("select count(*) from M_ADRES_KORESP where obiekt = %1").arg(p)), 0);
+}
+
+// Rows of an open change in tables with only some stamps or none (an
+// address, a land-use group, an instalment): another clerk's lock, in his
+// open transaction, is refused at once in Polish naming the row, and the
+// abandonment does not wait for him.
+TEST_F(ChangeReferences, AnotherClerksLockOnAPartlyStampedRowIsRefusedAtOnce)
+{
+    auto a = connect(clerk("zr_urzednik_a"));
+    const int kz = intOf(*a, "insert into M_ZMIANA (stan, opis) values (1, 'blokady') returning kod");
+    exec(*a, QString("select M_trzymaj_zmiane(%1)").arg(kz));
+    const int adres = intOf(*a, QString("select M_kod_adresu((select min(kod) from M_ULICA), '977', '00-977', %1)").arg(kz));
+    const int rgr = intOf(owner, "select max(kod) from M_SLOWNIK_RGR");
+    exec(*a, QString("update M_SLOWNIK_RGR set wartosc = coalesce(wartosc, 0) + 1, kz2 = %1 where kod = %2").arg(kz).arg(rgr));
+    const int rata = intOf(owner, "select min(kod) from M_RATY");
+    exec(*a, QString("update M_RATY set kwota_brutto = kwota_brutto + 1 where kod = %1").arg(rata));
+    const struct {
+        const char *tabela;
+        int kod;
+        const char *nazwa; // how the refusal begins to name it
+    } cases[] = {
+        {"M_ADRES", adres, "adres "},
+        {"M_SLOWNIK_RGR", rgr, "grupa użytkowa w słowniku "},
+        {"M_RATY", rata, "rata za rok "},
+    };
+    for (const char *mode : {"for update", "for share", "for key share"})
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.tabela) + " " + mode);
+            clerkmodel::Session b(clerk("zr_urzednik_b"));
+            ASSERT_TRUE(b.run("begin").ok);
+            const auto r = b.run(QString("select kod from %1 where kod = %2 %3").arg(c.tabela).arg(c.kod).arg(mode)
+                                     .toStdString());
+            EXPECT_FALSE(r.ok);
+            EXPECT_EQ(r.message.rfind(std::string("Wiersze należą do otwartej zmiany: ") + c.nazwa, 0), 0u) << r.message;
+            EXPECT_EQ(r.message.find(" nr "), std::string::npos) << r.message;
+        }
+    // B holds his transaction open over none of them: the abandonment is not held up.
+    clerkmodel::Session b(clerk("zr_urzednik_b"));
+    ASSERT_TRUE(b.run("begin").ok);
+    ASSERT_TRUE(b.run("select count(*) from M_RATY").ok);
+    clerkmodel::Session porzucenie(clerk("zr_urzednik_a"));
+    exec(*a, QString("select M_trzymaj_zmiane(%1, false)").arg(kz));
+    porzucenie.send("select M_porzuc_zmiane(" + std::to_string(kz) + ")");
+    EXPECT_TRUE(porzucenie.ready(5000));
+    EXPECT_TRUE(porzucenie.take().ok);
+    b.run("rollback");
+}
+
+// Every row of every table a change reaches is named as a clerk knows it:
+// by its kind and what it is called, never by a key or a column's name.
+TEST_F(ChangeReferences, EveryRowIsNamedAsAClerkKnowsIt)
+{
+    const QStringList tabele = valueOf(owner, "select string_agg(nazwa, ',' order by nazwa) from ("
+                                              "select nazwa from zmiana_tabele_stemplowane() where klucz = 'kod' union "
+                                              "select nazwa from zmiana_tabele_sesji()) t")
+                                   .toString()
+                                   .split(',');
+    EXPECT_GE(tabele.size(), 25);
+    for (const QString &t : tabele) {
+        SCOPED_TRACE(t.toStdString());
+        // Its first rows, set-based: named by their kind and what they are
+        // called; neither " nr <key>" nor a column name of the table.
+        const QString zle = valueOf(owner, QString(R"(
+select string_agg(x.opis, ' | ')
+  from (select opis_wiersza('%1', to_jsonb(r)) as opis, (to_jsonb(r) ->> 'kod') as kod
+          from public.%1 r order by r.kod limit 5) x
+ where x.opis is null or x.opis like 'wiersz rejestru%' or x.opis ~ (' nr ' || x.kod || '\M')
+    or exists (select 1 from pg_attribute a
+                where a.attrelid = 'public.%1'::regclass and a.attnum > 0 and not a.attisdropped
+                  and (a.attname ~ '_' or a.attname ~ '^k') and x.opis ~* ('\m' || a.attname || '\M')))")
+                                                   .arg(t))
+                                .toString();
+        EXPECT_EQ(zle.toStdString(), "");
+    }
+}
+
+// The rows the issue's clerks met, as they know them.
+TEST_F(ChangeReferences, TheRowsNamedByTheirKeysBeforeAreNamedAsKnown)
+{
+    const struct {
+        const char *sql;
+        const char *opis;
+    } cases[] = {
+        {"select opis_wiersza('m_umowa', to_jsonb(r)) from m_umowa r where sygnatura = 'GN.6845.3.2024'",
+         "umowa GN.6845.3.2024"},
+        {"select opis_wiersza('m_dokument', to_jsonb(r)) from m_dokument r where sygnatura = 'Rep. A 1204/1994'",
+         "dokument Rep. A 1204/1994"},
+        {"select opis_wiersza('m_plan', to_jsonb(r)) from m_plan r where symbol = 'MN' order by kod limit 1",
+         "wpis planu zagospodarowania MN (jednostka "},
+        {"select opis_wiersza('m_dzialka', to_jsonb(r)) from m_dzialka r where arkusz is not null and numer <> '' "
+         "order by kod limit 1",
+         "działka "},
+        {"select opis_wiersza('m_raty', to_jsonb(r)) from m_raty r order by kod limit 1", "rata za rok "},
+        {"select opis_wiersza('m_adres', to_jsonb(r)) from m_adres r join m_ulica u on u.kod = r.ku "
+         "where u.nazwa = 'Polna' order by r.kod limit 1",
+         "adres ul. Polna "},
+    };
+    for (const auto &c : cases) {
+        const QString opis = valueOf(owner, c.sql).toString();
+        EXPECT_TRUE(opis.startsWith(QString::fromUtf8(c.opis))) << c.sql << " -> " << opis.toStdString();
+    }
+    // A parcel with its sheet and unit.
+    const QString dzialka = valueOf(owner, "select opis_dzialki(kod) || '|' || numer || '.' || arkusz from m_dzialka "
+                                           "where arkusz is not null and numer <> '' order by kod limit 1")
+                                .toString();
+    const QStringList czesci = dzialka.split('|');
+    ASSERT_EQ(czesci.size(), 2);
+    EXPECT_TRUE(czesci[0].startsWith(czesci[1] + " (obręb ") && czesci[0].contains(", jednostka "))
+        << dzialka.toStdString();
+    // A land-use group still used is not deleted, in Polish.
+    auto s = connect(clerk("zr_urzednik_a"));
+    const QString blad = errorOf(*s, "delete from M_SLOWNIK_RGR where kod = (select min(krgr) from M_DZ_RGR)");
+    EXPECT_TRUE(blad.startsWith("Grupy użytkowej ") && blad.contains("nie można usunąć: jest używana (grupa użytkowa "
+                                                                      "działki "))
+        << blad.toStdString();
+}
+
 } // namespace
