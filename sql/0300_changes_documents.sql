@@ -317,6 +317,18 @@ begin
         using v_kz, coalesce(dodane, '{}');
     end loop;
 
+    -- Every member row of the marriages it made or changed: a marriage's
+    -- save still in flight on one of them is waited for, so that the pair
+    -- it saved is among the pairs whose locks go below when no marriage has
+    -- them any more.
+    perform 1 from public.M_GRUPA g
+     where g.kgr in (select g2.kgr from public.M_GRUPA g2 where g2.kz1 = v_kz
+                     union select g2.kgr from public.M_GRUPA g2
+                            where g2.kod = any (array(select b.kod from public.zmiana_stemple b
+                                                       where b.zmiana = v_kz and b.tabela = 'm_grupa')))
+     order by g.kod
+       for update of g;
+
     -- Rows of tables without change stamps that refer to them, but those
     -- the change wrote itself: refused, naming every one of them.
     for t in select * from jsonb_to_recordset(coalesce(tabele, '[]')) as x(nazwa text, kz1 boolean, klucz text, odmowy jsonb)

@@ -232,7 +232,9 @@ begin
   for k1, k2 in delete from public.zmiana_trzymana t
                  where t.pid = pg_catalog.pg_backend_pid() and t.zmiana <> v_zmiana
                 returning t.klucz1, t.klucz2 loop
-    perform pg_catalog.pg_advisory_unlock(k1, k2);
+    if public.blokada_sesji_trzymana(pg_catalog.pg_backend_pid(), k1, k2) then
+      perform pg_catalog.pg_advisory_unlock(k1, k2);
+    end if;
   end loop;
   select b.klucz1, b.klucz2 into k1, k2 from public.blokada_sesji_wez() b;
   insert into public.zmiana_trzymana (zmiana, pid, klucz1, klucz2)
