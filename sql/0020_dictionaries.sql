@@ -120,19 +120,38 @@ begin
   -- The address handed out is held (key share) until this transaction
   -- ends: abandoning the change that made it waits for the save that asked
   -- for it and then finds it in use; one abandoned first is not handed out.
-  select a.kod into return_value
-    from public.M_ADRES a
-   where a.ku = v_ku and a.kz is null
-     and upper(nullif(btrim(a.nrd), '')) is not distinct from upper(v_nrd)
-     and upper(nullif(btrim(a.kod_p), '')) is not distinct from upper(v_kodp)
-   order by a.kod
-   limit 1
-     for key share of a;
+  -- (Through the owner's rights: an address an open change made is locked
+  -- by nobody else, but this hold is the foreign key's own.)
+  loop
+    select a.kod into return_value
+      from public.M_ADRES a
+     where a.ku = v_ku and a.kz is null
+       and upper(nullif(btrim(a.nrd), '')) is not distinct from upper(v_nrd)
+       and upper(nullif(btrim(a.kod_p), '')) is not distinct from upper(v_kodp)
+     order by a.kod
+     limit 1;
+    exit when return_value is null or public.adres_zatrzymaj(return_value, v_ku, v_nrd, v_kodp);
+  end loop;
   if return_value is null then
     insert into public.M_ADRES (ku, nrd, kod_p, kz1) values (v_ku, v_nrd, v_kodp, v_kz1)
       returning kod into return_value;
   end if;
 end $$;
+
+-- Holds address kod (key share) until the transaction ends, as a foreign
+-- key's check of a row referring to it would: true while it is still the
+-- current address of street ku, number nrd and postal code kodp.
+create or replace function public.adres_zatrzymaj(kod integer, ku integer, nrd varchar, kodp varchar) returns boolean
+  language plpgsql security definer set search_path = public, pg_temp as $$
+begin
+  perform 1 from public.M_ADRES a
+   where a.kod = adres_zatrzymaj.kod and a.ku = adres_zatrzymaj.ku and a.kz is null
+     and upper(nullif(btrim(a.nrd), '')) is not distinct from upper(adres_zatrzymaj.nrd)
+     and upper(nullif(btrim(a.kod_p), '')) is not distinct from upper(adres_zatrzymaj.kodp)
+     for key share of a;
+  return found;
+end $$;
+select public.db_function_right('adres_zatrzymaj', 'm_zmiana');
 
 -- Saves of addresses of street ku wait for each other on the street's row
 -- of zapis_blokada: for who may write the register (the changes right), as

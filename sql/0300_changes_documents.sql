@@ -180,10 +180,13 @@ begin
       from public.zmiana_tabele_sesji() t
      where t.tabela not in (select x.tabela from public.zmiana_tabele_stemplowane() x)),
   -- Every reference (public.odwolania) between them.
-  o as (select w.*, d.tabela as dziecko, r.tabela as rodzic, d.stemple as dziecko_stemple
+  -- The changes themselves (M_ZMIANA) are never deleted: what they refer
+  -- to stays, as what a stamped row staying refers to.
+  o as (select w.*, d.tabela as dziecko, r.tabela as rodzic, coalesce(d.stemple, true) as dziecko_stemple
           from public.odwolania w
-          join s d on d.nazwa = w.tabela
-          join s r on r.nazwa = w.cel),
+          left join s d on d.nazwa = w.tabela
+          join s r on r.nazwa = w.cel
+         where d.tabela is not null or w.tabela = 'm_zmiana'),
   -- The order of deleting: referring rows first. A reference without a
   -- foreign key against one the other way (a holder's lease, which refers
   -- to its holder) gives way.
@@ -222,7 +225,7 @@ begin
                                                        'rodzaj', w.rodzaj_kolumna, 'rodzaje', w.rodzaje)
                                     order by w.tabela, w.kolumna), '[]')
             from public.odwolania w
-           where w.cel = s.nazwa and not w.kaskada
+           where w.cel = s.nazwa and not w.kaskada and w.tabela <> 'm_zmiana'
              and w.tabela not in (select x.nazwa from s x where x.stemple)),
          -- A row it deleted comes back only while what it refers to is there.
          (select string_agg(g.warunek, ' and ')
@@ -233,7 +236,7 @@ begin
                                 string_agg(format('exists (select 1 from public.%I p where p.%I = r.%I)',
                                                   w.cel, w.cel_kolumna, w.kolumna), ' or ' order by w.cel)) as warunek
                     from public.odwolania w
-                   where w.tabela = s.nazwa
+                   where w.tabela = s.nazwa and not w.bez_celu
                    group by w.kolumna, w.rodzaj_kolumna, w.rodzaje) g)
     from s;
 end $$;
@@ -314,6 +317,18 @@ begin
         using v_kz, coalesce(dodane, '{}');
     end loop;
 
+    -- Every member row of the marriages it made or changed: a marriage's
+    -- save still in flight on one of them is waited for, so that the pair
+    -- it saved is among the pairs whose locks go below when no marriage has
+    -- them any more.
+    perform 1 from public.M_GRUPA g
+     where g.kgr in (select g2.kgr from public.M_GRUPA g2 where g2.kz1 = v_kz
+                     union select g2.kgr from public.M_GRUPA g2
+                            where g2.kod = any (array(select b.kod from public.zmiana_stemple b
+                                                       where b.zmiana = v_kz and b.tabela = 'm_grupa')))
+     order by g.kod
+       for update of g;
+
     -- Rows of tables without change stamps that refer to them, but those
     -- the change wrote itself: refused, naming every one of them.
     for t in select * from jsonb_to_recordset(coalesce(tabele, '[]')) as x(nazwa text, kz1 boolean, klucz text, odmowy jsonb)
@@ -325,10 +340,12 @@ begin
                                                                 rodzaje integer[]) loop
         execute format($q$
           select string_agg(w.opis, '; ' order by w.opis)
-            from (select format('%%s (kod %%s) odnoszą się do: %%s', public.zmiana_porzuc_tabela(%1$L),
-                                string_agg(r.kod, ', ' order by r.kod::integer), public.rejestr_wiersz(%2$L, to_jsonb(m))) as opis
+            from (select format('%%s (%%s) odnoszą się do: %%s', public.zmiana_porzuc_tabela(%1$L),
+                                string_agg(r.opis, ', ' order by r.kod), public.rejestr_wiersz(%2$L, to_jsonb(m))) as opis
                     from public.%2$I m
-                    cross join lateral (select to_jsonb(r) ->> 'kod' as kod from public.%1$I r
+                    cross join lateral (select (to_jsonb(r) ->> 'kod')::integer as kod,
+                                               public.opis_wiersza(%1$L::regclass, to_jsonb(r)) as opis
+                                          from public.%1$I r
                                          where r.%3$I = m.%4$I%6$s
                                            and not exists (select 1 from public.zmiana_stemple b
                                                             where b.zmiana = $1 and b.tabela = %1$L
@@ -453,9 +470,9 @@ begin
       if opis like 'Zmiany % nie można porzucić:%' then
         raise exception '%', opis using errcode = 'foreign_key_violation';
       end if;
-      raise exception 'Zmiany % nie można porzucić: przywrócenie wierszy tabeli % naruszyłoby jej więzy (%). '
-                      'Nic nie zmieniono.', v_kz, coalesce(nullif(v_tabela, ''), '?'), coalesce(nullif(v_wiezy, ''), '?')
-        using errcode = 'foreign_key_violation';
+      raise exception 'Zmiany % nie można porzucić: przywrócone wiersze (%) nie zgadzałyby się z rejestrem, '
+                      'jaki jest teraz. Nic nie zmieniono.', v_kz, public.opis_rodzaju(coalesce(v_tabela, ''))
+        using errcode = 'foreign_key_violation', detail = coalesce(v_wiezy, '');
   end;
 
   -- The locks of the pairs whose marriage went with it.

@@ -92,8 +92,7 @@ declare
   v_kz constant integer := kz;
   v_dokumenty text;
 begin
-  select pg_catalog.string_agg(pg_catalog.concat_ws(' ', 'nr ' || d.kod, nullif(pg_catalog.btrim(d.sygnatura), ''),
-                                                    nullif(pg_catalog.btrim(d.opis), '')), ', ' order by d.kod)
+  select pg_catalog.string_agg(public.opis_dokumentu(d.kod), ', ' order by d.kod)
     into v_dokumenty
     from public.M_DOKUMENT d
    where d.kod in (select o.kdok from public.M_DOKUMENT_OBIEKT o where o.kzmiana = v_kz);
@@ -182,6 +181,7 @@ declare
   v_kto_oid oid;
   v_stan smallint;
   v_pid integer;
+  v_inne text;
   k1 integer;
   k2 integer;
 begin
@@ -217,6 +217,25 @@ begin
   elsif v_pid is not null then
     raise exception 'Zmiana % jest otwarta w innym programie operatora %.', v_zmiana, v_kto;
   end if;
+  -- One open change a session: instalments and leases a program writes are
+  -- filed under the change it holds, and would go with the wrong one. A
+  -- change it held that is no longer open is let go of.
+  select pg_catalog.string_agg(t.zmiana::text, ', ' order by t.zmiana) into v_inne
+    from public.zmiana_trzymana t join public.M_ZMIANA z on z.kod = t.zmiana
+   where t.pid = pg_catalog.pg_backend_pid() and t.zmiana <> v_zmiana and z.stan in (0, 1)
+     and public.zmiana_trzymajacy(t.zmiana) = pg_catalog.pg_backend_pid();
+  if v_inne is not null then
+    raise exception 'Ten program ma już otwartą zmianę %: zakończ ją albo porzuć, zanim otworzysz zmianę %.',
+      v_inne, v_zmiana
+      using errcode = 'insufficient_privilege';
+  end if;
+  for k1, k2 in delete from public.zmiana_trzymana t
+                 where t.pid = pg_catalog.pg_backend_pid() and t.zmiana <> v_zmiana
+                returning t.klucz1, t.klucz2 loop
+    if public.blokada_sesji_trzymana(pg_catalog.pg_backend_pid(), k1, k2) then
+      perform pg_catalog.pg_advisory_unlock(k1, k2);
+    end if;
+  end loop;
   select b.klucz1, b.klucz2 into k1, k2 from public.blokada_sesji_wez() b;
   insert into public.zmiana_trzymana (zmiana, pid, klucz1, klucz2)
   values (v_zmiana, pg_catalog.pg_backend_pid(), k1, k2)

@@ -305,7 +305,8 @@ begin
   -- refuses this one.
   v_inne := malzenstwo_pary(of1, of2, km);
   if v_inne is not null then
-    raise exception 'Te osoby tworzą już małżeństwo nr %: nie można zapisać drugiego.', v_inne;
+    raise exception 'Te osoby (% i %) tworzą już małżeństwo: nie można zapisać drugiego.',
+      public.opis_osoby(of1), public.opis_osoby(of2);
   end if;
   update M_GRUPA g
      set osoba = case when g.kod = kod1 then of1 else of2 end,

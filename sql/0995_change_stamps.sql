@@ -178,7 +178,16 @@ declare
   c jsonb;
   w text;
   jest boolean;
+  widziany boolean;
 begin
+  -- At commit: a row deleted since refers to nothing.
+  if tg_when = 'AFTER' then
+    execute pg_catalog.format('select exists (select 1 from %I.%I x where x.kod = $1)', tg_table_schema, tg_table_name)
+      into jest using (nowy ->> 'kod')::integer;
+    if not jest then
+      return null;
+    end if;
+  end if;
   for o in select x from pg_catalog.jsonb_array_elements(tg_argv[0]::jsonb) x loop
     w := nowy ->> (o ->> 'k');
     -- No reference (0 stands for none where no foreign key holds it), one
@@ -189,18 +198,27 @@ begin
     continue when stary is not null and stary ->> (o ->> 'k') is not distinct from w
                   and (o ->> 'r' is null or stary ->> (o ->> 'r') is not distinct from nowy ->> (o ->> 'r'));
     jest := false;
+    widziany := false;
     for c in select x from pg_catalog.jsonb_array_elements(o -> 'c') x loop
+      -- A column that may hold a key of no row (odwolania.bez_celu), or
+      -- whose row may come later in the transaction (a key checked at
+      -- commit): the row is followed when it is there, seen before the lock
+      -- waits for an abandonment deleting it.
+      if coalesce((o ->> 'b')::boolean, false) and not widziany then
+        execute pg_catalog.format('select exists (select 1 from public.%I p where p.%I = $1)', c ->> 0, c ->> 1)
+          into widziany using w::integer;
+      end if;
       execute pg_catalog.format('select count(*) > 0 from (select 1 from public.%I p where p.%I = $1 for key share of p) x',
                                 c ->> 0, c ->> 1)
         into jest using w::integer;
       exit when jest;
     end loop;
+    continue when not jest and coalesce((o ->> 'b')::boolean, false) and not widziany;
     if not jest then
-      raise exception 'Nie można zapisać wiersza (%): wiersza, do którego się odnosi (% nr %), już nie ma — '
+      raise exception 'Nie można zapisać wiersza (%): wiersza, do którego się odnosi (%), już nie ma — '
                       'usunięto go albo porzucono zmianę, w której go utworzono. Nic nie zapisano.',
         public.rejestr_wiersz(tg_table_name, nowy),
-        (select pg_catalog.string_agg(public.rejestr_nazwa(x ->> 0), ' lub ') from pg_catalog.jsonb_array_elements(o -> 'c') x),
-        w
+        (select pg_catalog.string_agg(public.rejestr_nazwa(x ->> 0), ' lub ') from pg_catalog.jsonb_array_elements(o -> 'c') x)
         using errcode = 'foreign_key_violation';
     end if;
   end loop;
@@ -304,20 +322,20 @@ begin
   for t in with r as (
              select c.conrelid::regclass as tabela, r.relname::text as nazwa, a.attname::text as kolumna,
                     p.relname::text as cel, b.attname::text as cel_kolumna, null::text as rodzaj,
-                    null::integer[] as rodzaje, true as fk
+                    null::integer[] as rodzaje, true as fk, c.condeferrable as bez_celu
                from pg_catalog.pg_constraint c
                join pg_catalog.pg_class r on r.oid = c.conrelid
                join pg_catalog.pg_class p on p.oid = c.confrelid
                join pg_catalog.pg_attribute a on a.attrelid = c.conrelid and a.attnum = c.conkey[1]
                join pg_catalog.pg_attribute b on b.attrelid = c.confrelid and b.attnum = c.confkey[1]
-              where c.contype = 'f' and cardinality(c.conkey) = 1 and not c.condeferrable and a.attgenerated = ''
+              where c.contype = 'f' and cardinality(c.conkey) = 1 and a.attgenerated = ''
                 and c.conrelid <> c.confrelid
                 and c.confrelid in (select x.tabela from public.zmiana_tabele_stemplowane() x where x.klucz = 'kod')
                 and (c.conrelid in (select x.tabela from public.zmiana_tabele_stemplowane() x)
                      or c.conrelid in (select x.tabela from public.zmiana_tabele_sesji() x))
              union all
              select ('public.' || w.tabela)::regclass, w.tabela, w.kolumna, w.cel, w.cel_kolumna, w.rodzaj_kolumna,
-                    w.rodzaje, false
+                    w.rodzaje, false, w.bez_celu
                from public.odwolania w
               where not w.klucz_obcy
                 and (w.cel in (select x.nazwa from public.zmiana_tabele_stemplowane() x where x.klucz = 'kod')
@@ -325,6 +343,7 @@ begin
            g as (
              select r.tabela, r.nazwa, r.kolumna, r.rodzaj, r.rodzaje, r.fk,
                     jsonb_build_object('k', r.kolumna, 'r', r.rodzaj, 'rr', to_jsonb(r.rodzaje), 'fk', r.fk,
+                                       'b', bool_and(r.bez_celu),
                                        'c', jsonb_agg(jsonb_build_array(r.cel, r.cel_kolumna) order by r.cel)) as opis
                from r group by r.tabela, r.nazwa, r.kolumna, r.rodzaj, r.rodzaje, r.fk)
            select g.tabela, g.nazwa, jsonb_agg(g.opis order by g.kolumna, g.rodzaj)::text as opis,
@@ -342,27 +361,39 @@ begin
                    concat_ws(', ', t.kolumny, t.rodzaje), t.tabela, wlasciciel,
                    concat_ws(' or ', t.zmienione, t.zmienione_rodzaje), t.opis);
   end loop;
+  -- A foreign key checked at commit (a document's links, which may be
+  -- written before their document): the row referred to, when it is there,
+  -- is locked by the write above; at commit, before the key's own check
+  -- (triggers fire by name: capitals first), one gone meanwhile is told in
+  -- Polish, named.
+  for t in select c.conrelid::regclass as tabela, r.relname::text as nazwa, a.attname::text as kolumna,
+                  jsonb_build_array(jsonb_build_object('k', a.attname, 'r', null, 'rr', null, 'fk', true, 'b', false,
+                                                       'c', jsonb_build_array(jsonb_build_array(p.relname, b.attname))))::text as opis
+             from pg_catalog.pg_constraint c
+             join pg_catalog.pg_class r on r.oid = c.conrelid
+             join pg_catalog.pg_class p on p.oid = c.confrelid
+             join pg_catalog.pg_attribute a on a.attrelid = c.conrelid and a.attnum = c.conkey[1]
+             join pg_catalog.pg_attribute b on b.attrelid = c.confrelid and b.attnum = c.confkey[1]
+            where c.contype = 'f' and cardinality(c.conkey) = 1 and c.condeferrable and a.attgenerated = ''
+              and c.conrelid <> c.confrelid and r.relnamespace = 'public'::regnamespace
+              and c.confrelid in (select x.tabela from public.zmiana_tabele_stemplowane() x where x.klucz = 'kod')
+            order by 2, 3 loop
+    execute format('drop trigger if exists %I on %s', 'A_' || t.nazwa || '_' || t.kolumna || '_przy_zatwierdzeniu', t.tabela);
+    execute format('create constraint trigger %I after insert or update of %I on %s deferrable initially deferred '
+                   'for each row when (%s) execute function public.rejestr_rodzic(%L)',
+                   'A_' || t.nazwa || '_' || t.kolumna || '_przy_zatwierdzeniu', t.kolumna, t.tabela, wlasciciel, t.opis);
+  end loop;
   -- What abandoning a change reads of them.
   perform public.zmiana_tabele_przelicz();
 end $$;
 
 select db_function_right('rejestr_stemple_wyzwalacze', 'brak');
 
--- What kind of register row a table holds, as a rule's refusal names it.
+-- What kind of register row a table holds, as a rule's refusal names it
+-- (opis_rodzaju, 0994_row_names.sql).
 create or replace function rejestr_nazwa(tabela text) returns text
-  language sql immutable as $$
-  select coalesce((select x.nazwa from (values
-      ('m_dzialka', 'działka'), ('m_podmiot', 'podmiot działki'), ('m_osf', 'osoba fizyczna'),
-      ('m_osp', 'osoba prawna lub grupa'), ('m_grupa', 'członek małżeństwa lub grupy'),
-      ('m_uwagi', 'uwaga'), ('m_dz_rgr', 'grupa użytkowa działki'), ('m_dz_uzb', 'uzbrojenie działki'),
-      ('m_dz_uz', 'użytek działki'), ('m_dz_adr', 'adres działki'), ('m_dz_plan', 'przypisanie do planu'),
-      ('m_dz_plan_wyk', 'plan wykorzystania nieruchomości'), ('m_plan', 'wpis planu zagospodarowania'),
-      ('m_opr', 'ograniczone prawo rzeczowe'), ('m_nie', 'nieruchomość'), ('m_wycena', 'wycena'),
-      ('m_dokument', 'dokument'), ('m_dokument_obiekt', 'powiązanie dokumentu'), ('m_sprawa', 'sprawa'),
-      ('m_sprawa_obiekt', 'obiekt sprawy'), ('m_umowa', 'umowa'), ('m_umowa_obiekt', 'obiekt umowy'),
-      ('m_adres', 'adres'), ('m_slownik_rgr', 'grupa użytkowa w słowniku'), ('a_dzierzawa', 'wpis historii dzierżawy'),
-      ('m_ar_str', 'zapis zmian aktualizacji'), ('m_raty', 'rata'), ('m_dzierzawa', 'dzierżawa'))
-      x(tabela, nazwa) where x.tabela = lower(rejestr_nazwa.tabela)), 'wiersz tabeli ' || lower(tabela))
+  language sql immutable set search_path = public, pg_temp as $$
+  select public.opis_rodzaju(tabela)
 $$;
 
 -- A parcel as the clerk knows it: "1/1 (obręb 0001)".
@@ -373,39 +404,12 @@ create or replace function dzialka_oznaczenie(ko integer, n1 integer, n2 integer
                                      from public.M_OBREBY o where o.kod = ko) || ')', '')
 $$;
 
--- A register row as the clerk knows it: what kind of row it is and what it
--- belongs to, the parcel by its number and precinct, the real estate by its
--- marking, the person by name (a holder row names its parcel and its
--- person). Only a row that belongs to none of them is named by its key.
+-- A register row as the clerk knows it: the one description of how a clerk
+-- names the rows of each table (opis_wiersza, 0994_row_names.sql).
 create or replace function rejestr_wiersz(tabela text, wiersz jsonb) returns text
   language sql stable set search_path = public, pg_temp as $$
-  select public.rejestr_nazwa(w.t) || ' ' || coalesce(nullif(pg_catalog.concat_ws(': ',
-           case when w.t = 'm_dzialka'
-                then public.dzialka_oznaczenie((wiersz ->> 'ko')::integer, (wiersz ->> 'n1')::integer,
-                                               (wiersz ->> 'n2')::integer, wiersz ->> 'numer')
-                when w.kd is not null
-                then (select case when public.rejestr_nazwa(w.t) like '%działki' then '' else 'działki ' end
-                             || public.dzialka_oznaczenie(d.ko, d.n1, d.n2, d.numer)
-                        from public.M_DZIALKA d where d.kod = w.kd)
-                when w.kn is not null
-                then (select case when w.t = 'm_nie' then '' else 'nieruchomości ' end
-                             || coalesce(nullif(pg_catalog.btrim(n.oznacz), ''), 'bez oznaczenia')
-                        from public.M_NIE n where n.kod = w.kn)
-           end,
-           case when w.t = 'm_osp' then wiersz ->> 'nazwa'
-                when w.osoba is not null then public.M_generuj_opis_osoba(w.osoba)
-           end), ''), 'nr ' || (wiersz ->> 'kod'))
-    from (select lower(tabela) as t,
-                 case when wiersz ? 'kd' then (wiersz ->> 'kd')::integer
-                      when coalesce(wiersz ->> 'rodzaj_obiekt', wiersz ->> 'obiekt_rodzaj') = '1'
-                        or lower(tabela) = 'm_uwagi' and wiersz ->> 'rodzaj' in ('0', '1', '10')
-                      then (wiersz ->> 'obiekt')::integer end as kd,
-                 case when lower(tabela) = 'm_nie' then (wiersz ->> 'kod')::integer
-                      when wiersz ->> 'rodzaj_obiekt' = '0' then (wiersz ->> 'obiekt')::integer end as kn,
-                 case when lower(tabela) in ('m_podmiot', 'm_grupa') then (wiersz ->> 'osoba')::integer
-                      when lower(tabela) = 'm_osf' then (wiersz ->> 'kod')::integer
-                      when lower(tabela) = 'm_uwagi' and wiersz ->> 'rodzaj' = '236'
-                      then (wiersz ->> 'obiekt')::integer end as osoba) w
+  select coalesce(public.opis_wiersza(pg_catalog.to_regclass('public.' || pg_catalog.quote_ident(pg_catalog.lower(tabela))),
+                                      wiersz), public.opis_rodzaju(tabela))
 $$;
 
 -- Refuses a statement that wrote rows of open changes (odmowy: the change,

@@ -20,7 +20,6 @@ declare
   nowy constant jsonb := pg_catalog.to_jsonb(new);
   warunek text := '';
   warunek_obrazu text := '';
-  klucz text := '';
   i integer;
   w record;
   z record;
@@ -35,7 +34,6 @@ begin
     end if;
     warunek := warunek || pg_catalog.format(' and r.%1$I = ($1).%1$I', tg_argv[i]);
     warunek_obrazu := warunek_obrazu || pg_catalog.format(' and (k.r).%1$I = ($1).%1$I', tg_argv[i]);
-    klucz := klucz || case when i > 0 then ', ' else '' end || tg_argv[i] || ' ' || (nowy ->> tg_argv[i]);
   end loop;
   select null::integer as kod into z;
   -- Rows of the key an open change closed.
@@ -72,9 +70,9 @@ begin
       using new;
   end if;
   if z.kod is not null then
-    raise exception 'To miejsce (%: %) trzyma otwarta %: % w niej % i porzucenie zmiany przywróci ten '
+    raise exception 'To miejsce (%) trzyma otwarta %: % w niej % i porzucenie zmiany przywróci ten '
                     'wiersz. Do jej zakończenia lub porzucenia taki wiersz zapisuje się tylko w niej.',
-      public.rejestr_nazwa(tg_table_name), klucz,
+      public.rejestr_wiersz(tg_table_name, nowy),
       case when z.aktualizacja
            then pg_catalog.format('zmiana %s aktualizacji z ewidencji gruntów (uruchomił ją %s)', z.kod,
                                   coalesce(z.kto, '(nieznany)'))

@@ -381,7 +381,11 @@ TEST_F(Malzenstwa, AGroupWithoutMembersOffersTheKindsAtOnceWhenEdited)
 // at that moment (the save waits for that clerk's commit, then sees it).
 TEST_F(Malzenstwa, AMarriageEditedIntoAnotherPairIsRefused)
 {
-    const QString komunikat = QStringLiteral("Te osoby tworzą już małżeństwo nr %1");
+    // Named by the two persons, not by the other marriage's key.
+    const auto odmowaPary = [](const QString &blad, int inne) {
+        return blad.contains(QStringLiteral("tworzą już małżeństwo: nie można zapisać drugiego"))
+               && !blad.contains(QStringLiteral("nr %1").arg(inne));
+    };
     // The editor on marriage kgr, both spouses replaced by a and b, saved.
     const auto zapisz = [this](int kgr, int a, int b) {
         TfmED_MALZ fm;
@@ -401,7 +405,7 @@ TEST_F(Malzenstwa, AMarriageEditedIntoAnotherPairIsRefused)
     // Without a race: the pair of another marriage.
     const int edytowane = marriage(5), inne = marriage(6);
     const QList<int> przed = members(edytowane), para = members(inne);
-    EXPECT_TRUE(zapisz(edytowane, para[1], para[0]).contains(komunikat.arg(inne)));
+    EXPECT_TRUE(odmowaPary(zapisz(edytowane, para[1], para[0]), inne));
     EXPECT_EQ(members(edytowane), przed);
 
     // A second clerk marries a and b, the transaction still open.
@@ -415,7 +419,7 @@ TEST_F(Malzenstwa, AMarriageEditedIntoAnotherPairIsRefused)
     const QString odmowa = zapisz(drugie, a, b);
     drugi.zakoncz();
     ASSERT_TRUE(drugi.blad().empty()) << drugi.blad();
-    EXPECT_TRUE(odmowa.contains(komunikat.arg(nowe))) << odmowa.toStdString();
+    EXPECT_TRUE(odmowaPary(odmowa, nowe)) << odmowa.toStdString();
     EXPECT_EQ(members(drugie), drugiePrzed);
     EXPECT_EQ(members(nowe), (QList<int>{a, b}));
 }

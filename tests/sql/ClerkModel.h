@@ -83,6 +83,7 @@ inline const std::vector<Reference> &references()
         {"m_dz_rgr", "kd", "m_dzialka"},   {"m_dz_adr", "kd", "m_dzialka"},    {"m_dz_adr", "ka", "m_adres"},
         {"m_raty", "kodp", "m_podmiot"},   {"m_dzierzawa", "kodp", "m_podmiot"}, {"m_podmiot", "obiekt", "m_dzialka"},
         {"m_uwagi", "obiekt", "m_dzialka"}, {"m_podmiot", "osoba", "m_osf"},
+        {"m_dokument_obiekt", "obiekt", "m_dzialka"},
     };
     return r;
 }

@@ -387,17 +387,22 @@ TEST_F(ChangeAbandon, RowsOutsideTheChangeReferringToItsRowsRefuseIt)
         // Written outside the change: by the clerk's session holding none.
         const int r = intOf(*a2, c.insert.arg(p).arg(osoba).arg(d));
         const auto before = registerState(owner);
-        EXPECT_EQ(errorOf(*a, QString("select M_porzuc_zmiane(%1)").arg(kz)),
+        // Both rows named as the clerk knows them, never by their keys.
+        const auto opis = [&](const QString &table, int kod) {
+            return valueOf(owner, QString("select opis_wiersza('%1', to_jsonb(r)) from %1 r where kod = %2")
+                                      .arg(table).arg(kod))
+                .toString();
+        };
+        EXPECT_EQ(errorOf(*a, QString("select M_porzuc_zmiane(%1)").arg(kz)).toStdString(),
                   QString("Zmiany %1 nie można porzucić: do wierszy w niej utworzonych odnoszą się wiersze spoza "
-                          "niej — %2 (kod %3) odnoszą się do: podmiot działki %5: %4. Usuń je najpierw: "
+                          "niej — %2 (%3) odnoszą się do: podmiot działki %5: %4. Usuń je najpierw: "
                           "porzucenie zmiany nie usuwa wierszy innych tabel.")
                       .arg(kz)
                       .arg(c.rows)
-                      .arg(r)
+                      .arg(opis(c.table, r))
                       .arg(valueOf(owner, QString("select M_generuj_opis_osoba(%1)").arg(osoba)).toString())
-                      .arg(valueOf(owner, QString("select dzialka_oznaczenie(ko, n1, n2, numer) from M_DZIALKA "
-                                                  "where kod = %1").arg(d))
-                               .toString()));
+                      .arg(valueOf(owner, QString("select opis_dzialki(%1)").arg(d)).toString())
+                      .toStdString());
         expectSameState(before, registerState(owner), c.name);
         EXPECT_EQ(intOf(owner, QString("select stan from M_ZMIANA where kod = %1").arg(kz)), 1);
         exec(wZmianie ? *a : *a2, QString("delete from %1 where kod = %2").arg(c.table).arg(r));
@@ -425,10 +430,14 @@ TEST_F(ChangeAbandon, TheRefusalNamesEveryRowInTheWay)
                                      "returning kod").arg(d).arg(osoba).arg(p));
     const auto before = registerState(owner);
     const QString odmowa = errorOf(*a, QString("select M_porzuc_zmiane(%1)").arg(kz));
-    EXPECT_TRUE(odmowa.contains(QString("raty (kod %1) odnoszą się do: osoba fizyczna Dłużnik Jan").arg(r)))
+    EXPECT_TRUE(odmowa.contains(QString("raty (rata za rok 2024: Dłużnik Jan, działka %1) odnoszą się do: osoba "
+                                        "fizyczna Dłużnik Jan").arg(valueOf(owner, QString("select opis_dzialki(%1)")
+                                                                                      .arg(d)).toString())))
         << odmowa.toStdString();
-    EXPECT_TRUE(odmowa.contains(QString("dzierżawy (kod %1) odnoszą się do: osoba fizyczna Dłużnik Jan").arg(l)))
+    EXPECT_TRUE(odmowa.contains("dzierżawy (dzierżawa działki ") && odmowa.contains(" przez Dłużnik Jan) odnoszą się do: "
+                                                                                    "osoba fizyczna Dłużnik Jan"))
         << odmowa.toStdString();
+    EXPECT_FALSE(odmowa.contains("kod ")) << odmowa.toStdString();
     expectSameState(before, registerState(owner), "refused");
     exec(*a2, QString("delete from M_RATY where kod = %1; delete from M_DZIERZAWA where kod = %2").arg(r).arg(l));
     EXPECT_EQ(errorOf(*a, QString("select M_porzuc_zmiane(%1)").arg(kz)).toStdString(), "");

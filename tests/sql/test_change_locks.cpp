@@ -131,8 +131,12 @@ TEST_F(ChangeLocks, noOperatorHoldsAnothersChangeRowWhileItIsSavedEndedAndAbando
     const char *const modes[] = {"for update", "for no key update", "for share", "for key share"};
     for (const char *mode : modes) {
         SCOPED_TRACE(mode);
+        // One open change a program: the other in A's second program.
+        Connection a2;
+        a2.setParams(a->params());
+        a2.open();
         const int konczona = otworz(*a);
-        const int porzucana = otworz(*a);
+        const int porzucana = otworz(a2);
         const QString odmowa = "Zmiana %1 należy do operatora zl_urzednik_a: zmienić, zakończyć, porzucić lub "
                                "usunąć ją może tylko on.";
         b->beginTrans();
@@ -153,8 +157,8 @@ TEST_F(ChangeLocks, noOperatorHoldsAnothersChangeRowWhileItIsSavedEndedAndAbando
         EXPECT_EQ(errorOf(*a, QString("update M_ZMIANA set stan = 2, opis = 'koniec' where kod = %1").arg(konczona))
                       .toStdString(),
                   "");
-        EXPECT_EQ(zapisz(*a, porzucana).toStdString(), "");
-        EXPECT_EQ(errorOf(*a, QString("select M_porzuc_zmiane(%1)").arg(porzucana)).toStdString(), "");
+        EXPECT_EQ(zapisz(a2, porzucana).toStdString(), "");
+        EXPECT_EQ(errorOf(a2, QString("select M_porzuc_zmiane(%1)").arg(porzucana)).toStdString(), "");
         b->rollbackTrans();
     }
     // The opener still locks his own.
@@ -222,10 +226,9 @@ TEST_F(ChangeLocks, AnUnbegunChangeWithALinkedDocumentIsRefusedDeletingNamingIt)
     const int dok = intOf(*b, "insert into M_DOKUMENT (sygnatura, opis) values ('GN.1', 'pismo') returning kod");
     exec(*b, QString("insert into M_DOKUMENT_OBIEKT (kdok, obiekt, obiekt_rodzaj) values (%1, %2, 7)").arg(dok).arg(kz));
     EXPECT_EQ(errorOf(*a, QString("delete from M_ZMIANA where kod = %1").arg(kz)).toStdString(),
-              QString("Do zmiany %1 dołączono dokumenty (nr %2 GN.1 pismo): nie można jej usunąć. Najpierw odłącz je "
+              QString("Do zmiany %1 dołączono dokumenty (GN.1): nie można jej usunąć. Najpierw odłącz je "
                       "od zmiany albo zmianę rozpocznij i zakończ.")
                   .arg(kz)
-                  .arg(dok)
                   .toStdString());
     exec(*b, QString("delete from M_DOKUMENT_OBIEKT where kdok = %1").arg(dok));
     EXPECT_EQ(errorOf(*a, QString("delete from M_ZMIANA where kod = %1").arg(kz)).toStdString(), "");
@@ -258,8 +261,12 @@ TEST_F(ChangeLocks, TheMarriageLockHoldsNoMemberRowOfAnothersOpenChange)
 // and abandoned there.
 TEST_F(ChangeLocks, theHoldingKeyTakenByAnotherNeitherHoldsNorStallsTheChange)
 {
+    // One open change a program: the other in A's second program.
+    auto a3 = std::make_unique<Connection>();
+    a3->setParams(a->params());
+    a3->open();
     const int konczona = otworz(*a);
-    const int porzucana = otworz(*a);
+    const int porzucana = otworz(*a3);
     std::vector<std::pair<int, int>> klucze;
     for (int kz : {konczona, porzucana}) {
         const auto klucz = [&](const char *kolumna) {
@@ -275,6 +282,7 @@ TEST_F(ChangeLocks, theHoldingKeyTakenByAnotherNeitherHoldsNorStallsTheChange)
     // The opener's program loses its session; the other operator takes the
     // keys at once, for his session and in an open transaction.
     a->close();
+    a3->close();
     Connection a2;
     a2.setParams(testsupport::createOperator(databaseName(), "zl_urzednik_a", "Haslo-zl_urzednik_a",
                                              {"m_przeglad", "m_zmiana"}));
@@ -286,12 +294,15 @@ TEST_F(ChangeLocks, theHoldingKeyTakenByAnotherNeitherHoldsNorStallsTheChange)
     for (const auto &[k1, k2] : klucze)
         exec(*b, QString("select pg_advisory_xact_lock(%1, %2)").arg(k1).arg(k2));
 
-    for (int kz : {konczona, porzucana}) {
+    // One at a time: the ended one is let go of when the next is taken.
+    const auto wez = [&](int kz) {
         EXPECT_EQ(errorOf(a2, QString("select M_trzymaj_zmiane(%1)").arg(kz)).toStdString(), "");
         EXPECT_EQ(intOf(owner, QString("select zmiana_trzymajacy(%1)").arg(kz)), intOf(a2, "select pg_backend_pid()"));
-    }
+    };
+    wez(konczona);
     EXPECT_EQ(zapisz(a2, konczona).toStdString(), "");
     EXPECT_EQ(errorOf(a2, QString("update M_ZMIANA set stan = 2 where kod = %1").arg(konczona)).toStdString(), "");
+    wez(porzucana);
     EXPECT_EQ(zapisz(a2, porzucana).toStdString(), "");
     EXPECT_EQ(errorOf(a2, QString("select M_porzuc_zmiane(%1)").arg(porzucana)).toStdString(), "");
     b->rollbackTrans();

@@ -81,7 +81,7 @@ protected:
         return QString("Wiersze należą do otwartej zmiany: działka %1 — zmiana %2 operatora zr_urzednik_a. Do jej "
                        "końca zmienia je, zamyka lub usuwa tylko jej operator w tej zmianie; zapisz to po "
                        "zakończeniu lub porzuceniu tamtej zmiany.")
-            .arg(valueOf(owner, QString("select dzialka_oznaczenie(ko, n1, n2, numer) from M_DZIALKA where kod = %1")
+            .arg(valueOf(owner, QString("select opis_dzialki(%1)")
                                     .arg(kod))
                      .toString())
             .arg(zmianaA);
@@ -157,7 +157,7 @@ TEST_F(ChangeRules, ARowIsStampedOnlyWithTheWritersOwnOpenChange)
         {"O", uwaga.arg(run), ""},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(tried(as(c.kto), c.sql), c.blad) << c.kto << ": " << c.sql.toStdString();
+        EXPECT_EQ(tried(as(c.kto), c.sql).toStdString(), c.blad.toStdString()) << c.kto << ": " << c.sql.toStdString();
 
     // Nothing of B's refused writes is in the history of A's change.
     EXPECT_EQ(intOf(owner, QString("select count(*) from S_DZIALKA where kz = %1 and ktox = 'zr_urzednik_b'")
@@ -256,18 +256,25 @@ TEST_F(ChangeRules, TablesWithSomeStampsAreGuardedToo)
     exec(*aS, QString("update M_SLOWNIK_RGR set wartosc = coalesce(wartosc, 0) + 1, kz2 = %1 where kod = %2")
                   .arg(zmianaA).arg(rgr));
     const QString ad = QString::number(adres), r = QString::number(rgr), zb = QString::number(zmianaB);
+    // Named by street and number, the group by its symbol: never by a key.
+    const QString adresA = valueOf(owner, "select opis_wiersza('m_adres', to_jsonb(a)) from M_ADRES a where kod = " + ad)
+                               .toString();
+    const QString grupa =
+        valueOf(owner, "select opis_wiersza('m_slownik_rgr', to_jsonb(g)) from M_SLOWNIK_RGR g where kod = " + r).toString();
+    EXPECT_TRUE(adresA.startsWith("adres ") && adresA.contains("979") && !adresA.contains(" nr ")) << adresA.toStdString();
+    EXPECT_TRUE(grupa.startsWith("grupa użytkowa w słowniku ") && !grupa.contains(" nr ")) << grupa.toStdString();
     struct Case {
         Connection *kto;
         QString sql;
         QString wiersz; // refused, naming this row; empty: runs
     };
     const Case cases[] = {
-        {bS.get(), "update M_ADRES set nrd = '979b' where kod = " + ad, "adres nr " + ad},
-        {bS.get(), "update M_ADRES set nrd = '979b', kz = " + zb + " where kod = " + ad, "adres nr " + ad},
-        {bS.get(), "delete from M_ADRES where kod = " + ad, "adres nr " + ad},
-        {bS.get(), "update M_SLOWNIK_RGR set opis = opis || 'b' where kod = " + r, "grupa użytkowa w słowniku nr " + r},
+        {bS.get(), "update M_ADRES set nrd = '979b' where kod = " + ad, adresA},
+        {bS.get(), "update M_ADRES set nrd = '979b', kz = " + zb + " where kod = " + ad, adresA},
+        {bS.get(), "delete from M_ADRES where kod = " + ad, adresA},
+        {bS.get(), "update M_SLOWNIK_RGR set opis = opis || 'b' where kod = " + r, grupa},
         {bS.get(), "update M_SLOWNIK_RGR set wartosc = 7, kz2 = " + zb + " where kod = " + r,
-         "grupa użytkowa w słowniku nr " + r},
+         grupa},
         {aS.get(), "update M_SLOWNIK_RGR set opis = opis || 'a', kz2 = " + QString::number(zmianaA) + " where kod = " + r, ""},
         {a.get(), "update M_ADRES set nrd = '979a' where kod = " + ad, ""},
     };
@@ -351,8 +358,16 @@ TEST_F(ChangeRules, OnlyTheClerksOwnProgramHoldsHisChange)
     // A's other program holds his change: it is not his left-open change
     // there, and it is abandoned only in the program that holds it.
     auto drugi = polacz("zr_urzednik_a", {"m_przeglad", "m_zmiana"});
+    // One open change a program: the second is refused until it lets go of
+    // the first (instalments and leases would be filed under the wrong one).
+    EXPECT_EQ(errorOf(*a, QString("select M_trzymaj_zmiane(%1)").arg(zmianaA)).toStdString(),
+              QString("Ten program ma już otwartą zmianę %1: zakończ ją albo porzuć, zanim otworzysz zmianę %2.")
+                  .arg(kolejna).arg(zmianaA).toStdString());
+    EXPECT_EQ(valueOf(owner, QString("select zmiana_trzymajacy(%1) = %2").arg(kolejna).arg(intOf(*a, "select pg_backend_pid()")))
+                  .toBool(), true);
+    exec(*a, QString("select M_trzymaj_zmiane(%1, false)").arg(kolejna));
     exec(*a, QString("select M_trzymaj_zmiane(%1)").arg(zmianaA));
-    EXPECT_EQ(valueOf(*drugi, pozostawione).toString(), "");
+    EXPECT_EQ(valueOf(*drugi, pozostawione).toString(), QString::number(kolejna));
     const QString trzymana = QString("Zmiana %1 jest otwarta w innym programie operatora zr_urzednik_a: porzucić ją "
                                      "można tylko tam albo po zamknięciu tamtego programu.").arg(zmianaA);
     EXPECT_EQ(errorOf(*drugi, QString("select M_porzuc_zmiane(%1)").arg(zmianaA)), trzymana);
@@ -395,7 +410,7 @@ TEST_F(ChangeRules, TheRowsOfAnOpenChangeAreWrittenOnlyInIt)
     const QString p = QString::number(podmiot), z = QString::number(zmianaA), zb = QString::number(zmianaB);
     const QString d = QString::number(dzialkaA), u = QString::number(uwaga), r = QString::number(rgr);
     const QString oznaczenie =
-        valueOf(owner, QString("select dzialka_oznaczenie(ko, n1, n2, numer) from M_DZIALKA where kod = %1").arg(dzialka))
+        valueOf(owner, QString("select opis_dzialki(%1)").arg(dzialka))
             .toString();
     const Case cases[] = {
         {"B", "update M_DZIALKA set numer = '17B', kz2 = 1 where kod = " + d, true},
@@ -611,7 +626,7 @@ TEST_F(ChangeRules, ARefusalNamesTheRowAsTheClerkKnowsIt)
     exec(*a, QString("update M_PODMIOT set teczka = 'A-1', kz2 = %1 where kod = %2").arg(zmianaA).arg(podmiot));
     exec(*a, QString("update M_OSF set nrm = '1', kz2 = %1 where kod = %2").arg(zmianaA).arg(osoba));
     const auto oznaczenie = [&](const QString &kod) {
-        return valueOf(owner, QString("select dzialka_oznaczenie(ko, n1, n2, numer) from M_DZIALKA where kod = %1")
+        return valueOf(owner, QString("select opis_dzialki(%1)")
                                   .arg(kod))
             .toString();
     };
@@ -654,7 +669,7 @@ TEST_F(ChangeRules, ARefusalOverAnUpdateRunsRowNamesTheUpdate)
                                            "returning kod").arg(dzialka).arg(run));
     const QString blad = tried(*b, QString("update M_UWAGI set tresc = 'B' where kod = %1").arg(uwaga));
     const QString oznaczenie =
-        valueOf(owner, QString("select dzialka_oznaczenie(ko, n1, n2, numer) from M_DZIALKA where kod = %1").arg(dzialka))
+        valueOf(owner, QString("select opis_dzialki(%1)").arg(dzialka))
             .toString();
     EXPECT_TRUE(blad.startsWith(QString("Wiersze należą do otwartej zmiany: uwaga działki %1 — zmiana %2 aktualizacji z "
                                         "ewidencji gruntów (uruchomił ją ").arg(oznaczenie).arg(run)) &&
@@ -690,26 +705,26 @@ TEST_F(ChangeRules, TheKeyOfALinkAChangeClosedStaysTheChanges)
             wstaw + QString(" on conflict (%1, obiekt, obiekt_rodzaj) where kz is null do nothing").arg(l.glowny);
         const int lacze = intOf(*b, wstaw.arg("null") + " returning kod");
         exec(*a, QString("update %1 set kz = %2, kz2 = %2 where kod = %3").arg(l.tabela).arg(zmianaA).arg(lacze));
+        // The place named as the link in it, the same as the link closed.
+        const QString miejsce =
+            valueOf(owner, QString("select opis_wiersza('%1', jsonb_build_object('%2', %3, 'obiekt', %4, "
+                                   "'obiekt_rodzaj', 1))").arg(l.tabela, l.glowny).arg(l.wartosc).arg(obiekt))
+                .toString();
+        EXPECT_TRUE(miejsce.startsWith(QString(l.nazwa) + " ")) << miejsce.toStdString();
         const QString odmowa =
-            QString("To miejsce (%1: %2 %3, obiekt %4, obiekt_rodzaj 1) trzyma otwarta zmiana %5 operatora "
-                    "zr_urzednik_a: zamknięto w niej %1 działki %6 i porzucenie zmiany przywróci ten wiersz. Do jej "
-                    "zakończenia lub porzucenia taki wiersz zapisuje się tylko w niej.")
-                .arg(l.nazwa, l.glowny)
-                .arg(l.wartosc)
-                .arg(obiekt)
-                .arg(zmianaA)
-                .arg(valueOf(owner, QString("select dzialka_oznaczenie(ko, n1, n2, numer) from M_DZIALKA "
-                                            "where kod = %1").arg(obiekt))
-                         .toString());
+            QString("To miejsce (%1) trzyma otwarta zmiana %2 operatora zr_urzednik_a: zamknięto w niej %1 i porzucenie "
+                    "zmiany przywróci ten wiersz. Do jej zakończenia lub porzucenia taki wiersz zapisuje się tylko w niej.")
+                .arg(miejsce)
+                .arg(zmianaA);
         const Case2 cases[] = {
             {wstaw.arg("null"), odmowa},
             {wstawJakProgram.arg("null"), odmowa},
             {wstaw.arg(zmianaB), odmowa},
         };
         for (const Case2 &c : cases)
-            EXPECT_EQ(tried(*b, c.sql), c.blad) << c.sql.toStdString();
-        EXPECT_EQ(tried(*a, wstaw.arg("null")), odmowa) << "A outside his change";
-        EXPECT_EQ(tried(*a, wstaw.arg(drugaA)), odmowa) << "A in his other change";
+            EXPECT_EQ(tried(*b, c.sql).toStdString(), c.blad.toStdString()) << c.sql.toStdString();
+        EXPECT_EQ(tried(*a, wstaw.arg("null")).toStdString(), odmowa.toStdString()) << "A outside his change";
+        EXPECT_EQ(tried(*a, wstaw.arg(drugaA)).toStdString(), odmowa.toStdString()) << "A in his other change";
         EXPECT_EQ(tried(*a, wstawJakProgram.arg(zmianaA)), "") << "A in the change that closed it";
         // Another current link moved into the place.
         const int inne = intOf(*b, QString("insert into %1 (%2, obiekt, obiekt_rodzaj) values (%3, %4, 2) returning kod")
@@ -729,8 +744,8 @@ TEST_F(ChangeRules, TheKeyOfALinkAChangeClosedStaysTheChanges)
                                          .arg(l.tabela, l.glowny).arg(l.wartosc).arg(obiekt));
     zamkniecie.zakoncz();
     EXPECT_EQ(zamkniecie.blad(), "");
-    EXPECT_TRUE(blad.startsWith("To miejsce (powiązanie dokumentu: ") &&
-                blad.contains(QString("zamknięto w niej powiązanie dokumentu nr %1 ").arg(drugie)))
+    EXPECT_TRUE(blad.startsWith("To miejsce (powiązanie dokumentu ") &&
+                blad.contains("zamknięto w niej powiązanie dokumentu ") && !blad.contains(" nr "))
         << blad.toStdString();
 
     EXPECT_EQ(intOf(*a, QString("select M_porzuc_zmiane(%1)").arg(zmianaA)), 0);
