@@ -7,3 +7,5 @@ select rejestr_stemple_wyzwalacze();
 select zmiana_miejsca_wyzwalacze();
 -- And the policies that keep the rows of an open change to its opener.
 select zmiana_wiersze_polityki();
+-- And the limits of a session that writes or locks their rows.
+select public.limity_sesji_polityki();
