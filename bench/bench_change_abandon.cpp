@@ -6,6 +6,9 @@
 //   change_abandon_10        the same with a change of 10 parcels;
 //   update_run_abandon_100k  an update run (persons and parcels over the
 //                            whole land register), abandoned (IMP_PORZUC);
+//   change_abandon_10_after_run  change_abandon_10 right after an update
+//                            run over the whole register, undone, whose
+//                            change's bookkeeping it leaves behind;
 //   change_write_20000_held  20 000 parcels written in one statement in a
 //                            clerk's change by his session that holds it for
 //                            a program (M_trzymaj_zmiane), against the same
@@ -128,6 +131,14 @@ int main()
          [&] { return floorOf(conn, change, {QStringLiteral("m_dzialka")}); }},
         {"change_abandon_10", 5,
          [&] { return timedRolledBack(clerk, small, QStringLiteral("select M_porzuc_zmiane(%1)")); },
+         [&] { return floorOf(conn, small, {QStringLiteral("m_dzialka")}); }},
+        {"change_abandon_10_after_run", 3,
+         [&] {
+             exec(conn, "begin");
+             updateRun(conn);
+             exec(conn, "rollback");
+             return timedRolledBack(clerk, small, QStringLiteral("select M_porzuc_zmiane(%1)"));
+         },
          [&] { return floorOf(conn, small, {QStringLiteral("m_dzialka")}); }},
         {"update_run_abandon_100k", 2,
          [&] { return timedRolledBack(conn, updateRun, QStringLiteral("select IMP_PORZUC(%1)")); },

@@ -3,6 +3,10 @@
 // against the hand-written set-based statements that make the same register
 // writes through libpq. Both run in a transaction that is rolled back, so the
 // volume database stays as it was. Prints "update_run_100k ours floor ratio".
+// update_step_refused_200k: the parcel step of a run refused because a
+// clerk's open change (his own connection, committed) holds a parcel it
+// would write, against the one statement that finds that parcel: the
+// refusal comes before the step locks or writes any row.
 #include "bench/BenchKit.h"
 
 #include <QElapsedTimer>
@@ -67,12 +71,52 @@ double reczne(PGconn *conn)
     return ms;
 }
 
+// A run prepared up to its parcel step in an open transaction, and a
+// clerk's open change of a parcel that step writes; timed: the step refused
+// (floor: the statement finding the parcel). Everything undone after.
+double refusedStep(PGconn *conn, PGconn *clerk, bool floor)
+{
+    exec(conn, "begin");
+    exec(conn, "update M_ZMIANA set stan = 2 where stan in (0, 1)");
+    const int kop = intValue(conn, "select IMP_OTWORZ('benchmark')");
+    exec(conn, QString("select IMP_START(%1)").arg(kop));
+    for (const char *t : {"IMP_OSOBA", "IMP_DZIALKA", "IMP_DZIALKA_USUN", "IMP_PODMIOT", "IMP_PODMIOT_USUN"})
+        exec(conn, QString("update %1 set zapisac = 1 where kop = %2").arg(t).arg(kop));
+    exec(conn, QString("select AKTUALIZACJA_OSOB(%1)").arg(kop));
+    const int kod = intValue(conn, QString("select min(i.kd1) from IMP_DZIALKA i join M_DZIALKA d on d.kod = i.kd1 "
+                                           "where i.kop = %1 and i.jest = 1 and (i.zNumer = 1 or i.zPow = 1) "
+                                           "and d.kz1 is null and d.kz2 is null").arg(kop));
+    const int kz = intValue(clerk, "insert into M_ZMIANA (stan, opis) values (1, 'benchmark') returning kod");
+    exec(clerk, QString("update M_DZIALKA set karta_inw = 'B', kz2 = %1 where kod = %2").arg(kz).arg(kod));
+    QElapsedTimer timer;
+    timer.start();
+    if (floor) {
+        bench::one(conn, QString("select d.kod from IMP_DZIALKA i join M_DZIALKA d on d.kod = i.kd1 "
+                                 "join M_ZMIANA z on z.kod in (d.kz, d.kz1, d.kz2) and z.stan in (0, 1) "
+                                 "where i.kop = %1 and i.jest = 1 and (i.zNumer = 1 or i.zPow = 1) limit 1").arg(kop));
+    } else {
+        PGresult *r = PQexec(conn, QString("select AKTUALIZACJA_DZIALKI(%1)").arg(kop).toUtf8().constData());
+        const QString state = QString::fromUtf8(PQresultErrorField(r, PG_DIAG_SQLSTATE));
+        PQclear(r);
+        if (state != QLatin1String("42501"))
+            bench::fail("update_step_refused_200k", "the step was not refused: " + state);
+    }
+    const double ms = bench::msSince(timer);
+    exec(conn, "rollback");
+    exec(clerk, QString("select M_porzuc_zmiane(%1)").arg(kz));
+    return ms;
+}
+
 } // namespace
 
 int main()
 {
     PGconn *conn = bench::plainConnection();
     bench::measure({"update_run_100k", 2, [&] { return ours(conn); }, [&] { return reczne(conn); }});
+    PGconn *clerk = bench::clerkConnection(conn);
+    bench::measure({"update_step_refused_200k", 3, [&] { return refusedStep(conn, clerk, false); },
+                    [&] { return refusedStep(conn, clerk, true); }});
+    PQfinish(clerk);
     PQfinish(conn);
     return 0;
 }

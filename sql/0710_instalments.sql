@@ -2,10 +2,12 @@
 -- is (kod_osoba, kodd, kodp, rok_oplaty) and normally holds three yearly rows.
 
 -- Saves of the instalments of holder row kodp wait for each other on its
--- row of zapis_blokada: for who may write the register (the changes right).
+-- row of zapis_blokada: for who may write the register (the changes right),
+-- inside that save only (zapis_w_funkcji, 0998_lock_waits.sql).
 create or replace function public.raty_zablokuj(kodp integer) returns void
   language plpgsql security definer set search_path = public, pg_temp as $$
 begin
+  perform public.zapis_w_funkcji('m_insertorupdateraty');
   perform public.zapis_zablokuj('M_RATY', kodp::text);
 end $$;
 select public.db_function_right('raty_zablokuj', 'm_zmiana');

@@ -429,6 +429,47 @@ begin
    where i.kod = v_kop and not (i.xmin = any (i.zapisy));
 end $$;
 
+-- Refuses a step of run kop, before it locks or writes anything, when a
+-- row it is about to write (the keys kody of the tables tabele, pairs) is
+-- a row of an open change other than the run's: the refusal its write would
+-- get from the rules (zmiana_odmowa), in milliseconds rather than after
+-- locking and writing the register. A row taken into a change after this
+-- look is refused by the rules all the same. The few rows of open changes
+-- are read first and then sought among the keys, never the other way.
+create or replace function public.imp_sprawdz_wolne(kop integer, tabele text[], kody integer[]) returns void
+  language plpgsql stable set search_path = public, pg_temp as $$
+declare
+  v_otwarte constant integer[] := (select pg_catalog.array_agg(z.kod) from public.M_ZMIANA z
+                                    where z.stan in (0, 1) and z.kod <> kop);
+  v_odmowy jsonb;
+  t record;
+begin
+  if v_otwarte is null then
+    return;
+  end if;
+  for t in select x.tabela, pg_catalog.array_agg(x.kod) as klucze
+             from unnest(tabele, kody) x(tabela, kod)
+            where x.kod is not null
+            group by x.tabela order by x.tabela loop
+    continue when (select pg_catalog.count(*) from pg_catalog.pg_attribute a
+                    where a.attrelid = pg_catalog.to_regclass('public.' || pg_catalog.quote_ident(t.tabela))
+                      and a.attname in ('kz', 'kz1', 'kz2') and not a.attisdropped) < 3;
+    execute pg_catalog.format(
+      'with o as materialized (select x.* from public.%I x '
+      '                         where x.kz = any ($2) or x.kz1 = any ($2) or x.kz2 = any ($2)), '
+      '     w as materialized (select o.* from o join pg_catalog.unnest($1) k(kod) on k.kod = o.kod) '
+      'select pg_catalog.jsonb_agg(pg_catalog.jsonb_build_object(''zmiana'', z.kod, ''kto'', z.kto, '
+      '''wiersz'', pg_catalog.to_jsonb(x))) '
+      'from (select w.* from w limit 100) x '
+      'join public.M_ZMIANA z on z.kod = any ($2) and z.kod in (x.kz, x.kz1, x.kz2)', t.tabela)
+      into v_odmowy using t.klucze, v_otwarte;
+    if v_odmowy is not null then
+      perform public.zmiana_odmowa(t.tabela, v_odmowy);
+    end if;
+  end loop;
+end $$;
+select public.db_function_right('imp_sprawdz_wolne', 'brak');
+
 -- Locks for a step what it is about to write, before it writes any: the
 -- rows of zapis_blokada of the keys (rodzaje, klucze: pairs) in their one
 -- order (zapis_zablokuj), then the register rows of the keys kody of the

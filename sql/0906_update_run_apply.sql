@@ -344,11 +344,14 @@ declare
   v_kop constant integer := kop;
   v_dzialki integer;
   v_podmioty integer;
+  v_tabele text[];
+  v_kody integer[];
 begin
   perform public.imp_krok(v_kop, array[2]);
   -- The rows it changes or closes, parcels before their holders (as a
-  -- clerk's save takes them), each table in key order, before any write.
-  perform public.imp_zablokuj_wiersze(array_agg(w.tabela order by w.n), array_agg(w.kod order by w.n))
+  -- clerk's save takes them), each table in key order, before any write;
+  -- refused first, holding nothing, when an open change has one.
+  select array_agg(w.tabela order by w.n), array_agg(w.kod order by w.n) into v_tabele, v_kody
      from (select 1 as n, 'm_dzialka' as tabela, i.kd1 as kod from public.IMP_DZIALKA i
             where i.kop = v_kop and i.jest = 1 and (i.zNumer = 1 or i.zPow = 1)
            union all
@@ -362,6 +365,8 @@ begin
             where i.kop = v_kop and i.jest = 1 and i.zapisac = 1
            union all
            select 2, 'm_podmiot', u.kod_podmM from public.IMP_PODMIOT_USUN u where u.kop = v_kop and u.zapisac = 1) w;
+  perform public.imp_sprawdz_wolne(v_kop, v_tabele, v_kody);
+  perform public.imp_zablokuj_wiersze(v_tabele, v_kody);
 
   update public.M_DZIALKA d
      set ko = coalesce(i.ko, d.ko), n1 = i.n1, n2 = i.n2, numer = left(i.numer, 20),
@@ -466,11 +471,15 @@ create or replace function AKTUALIZACJA_PODMIOT_GRUPA(kop integer) returns integ
 declare
   v_kop constant integer := kop;
   v_ile integer;
+  v_tabele text[];
+  v_kody integer[];
 begin
   perform public.imp_krok(v_kop, array[3]);
-  perform public.imp_zablokuj_wiersze(array_agg('m_podmiot'::text), array_agg(p.kod))
+  select array_agg('m_podmiot'::text), array_agg(p.kod) into v_tabele, v_kody
      from public.M_PODMIOT p join gmina.udzial u on u.kod = p.kodSIT
     where p.kz is null and p.grupa is distinct from u.grupa;
+  perform public.imp_sprawdz_wolne(v_kop, v_tabele, v_kody);
+  perform public.imp_zablokuj_wiersze(v_tabele, v_kody);
   update public.M_PODMIOT p set grupa = u.grupa, kz2 = v_kop
     from gmina.udzial u
    where p.kodSIT = u.kod and p.kz is null and p.grupa is distinct from u.grupa;

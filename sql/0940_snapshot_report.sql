@@ -142,7 +142,9 @@ create or replace function T_RGR_przygotuj(kop integer, rodzajSIT integer, Z_WU 
       -- whole areas need no shares: the rule runs only when it weighs
       left join lateral (select x.wl_gm, x.wu from dzialka_udzialy(gm.kod, d.kod) x
                           where coalesce(rodzajSIT, 0) <> 0 or not Z_WU) u on true
-     where g.kz is null and g.pow is not null and g.krgr in (select krgr from grupy)
+     -- The groups as an array: the planner reads the whole register by
+     -- joins, whatever it believes of the work table's rows (none, unanalysed).
+     where g.kz is null and g.pow is not null and g.krgr = any (array(select krgr from grupy))
   )
   select je.nazwa, case o.wyr when 'M' then o.numer else o.nazwa end::varchar(40),
          round(sum(p.pow_pelna * p.waga), 4)::numeric(14,4),

@@ -16,33 +16,60 @@
 create or replace function rejestr_stemple() returns trigger
   language plpgsql set search_path = public, pg_temp as $$
 declare
-  nowy jsonb;
-  stary jsonb;
-  kolumna text;
+  -- The stamps the table has (the trigger's arguments): read as columns,
+  -- never through the whole row made into jsonb, which a row of a statement
+  -- over thousands of rows would pay for each.
+  ma_kz constant boolean := 'kz' = any (tg_argv);
+  ma_kz1 constant boolean := 'kz1' = any (tg_argv);
+  ma_kz2 constant boolean := 'kz2' = any (tg_argv);
+  nowe integer[] := array[null, null, null]::integer[];
+  stare integer[] := array[null, null, null]::integer[];
   v integer;
   z record;
   trzymane integer[];
   zmiany integer[];
+  -- The change checked already in this transaction (rejestr_stemple_po).
+  sprawdzona constant text := pg_catalog.current_setting('rolvana.stemple_sprawdzone', true);
 begin
   if pg_catalog.pg_has_role('pg_database_owner', 'usage') then
     return new;
   end if;
-  nowy := pg_catalog.to_jsonb(new);
+  if ma_kz then
+    nowe[1] := new.kz;
+  end if;
+  if ma_kz1 then
+    nowe[2] := new.kz1;
+  end if;
+  if ma_kz2 then
+    nowe[3] := new.kz2;
+  end if;
   if tg_op = 'UPDATE' then
-    stary := pg_catalog.to_jsonb(old);
+    if ma_kz then
+      stare[1] := old.kz;
+    end if;
+    if ma_kz1 then
+      stare[2] := old.kz1;
+    end if;
+    if ma_kz2 then
+      stare[3] := old.kz2;
+    end if;
   end if;
   -- The change that made a row is fixed when the row is made: a row taken
   -- over as made in one's change would be removed with its abandonment, and
   -- one let go of would outlive it.
-  if tg_op = 'UPDATE' and (nowy ->> 'kz1') is distinct from (stary ->> 'kz1') then
+  if tg_op = 'UPDATE' and nowe[2] is distinct from stare[2] then
     raise exception 'Wiersz (%): zmiany, w której go utworzono (kz1), nie zmienia się później. '
-                    'Zmień go w zmianie, którą masz otwartą (kz2).', public.rejestr_wiersz(tg_table_name, nowy)
+                    'Zmień go w zmianie, którą masz otwartą (kz2).',
+      public.rejestr_wiersz(tg_table_name, pg_catalog.to_jsonb(new))
       using errcode = 'insufficient_privilege';
   end if;
   -- The changes this statement writes into the row.
-  foreach kolumna in array array['kz', 'kz1', 'kz2'] loop
-    v := (nowy ->> kolumna)::integer;
-    continue when v is null or v <= 1 or (stary ->> kolumna)::integer is not distinct from v;
+  for i in 1 .. 3 loop
+    v := nowe[i];
+    continue when v is null or v <= 1 or stare[i] is not distinct from v;
+    -- Checked once a transaction for the session's hold as it is now: its
+    -- share lock lasts as long (both go with a subtransaction rolled back).
+    continue when sprawdzona = coalesce(pg_catalog.current_setting('rolvana.zmiany_sesji', true), '') || '|' || v;
     -- Shared until the writer commits: the change is not ended or abandoned
     -- under a write still in progress (its abandonment waits and undoes it).
     -- Whose change it is the lock's row security decides, the one place of
@@ -65,24 +92,71 @@ begin
         pg_catalog.array_to_string(trzymane, ', '), v
         using errcode = 'insufficient_privilege';
     end if;
+    perform pg_catalog.set_config('rolvana.stemple_sprawdzone',
+                                  coalesce(pg_catalog.current_setting('rolvana.zmiany_sesji', true), '') || '|' || v, true);
   end loop;
   -- A row belongs to one change at a time: its stamps never name two open
   -- changes (abandoning one would undo the other's work with it). A row an
-  -- open change holds already is zmiana_wlasnosc's to refuse.
-  select pg_catalog.array_agg(distinct x.v order by x.v) into zmiany
-    from unnest(array[(nowy ->> 'kz')::integer, (nowy ->> 'kz1')::integer, (nowy ->> 'kz2')::integer]) x(v)
-   where x.v > 1;
-  if pg_catalog.cardinality(zmiany) > 1
-     and (select pg_catalog.count(*) from public.M_ZMIANA m where m.kod = any (zmiany) and m.stan in (0, 1)) > 1
-     and not exists (select 1 from public.M_ZMIANA m
-                      where m.stan in (0, 1)
-                        and m.kod in ((stary ->> 'kz')::integer, (stary ->> 'kz1')::integer, (stary ->> 'kz2')::integer)) then
-    raise exception 'Wiersz (%) oznaczono naraz otwartymi zmianami %: wiersz należy do jednej zmiany naraz. '
-                    'Zapisz go w jednej z nich.', public.rejestr_wiersz(tg_table_name, nowy),
-      pg_catalog.array_to_string(zmiany, ' i ')
-      using errcode = 'insufficient_privilege';
+  -- open change holds already is zmiana_wlasnosc's to refuse. Asked only of
+  -- a row whose stamps name two changes at all.
+  if (nowe[1] > 1 and nowe[2] > 1 and nowe[1] <> nowe[2]) or (nowe[1] > 1 and nowe[3] > 1 and nowe[1] <> nowe[3])
+     or (nowe[2] > 1 and nowe[3] > 1 and nowe[2] <> nowe[3]) then
+    select pg_catalog.array_agg(distinct x.v order by x.v) into zmiany
+      from pg_catalog.unnest(nowe) x(v)
+     where x.v > 1;
+    if (select pg_catalog.count(*) from public.M_ZMIANA m where m.kod = any (zmiany) and m.stan in (0, 1)) > 1
+       and not exists (select 1 from public.M_ZMIANA m
+                        where m.stan in (0, 1) and m.kod = any (stare)) then
+      raise exception 'Wiersz (%) oznaczono naraz otwartymi zmianami %: wiersz należy do jednej zmiany naraz. '
+                      'Zapisz go w jednej z nich.', public.rejestr_wiersz(tg_table_name, pg_catalog.to_jsonb(new)),
+        pg_catalog.array_to_string(zmiany, ' i ')
+        using errcode = 'insufficient_privilege';
+    end if;
   end if;
   return new;
+end $$;
+
+-- The change rejestr_stemple checked once a transaction and then let pass
+-- row by row, checked again once a statement, after it: a value of
+-- rolvana.stemple_sprawdzone set by hand is no check, and a change ended
+-- since in the same transaction takes no row. Whose it is the lock's row
+-- security decides, as for the first row.
+create or replace function rejestr_stemple_po() returns trigger
+  language plpgsql set search_path = public, pg_temp as $$
+declare
+  v_sprawdzona constant text := pg_catalog.current_setting('rolvana.stemple_sprawdzone', true);
+  v integer;
+  z record;
+  trzymane integer[];
+begin
+  if coalesce(v_sprawdzona, '') = '' or pg_catalog.pg_has_role('pg_database_owner', 'usage') then
+    return null;
+  end if;
+  begin
+    v := pg_catalog.split_part(v_sprawdzona, '|', -1)::integer;
+  exception when others then
+    v := null;
+  end;
+  select m.kod, m.stan into z from public.M_ZMIANA m where m.kod = v for share of m;
+  if z.kod is null then
+    raise exception 'Zmiana % nie istnieje: nie można nią oznaczyć wierszy (%).', coalesce(v::text, v_sprawdzona),
+      pg_catalog.lower(tg_table_name)
+      using errcode = 'insufficient_privilege';
+  end if;
+  trzymane := coalesce(public.zmiany_sesji(), '{}');
+  if trzymane <> '{}' and not v = any (trzymane) then
+    raise exception 'Program tej sesji ma otwartą zmianę %: zapisuje się w niej, nie w zmianie %.',
+      pg_catalog.array_to_string(trzymane, ', '), v
+      using errcode = 'insufficient_privilege';
+  end if;
+  if z.stan not in (0, 1) then
+    perform pg_catalog.set_config('rolvana.stemple_sprawdzone', '', true);
+    if exists (select 1 from nowe n cross join lateral pg_catalog.to_jsonb(n) j
+                where v in ((j ->> 'kz')::integer, (j ->> 'kz1')::integer, (j ->> 'kz2')::integer)) then
+      perform public.zmiana_nie_otwarta(v, z.stan);
+    end if;
+  end if;
+  return null;
 end $$;
 
 -- Refuses a write into change kz, which is ended (2) or abandoned (11). A
@@ -236,6 +310,7 @@ declare
   -- Not the owner of the database: the server's own role for him, which a
   -- superuser holds too.
   wlasciciel constant text := 'not pg_catalog.pg_has_role(''pg_database_owner'', ''usage'')';
+  stemple text;
   t record;
 begin
   for t in select s.tabela::regclass as tabela, s.* from public.zmiana_tabele_stemplowane() s order by s.nazwa loop
@@ -243,18 +318,27 @@ begin
       raise exception 'Tabela % ma stemple zmian (kz, kz1, kz2), ale nie ma klucza głównego kod: porzucenie '
                       'zmiany nie umiałoby przywrócić jej wierszy.', t.nazwa;
     end if;
+    -- The stamps the table has, for the trigger to read.
+    stemple := concat_ws(', ', case when t.kz then '''kz''' end, case when t.kz1 then '''kz1''' end,
+                         case when t.kz2 then '''kz2''' end);
     -- Skipped in the server's own code for the owner of the database (and a
     -- function with his rights: the update run's bulk statements pay
     -- nothing), rows outside any change, and updates that keep the stamps.
     execute format('create or replace trigger %I before insert on %s for each row when (%s and (%s)) '
-                   'execute function public.rejestr_stemple()', t.nazwa || '_stemple_ins', t.tabela, wlasciciel,
+                   'execute function public.rejestr_stemple(%s)', t.nazwa || '_stemple_ins', t.tabela, wlasciciel,
                    concat_ws(' or ', case when t.kz then 'new.kz > 1' end, case when t.kz1 then 'new.kz1 > 1' end,
-                             case when t.kz2 then 'new.kz2 > 1' end));
+                             case when t.kz2 then 'new.kz2 > 1' end), stemple);
     execute format('create or replace trigger %I before update on %s for each row when (%s and (%s)) '
-                   'execute function public.rejestr_stemple()', t.nazwa || '_stemple_upd', t.tabela, wlasciciel,
+                   'execute function public.rejestr_stemple(%s)', t.nazwa || '_stemple_upd', t.tabela, wlasciciel,
                    concat_ws(' or ', case when t.kz then 'new.kz > 1 and new.kz is distinct from old.kz' end,
                              case when t.kz1 then 'new.kz1 is distinct from old.kz1' end,
-                             case when t.kz2 then 'new.kz2 > 1 and new.kz2 is distinct from old.kz2' end));
+                             case when t.kz2 then 'new.kz2 > 1 and new.kz2 is distinct from old.kz2' end), stemple);
+    execute format('create or replace trigger %I after insert on %s referencing new table as nowe '
+                   'for each statement execute function public.rejestr_stemple_po()', t.nazwa || '_stemple_po_ins',
+                   t.tabela);
+    execute format('create or replace trigger %I after update on %s referencing old table as stare '
+                   'new table as nowe for each statement execute function public.rejestr_stemple_po()',
+                   t.nazwa || '_stemple_po_upd', t.tabela);
     -- The rows of open changes: kept off by zmiana_wlasnosc, on every table
     -- with any stamp but a snapshot's copies (which copy the stamps of rows).
     if t.klucz = 'kod' then
@@ -673,9 +757,11 @@ begin
                                   order by z.kod, b.kod)
         into odmowy
         from (select pg_catalog.to_jsonb(r) as j from stare r) o
-        join public.zmiana_stemple b on b.tabela = tg_table_name and b.kod = (o.j ->> 'kod')::integer
-        join public.M_ZMIANA z on z.kod = b.zmiana and z.stan in (0, 1)
-       where b.zmiana is distinct from trzymana;
+        -- By the open changes, each by its key: never a read of what all
+        -- changes keep, and of what ended ones left behind unvacuumed.
+        join public.M_ZMIANA z on z.stan in (0, 1) and z.kod is distinct from trzymana
+        join public.zmiana_stemple b on b.zmiana = z.kod and b.tabela = tg_table_name
+                                    and b.kod = (o.j ->> 'kod')::integer;
       if odmowy is not null then
         perform public.zmiana_odmowa(tg_table_name, odmowy);
       end if;

@@ -23,35 +23,125 @@ begin
 end $$;
 select db_function_right('sesje_bazy', 'brak');
 
--- Whose sessions hold what a statement of session pid waited for, as the
--- clerk reads it: "operator jan (transakcja od 08:12:03, sesja 4711)", up to
--- three, oldest transaction first. relacje: the tables the wait named (its
--- context), null when it named none. A session holds a table's rows
--- locked while its transaction holds a lock of that table; otherwise any
--- session whose transaction began before the waiting statement did.
--- Null when none is left (it ended meanwhile).
-create or replace function M_kto_blokuje(relacje text[], pid integer default null) returns text
-  language plpgsql stable security definer set search_path = public, pg_temp as $$
+-- What session pid waits for now, by the server's own record of who blocks
+-- whom: the sessions that hold it back (pg_blocking_pids, followed through
+-- those that only queue ahead of it to those that hold: a clerk waiting
+-- before it holds nothing he could let go of), how long it has waited for
+-- the lock it waits on (ms), and what it waits for: the row (table and tid)
+-- or the whole table. No row when it waits for nothing. The program's
+-- connection asks it from a second session while a statement runs.
+create or replace function public.m_czekanie(p_pid integer)
+  returns table (sesje integer[], czeka_ms double precision, tabela oid, wiersz tid)
+  language plpgsql stable set search_path = pg_catalog, pg_temp as $$
 declare
-  v_ja constant integer := coalesce(pid, pg_catalog.pg_backend_pid());
-  v_od timestamptz := (select a.xact_start from pg_catalog.pg_stat_activity a where a.pid = v_ja);
-  wynik text;
+  v_bezposredni constant integer[] := pg_catalog.pg_blocking_pids(p_pid);
+  v_kolejka integer[] := v_bezposredni;
+  v_trzyma integer[] := '{}';
+  v_widziane integer[] := array[p_pid];
+  v_kolejni integer[];
+  b integer;
 begin
-  select pg_catalog.string_agg(pg_catalog.format('operator %s (%ssesja %s)', s.login,
-                                                 coalesce('transakcja od ' || pg_catalog.to_char(s.transakcja, 'HH24:MI:SS') || ', ', ''),
-                                                 s.pid), '; ' order by s.transakcja nulls last, s.pid)
-    into wynik
-    from (select s.* from public.sesje_bazy() s
-           where s.pid <> v_ja and s.stan is distinct from 'idle'
-             and (s.transakcja is null or v_od is null or s.transakcja < v_od
-                  or s.transakcja < pg_catalog.now() - interval '1 second')
-             and (relacje is null
-                  or exists (select 1 from pg_catalog.pg_locks l join pg_catalog.pg_class c on c.oid = l.relation
-                              where l.pid = s.pid and l.granted and l.locktype = 'relation'
-                                and c.relname = any (relacje)))
-           order by s.transakcja nulls last, s.pid
-           limit 3) s;
-  return wynik;
+  if coalesce(pg_catalog.cardinality(v_bezposredni), 0) = 0 then
+    return;
+  end if;
+  -- Breadth first; a circle (a deadlock the server is about to break)
+  -- names the sessions it met.
+  while pg_catalog.cardinality(v_kolejka) > 0 and pg_catalog.cardinality(v_widziane) < 64 loop
+    v_kolejni := '{}';
+    foreach b in array v_kolejka loop
+      continue when b = any (v_widziane);
+      v_widziane := v_widziane || b;
+      if coalesce(pg_catalog.cardinality(pg_catalog.pg_blocking_pids(b)), 0) = 0 then
+        v_trzyma := v_trzyma || b;
+      else
+        v_kolejni := v_kolejni || pg_catalog.pg_blocking_pids(b);
+      end if;
+    end loop;
+    v_kolejka := v_kolejni;
+  end loop;
+  sesje := case when pg_catalog.cardinality(v_trzyma) > 0 then v_trzyma else v_bezposredni end;
+  select 1000 * extract(epoch from pg_catalog.clock_timestamp() - l.waitstart),
+         case when l.locktype in ('relation', 'tuple') then l.relation end,
+         case when l.locktype = 'tuple' then pg_catalog.format('(%s,%s)', l.page, l.tuple)::tid end
+    into czeka_ms, tabela, wiersz
+    from pg_catalog.pg_locks l
+   where l.pid = p_pid and not l.granted
+   limit 1;
+  -- A row's lock is waited for on its holder's transaction, under the
+  -- row's own lock that the waiting session took first.
+  if wiersz is null then
+    select l.relation, pg_catalog.format('(%s,%s)', l.page, l.tuple)::tid into tabela, wiersz
+      from pg_catalog.pg_locks l
+     where l.pid = p_pid and l.granted and l.locktype = 'tuple'
+     limit 1;
+  end if;
+  return next;
+end $$;
+select public.db_function_right('m_czekanie', 'dostep');
+
+-- Sessions sesje of this database as the clerk reads them: "operator jan
+-- (transakcja od 08:12:03, sesja 4711)", oldest transaction first; one
+-- ended meanwhile, or of no operator here, by its number alone. With the
+-- owner's rights, as sesje_bazy, for what a wait of the caller met.
+create or replace function public.m_sesje_opis(p_sesje integer[]) returns text
+  language sql stable security definer set search_path = pg_catalog, pg_temp as $$
+  select pg_catalog.string_agg(case when s.pid is null then 'sesja ' || x.pid
+                                     else pg_catalog.format('operator %s (%ssesja %s)', s.login,
+                                                            coalesce('transakcja od ' || pg_catalog.to_char(s.transakcja, 'HH24:MI:SS')
+                                                                     || ', ', ''), x.pid) end,
+                               '; ' order by s.transakcja nulls last, x.pid)
+    from pg_catalog.unnest(p_sesje) x(pid)
+    left join public.sesje_bazy() s on s.pid = x.pid
+$$;
+select public.db_function_right('m_sesje_opis', 'dostep');
+
+-- The clerk's text of a wait: who holds what a statement waited for
+-- (sesje, from m_czekanie) and, when known, the row as the clerk knows it
+-- (the row at wiersz of tabela, read with the caller's own rights) or the
+-- table: "działka 1/1 (obręb 0001): operator jan (transakcja od 08:12:03,
+-- sesja 4711)". A session ended meanwhile is named by its number alone.
+create or replace function public.m_kto_trzyma(p_sesje integer[], p_tabela oid default null,
+                                               p_wiersz tid default null) returns text
+  language plpgsql stable set search_path = public, pg_temp as $$
+declare
+  v_kto text;
+  v_co text;
+  v_obraz jsonb;
+  t record;
+begin
+  if coalesce(pg_catalog.cardinality(p_sesje), 0) = 0 then
+    return null;
+  end if;
+  v_kto := public.m_sesje_opis(p_sesje);
+  select n.nspname::text as schemat, c.relname::text as nazwa into t
+    from pg_catalog.pg_class c join pg_catalog.pg_namespace n on n.oid = c.relnamespace
+   where c.oid = p_tabela and n.nspname = 'public';
+  if t.nazwa is not null then
+    if p_wiersz is not null then
+      begin
+        execute pg_catalog.format('select pg_catalog.to_jsonb(w) from %I.%I w where w.ctid = $1', t.schemat, t.nazwa)
+          into v_obraz using p_wiersz;
+      exception when others then
+        v_obraz := null; -- a row the caller may not read is named by its kind
+      end;
+    end if;
+    v_co := public.opis_wiersza(p_tabela::regclass, v_obraz);
+  end if;
+  return coalesce(v_co || ': ', '') || v_kto;
+end $$;
+select public.db_function_right('m_kto_trzyma', 'dostep');
+
+-- Who holds what session pid waits for now (m_czekanie), as the clerk reads
+-- it; for a look from psql at a waiting session. relacje is no longer read
+-- (a session that holds a lock of a table holds no row of it for that).
+-- Null when pid waits for nothing.
+create or replace function M_kto_blokuje(relacje text[], pid integer default null) returns text
+  language plpgsql stable set search_path = public, pg_temp as $$
+declare
+  c record;
+begin
+  select w.* into c from public.m_czekanie(coalesce(pid, pg_catalog.pg_backend_pid())) w;
+  return public.m_kto_trzyma(c.sesje, c.tabela, c.wiersz);
 end $$;
 select db_function_right('m_kto_blokuje', 'dostep');
 
@@ -85,12 +175,107 @@ select db_function_right('m_zakoncz_sesje', 'dostep');
 
 -- The server ends an operator's session left idle inside a transaction
 -- after this long (the README names it): the locks it holds go with it.
+create or replace function public.limit_bezczynnosci() returns interval
+  language sql immutable set search_path = pg_catalog, pg_temp as $$
+  select interval '10 min'
+$$;
+select public.db_function_right('limit_bezczynnosci', 'dostep');
+
 -- Set for the database by db_setup_access, so that every database made or
 -- upgraded gets it.
 create or replace function db_limity_sesji() returns void
   language plpgsql as $$
 begin
   execute pg_catalog.format('alter database %I set idle_in_transaction_session_timeout = %L',
-                            pg_catalog.current_database(), '10min');
+                            pg_catalog.current_database(),
+                            (extract(epoch from public.limit_bezczynnosci()) * 1000)::bigint || 'ms');
 end $$;
 select db_function_right('db_limity_sesji', 'brak');
+
+-- An operator's session keeps the database's limit: whoever has lifted or
+-- lengthened it for himself (set idle_in_transaction_session_timeout = 0)
+-- writes no register row and locks none, so that nothing of his stalls
+-- other clerks past the limit. Checked once a statement by the policies
+-- below and by the locks of the program's saves. The owner of the database
+-- (connected in person) is not held back.
+create or replace function public.sesja_w_limicie() returns boolean
+  language plpgsql stable set search_path = pg_catalog, pg_temp as $$
+declare
+  v_limit constant interval := public.limit_bezczynnosci();
+  v_ustawienie constant text := pg_catalog.current_setting('idle_in_transaction_session_timeout');
+  v_sesja interval;
+begin
+  if pg_catalog.pg_has_role(session_user, 'pg_database_owner', 'usage') then
+    return true;
+  end if;
+  begin
+    v_sesja := v_ustawienie::interval;
+  exception when others then
+    v_sesja := null;
+  end;
+  if v_sesja is null or v_sesja <= interval '0' or v_sesja > v_limit then
+    raise exception 'Ta sesja ma zmieniony limit bezczynności w otwartej transakcji '
+                    '(idle_in_transaction_session_timeout = %, a baza danych ustala %): nie zapisuje ani nie '
+                    'blokuje wierszy rejestru, by nie wstrzymywać pracy innych. Przywróć ustawienie bazy '
+                    '(reset idle_in_transaction_session_timeout).', v_ustawienie,
+                    pg_catalog.round(extract(epoch from v_limit) / 60) || ' min'
+      using errcode = 'insufficient_privilege';
+  end if;
+  return true;
+end $$;
+select public.db_function_right('sesja_w_limicie', 'dostep');
+
+-- On every table whose rows are kept to an open change's opener (its
+-- policies, zmiana_wiersze_polityki) and on the changes: writes and row locks
+-- (the update policy is also that of select ... for update / share) pass
+-- only in a session within the limit. Restrictive, beside the rules' own
+-- policies; run again by the last file of every load and upgrade.
+create or replace function public.limity_sesji_polityki() returns void
+  language plpgsql set search_path = public, pg_temp as $$
+declare
+  t record;
+begin
+  for t in select c.oid::regclass as tabela
+             from pg_catalog.pg_class c
+            where c.relnamespace = 'public'::regnamespace and c.relkind = 'r' and c.relrowsecurity
+              and (c.relname = 'm_zmiana'
+                   or c.relname in (select s.nazwa from public.zmiana_tabele_stemplowane() s))
+            order by c.relname loop
+    execute format('drop policy if exists limit_dodaje on %s', t.tabela);
+    execute format('create policy limit_dodaje on %s as restrictive for insert '
+                   'with check ((select public.sesja_w_limicie()))', t.tabela);
+    execute format('drop policy if exists limit_blokuje on %s', t.tabela);
+    execute format('create policy limit_blokuje on %s as restrictive for update '
+                   'using ((select public.sesja_w_limicie()))', t.tabela);
+    execute format('drop policy if exists limit_usuwa on %s', t.tabela);
+    execute format('create policy limit_usuwa on %s as restrictive for delete '
+                   'using ((select public.sesja_w_limicie()))', t.tabela);
+  end loop;
+end $$;
+select public.db_function_right('limity_sesji_polityki', 'brak');
+select public.limity_sesji_polityki();
+
+-- The locks of the program's saves (adres_zablokuj, raty_zablokuj: rows of
+-- zapis_blokada held to the end of the transaction) are taken only inside
+-- the save they serve, the server function named here, and in a session
+-- within the limit: called on their own, from psql in an open transaction,
+-- they would stop every such save for as long as that transaction lasts.
+-- Reads the call stack: the save's own function must be in it, and no code
+-- the caller made himself (a function in pg_temp, a do block).
+create or replace function public.zapis_w_funkcji(p_funkcja text) returns void
+  language plpgsql stable set search_path = pg_catalog, pg_temp as $$
+declare
+  v_stos text;
+begin
+  get diagnostics v_stos = pg_context;
+  -- "... function m_kod_adresu(integer, ...) line 12 ...", in the words of
+  -- the server's language. The caller's own code in the stack (a function
+  -- of pg_temp, named pg_temp_3.f(...), a do block) could write such a line
+  -- in a statement's text.
+  if v_stos !~* ('(^|\s)(public\.)?' || p_funkcja || '\(') or v_stos ~* '(pg_temp_[0-9]+\.|inline_code_block)' then
+    raise exception 'Tę blokadę bierze tylko zapis programu (%): sama niczego nie blokuje.', p_funkcja
+      using errcode = 'insufficient_privilege';
+  end if;
+  perform public.sesja_w_limicie();
+end $$;
+select public.db_function_right('zapis_w_funkcji', 'dostep');

@@ -9,3 +9,5 @@ select zmiana_miejsca_wyzwalacze();
 select zmiana_wiersze_polityki();
 -- And those of the tables with only some of the stamps, or none.
 select zmiana_wiersze_polityki_czesciowe();
+-- And the limits of a session that writes or locks their rows.
+select public.limity_sesji_polityki();

@@ -2,6 +2,7 @@
 
 #include "platform/db/ClerkMessage.h"
 #include "platform/db/DbError.h"
+#include "platform/db/LockWatch.h"
 
 #include <QAtomicInt>
 #include <QRegularExpression>
@@ -75,19 +76,6 @@ bool sessionEnded(const QSqlDatabase &db)
     return true;
 }
 
-// The tables a lock wait named in its context ("... in relation \"m_dzialka\"").
-QStringList waitedRelations(const QString &context)
-{
-    static const QRegularExpression quoted(QStringLiteral("[\"\u201E]([a-z_][a-z0-9_]*)[\"\u201D]"));
-    QStringList names;
-    for (auto it = quoted.globalMatch(context); it.hasNext();) {
-        const QString name = it.next().captured(1);
-        if (!names.contains(name))
-            names << name;
-    }
-    return names;
-}
-
 QString connectOptions(const ConnectionParams &params)
 {
     // Literals are written by quote() so that the setting cannot matter; the
@@ -104,7 +92,10 @@ QString connectOptions(const ConnectionParams &params)
 
 } // namespace
 
-Connection::Connection(QObject *parent) : QObject(parent), name_(uniqueConnectionName()) {}
+Connection::Connection(QObject *parent)
+    : QObject(parent), name_(uniqueConnectionName()), watch_(std::make_unique<LockWatch>(lockWaitSeconds() * 1000))
+{
+}
 
 Connection::~Connection()
 {
@@ -163,6 +154,9 @@ void Connection::openDriver()
     lost_ = false;
     lostTransaction_ = false;
     setSessionTimeZone(db);
+    const QVariant handle = db.driver()->handle();
+    if (handle.isValid() && handle.data())
+        watch_->attach(params_, PQbackendPID(*static_cast<PGconn *const *>(handle.constData())));
 }
 
 // The driver writes date-times as UTC instants and reads timestamps as local
@@ -179,6 +173,7 @@ void Connection::setSessionTimeZone(const QSqlDatabase &db)
 
 void Connection::closeDriver()
 {
+    watch_->detach();
     if (QSqlDatabase::contains(name_))
         database().close();
     driverOpen_ = false;
@@ -275,8 +270,10 @@ DbError Connection::statementFailed(const DbError &error)
     if (serverGone(asDriver))
         return statementFailed(asDriver);
     DbError e = error;
-    if (e.sqlState() == u"55P03")
-        e = DbError(lockWaitMessage(lockHolders(waitedRelations(e.context()))), e.sqlState());
+    // A wait for a lock that the server ended (lock_timeout) or this
+    // program (the waits of the save came to its limit in all).
+    if (e.sqlState() == u"55P03" || (e.sqlState() == u"57014" && watch_->cancelledLast()))
+        e = DbError(lockWaitMessage(watch_->holdersOfLast()), QStringLiteral("55P03"));
     if (AfterServerError && !e.sqlState().isEmpty())
         AfterServerError(*this, e);
     // Any server error aborts the transaction; its commit reports the first.
@@ -285,33 +282,6 @@ DbError Connection::statementFailed(const DbError &error)
         firstErrorState_ = e.sqlState();
     }
     return e;
-}
-
-QString Connection::lockHolders(const QStringList &relations)
-{
-    // The waiting session's transaction is aborted: asked on a session of
-    // its own, under the same login.
-    const QVariant handle = database().driver()->handle();
-    PGconn *conn = handle.isValid() && handle.data() ? *static_cast<PGconn *const *>(handle.constData()) : nullptr;
-    if (!conn)
-        return QString();
-    const int pid = PQbackendPID(conn);
-    const QString side = name_ + QStringLiteral("_kto");
-    QString holders;
-    {
-        QSqlDatabase db = QSqlDatabase::cloneDatabase(database(), side);
-        if (db.open()) {
-            QSqlQuery query(db);
-            query.prepare(QStringLiteral("select M_kto_blokuje(string_to_array(nullif(?, ''), ','), ?)"));
-            query.addBindValue(relations.join(u','));
-            query.addBindValue(pid);
-            if (query.exec() && query.next())
-                holders = query.value(0).toString();
-            db.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(side);
-    return holders;
 }
 
 void Connection::exec(const QString &sql)
@@ -324,6 +294,7 @@ void Connection::exec(const QString &sql)
 
 void Connection::endTransaction()
 {
+    watch_->transactionEnded();
     inTransaction_ = false;
     savepoints_.clear();
     firstError_.clear();
@@ -358,7 +329,13 @@ void Connection::commitTrans()
         endTransaction();
         throw first;
     }
-    if (database().commit()) {
+    bool committed;
+    {
+        // Deferred checks at the commit may wait for rows, too.
+        LockWatch::Scope watched(watch_.get(), true);
+        committed = database().commit();
+    }
+    if (committed) {
         endTransaction();
         return;
     }

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class QSqlDatabase;
 class QSqlError;
@@ -16,6 +17,7 @@ class QSqlError;
 namespace platform::db {
 
 class DbError;
+class LockWatch;
 
 class Connection : public QObject {
     Q_OBJECT
@@ -89,6 +91,9 @@ public:
     // through libpq): its text is kept, never told over again.
     DbError statementFailed(const DbError &error);
     QString connectionName() const { return name_; }
+    // For the layer's own classes, around each statement (LockWatch::Scope):
+    // how long the session waits for others' locks, and for whom.
+    LockWatch *lockWatch() const { return watch_.get(); }
 
     // The server's name of the connected role (session_user).
     QString sessionUser();
@@ -103,14 +108,12 @@ private:
     static void setSessionTimeZone(const QSqlDatabase &db);
     void exec(const QString &sql);
     bool serverGone(const QSqlError &error);
-    // Who holds what a statement of this session waited for, as the clerk
-    // reads it; empty when unknown.
-    QString lockHolders(const QStringList &relations);
     void endTransaction();
     int savepointIndex(const QString &name) const;
 
     ConnectionParams params_;
     QString name_;
+    std::unique_ptr<LockWatch> watch_;
     bool keepConnection_ = true;
     bool inTransaction_ = false;
     bool driverOpen_ = false; // opened and not closed by us since
@@ -125,9 +128,10 @@ private:
 // The text of a lost server.
 QString connectionLostMessage();
 
-// How long a statement of the program waits for a lock another session
-// holds (the session's lock_timeout), and the clerk's text when it waited
-// so long: holders names the sessions (M_kto_blokuje), empty when unknown.
+// How long a save of the program waits, in all, for locks other sessions
+// hold (the session's lock_timeout for each, LockWatch for all), and the
+// clerk's text when it waited so long: holders names what it waited for and
+// who holds it (m_kto_trzyma), empty when unknown.
 int lockWaitSeconds();
 QString lockWaitMessage(const QString &holders);
 

@@ -3,6 +3,7 @@
 #include "platform/db/ClerkMessage.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/LockWatch.h"
 #include "platform/db/SqlExecutor.h"
 #include "platform/db/StatementParser.h"
 
@@ -185,6 +186,7 @@ PgResultPtr PgStatement::run(Connection *connection, const QString &sql, const P
     if (connection)
         connection->ensureOpen(); // reconnects once after a lost server
     pg_conn *conn = handle(connection);
+    LockWatch::Scope watched(connection->lockWatch(), connection->inTransaction());
     try {
         try {
             return runOn(conn, statements, params, timeoutMs);

@@ -3,6 +3,7 @@
 #include "platform/db/ClerkMessage.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/LockWatch.h"
 #include "platform/db/StatementParser.h"
 
 #include <QDate>
@@ -73,6 +74,7 @@ QSqlQuery SqlExecutor::run(Connection *connection, const QString &sql, const Par
         throw DbError(QStringLiteral("Brak polecenia SQL."));
     QSqlQuery query = newQuery(connection);
     for (const StatementParser::Statement &s : statements) {
+        LockWatch::Scope watched(connection->lockWatch(), connection->inTransaction());
         if (execStatement(query, s, params))
             continue;
         // A statement outside a transaction that met a deadlock or a

@@ -335,8 +335,11 @@ TEST_F(ChangeLocks, ALockWaitNamesItsHolderAndADeadlockIsTriedAgain)
                                                             "pg_stat_activity where usename = 'zl_urzednik_b' "
                                                             "and xact_start is not null"))
                                 .toString();
-    EXPECT_TRUE(blad.startsWith("Zapis czekał ponad 5 s na dane, które trzyma inna sesja: operator zl_urzednik_b "
-                                "(transakcja od " + odKiedy + ", sesja "))
+    const QString dzialkaOpis = sqltest::valueOf(owner, QString("select opis_wiersza('m_dzialka', to_jsonb(d)) "
+                                                                 "from M_DZIALKA d where d.kod = %1").arg(dzialka))
+                                    .toString();
+    EXPECT_TRUE(blad.startsWith("Zapis czekał ponad 5 s na dane, które trzyma inna sesja: " + dzialkaOpis +
+                                ": operator zl_urzednik_b (transakcja od " + odKiedy + ", sesja "))
         << blad.toStdString();
     b->rollbackTrans();
 
@@ -397,11 +400,11 @@ TEST_F(ChangeLocks, SavesTakeStreetLocksInOneOrder)
     clerkmodel::Session pierwszy(urzednik("zl_urzednik_a"), "set lock_timeout = '20s'");
     clerkmodel::Session drugi(urzednik("zl_urzednik_b"), "set lock_timeout = '20s'");
     // Streets whose addresses were saved before.
-    ASSERT_TRUE(pierwszy.run("select adres_zablokuj(1), adres_zablokuj(2)").ok);
-    ASSERT_TRUE(pierwszy.run("begin; select adres_zablokuj(2)").ok);
-    ASSERT_TRUE(drugi.run("begin; select adres_zablokuj(1)").ok);
-    pierwszy.send("select adres_zablokuj(1)");
-    drugi.send("select adres_zablokuj(2)");
+    ASSERT_TRUE(pierwszy.run("select M_kod_adresu(1, '1'), M_kod_adresu(2, '1')").ok);
+    ASSERT_TRUE(pierwszy.run("begin; select M_kod_adresu(2, '1')").ok);
+    ASSERT_TRUE(drugi.run("begin; select M_kod_adresu(1, '1')").ok);
+    pierwszy.send("select M_kod_adresu(1, '1')");
+    drugi.send("select M_kod_adresu(2, '1')");
     const clerkmodel::Result a = pierwszy.take();
     const clerkmodel::Result b2 = drugi.take();
     EXPECT_EQ(a.sqlstate, "40001");

@@ -589,10 +589,14 @@ TEST_F(UpdateRuns, AClerkCannotWriteTheRowsOfAnOpenRun)
 }
 
 // A clerk's open change holds a parcel: the run's parcel step refuses before
-// it writes anything, naming the parcel as the clerk knows it, the change and
-// its operator; once the change ends the step goes through.
+// it locks or writes anything, naming the parcel as the clerk knows it, the
+// change and its operator, even while another clerk holds, in an open
+// transaction, a parcel the step would write (a step that locked first
+// would wait for him); once the change ends the step goes through.
 TEST_F(UpdateRuns, ARunsStepRefusesTheRowsOfAClerksOpenChange)
 {
+    clerkmodel::Session drugi(testsupport::createOperator(kBaza, "aktual_zmiany4", "Haslo-Z4", {"m_przeglad", "m_zmiana"}));
+    exec(db, "set lock_timeout = '3s'");
     Connection urzednik;
     urzednik.setParams(testsupport::createOperator(kBaza, "aktual_zmiany3", "Haslo-Z3", {"m_przeglad", "m_zmiana"}));
     urzednik.open();
@@ -608,7 +612,9 @@ TEST_F(UpdateRuns, ARunsStepRefusesTheRowsOfAClerksOpenChange)
                                  "(select count(*) from M_DZIALKA where kz2 = i.kod)) "
                                  "from M_DZIALKA d, IMPORT i where d.kod = 1 and i.kod = %1").arg(kop);
     const QString przed = rows(stan);
+    ASSERT_TRUE(drugi.run("begin; select 1 from M_DZIALKA where kod = 3 for update").ok);
     const QString blad = errorOf(db, QString("select AKTUALIZACJA_DZIALKI(%1)").arg(kop));
+    drugi.run("rollback");
     EXPECT_TRUE(blad.contains(QString("działka 1/1 (obręb 0001) — zmiana %1 operatora aktual_zmiany3").arg(zmiana)) &&
                 blad.endsWith("po zakończeniu lub porzuceniu tamtej zmiany."))
         << blad.toStdString();
@@ -737,7 +743,7 @@ TEST_P(StepsBesideClerks, NeverWaitForEachOtherInACircle)
         int krokPo;
         const char *a1, *a2, *b; // A's first and second save (a lower key), B's
     } const przypadki[] = {
-        {"AKTUALIZACJA_OSOB", 2, "update M_OSF set obywatel = 'PL' where kod = 12", "select adres_zablokuj(1)",
+        {"AKTUALIZACJA_OSOB", 2, "update M_OSF set obywatel = 'PL' where kod = 12", "select M_kod_adresu(1, '1')",
          "update M_OSF set obywatel = 'PL' where kod = 11"},
         // The fee step with instalments writes holder 1 and its instalments.
         {"M_aktualizuj_oplaty_ratalne(%1, 2025, true)", 2,

@@ -1,0 +1,108 @@
+#pragma once
+// Watches the statements of one connection while they wait for locks other
+// sessions hold. A statement that runs longer than a moment is looked at,
+// from a thread and a second session of the same login, every tenth of a
+// second: whom it waits for by the server's own record (m_czekanie) and for
+// how long. What the session waits in all, within one transaction (or one
+// statement outside any), is counted; once that reaches the program's limit
+// the second session cancels the statement, only while it still waits. The
+// holders last seen waiting are what the clerk is told (m_kto_trzyma), also
+// when the server's lock_timeout ended a single wait first.
+
+#include "platform/db/ConnectionParams.h"
+
+#include <QString>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+struct pg_conn;
+
+namespace platform::db {
+
+class LockWatch {
+public:
+    explicit LockWatch(int limitMs);
+    ~LockWatch();
+    LockWatch(const LockWatch &) = delete;
+    LockWatch &operator=(const LockWatch &) = delete;
+
+    // The session watched: its server process and how to reach its server
+    // under its login. detach() stops watching and closes the second session.
+    void attach(const ConnectionParams &params, int pid);
+    void detach();
+
+    // Around each statement; the wait counted so far starts afresh with a
+    // statement outside a transaction and with each transaction.
+    void statementStarted(bool inTransaction);
+    void statementEnded();
+    void transactionEnded();
+
+    // Of the last statement: whether this watch cancelled it for waiting too
+    // long, and whom it waited for as the clerk reads it (empty when it was
+    // never seen waiting).
+    bool cancelledLast() const;
+    QString holdersOfLast();
+
+    // RAII for one statement.
+    class Scope {
+    public:
+        Scope(LockWatch *watch, bool inTransaction) : watch_(watch)
+        {
+            if (watch_)
+                watch_->statementStarted(inTransaction);
+        }
+        ~Scope()
+        {
+            if (watch_)
+                watch_->statementEnded();
+        }
+        Scope(const Scope &) = delete;
+        Scope &operator=(const Scope &) = delete;
+
+    private:
+        LockWatch *watch_;
+    };
+
+private:
+    struct Sample {
+        bool waiting = false;
+        double waitedMs = 0; // of the wait going on
+        QString sessions;    // {pid,...} as the server writes an array
+        QString table;       // oid, or empty
+        QString row;         // tid, or empty
+    };
+
+    void run();
+    void watchStatement(std::unique_lock<std::mutex> &lock, unsigned generation);
+    Sample sample();
+    void account(const Sample &s);
+    bool cancelIfWaiting();
+    bool ensureSide();
+    void closeSide();
+    void closeSideLocked();
+
+    const int limitMs_;
+    mutable std::mutex mutex_; // guards what follows and every cancel
+    std::condition_variable wake_;
+    std::thread thread_;
+    bool stop_ = false;
+    int pid_ = 0;
+    bool running_ = false;
+    unsigned generation_ = 0;
+    std::chrono::steady_clock::time_point started_;
+    double doneMs_ = 0;      // waits ended within the budget's span
+    double currentMs_ = 0;   // the wait going on, as last seen
+    QString currentWhat_;    // what that wait is for
+    bool cancelled_ = false; // of the statement running or last run
+    Sample last_;            // the last sample that found it waiting
+
+    std::mutex sideMutex_; // the second session is used by one at a time
+    ConnectionParams params_;
+    pg_conn *side_ = nullptr;
+    std::chrono::steady_clock::time_point sideFailedAt_;
+};
+
+} // namespace platform::db

@@ -1,0 +1,202 @@
+// Where a clerk's save meets other sessions, through the program's own
+// connection, each other session holding its transaction open across the
+// save: the clerk is told who holds the row he waited for, by the server's
+// record, and nobody else; a save waits for others' locks at most the
+// program's limit in all, however many rows it waits for, and writes
+// nothing then; an operator who lifts the idle limit for himself, or calls a
+// save's lock on its own, holds nothing that stalls the others.
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/TransactionGuard.h"
+#include "tests/sql/ClerkSession.h"
+#include "tests/sql/SqlHelpers.h"
+#include "tests/support/TestDatabase.h"
+
+#include <chrono>
+#include <functional>
+#include <gtest/gtest.h>
+#include <thread>
+
+using platform::db::Connection;
+using sqltest::errorOf;
+using sqltest::exec;
+using sqltest::intOf;
+
+namespace {
+
+class LockWaits : public testsupport::DatabaseSuite<LockWaits> {
+public:
+    static QString databaseName() { return "t_sql_lock_waits"; }
+    static bool demoData() { return true; }
+
+protected:
+    void SetUp() override
+    {
+        DatabaseSuite::SetUp();
+        if (IsSkipped())
+            return;
+        owner.setParams(admin());
+        owner.open();
+        program.setParams(urzednik("lw_program"));
+        program.open();
+        dzialki = {intOf(owner, "select min(kod) from M_DZIALKA where kz is null")};
+        for (int i = 0; i < 2; ++i)
+            dzialki.push_back(intOf(owner, QString("select min(kod) from M_DZIALKA where kz is null and kod > %1")
+                                               .arg(dzialki.back())));
+    }
+
+    platform::db::ConnectionParams urzednik(const QString &login)
+    {
+        return testsupport::createOperator(databaseName(), login, "Haslo-" + login, {"m_przeglad", "m_zmiana"});
+    }
+
+    // The parcel as the clerk knows it, and since when the transaction of
+    // login's session runs, as the wait message writes them.
+    QString opis(int kod)
+    {
+        return sqltest::valueOf(owner, QString("select opis_wiersza('m_dzialka', to_jsonb(d)) from M_DZIALKA d "
+                                               "where d.kod = %1").arg(kod)).toString();
+    }
+    QString odKiedy(const QString &login)
+    {
+        return sqltest::valueOf(owner, QString("select to_char(xact_start, 'HH24:MI:SS') from pg_stat_activity "
+                                               "where usename = '%1' and xact_start is not null").arg(login))
+            .toString();
+    }
+    static std::string ok(const clerkmodel::Result &r) { return r.ok ? std::string() : r.sqlstate + " " + r.message; }
+
+    Connection owner;
+    Connection program;
+    std::vector<int> dzialki;
+};
+
+// Four sessions: B holds the parcel, C waits for it before the program, R
+// has only read the parcels in an open transaction. The program's save is
+// told after its wait that B holds the parcel, named as the clerk knows it,
+// and neither the reader nor the clerk queued ahead of it.
+TEST_F(LockWaits, AWaitNamesTheSessionHoldingTheRowAndNobodyElse)
+{
+    const int kod = dzialki[0];
+    clerkmodel::Session czytajacy(urzednik("lw_czytajacy"));
+    clerkmodel::Session trzymajacy(urzednik("lw_trzymajacy"));
+    clerkmodel::Session kolejka(urzednik("lw_kolejka"), "set lock_timeout = '30s'");
+    ASSERT_EQ(ok(czytajacy.run("begin; select count(*) from M_DZIALKA")), "");
+    ASSERT_EQ(ok(trzymajacy.run(QString("begin; select 1 from M_DZIALKA where kod = %1 for update").arg(kod).toStdString())), "");
+    kolejka.send(QString("update M_DZIALKA set karta_inw = 'K' where kod = %1").arg(kod).toStdString());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+    const QString blad = errorOf(program, QString("update M_DZIALKA set karta_inw = 'P' where kod = %1").arg(kod));
+    const QString oczekiwane = QString("Zapis czekał ponad 5 s na dane, które trzyma inna sesja: %1: operator "
+                                       "lw_trzymajacy (transakcja od %2, sesja %3). ")
+                                   .arg(opis(kod), odKiedy("lw_trzymajacy"))
+                                   .arg(trzymajacy.pid());
+    EXPECT_TRUE(blad.startsWith(oczekiwane)) << blad.toStdString() << "\n" << oczekiwane.toStdString();
+    EXPECT_FALSE(blad.contains("lw_czytajacy") || blad.contains("lw_kolejka")) << blad.toStdString();
+
+    trzymajacy.run("rollback");
+    EXPECT_EQ(ok(kolejka.take()), "");
+    kolejka.run("rollback");
+    czytajacy.run("rollback");
+    EXPECT_EQ(intOf(owner, QString("select count(*) from M_DZIALKA where kod = %1 and karta_inw = 'P'").arg(kod)), 0);
+}
+
+// Three clerks hold three parcels and let go of them after 2, 4 and 6 s:
+// no single wait reaches the limit, all of them do. The save, one statement
+// or three in one transaction, is stopped at the limit, told whom it waited
+// for last, and nothing of it is written.
+TEST_F(LockWaits, ASaveWaitsAtMostTheLimitInAll)
+{
+    const QString lista = QString("%1, %2, %3").arg(dzialki[0]).arg(dzialki[1]).arg(dzialki[2]);
+    struct Przypadek {
+        const char *nazwa;
+        std::function<void()> zapis;
+    } const przypadki[] = {
+        {"one statement over the three rows",
+         [&] {
+             exec(program, "select count(*) from (select 1 from M_DZIALKA where kod in (" + lista +
+                               ") order by kod for update) x");
+             exec(program, "update M_DZIALKA set karta_inw = 'W' where kod in (" + lista + ")");
+         }},
+        {"a save of three statements",
+         [&] {
+             platform::db::TransactionGuard transakcja(&program);
+             for (const int kod : dzialki)
+                 exec(program, QString("update M_DZIALKA set karta_inw = 'W' where kod = %1").arg(kod));
+             transakcja.commit();
+         }},
+    };
+    std::vector<std::unique_ptr<clerkmodel::Session>> trzymajacy;
+    for (int i = 0; i < 3; ++i)
+        trzymajacy.push_back(std::make_unique<clerkmodel::Session>(urzednik(QString("lw_trzyma_%1").arg(i + 1))));
+    for (const Przypadek &p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_EQ(ok(trzymajacy[size_t(i)]->run(
+                          QString("begin; select 1 from M_DZIALKA where kod = %1 for update").arg(dzialki[size_t(i)]).toStdString())),
+                      "");
+            trzymajacy[size_t(i)]->send(QString("select pg_sleep(%1); rollback").arg(2 * (i + 1)).toStdString());
+        }
+        QString blad;
+        try {
+            p.zapis();
+        } catch (const platform::db::DbError &e) {
+            blad = e.message();
+        }
+        for (auto &s : trzymajacy)
+            s->take();
+        EXPECT_TRUE(blad.startsWith("Zapis czekał ponad 5 s na dane, które trzyma inna sesja: " + opis(dzialki[2]) +
+                                    ": operator lw_trzyma_3 ("))
+            << blad.toStdString();
+        EXPECT_EQ(intOf(owner, "select count(*) from M_DZIALKA where karta_inw = 'W'"), 0);
+    }
+}
+
+// An operator with psql who lifts or lengthens the idle limit for himself
+// writes and locks no register row while the program's save of it goes
+// through; the lock of an address or instalment save, called on its own or
+// through a function of his own, is refused and holds nothing either. Put
+// back, his session locks as any.
+TEST_F(LockWaits, LimitsThatProtectOthersHoldForEveryOperator)
+{
+    const int kod = dzialki[0];
+    clerkmodel::Session psql(urzednik("lw_psql"));
+    const std::string zmieniony = "Ta sesja ma zmieniony limit bezczynności w otwartej transakcji";
+    const std::string tylkoZapis = "Tę blokadę bierze tylko zapis programu";
+    const std::string wiersz = QString::number(kod).toStdString();
+    struct Przypadek {
+        const char *ustawienie;
+        std::string polecenie;
+        std::string odmowa;
+    } const przypadki[] = {
+        {"0", "select 1 from M_DZIALKA where kod = " + wiersz + " for update", zmieniony},
+        {"'1h'", "select 1 from M_DZIALKA where kod = " + wiersz + " for key share", zmieniony},
+        {"0", "update M_DZIALKA set karta_inw = 'X' where kod = " + wiersz, zmieniony},
+        {"default", "select adres_zablokuj(1)", tylkoZapis},
+        {"default", "select raty_zablokuj(1)", tylkoZapis},
+        {"default", "select pg_temp.m_kod_adresu(1)", tylkoZapis},
+        // A statement's text that writes the save's line into the stack.
+        {"default", "do $$ begin perform public.adres_zablokuj(1) /*\nfunction m_kod_adresu(integer) line 1 */; end $$",
+         tylkoZapis},
+        {"0", "select M_kod_adresu(1, '17')", zmieniony},
+    };
+    ASSERT_EQ(ok(psql.run("create function pg_temp.m_kod_adresu(k integer) returns void language sql "
+                          "as 'select public.adres_zablokuj(k)'")),
+              "");
+    for (const Przypadek &p : przypadki) {
+        SCOPED_TRACE(p.polecenie + " with the limit " + p.ustawienie);
+        ASSERT_EQ(ok(psql.run(std::string("set idle_in_transaction_session_timeout = ") + p.ustawienie)), "");
+        const clerkmodel::Result r = psql.run("begin; " + p.polecenie);
+        EXPECT_EQ(r.message.rfind(p.odmowa, 0), 0u) << ok(r);
+        // His transaction still open: the program's saves go through at once.
+        EXPECT_EQ(errorOf(program, QString("update M_DZIALKA set karta_inw = 'P' where kod = %1").arg(kod)).toStdString(), "");
+        EXPECT_EQ(errorOf(program, "select M_kod_adresu(1, '17')").toStdString(), "");
+        psql.run("rollback");
+    }
+    ASSERT_EQ(ok(psql.run("reset idle_in_transaction_session_timeout")), "");
+    EXPECT_EQ(ok(psql.run("begin; select M_kod_adresu(1, '18'); select 1 from M_DZIALKA where kod = " + wiersz +
+                          " for update")),
+              "");
+    EXPECT_EQ(ok(psql.run("rollback")), "");
+}
+
+} // namespace
