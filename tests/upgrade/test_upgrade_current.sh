@@ -32,6 +32,8 @@ upgrade() { "$root/scripts/db-create" "$db" --upgrade "$@"; }
 "$root/scripts/db-create" "$fresh" --replace >/dev/null
 echo "select db_create_operator('$op', '$pw', array['m_zmiana'])" | su_psql -d "$db" >/dev/null
 su_psql -d "$db" -c "update public.wersja_schematu set wersja = $prev"
+# A row the schema keeps, gone from the old database: it comes back from sql/.
+su_psql -d "$db" -c "delete from public.odwolania_bez_klucza where tabela = 'm_raty'" >/dev/null
 rows_of "$db" > "$work/rows"
 dump_of "$db" > "$work/before"
 
@@ -59,6 +61,8 @@ diff "$work/rows" <(rows_of "$db" | grep -v wersja_schematu) > "$work/rows.diff"
   || { head -20 "$work/rows.diff"; fail "rows changed"; }
 PGUSER=$op PGPASSWORD=$pw psql -X -tA -d "$db" -c "select return_value from M_uprawnienia()" | grep -qx 64 \
   || fail "the operator lost his rights"
+refs() { psql -X -tA -d "$1" -c "select x::text from public.odwolania_bez_klucza x order by 1"; }
+diff <(refs "$fresh") <(refs "$db") >/dev/null || fail "odwolania_bez_klucza is not sql/'s"
 
 dump_of "$db" > "$work/after"
 out=$(upgrade) || fail "second upgrade: $out"
