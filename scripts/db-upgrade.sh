@@ -33,15 +33,14 @@ upg_q() { PGOPTIONS="$PGOPTIONS -c lock_timeout=3s" "${PSQL[@]}" -d "$UPG_DB" -t
 upg_precheck() {
   local db=$1 info owner super member createrole
   info=$("${PSQL[@]}" -tA -F'|' -v db="$db" <<'SQL'
-select d.datdba::regrole, r.rolsuper, pg_has_role(current_user, d.datdba, 'MEMBER'), r.rolcreaterole
+select d.datdba::regrole, r.rolsuper, pg_has_role(current_user, d.datdba, 'MEMBER'), r.rolcreaterole, current_user
   from pg_database d, pg_roles r where d.datname = :'db' and r.rolname = current_user
 SQL
 )
   [ -n "$info" ] || { echo "Brak bazy danych $db." >&2; exit 2; }
-  IFS='|' read -r owner super member createrole <<<"$info"
-  UPG_SUPER=$super
+  IFS='|' read -r owner super member createrole me <<<"$info"
   if [ "$super" != t ] && [ "$member" != t ]; then
-    upg_fail "Aktualizację bazy danych $db uruchamia superużytkownik albo administrator, który ją utworzył (członek roli $owner, właściciela bazy); login $(id -un 2>/dev/null || true)/${PGUSER:-?} nie ma tego prawa (brak członkostwa w roli $owner)."
+    upg_fail "Aktualizację bazy danych $db uruchamia superużytkownik albo administrator, który ją utworzył (członek roli $owner, właściciela bazy); login $me nie ma tego prawa (brak członkostwa w roli $owner)."
   fi
   local missing
   missing=$("${PSQL[@]}" -tA -v db="$db" -v r="$(owner_role "$db")" <<'SQL'
@@ -51,7 +50,7 @@ select string_agg(n, ', ') from unnest(array[:'r', :'db' || '_dostep', :'db' || 
 SQL
 )
   if [ -n "$missing" ] && [ "$super" != t ] && [ "$createrole" != t ]; then
-    upg_fail "Aktualizacja bazy danych $db tworzy role $missing, a login ${PGUSER:-} nie ma prawa CREATEROLE."
+    upg_fail "Aktualizacja bazy danych $db tworzy role $missing, a login $me nie ma prawa CREATEROLE."
   fi
   local busy
   busy=$(upg_q -c "select string_agg(pid::text, ', ') from pg_locks where locktype = 'advisory' and database = (select oid from pg_database where datname = current_database()) and classid = 0 and objid = $UPG_LOCK and granted")
@@ -352,7 +351,8 @@ upgrade() {
   on conflict (krok) do update set plik = excluded.plik, suma = excluded.suma, kiedy = excluded.kiedy, kto = excluded.kto;"
   done
   upg_send "comment on database $db is '$(sql_hash)';"
-  upg_send "select coalesce(string_agg(opis, '; ' order by n), '') as plan from h_plan \\gset" '\echo @@info Zmiany: :plan'
+  [ "$check" != 1 ] || upg_send "select coalesce(string_agg(opis, '; ' order by n), '') as plan from h_plan \\gset" \
+                                 '\echo @@info Zmiany: :plan'
   upg_stage gotowe "Zapis wersji bazy danych $db nie powiódł się"
 
   if [ "$check" = 1 ]; then

@@ -14,6 +14,13 @@ else
   PG_DIR=${ROLVANA_PG_DIR:-/var/tmp/rolvana-pg-$_tag}
   PG_PORT=${ROLVANA_PG_PORT:-$((54000 + 0x${_tag:0:4} % 1000))}
 fi
+# A data directory named by hand (an older checkout's server) listens on the
+# port its own configuration gives, not on this checkout's.
+if [ "${ROLVANA_SERVER:-}" = test ]; then _port_set=${ROLVANA_TEST_PG_PORT:-}; else _port_set=${ROLVANA_PG_PORT:-}; fi
+if [ -z "$_port_set" ] && [ -r "$PG_DIR/data/postgresql.conf" ]; then
+  _conf_port=$(sed -n 's/^port *= *\([0-9]\+\).*/\1/p' "$PG_DIR/data/postgresql.conf" | tail -1)
+  [ -z "$_conf_port" ] || PG_PORT=$_conf_port
+fi
 PG_SUPERUSER=rolvana_admin
 BUILD_DIR=${ROLVANA_BUILD_DIR:-$ROOT/build}
 

@@ -261,6 +261,8 @@ begin
       select c.relname::text as nazwa, c.relkind
         from pg_class c
        where c.relnamespace = s::regnamespace and c.relkind in ('r', 'p', 'v', 'm', 'S')
+         -- What the office made by hand (its own view) keeps its own grants.
+         and pg_has_role(c.relowner, 'USAGE')
     loop
       if o.relkind = 'S' then
         execute format('revoke all on sequence %I.%I from public', s, o.nazwa);
@@ -279,6 +281,7 @@ begin
         from pg_proc p
        where p.pronamespace = s::regnamespace and p.prokind in ('f', 'p')
          and not exists (select 1 from pg_depend d where d.objid = p.oid and d.deptype = 'e')
+         and pg_has_role(p.proowner, 'USAGE')
     loop
       execute format('revoke all on %s %s from public',
                      case o.prokind when 'p' then 'procedure' else 'function' end, o.oid::regprocedure);

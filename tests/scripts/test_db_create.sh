@@ -4,7 +4,7 @@
 # its operators are made, a stale template of its own is rebuilt, only
 # members of the access role may connect, the database belongs to its own
 # owner role, and its administrators make logins through the administrator's
-# function.
+# function; it upgrades its database with a clerk connected.
 #   test_db_create.sh SOURCE_DIR   (PG* name a superuser of the test server)
 set -euo pipefail
 root=$1
@@ -71,6 +71,28 @@ as_admin "$root/scripts/db-create" "$db" --upgrade >/dev/null || fail "upgrade a
 printf "select kxu_usun_login('%s');\nselect kxu_utworz_login('%s', :'v');\n" "$made" "$made" \
   | PGUSER=$operator PGPASSWORD=$pw psql -X -q -v ON_ERROR_STOP=1 -d "$db" -v v="$verifier" >/dev/null \
   || fail "the database's administrator cannot make a login after the upgrade"
+
+# Set back a version, with a clerk connected: the administrator is told who
+# is connected; he may end the session only with pg_signal_backend (said
+# so); then the upgrade ends it. A login that is neither a superuser nor
+# the database owner's member is refused, naming the right.
+su_psql -d "$db" -c "update public.wersja_schematu set wersja = wersja - 1" >/dev/null
+PGUSER=$operator PGPASSWORD=$pw psql -X -q -d "$db" -c "select pg_sleep(300)" >/dev/null 2>&1 &
+clerk=$!
+for _ in $(seq 50); do
+  [ -n "$(su_psql -tA -c "select 1 from pg_stat_activity where usename = '$operator'")" ] && break
+  sleep 0.2
+done
+if out=$(as_admin "$root/scripts/db-create" "$db" --upgrade 2>&1); then fail "upgrade with a clerk connected passed"; fi
+[[ $out == *"połączone sesje: $operator"* && $out == *"Nic nie zmieniono"* ]] || fail "the clerk not named: $out"
+if out=$(as_admin "$root/scripts/db-create" "$db" --upgrade --end-sessions 2>&1); then fail "ended sessions without the right"; fi
+[[ $out == *"pg_signal_backend"* ]] || fail "the right to end sessions not named: $out"
+if out=$(PGUSER=$stranger PGPASSWORD=$pw "$root/scripts/db-create" "$db" --upgrade 2>&1); then fail "$stranger upgraded"; fi
+[[ $out == *"brak członkostwa w roli ${db}_wlasciciel"* ]] || fail "$stranger not told the right he lacks: $out"
+su_psql -c "grant pg_signal_backend to $admin" >/dev/null
+out=$(as_admin "$root/scripts/db-create" "$db" --upgrade --end-sessions 2>&1) || fail "upgrade --end-sessions as $admin: $out"
+[[ $out == *"Kończę sesje połączone z bazą danych $db: $operator"* ]] || fail "--end-sessions said: $out"
+wait "$clerk" 2>/dev/null || true
 
 # A login role outside the access role may not connect.
 if PGUSER=$stranger PGPASSWORD=$pw psql -X -tA -d "$db" -c "select 1" >/dev/null 2>&1; then

@@ -352,6 +352,7 @@ TEST_F(Rights, eachTableIsWrittenByItsFamilysRight)
         {"public.db\\_prawa\\_obiektow", ""},
         // the schema's version: the administrator's scripts
         {"public.wersja\\_schematu", ""},
+        {"public.historia\\_aktualizacji", ""},
         // the mark of a transaction that rewrites stamps on purpose: its functions
         {"public.db\\_przenoszenie\\_kto", ""},
         // the rows saves of a marriage wait on: its function

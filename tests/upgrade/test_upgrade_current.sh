@@ -6,7 +6,8 @@
 # foreign key each leave the database as it was; one of this version made
 # from other files of sql/ is made anew; connected programs are
 # named and refused, or ended with --end-sessions; a database newer than the
-# code, or not recognised, is refused.
+# code, or another application's, is refused; so is a step changed after
+# it ran; db-create NAME on an existing database refuses.
 #   test_upgrade_current.sh SOURCE_DIR   (PG* name a superuser of the test server)
 set -euo pipefail
 root=$1
@@ -31,6 +32,8 @@ upgrade() { "$root/scripts/db-create" "$db" --upgrade "$@"; }
 "$root/scripts/db-create" "$fresh" --replace >/dev/null
 echo "select db_create_operator('$op', '$pw', array['m_zmiana'])" | su_psql -d "$db" >/dev/null
 su_psql -d "$db" -c "update public.wersja_schematu set wersja = $prev"
+# A row the schema keeps, gone from the old database: it comes back from sql/.
+su_psql -d "$db" -c "delete from public.odwolania_bez_klucza where tabela = 'm_raty'" >/dev/null
 rows_of "$db" > "$work/rows"
 dump_of "$db" > "$work/before"
 
@@ -58,6 +61,8 @@ diff "$work/rows" <(rows_of "$db" | grep -v wersja_schematu) > "$work/rows.diff"
   || { head -20 "$work/rows.diff"; fail "rows changed"; }
 PGUSER=$op PGPASSWORD=$pw psql -X -tA -d "$db" -c "select return_value from M_uprawnienia()" | grep -qx 64 \
   || fail "the operator lost his rights"
+refs() { psql -X -tA -d "$1" -c "select x::text from public.odwolania_bez_klucza x order by 1"; }
+diff <(refs "$fresh") <(refs "$db") >/dev/null || fail "odwolania_bez_klucza is not sql/'s"
 
 dump_of "$db" > "$work/after"
 out=$(upgrade) || fail "second upgrade: $out"
@@ -92,7 +97,41 @@ holder=
 su_psql -d "$db" -c "update public.wersja_schematu set wersja = 99"
 if out=$(upgrade 2>&1); then fail "a newer database upgraded"; fi
 [[ $out == *"nowszą niż ten program"* ]] || fail "newer: $out"
+su_psql -d "$db" -c "update public.wersja_schematu set wersja = $cur"
+
+# A step changed after it ran here: refused, naming it.
+steps "$last" "$(cat "$root/sql/upgrade/$last"; echo '-- changed')"
+su_psql -d "$db" -c "update public.wersja_schematu set wersja = $prev"
+dump_of "$db" > "$work/before"
+if out=$(ROLVANA_UPGRADE_DIR=$work/steps upgrade 2>&1); then fail "an edited step passed: $out"; fi
+[[ $out == *"$last zmieniono"* && $out == *"Nic nie zmieniono"* ]] || fail "edited step: $out"
+dump_of "$db" | diff -q "$work/before" - >/dev/null || fail "the edited step changed the database"
+
+# scripts/db-create NAME on an existing database: refused, pointing to
+# --upgrade, nothing lost.
+if out=$("$root/scripts/db-create" "$db" 2>&1); then fail "db-create on an existing database passed"; fi
+[[ $out == *"już istnieje"* && $out == *"--upgrade"* ]] || fail "db-create on an existing database said: $out"
+dump_of "$db" | diff -q "$work/before" - >/dev/null || fail "db-create on an existing database changed it"
+
+# Another application's database with a table of the same name (its version
+# in text) and a session of its own: refused before anything, its session,
+# rows and roles untouched.
 su_psql -c "create database $other" >/dev/null
-if out=$("$root/scripts/db-create" "$other" --upgrade 2>&1); then fail "an unknown database upgraded"; fi
-[[ $out == *"nie jest bazą rejestru"* ]] || fail "unknown: $out"
+su_psql -d "$other" -c "create table public.wersja_schematu (wersja text); insert into public.wersja_schematu values ('2.1-beta')"
+psql -X -q -d "$other" -c "select pg_sleep(300)" >/dev/null 2>&1 &
+holder=$!
+for _ in $(seq 50); do
+  [ "$(su_psql -tA -c "select count(*) from pg_stat_activity where datname = '$other' and pid <> pg_backend_pid()")" = 1 ] && break
+  sleep 0.2
+done
+dump_of "$other" > "$work/other"
+if out=$("$root/scripts/db-create" "$other" --upgrade --end-sessions 2>&1); then fail "another application's database upgraded"; fi
+[[ $out == *"nie jest bazą rejestru"* ]] || fail "another application's database: $out"
+kill -0 "$holder" 2>/dev/null || fail "the other application's session was ended"
+kill "$holder" 2>/dev/null || true
+wait "$holder" 2>/dev/null || true
+holder=
+dump_of "$other" | diff -q "$work/other" - >/dev/null || fail "another application's database changed"
+[ -z "$(su_psql -tA -c "select string_agg(rolname, ' ') from pg_roles where rolname like '${other}\_%'")" ] \
+  || fail "roles made for another application's database"
 echo ok

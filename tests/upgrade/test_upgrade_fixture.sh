@@ -37,6 +37,16 @@ out=$("$root/scripts/db-create" "$db" --upgrade) || fail "upgrade: $out"
 diff <(describe "$fresh") <(describe "$db") > "$work/schema.diff" \
   || { head -40 "$work/schema.diff"; fail "the schema differs from a fresh database's"; }
 
+# The rows the schema keeps (references without keys, ...) are sql/'s, as a
+# fresh database's; the planner has statistics.
+while read -r t; do
+  [[ $t =~ ^[a-z_]+\.[a-z_0-9]+$ ]] || continue
+  rows() { psql -X -tA -d "$1" -c "select x::text from $t x order by 1"; }
+  diff <(rows "$fresh") <(rows "$db") >/dev/null || fail "the rows of $t are not a fresh database's"
+done < "$root/sql/upgrade/template_tables"
+[ "$(q "select count(*) > 0 from pg_stats where schemaname = 'public' and tablename = 'm_dzialka'")" = t ] \
+  || fail "no statistics after the upgrade"
+
 # The database's logins stay its administrators' to manage.
 [ "$(q "select string_agg(r.rolname, ' ' order by r.rolname) from serwer.loginy l join pg_roles r on r.oid = l.rola")" \
   = "$(val logins | sed "s/${src}_/${db}_/g")" ] || fail "serwer.loginy: $(q "select count(*) from serwer.loginy")"
