@@ -103,12 +103,14 @@ begin
   -- SCRAM-SHA-256$<iterations>:<salt>$<StoredKey>:<ServerKey>, the salt in
   -- base64, both keys base64 of the 32 bytes of SHA-256. The server hashes
   -- an empty password with the verifier's iterations to refuse it, so
-  -- their number is kept to what a login takes a moment to check.
+  -- their number is kept to what a login takes a moment to check; the salt
+  -- (16 bytes as the library and the server make it) to 66 bytes at most,
+  -- as a login with a salt of a few thousand could never connect.
   if akcja in ('utworz', 'haslo') then
     scram := pg_catalog.regexp_match(dane, '^SCRAM-SHA-256\$([1-9][0-9]{0,5}):((?:[A-Za-z0-9+/]{4})*'
                                            '(?:[A-Za-z0-9+/]{2}==|[A-Za-z0-9+/]{3}=)?)\$'
                                            '([A-Za-z0-9+/]{43}=):([A-Za-z0-9+/]{43}=)$');
-    if scram is null or scram[1]::integer > 100000 or scram[2] = '' then
+    if scram is null or scram[1]::integer > 100000 or scram[2] = '' or pg_catalog.length(scram[2]) > 88 then
       raise exception 'Hasło może być przekazane wyłącznie jako weryfikator SCRAM-SHA-256.';
     end if;
   end if;

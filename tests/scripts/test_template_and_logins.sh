@@ -30,6 +30,15 @@ create
 operator "$adm" '{m_adm}'
 operator "$clerk" '{m_zmiana}'
 
+# The server's administrator making an operator with a password in clear:
+# one shaped as a verifier would be stored as that verifier.
+verifier=$(su_psql -tA -c "select rolpassword from pg_authid where rolname = '$adm'")
+for shaped in "$verifier" "md5$(printf x | md5sum | cut -c1-32)"; do
+  out=$(echo "select db_create_operator('t_tl_made', :'pw', '{}')" \
+          | as_admin psql -X -q -v ON_ERROR_STOP=1 -d "$db" -v pw="$shaped" 2>&1) && fail "taken as a password: $shaped"
+  grep -q "ma postać weryfikatora" <<<"$out" || fail "db_create_operator: $out"
+done
+
 # Templates: an operator neither connects nor plants rows that a database
 # made afterwards would hold.
 for t in "$template" rolvana_template; do
