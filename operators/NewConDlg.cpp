@@ -154,8 +154,12 @@ void TNewConDlg::BT_PolaczZserwClick()
 
     try {
         ADOQ1->setConnection(ADOConx.get());
-        ADOQ1->setSql(QStringLiteral("select datname as name from pg_database "
-                                     "where datallowconn and not datistemplate order by datname"));
+        // The databases the login may open; the register's templates (no
+        // templates in the server's sense: only their owner copies them) neither.
+        ADOQ1->setSql(QStringLiteral("select datname as name from pg_catalog.pg_database "
+                                     "where datallowconn and not datistemplate "
+                                     "and pg_catalog.has_database_privilege(oid, 'connect') "
+                                     "and datname !~ '^rolvana_template' order by datname"));
         ADOQ1->open();
         CB_BazaDanych->clear();
         for (ADOQ1->first(); !ADOQ1->eof(); ADOQ1->next())

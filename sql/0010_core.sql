@@ -338,6 +338,12 @@ begin
   if login !~ '^[a-z_][a-z0-9_]*$' or db_login_zastrzezony(login) then
     raise exception 'Niedozwolona nazwa operatora: %', login;
   end if;
+  -- The server stores a password shaped as a verifier as that verifier:
+  -- the login would open with the secret behind it, not with this text.
+  if password is null or password ~* '^(SCRAM-SHA-256\$|md5[0-9a-f]{32}$)' then
+    raise exception 'Hasło operatora "%" ma postać weryfikatora (SCRAM-SHA-256$... lub md5...): takiego hasła jawnego '
+                    'serwer nie zapisałby jako hasła. Wybierz inne.', login;
+  end if;
   if exists (select 1 from pg_roles where rolname = login) then
     if exists (select 1 from pg_roles where rolname = login and (not rolcanlogin or rolsuper))
        or db_jest_wlascicielem(login) then

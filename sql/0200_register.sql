@@ -141,6 +141,10 @@ begin
   end if;
   if tg_op = 'INSERT' then
     new.kto_oid := (select r.oid from pg_catalog.pg_roles r where r.rolname = new.kto);
+    -- A session whose login was removed meanwhile opens nothing.
+    if new.kto_oid is null and new.kto = session_user then
+      raise exception 'Login "%" został usunięty: nie może otworzyć zmiany rejestru.', session_user;
+    end if;
   else
     new.kto_oid := old.kto_oid;
   end if;

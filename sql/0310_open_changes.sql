@@ -154,8 +154,9 @@ create table if not exists zmiana_trzymana (
 -- Written only by M_trzymaj_zmiane.
 select db_table_right('zmiana_trzymana', 'brak');
 
--- Whether a live program (a session of the change's opener, or of the owner
--- of the database) holds change kz; and which process.
+-- Whether a live program (a session of the change's opener, the login
+-- itself, or of the owner of the database) holds change kz; and which
+-- process.
 create or replace function zmiana_trzymajacy(kz integer) returns integer
   language sql stable set search_path = public, pg_temp as $$
   select t.pid
@@ -166,8 +167,7 @@ create or replace function zmiana_trzymajacy(kz integer) returns integer
      and exists (select 1 from pg_catalog.pg_stat_activity a
                   join pg_catalog.pg_roles r on r.oid = a.usesysid
                  where a.pid = t.pid
-                   and (pg_catalog.lower(r.rolname) = pg_catalog.lower(coalesce(z.kto, ''))
-                        or pg_catalog.pg_has_role(r.oid, 'pg_database_owner', 'usage')))
+                   and (r.oid = z.kto_oid or pg_catalog.pg_has_role(r.oid, 'pg_database_owner', 'usage')))
 $$;
 
 -- Holds (trzymaj) or lets go this session's hold on change kz: only the

@@ -82,12 +82,15 @@ end $$;
 
 -- The register changes a login opened that are still open (update runs
 -- included), by number: none may pass to another login, so such a login is
--- neither dropped nor merged into another while they are.
+-- neither dropped nor merged into another while they are. The login's own
+-- changes, by the login itself (renamed past these functions too), never
+-- those of an earlier login of its name.
 create or replace function kxu_otwarte_zmiany(login text) returns text
   language sql stable set search_path = public, pg_temp as $$
   select pg_catalog.string_agg(z.kod::text, ', ' order by z.kod)
     from public.M_ZMIANA z
-   where z.stan in (0, 1) and pg_catalog.lower(z.kto) = pg_catalog.lower(login)
+   where z.stan in (0, 1)
+     and z.kto_oid = (select r.oid from pg_catalog.pg_roles r where r.rolname = login)
 $$;
 
 create or replace function kxu_utworz_login(login text, weryfikator text) returns void
@@ -123,6 +126,9 @@ begin
     raise exception 'Operator nie może usunąć własnego loginu.';
   end if;
   l := public.kxu_login_operatora(login);
+  -- No change is opened (nor reopened) while the login goes: one that is
+  -- waits, and finds its login gone (change_owner).
+  lock table public.M_ZMIANA in share mode;
   otwarte := public.kxu_otwarte_zmiany(l);
   if otwarte is not null then
     raise exception 'Login "%" ma otwarte zmiany rejestru: %. Przed usunięciem loginu operator musi je zakończyć '
@@ -144,6 +150,11 @@ create or replace function kxu_przenies_kto(stary text, nowy text) returns void
   language plpgsql security definer set search_path = public, pg_temp as $$
 declare
   c record;
+  -- The login whose rows these are (renamed already: the new name's), and
+  -- the one taking them.
+  wlasny_oid constant oid := (select r.oid from pg_catalog.pg_roles r
+                               where r.rolname in (stary, nowy) order by r.rolname = stary desc limit 1);
+  nowy_oid constant oid := (select r.oid from pg_catalog.pg_roles r where r.rolname = nowy);
 begin
   perform public.kxu_wymagaj_administratora();
   perform public.db_przenoszenie_kto(true);
@@ -159,12 +170,23 @@ begin
        and (a.attname in ('kto', 'kto1', 'ktox')
             or pg_catalog.pg_get_expr(d.adbin, d.adrelid) in ('SESSION_USER', 'CURRENT_USER'))
   loop
-    if nowy is not null then
-      execute format('update %I.%I set %I = $1 where lower(%I) = $2', c.nspname, c.relname, c.attname, c.attname)
-        using nowy, lower(stary);
+    if c.relname = 'm_zmiana' then
+      -- A change is its login's, never an earlier login's of the name.
+      if nowy is not null and c.attname = 'kto' then
+        update public.M_ZMIANA z set kto = nowy where z.kto_oid = wlasny_oid;
+      end if;
     elsif c.robocza then
+      if nowy is not null then
+        execute format('update %I.%I set %I = $1, kto_oid = $3 where lower(%I) = $2 and kto_oid = $4',
+                       c.nspname, c.relname, c.attname, c.attname)
+          using nowy, lower(stary), nowy_oid, wlasny_oid;
+      end if;
+      -- A dropped login's work rows go; so do those of an earlier login of the name.
       execute format('delete from %I.%I where lower(%I) = $1', c.nspname, c.relname, c.attname)
         using lower(stary);
+    elsif nowy is not null then
+      execute format('update %I.%I set %I = $1 where lower(%I) = $2', c.nspname, c.relname, c.attname, c.attname)
+        using nowy, lower(stary);
     end if;
   end loop;
   perform public.db_przenoszenie_kto(false);

@@ -21,13 +21,18 @@ create or replace function db_wiersze_wlasne(schemat text, tabela text) returns 
 begin
   execute format('alter table %I.%I add column if not exists kto varchar(100) not null '
                  'default session_user', schemat, tabela);
+  -- The login itself beside its name: a later login of the name is another
+  -- person and gets none of these rows.
+  execute format('alter table %I.%I add column if not exists kto_oid oid not null '
+                 'default pg_catalog.to_regrole(pg_catalog.quote_ident(session_user))::oid', schemat, tabela);
   execute format('alter table %I.%I enable row level security', schemat, tabela);
   execute format('alter table %I.%I force row level security', schemat, tabela);
   execute format('drop policy if exists wiersze_wlasne on %I.%I', schemat, tabela);
   -- Compared as text with an index-friendly constant of the statement: the
   -- key indexes (kop, ...) stay in use and the login only filters.
-  execute format('create policy wiersze_wlasne on %I.%I using (kto = (session_user)::text) '
-                 'with check (kto = (session_user)::text)', schemat, tabela);
+  execute format('create policy wiersze_wlasne on %I.%I using (%3$s) with check (%3$s)', schemat, tabela,
+                 'kto = (session_user)::text '
+                 'and kto_oid = (select pg_catalog.to_regrole(pg_catalog.quote_ident(session_user))::oid)');
   execute format('drop policy if exists przenoszenie_kto on %I.%I', schemat, tabela);
   -- The setting alone first, as the audit trigger asks it: the owner's
   -- common path reads nothing more of a row.

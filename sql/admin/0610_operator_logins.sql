@@ -103,12 +103,14 @@ begin
   -- SCRAM-SHA-256$<iterations>:<salt>$<StoredKey>:<ServerKey>, the salt in
   -- base64, both keys base64 of the 32 bytes of SHA-256. The server hashes
   -- an empty password with the verifier's iterations to refuse it, so
-  -- their number is kept to what a login takes a moment to check.
+  -- their number is kept to what a login takes a moment to check; the salt
+  -- (16 bytes as the library and the server make it) to 66 bytes at most,
+  -- as a login with a salt of a few thousand could never connect.
   if akcja in ('utworz', 'haslo') then
     scram := pg_catalog.regexp_match(dane, '^SCRAM-SHA-256\$([1-9][0-9]{0,5}):((?:[A-Za-z0-9+/]{4})*'
                                            '(?:[A-Za-z0-9+/]{2}==|[A-Za-z0-9+/]{3}=)?)\$'
                                            '([A-Za-z0-9+/]{43}=):([A-Za-z0-9+/]{43}=)$');
-    if scram is null or scram[1]::integer > 100000 or scram[2] = '' then
+    if scram is null or scram[1]::integer > 100000 or scram[2] = '' or pg_catalog.length(scram[2]) > 88 then
       raise exception 'Hasło może być przekazane wyłącznie jako weryfikator SCRAM-SHA-256.';
     end if;
   end if;
@@ -169,14 +171,17 @@ begin
       login, inna, baza
       using errcode = 'insufficient_privilege';
   end if;
-  -- Nor a login of anything else on the server: one that owns objects or
-  -- holds rights (CONNECT on a database included) outside this database
-  -- other than through the groups above.
+  -- Nor a login of anything else on the server: one that holds rights
+  -- (CONNECT on a database included) outside this database other than
+  -- through the groups above. What the operator made himself elsewhere (a
+  -- large object in the database postgres, say) keeps nobody from managing
+  -- him: it only stands in the way of his removal, named below.
   if not superuzytkownik
      and exists (select 1 from pg_catalog.pg_shdepend d
                   where d.refclassid = 'pg_catalog.pg_authid'::pg_catalog.regclass and d.refobjid = r.oid
+                    and d.deptype <> 'o'
                     and d.dbid is distinct from (select o.oid from pg_catalog.pg_database o where o.datname = baza)) then
-    raise exception 'Login "%" ma obiekty lub uprawnienia poza bazą danych "%": administrator tej bazy nie może go zmienić.',
+    raise exception 'Login "%" ma uprawnienia poza bazą danych "%": administrator tej bazy nie może go zmienić.',
       login, baza
       using errcode = 'insufficient_privilege';
   end if;
@@ -195,6 +200,27 @@ begin
       end if;
       execute pg_catalog.format('alter role %I rename to %I', login, nazwa);
     when 'usun' then
+      -- What he owns in another database stays there until removed there.
+      select pg_catalog.string_agg(pg_catalog.format('%s (%s)', x.baza, x.ile), ', ' order by x.baza) into inna
+        from (select coalesce(o.datname::text, '?') as baza, count(*) as ile
+                from pg_catalog.pg_shdepend d left join pg_catalog.pg_database o on o.oid = d.dbid
+               where d.refclassid = 'pg_catalog.pg_authid'::pg_catalog.regclass and d.refobjid = r.oid
+                 and d.deptype = 'o' and d.dbid <> 0 and o.datname is distinct from baza
+               group by 1) x;
+      if inna is not null then
+        raise exception 'Login "%" ma własne obiekty w innych bazach danych serwera: % (bazy danych i liczby obiektów). '
+                        'Usuń je tam (albo poproś o to administratora serwera), a potem usuń login.', login, inna;
+      end if;
+      -- His own objects and rights in this database go with him.
+      if exists (select 1 from pg_catalog.pg_shdepend d
+                  where d.refclassid = 'pg_catalog.pg_authid'::pg_catalog.regclass and d.refobjid = r.oid
+                    and d.dbid = (select o.oid from pg_catalog.pg_database o where o.datname = baza)) then
+        -- (DROP OWNED asks its runner to hold the role.)
+        if not (select x.rolsuper from pg_catalog.pg_roles x where x.rolname = current_user) then
+          execute pg_catalog.format('grant %I to %I', login, current_user);
+        end if;
+        execute pg_catalog.format('drop owned by %I', login);
+      end if;
       execute pg_catalog.format('drop role %I', login);
       delete from serwer.loginy b where b.rola = r.oid;
     else

@@ -30,6 +30,15 @@ create
 operator "$adm" '{m_adm}'
 operator "$clerk" '{m_zmiana}'
 
+# The server's administrator making an operator with a password in clear:
+# one shaped as a verifier would be stored as that verifier.
+verifier=$(su_psql -tA -c "select rolpassword from pg_authid where rolname = '$adm'")
+for shaped in "$verifier" "md5$(printf x | md5sum | cut -c1-32)"; do
+  out=$(echo "select db_create_operator('t_tl_made', :'pw', '{}')" \
+          | as_admin psql -X -q -v ON_ERROR_STOP=1 -d "$db" -v pw="$shaped" 2>&1) && fail "taken as a password: $shaped"
+  grep -q "ma postać weryfikatora" <<<"$out" || fail "db_create_operator: $out"
+done
+
 # Templates: an operator neither connects nor plants rows that a database
 # made afterwards would hold.
 for t in "$template" rolvana_template; do
@@ -49,6 +58,21 @@ verifier=$(su_psql -tA -c "select rolpassword from pg_authid where rolname = '$a
 printf "select kxu_utworz_login('t_tl_made', :'v');\nselect kxu_zmien_nazwe_loginu('t_tl_made', 't_tl_made2');\n%s\n" \
   "select kxu_usun_login('t_tl_made2');" \
   | as "$adm" -d "$db" -v v="$verifier" >/dev/null || fail "$adm cannot make, rename and drop a login of $db"
+# ... whatever they made elsewhere: a large object of his own in the
+# database postgres leaves him managed, and his removal is refused naming
+# it; one in this database goes with him.
+printf "select kxu_utworz_login('t_tl_made', :'v');\nselect kxu_czlonkostwo('dostep', 't_tl_made', true);\n" \
+  | as "$adm" -d "$db" -v v="$verifier" >/dev/null || fail "$adm cannot make t_tl_made"
+lo=$(as t_tl_made -d postgres -c "select lo_create(0)") || fail "t_tl_made cannot make a large object"
+printf "select kxu_zmien_haslo('t_tl_made', :'v');\nselect kxu_zmien_nazwe_loginu('t_tl_made', 't_tl_made2');\n" \
+  | as "$adm" -d "$db" -v v="$verifier" >/dev/null || fail "$adm cannot manage t_tl_made with a large object in postgres"
+out=$(as "$adm" -d "$db" -c "select kxu_usun_login('t_tl_made2')" 2>&1) && fail "t_tl_made2 removed, his large object left"
+grep -q 'ma własne obiekty w innych bazach danych serwera: postgres (1)' <<<"$out" || fail "removal: $out"
+as t_tl_made2 -d postgres -c "select lo_unlink($lo)" >/dev/null
+as t_tl_made2 -d "$db" -c "select lo_create(0)" -c "create temp table x (a int)" >/dev/null
+as "$adm" -d "$db" -c "select kxu_usun_login('t_tl_made2')" >/dev/null || fail "t_tl_made2 not removed with his large object in $db"
+[ "$(su_psql -d "$db" -tA -c "select count(*) from pg_largeobject_metadata")" = 0 ] || fail "his large object stayed in $db"
+
 # ... but not another application's login ...
 for sql in "select kxu_czlonkostwo('dostep', '$free', true)" "select kxu_zmien_haslo('$free', :'v')" \
            "select kxu_usun_login('$free')"; do

@@ -169,6 +169,10 @@ TEST_F(OperatorLogins, aPasswordPassesOnlyAsAVerifierTheServerTakes)
         {QString("SCRAM-SHA-256$100001:%1$%2:%3").arg(salt, stored, server), false},
         {QString("SCRAM-SHA-256$4096:A$%1:%2").arg(stored, server), false},
         {QString("SCRAM-SHA-256$4096:$%1:%2").arg(stored, server), false},
+        // A salt of 66 bytes is the most taken; a longer one would lock the login out.
+        {QString("SCRAM-SHA-256$4096:%1$%2:%3").arg(QString(88, 'A'), stored, server), true},
+        {QString("SCRAM-SHA-256$4096:%1$%2:%3").arg(QString(92, 'A'), stored, server), false},
+        {QString("SCRAM-SHA-256$4096:%1$%2:%3").arg(QString(4108, 'A') + "=", stored, server), false},
         {QString("SCRAM-SHA-256$4096:%1$%2:%3 ").arg(salt, stored, server), false},
         {QString("scram-sha-256$4096:%1$%2:%3").arg(salt, stored, server), false},
         {"md5" + QString(32, 'a'), false},
