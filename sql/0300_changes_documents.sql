@@ -307,6 +307,24 @@ begin
                      union select b.tabela from public.zmiana_tabele b where b.zmiana = v_kz);
 
   begin
+    -- The pairs' locks of the marriages it made or changed, first, as a
+    -- marriage's save takes them before the member rows: a save of one of
+    -- them still in flight is waited for, so that the pair it saved is
+    -- among the pairs whose locks go below when no marriage has them any
+    -- more.
+    perform 1 from public.malzenstwo_blokada k
+     where (k.osoba1, k.osoba2) in (
+             select min(g.osoba), max(g.osoba)
+               from public.M_GRUPA g
+              where g.kgr in (select g2.kgr from public.M_GRUPA g2 where g2.kz1 = v_kz
+                              union select g2.kgr from public.M_GRUPA g2
+                                     where g2.kod = any (array(select b.kod from public.zmiana_stemple b
+                                                                where b.zmiana = v_kz and b.tabela = 'm_grupa')))
+              group by g.kgr
+             having count(*) = 2)
+     order by k.osoba1, k.osoba2
+       for update of k;
+
     -- The rows it created, locked: no new row may come to refer to them.
     for t in select * from jsonb_to_recordset(coalesce(tabele, '[]')) as x(nazwa text, kz1 boolean, klucz text)
               where x.klucz = 'kod' order by x.nazwa loop
@@ -316,18 +334,6 @@ begin
                      case when t.kz1 then 'm.kz1 = $1 or m.kod = any ($2)' else 'm.kod = any ($2)' end)
         using v_kz, coalesce(dodane, '{}');
     end loop;
-
-    -- Every member row of the marriages it made or changed: a marriage's
-    -- save still in flight on one of them is waited for, so that the pair
-    -- it saved is among the pairs whose locks go below when no marriage has
-    -- them any more.
-    perform 1 from public.M_GRUPA g
-     where g.kgr in (select g2.kgr from public.M_GRUPA g2 where g2.kz1 = v_kz
-                     union select g2.kgr from public.M_GRUPA g2
-                            where g2.kod = any (array(select b.kod from public.zmiana_stemple b
-                                                       where b.zmiana = v_kz and b.tabela = 'm_grupa')))
-     order by g.kod
-       for update of g;
 
     -- Rows of tables without change stamps that refer to them, but those
     -- the change wrote itself: refused, naming every one of them.

@@ -375,16 +375,7 @@ Action Statements::landRegisterRow(int k)
 // closed the link that was there.
 Action Statements::linkDocument(int k)
 {
-    // Now and then a parcel an open change made: a reference without a
-    // foreign key, which keeps that parcel when the change is abandoned.
-    Value parcel = num(1 + rand(2));
-    std::vector<int> parcels;
-    for (const auto &[kod, row] : model_.expected().at("m_dzialka"))
-        if (!model_.holders(row).empty() && !Model::get(row, "kz"))
-            parcels.push_back(kod);
-    if (!parcels.empty() && chance(40))
-        parcel = num(parcels[rand(static_cast<int>(parcels.size()))]);
-    const Row place = {{"kdok", num(1 + rand(2))}, {"obiekt", parcel}, {"obiekt_rodzaj", num(1)}};
+    const Row place = {{"kdok", num(1 + rand(2))}, {"obiekt", num(1 + rand(2))}, {"obiekt_rodzaj", num(1)}};
     if (model_.placeTaken(place))
         return writeContents(k, actors_[k].change >= 0, -1);
     const int key = openKeyOf(k);

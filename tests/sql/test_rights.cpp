@@ -347,6 +347,7 @@ TEST_F(Rights, eachTableIsWrittenByItsFamilysRight)
         {"public.zmiana\\_nazwy", ""},
         // the references a foreign key cannot hold: declared by the schema
         {"public.odwolania\\_bez\\_klucza", ""},
+        {"public.odwolania\\_pominiete", ""},
         // the programs holding changes open: M_trzymaj_zmiane
         {"public.zmiana\\_trzymana", ""},
         {"public.db\\_prawa\\_obiektow", ""},
@@ -429,7 +430,7 @@ TEST_F(Rights, eachFunctionRunsForItsRight)
 {
     Connection &c = as("rv_pr_przeglad");
     const QString wlasciciela =
-        "adres_zablokuj:m_zmiana aktualizacja_dzialki:dostep aktualizacja_osob:dostep "
+        "adres_zablokuj:m_zmiana adres_zatrzymaj:m_zmiana aktualizacja_dzialki:dostep aktualizacja_osob:dostep "
         "aktualizacja_podmiot_grupa:dostep aktualizacja_podmiot_grupa_buf:dostep blokada_sesji_wez: "
         "generator_klucz_oddaj:dostep generator_klucz_wez:dostep gmina_usun:m_adm grupa_zablokuj:m_zmiana imp_otworz:dostep imp_porzuc:dostep "
         "imp_przywroc_dzialki:dostep imp_start:dostep imp_zaznacz:dostep imp_zaznacz_wszystkie:dostep "
@@ -441,7 +442,7 @@ TEST_F(Rights, eachFunctionRunsForItsRight)
         "m_zestaw_usun:m_adm malzenstwa_zablokuj:m_zmiana raty_zablokuj:m_zmiana "
         "sesje_bazy: slownik_nazwy:dostep swdei_dopisz_obreb_nowy:m_adm swdei_odblokuj:m_adm "
         "swdei_porzuc_wszystkie:m_adm swdei_usun_odrzucone:m_adm swdei_zablokuj:m_adm "
-        "swdei_zapisz_odrzucone:m_adm zapis_zablokuj: zmiana_klucz_serwera:dostep zmiana_porzuc:";
+        "swdei_zapisz_odrzucone:m_adm zapis_zablokuj: zmiana_klucz_serwera:dostep zmiana_porzuc: zmiana_wiersz_sesji_wolny:dostep";
     // Who may run a function: the rights whose group role may, by the server.
     const QString kto = "coalesce((select string_agg(r, ',' order by r) from unnest(array['dostep', 'm_adm', "
                         "'m_przeglad', 'm_slowniki', 'm_wydruk', 'm_zmiana']) r "
