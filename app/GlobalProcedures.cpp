@@ -513,6 +513,13 @@ QString WersjaPliku(const QString &plik, QString &glowna, QString &podrzedna)
     return QString();
 }
 
+QString OperacjaZabronionaEGB(const QString &co)
+{
+    return QStringLiteral("Operacja zabroniona !\n%1 pochodzi z ewidencji gruntów (EGB). Dane ewidencji może "
+                          "zmieniać tylko operator z prawem do ich edycji.")
+        .arg(co);
+}
+
 bool CzyOperatorWspolny()
 {
     const QString plik = QDir(KatalogRoboczy).filePath(QStringLiteral("KXVVelta.ini"));

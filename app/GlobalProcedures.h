@@ -166,5 +166,9 @@ QString WersjaPliku(const QString &plik, QString &glowna, QString &podrzedna);
 // Whether the shared operator base is used: key Operator of [Konfiguracja_Velta]
 // in KXVVelta.ini of the working directory.
 bool CzyOperatorWspolny();
+// "Operacja zabroniona !" with its reason: what the clerk wanted to change
+// or remove (co: "Ten dokument", ...) comes from the land register, whose
+// data only an operator allowed to edit them changes.
+QString OperacjaZabronionaEGB(const QString &co);
 // Stripes a grid's rows: window colour for odd records, $00FBF8F0 for even ones.
 void KolorujWierszeSiatki(QTableView *siatka);

@@ -97,12 +97,13 @@ void TTrzymanieZmiany::PoOdmowieSerwera(DbError &blad)
         return;
     // The server has let go of it with the refusal.
     Utrac(kz);
-    blad = DbError(QStringLiteral("Zmiana nr %1 została w tym czasie %2 (w innym programie lub poza programem) i nie "
-                                  "jest już otwarta.\n"
+    Stan z;
+    z.stan = m.captured(2) == QStringLiteral("zakończona") ? 2 : 11;
+    blad = DbError(QStringLiteral("Zmiana nr %1 %2.\n"
                                   "Ostatniej operacji nie wykonano, a to, co zapiszesz dalej, nie będzie należało do "
                                   "tej zmiany. Aby zapisywać w zmianie, rozpocznij nową zmianę (menu „Zmiana”).")
                        .arg(kz)
-                       .arg(m.captured(2)),
+                       .arg(LosZmiany(z)),
                    blad.sqlState());
 }
 
@@ -131,44 +132,43 @@ QString TTrzymanieZmiany::Sprawdz()
             // Taken meanwhile: lost as below.
         }
     }
-    QString los;
-    if (z.trzymana && !z.nasza)
-        los = QStringLiteral("jest teraz otwarta w innym programie. Zakończyć lub porzucić ją można tylko tam");
-    else if (z.stan == 2)
-        los = QStringLiteral("została w tym czasie zakończona (w innym programie lub poza programem). To, co w "
-                             "niej zapisano, pozostaje zapisane w tej zmianie");
-    else if (z.stan == 11)
-        los = QStringLiteral("została w tym czasie porzucona (w innym programie lub poza programem). To, co w "
-                             "niej zapisano, zostało cofnięte");
-    else
-        los = QStringLiteral("nie jest już otwarta");
     Utrac(kz);
     return QStringLiteral("Zmiana nr %1 %2.\n"
                           "To, co zapiszesz dalej, nie będzie należało do tej zmiany. Aby zapisywać w zmianie, "
                           "rozpocznij nową zmianę (menu „Zmiana”).")
         .arg(kz)
-        .arg(los);
+        .arg(LosZmiany(z));
+}
+
+QString TTrzymanieZmiany::LosZmiany(const Stan &z)
+{
+    if (z.trzymana && !z.nasza)
+        return QStringLiteral("jest teraz otwarta w innym programie. Zakończyć lub porzucić ją można tylko tam");
+    if (z.stan == 2)
+        return QStringLiteral("została w tym czasie zakończona (w innym programie lub poza programem). To, co w "
+                              "niej zapisano, pozostaje zapisane w tej zmianie");
+    if (z.stan == 11)
+        return QStringLiteral("została w tym czasie porzucona (w innym programie lub poza programem). To, co w "
+                              "niej zapisano, zostało cofnięte");
+    return QStringLiteral("nie jest już otwarta");
 }
 
 QString TTrzymanieZmiany::KomunikatUtraty(int kz, const QString &odmowa)
 {
     QString powod = QStringLiteral("nie jest już otwarta w tym programie (%1)").arg(odmowa);
     try {
-        const Stan z = StanZmiany(kz);
-        const int stan = z.stan;
-        if (z.trzymana)
-            powod = QStringLiteral("jest teraz otwarta w innym programie");
-        else if (stan == 2)
-            powod = QStringLiteral("została w tym czasie zakończona i nie jest już otwarta");
-        else if (stan == 11)
-            powod = QStringLiteral("została w tym czasie porzucona i nie jest już otwarta");
+        Stan z = StanZmiany(kz);
+        // Held by no session, the change is another program's as far as
+        // this one is concerned: it could not take it.
+        z.nasza = false;
+        if (z.trzymana || z.stan == 2 || z.stan == 11)
+            powod = LosZmiany(z);
     } catch (const DbError &) {
         // The server's refusal says why.
     }
     return QStringLiteral("Połączenie z serwerem bazy danych zostało nawiązane ponownie, ale zmiana nr %1 %2.\n"
                           "Ostatniej operacji nie wykonano, a to, co zapiszesz dalej, nie będzie należało do "
-                          "tej zmiany. Aby zapisywać w zmianie, rozpocznij nową zmianę (menu „Zmiana”) albo "
-                          "pracuj dalej w programie, w którym ta zmiana jest otwarta.")
+                          "tej zmiany. Aby zapisywać w zmianie, rozpocznij nową zmianę (menu „Zmiana”).")
         .arg(kz)
         .arg(powod);
 }

@@ -61,6 +61,9 @@ private:
         bool trzymana = false, nasza = false;
     };
     Stan StanZmiany(int kz);
+    // What became of change z, as the clerk reads it after "Zmiana nr N":
+    // with what became of what was saved in it.
+    static QString LosZmiany(const Stan &z);
     void NaSerwerze(int kz, bool trzymaj);
     // The program stops stamping with change kz and its forms are told.
     void Utrac(int kz);

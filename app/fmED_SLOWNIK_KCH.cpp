@@ -1,5 +1,6 @@
 #include "app/fmED_SLOWNIK_KCH.h"
 
+#include "app/GlobalProcedures.h"
 #include "app/Globals.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -50,7 +51,7 @@ void TfmED_SLOWNIK_KCH::QAfterScroll(Query &q)
 void TfmED_SLOWNIK_KCH::QBeforeDelete(Query &q)
 {
     if (q.field(QStringLiteral("kodsit")).toInt() > 0 && !EdycjaDanychEGB) {
-        platform::ui::messageBox(QStringLiteral("Operacja zabroniona !"), QStringLiteral("INFO"),
+        platform::ui::messageBox(OperacjaZabronionaEGB(QStringLiteral("Ta pozycja słownika")), QStringLiteral("INFO"),
                                  platform::ui::Icon::None, platform::ui::btOk);
         throw platform::Abort();
     }

@@ -215,7 +215,7 @@ void ListaLinkow::Odlacz()
     const Odlaczenie wynik =
         odlaczanie_linkow::Odlacz(Q->connection(), tabela_, Q->value(kKod1).toInt(), KodZmiany);
     if (wynik == Odlaczenie::Zabronione)
-        platform::ui::messageBox(QStringLiteral("Operacja zabroniona !"), QStringLiteral("INFO"),
+        platform::ui::messageBox(OperacjaZabronionaEGB(QStringLiteral("To powiązanie")), QStringLiteral("INFO"),
                                  platform::ui::Icon::Information, platform::ui::btOk, 0, this);
     else if (wynik == Odlaczenie::Zamknij || wynik == Odlaczenie::Usun)
         Q->requery();

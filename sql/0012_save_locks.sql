@@ -38,11 +38,16 @@ declare
   v_czekanie constant text := pg_catalog.current_setting('lock_timeout');
 begin
   if coalesce(v_ostatni, '') = '' or v_ten collate "C" > v_ostatni collate "C" then
-    insert into public.zapis_blokada (rodzaj, klucz) values (v_rodzaj, v_klucz)
-    on conflict do nothing;
-    perform 1 from public.zapis_blokada b
-     where b.rodzaj = v_rodzaj and b.klucz = v_klucz
-       for update of b;
+    -- A row removed while it was waited for (the names of an abandoned
+    -- change) is made again.
+    loop
+      insert into public.zapis_blokada (rodzaj, klucz) values (v_rodzaj, v_klucz)
+      on conflict do nothing;
+      perform 1 from public.zapis_blokada b
+       where b.rodzaj = v_rodzaj and b.klucz = v_klucz
+         for update of b;
+      exit when found;
+    end loop;
     -- Undone with the (sub)transaction, as the lock is.
     perform pg_catalog.set_config('rolvana.zapis_ostatni', v_ten, true);
     return;
@@ -61,7 +66,9 @@ begin
       perform 1 from public.zapis_blokada b
        where b.rodzaj = v_rodzaj and b.klucz = v_klucz
          for update of b nowait;
-      return;
+      if found then
+        return;
+      end if;
     exception when lock_not_available then
       -- The block's setting went with it.
       perform pg_catalog.pg_sleep(0.02);

@@ -66,11 +66,13 @@ select db_function_right('slownik_nazwy_wpis', 'brak');
 -- Removes the names, registers and courts among kody (entries of other
 -- kinds are never a save's own) that no person uses. Each is taken under
 -- the lock a save adding or finding it takes (slownik_nazwy_wpis), in that
--- lock's order, so that a save still using it is waited for and seen.
+-- lock's order, so that a save still using it is waited for and seen. The
+-- lock's row of a name gone goes too (a save waiting on it makes it again).
 create or replace function slownik_nazwy_usun(kody integer[]) returns void
   language plpgsql set search_path = public, pg_temp as $$
 declare
   v_kody constant integer[] := kody;
+  v_klucze text[] := '{}';
   k record;
 begin
   if coalesce(pg_catalog.cardinality(v_kody), 0) = 0 then
@@ -82,6 +84,7 @@ begin
                     where s.kod = any (v_kody) and s.typ in (16, 17, 18, 19)) x
             order by x.klucz collate "C" loop
     perform public.zapis_zablokuj('slownik_nazwy', k.klucz);
+    v_klucze := v_klucze || k.klucz::text;
   end loop;
   -- Only the persons naming one of them are unnested: all the names of all
   -- persons would cost a tenth of a second and more.
@@ -94,11 +97,19 @@ begin
                    except select x.k from public.M_OSP p
                           cross join lateral (values (p.rejestr), (p.sad_rejestr)) x(k)
                            where array[p.rejestr, p.sad_rejestr] && v_kody);
+  delete from public.zapis_blokada b
+   where b.rodzaj = 'slownik_nazwy'
+     and b.klucz = any (v_klucze)
+     and not exists (select 1 from public.M_SLOWNIK s
+                      where s.typ in (16, 17, 18, 19)
+                        and s.typ || ':' || upper(s.opis collate pl) = b.klucz);
 end $$;
 select db_function_right('slownik_nazwy_usun', 'brak');
 
 -- The text of a refused save of a row that another clerk changed or removed
--- since it was read, the same as the program's own.
+-- since it was read, the same as the program's own. It is raised with the
+-- register's own SQLSTATE RV001: a serialization failure (40001) would be
+-- run again by the program, and fail again.
 create or replace function row_changed_message() returns text
   language sql immutable as $$
     select 'Nie można odnaleźć wiersza do aktualizacji. Wartości mogły zostać '
@@ -165,7 +176,7 @@ begin
      where o.kod = v_kod and (wersja is null or o.xmin::text = wersja)
     returning o.kod into return_value;
     if return_value is null and exists (select 1 from M_OSF o where o.kod = v_kod) then
-      raise exception using errcode = '40001', message = row_changed_message();
+      raise exception using errcode = 'RV001', message = row_changed_message();
     elsif return_value is null then
       raise exception 'Brak osoby fizycznej o kodzie %.', v_kod;
     end if;

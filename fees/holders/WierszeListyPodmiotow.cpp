@@ -1,5 +1,6 @@
 #include "fees/holders/WierszeListyPodmiotow.h"
 
+#include "app/GlobalProcedures.h"
 #include "app/Globals.h"
 #include "fees/holders/OsobyListyPodmiotow.h"
 #include "fees/holders/ZapisListyPodmiotow.h"
@@ -156,7 +157,7 @@ void WierszeListyPodmiotow::QPBeforeDelete(Query &q)
             usun();
         throw platform::Abort();
     case fees::UsuniecieWiersza::Zabronione:
-        ui::messageBox(QStringLiteral("Operacja zabroniona !"), QStringLiteral("INFO"),
+        ui::messageBox(OperacjaZabronionaEGB(QStringLiteral("Ten podmiot")), QStringLiteral("INFO"),
                        ui::Icon::Information);
         throw platform::Abort();
     case fees::UsuniecieWiersza::Usun:

@@ -5,6 +5,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/TransactionGuard.h"
+#include "platform/ui/Messages.h"
 
 #include <QRegularExpression>
 
@@ -35,10 +36,53 @@ QString WarunekWidocznosci(const QString &alias, bool zPrzelacznikiemHistorii)
     return warunek + u')';
 }
 
+namespace {
+
+// The stamps of a change the row took while it was being typed: on a new
+// row any, on a modified one a kz2 it was not read with.
+QStringList StempleWpisane(platform::db::Query &q)
+{
+    const bool nowy = q.state() == platform::db::DatasetState::Insert;
+    QStringList stemple;
+    for (const QString &pole : {QStringLiteral("kz1"), QStringLiteral("kz2")}) {
+        if (q.fieldIndex(pole) < 0 || (!nowy && pole == u"kz1"))
+            continue;
+        const platform::db::Field f = q.field(pole);
+        if (!f.isNull() && f.toInt() > 0 && (nowy || f.value() != f.oldValue()))
+            stemple << pole;
+    }
+    return stemple;
+}
+
+void ZdejmijStempleUtraconejZmiany(platform::db::Query &q)
+{
+    const QStringList stemple = StempleWpisane(q);
+    if (stemple.isEmpty())
+        return;
+    const int kz = q.field(stemple.first()).toInt();
+    if (platform::ui::messageBox(
+            QStringLiteral("Ten wiersz zaczęto wpisywać w zmianie nr %1, która nie jest już otwarta w tym "
+                           "programie.\nZapisać go poza zmianą?\n"
+                           "Tak - zapisz poza zmianą, Nie - nie zapisuj (wiersz można poprawić albo porzucić).")
+                .arg(kz),
+            QStringLiteral("ZMIANA"), platform::ui::Icon::Question, platform::ui::btYesNo, 0)
+        != platform::ui::mrYes)
+        throw platform::Abort();
+    const bool nowy = q.state() == platform::db::DatasetState::Insert;
+    for (const QString &pole : stemple) {
+        platform::db::Field f = q.field(pole);
+        f.setValue(nowy ? QVariant() : f.oldValue());
+    }
+}
+
+} // namespace
+
 void StemplujZapis(platform::db::Query &q, int kodZmiany, bool stempelKz2NaNowym)
 {
-    if (kodZmiany <= 0)
+    if (kodZmiany <= 0) {
+        ZdejmijStempleUtraconejZmiany(q);
         return;
+    }
     switch (q.state()) {
     case platform::db::DatasetState::Insert:
         q.field(QStringLiteral("kz1")).setValue(kodZmiany);

@@ -30,7 +30,10 @@ QString WarunekWidocznosci(const QString &alias = QString(), bool zPrzelacznikie
 
 // Rules 2 and 3 on a row about to be posted: a new row gets kz1 (and kz2
 // when stempelKz2NaNowym) of an open change, a modified row kz2. Without an
-// open change nothing is stamped.
+// open change nothing is stamped: a row begun in a change the program has
+// lost meanwhile (ended or abandoned elsewhere) still carries its stamp, and
+// the clerk is asked once whether to save it outside any change (its stamps
+// taken off) or keep it unsaved, to mend or discard (platform::Abort).
 void StemplujZapis(platform::db::Query &q, int kodZmiany, bool stempelKz2NaNowym = false);
 
 // What deleting a row comes to.

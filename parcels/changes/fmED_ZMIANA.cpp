@@ -25,6 +25,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStringList>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QDateTime>
 #include <memory>
@@ -301,9 +302,41 @@ void TfmED_ZMIANA::QZAfterPost(Query &q)
     PolaczDokument(QZ->connection(), 7, kod, kdok, 0);
 }
 
+// The state is among what the clerk gave: a save run once more after a
+// deadlock starts or ends the change as the first try was to.
 void TfmED_ZMIANA::ZapiszZmiane()
 {
-    ZapiszWTransakcji(QZ->connection(), *QZ, QStringLiteral("kod"), {kRodzaj, kKdok, kOpis});
+    ZapiszWTransakcji(QZ->connection(), *QZ, QStringLiteral("kod"), {kStan, kRodzaj, kKdok, kOpis});
+}
+
+// Posts the change with state stan; a failed save leaves the form showing
+// the state it had, the rest as typed. The server's row is read back: the
+// clerk is never told of a start or an end that did not happen.
+void TfmED_ZMIANA::ZapiszStan(int stan)
+{
+    const QVariant byl = QZ->value(kStan);
+    if (QZ->state() == DatasetState::Browse)
+        QZ->edit();
+    QZ->field(kStan).setValue(stan);
+    try {
+        ZapiszZmiane();
+    } catch (...) {
+        if (QZ->state() != DatasetState::Browse)
+            QZ->field(kStan).setValue(byl);
+        throw;
+    }
+    const int kod = KodZmianyFormularza();
+    Query q(QZ->connection());
+    q.setSql(QStringLiteral("select stan from M_ZMIANA where kod = :kz"));
+    q.setParam(QStringLiteral("kz"), kod);
+    q.open();
+    const QVariant naSerwerze = q.isEmpty() ? QVariant() : q.value(kStan);
+    if (!naSerwerze.isNull() && naSerwerze.toInt() == stan)
+        return;
+    OtworzZmiane(kod);
+    throw DbError(QStringLiteral("Zmiana nr %1 nie została %2: serwer nie przyjął zapisu. Spróbuj ponownie.")
+                      .arg(kod)
+                      .arg(stan == 2 ? QStringLiteral("zakończona") : QStringLiteral("rozpoczęta")));
 }
 
 void TfmED_ZMIANA::OtworzZmiane(int kod)
@@ -378,10 +411,7 @@ void TfmED_ZMIANA::mmSTARTClick()
             BitBtn1->setFocus();
         return;
     }
-    if (QZ->state() == DatasetState::Browse)
-        QZ->edit();
-    QZ->field(kStan).setValue(1);
-    ZapiszZmiane();
+    ZapiszStan(1);
     const int kod = KodZmianyFormularza();
     OtworzZmiane(kod);
     if (trzymanie_)
@@ -412,7 +442,7 @@ bool TfmED_ZMIANA::ZamknijEdytory()
 
 void TfmED_ZMIANA::mmKONClick()
 {
-    if (!mmKON->isEnabled())
+    if (!mmKON->isEnabled() || ZmianaUtraconaWTle())
         return;
     // The editors of the change close first, each as Esc closes it: one
     // with an edit not saved asks, and keeping the edit keeps the change open.
@@ -423,17 +453,11 @@ void TfmED_ZMIANA::mmKONClick()
     close();
 }
 
-void TfmED_ZMIANA::ZakonczZmiane()
-{
-    if (QZ->state() == DatasetState::Browse)
-        QZ->edit();
-    QZ->field(kStan).setValue(2);
-    ZapiszZmiane();
-}
+void TfmED_ZMIANA::ZakonczZmiane() { ZapiszStan(2); }
 
 void TfmED_ZMIANA::mmPORZClick()
 {
-    if (!mmPORZ->isEnabled())
+    if (!mmPORZ->isEnabled() || ZmianaUtraconaWTle())
         return;
     if (!PorzucZmiane(KodZmianyFormularza()))
         return;
@@ -533,6 +557,7 @@ bool TfmED_ZMIANA::ZmianaUtraconaWTle()
     const QString komunikat = trzymanie_->Sprawdz();
     if (komunikat.isEmpty())
         return false;
+    PokazZmianeJakJest(KodZmianyFormularza());
     platform::ui::messageBox(komunikat, QStringLiteral("ZMIANA"), platform::ui::Icon::Warning, platform::ui::btOk,
                              0, this);
     return true;
@@ -576,6 +601,22 @@ void TfmED_ZMIANA::ZmianaUtracona(int kod)
     for (QAction *akcja : {mmPORZ, mmKON, mmInna->menuAction()})
         akcja->setEnabled(false);
     mmInna->setEnabled(false);
+    // The change as the server has it now (ended, abandoned), read once the
+    // statement that found it lost is over.
+    QTimer::singleShot(0, this, [this, kod] { PokazZmianeJakJest(kod); });
+}
+
+void TfmED_ZMIANA::PokazZmianeJakJest(int kod)
+{
+    if (!QZ->isActive() || KodZmianyFormularza() != kod)
+        return;
+    try {
+        if (QZ->state() != DatasetState::Browse)
+            QZ->cancel();
+        OtworzZmiane(kod);
+    } catch (const DbError &) {
+        // A server that cannot be asked: the form shows what it had.
+    }
 }
 
 void TfmED_ZMIANA::done(int result)

@@ -79,6 +79,7 @@ private:
     // Posts QZ with the document's link in one transaction; on a failure
     // nothing is stored and the form keeps the values typed.
     void ZapiszZmiane();
+    void ZapiszStan(int stan);
     void OtworzZmiane(int kod);
     // The change in QZ ended ("&Koniec" without closing).
     void ZakonczZmiane();
@@ -90,6 +91,7 @@ private:
     void ZamknijPozostawione();
     void PuscZmiane();
     void ZmianaUtracona(int kod);
+    void PokazZmianeJakJest(int kod);
     bool ZmianaWciazOtwarta();
     // The form's change ended, abandoned or taken by another program since
     // the program last wrote in it: the clerk is told what became of it and

@@ -128,6 +128,8 @@ void TfmED_uwagi::QMBeforeOpen(Query &q)
 void TfmED_uwagi::QMAfterOpen(Query &q)
 {
     Panele[0]->setText(QStringLiteral("Uwag:") + QString::number(q.recordCount()));
+    // The count a save left is of the rows read before.
+    Panele[1]->clear();
 }
 
 // Remarks taken over from the land register, and those of persons, are read only.

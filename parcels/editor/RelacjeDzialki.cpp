@@ -15,16 +15,19 @@
 #include "parcels/details/fmED_uzbrojenie.h"
 #include "parcels/plan/fmED_plan_wykorzystania.h"
 #include "parcels/plan/fmPrzeglad_plan_dzialki.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/QueryModel.h"
 #include "platform/db/RelatedLists.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/WaitCursor.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -628,6 +631,47 @@ void RelacjeDzialki::OtworzPodmioty(int kodp)
         qp->requeryAndLocate(QStringLiteral("kod"), {kodp});
     else
         Podmioty->Odswiez();
+}
+
+void RelacjeDzialki::RozstrzygnijListyWEdycji()
+{
+    for (Query *lista : ListyRelacji()) {
+        if (!lista || !lista->isActive() || !lista->isEditing())
+            continue;
+        auto *okno = qobject_cast<QWidget *>(lista->parent());
+        const QString nazwa = okno ? okno->window()->windowTitle().trimmed() : QString();
+        const int odpowiedz = platform::ui::messageBox(
+            QStringLiteral("Wiersz wpisany w oknie „%1” nie został zapisany.\n"
+                           "Tak - zapisz go, Nie - porzuć wpisane, Anuluj - zostań przy tej działce.")
+                .arg(nazwa.isEmpty() ? QStringLiteral("listy działki") : nazwa),
+            QStringLiteral("NIEZAPISANY WIERSZ"), platform::ui::Icon::Question, platform::ui::btYesNoCancel,
+            platform::ui::mrCancel, okno);
+        if (odpowiedz == platform::ui::mrNo) {
+            lista->cancel();
+            continue;
+        }
+        if (odpowiedz == platform::ui::mrYes)
+            lista->post();
+        if (odpowiedz != platform::ui::mrYes || lista->isEditing()) {
+            if (okno && okno->isVisible())
+                okno->window()->raise();
+            throw platform::Abort();
+        }
+    }
+}
+
+void RelacjeDzialki::PokazPoUtracieZmiany()
+{
+    if (!QD->isActive() || QD->isEmpty() || QD->state() != platform::db::DatasetState::Browse)
+        return;
+    for (Query *lista : ListyRelacji())
+        if (lista && lista->isEditing())
+            return;
+    try {
+        QD->requeryAndLocate(QStringLiteral("kod"), {QD->value(QStringLiteral("kod"))});
+    } catch (const platform::db::DbError &) {
+        // A server that cannot be asked tells at the clerk's next step.
+    }
 }
 
 void RelacjeDzialki::UstawRysowanieSiatek()

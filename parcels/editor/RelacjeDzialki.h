@@ -111,6 +111,16 @@ public:
     void PokazWladajacych(bool Modalnie);
     // Reopens the holder list of the current parcel on the holder row kodp.
     void OtworzPodmioty(int kodp);
+    // The change the editor wrote in is no longer the program's (ended or
+    // abandoned elsewhere): the parcels and their lists are read again as
+    // they now are, an abandoned change's saves taken back; a parcel being
+    // typed keeps what was typed.
+    void PokazPoUtracieZmiany();
+    // Before the parcel list moves, a row typed in one of the parcel's lists
+    // and not saved is never dropped: the clerk is asked whether to save it
+    // (a refused save keeps the parcel, as the parcel's own fields do),
+    // discard it, or stay on the parcel (platform::Abort).
+    void RozstrzygnijListyWEdycji();
     // The newest book value of the current parcel; null when it has none.
     QVariant PobierzWartoscKsiegowa();
     void UstawPodzialy(platform::db::Query &q);

@@ -11,6 +11,7 @@
 #include "app/Settings.h"
 #include "app/WydrukOplat.h"
 #include "app/TextFormatting.h"
+#include "app/TrzymanieZmiany.h"
 #include "app/dmRolvana.h"
 #include "app/fmMenuG.h"
 #include "parcels/ListaObiektu.h"
@@ -157,6 +158,7 @@ void TfmED_dzialka::connectHandlers()
 {
     QD->AfterOpen = [this](Query &q) { QDAfterOpen(q); };
     QD->AfterScroll = [this](Query &q) { QDAfterScroll(q); };
+    QD->BeforeScroll = [this](Query &) { RozstrzygnijListyWEdycji(); };
     QD->OnCalcFields = [this](Query &q) { QDCalcFields(q); };
     QD->BeforeEdit = [this](Query &q) { zapis_.QDBeforeEdit(q); };
     QD->BeforePost = [this](Query &q) { zapis_.QDBeforePost(q); };
@@ -173,6 +175,10 @@ void TfmED_dzialka::connectHandlers()
                        QStringLiteral("Błąd"), ui::Icon::Error);
         (wartosc ? DBEdit7 : DBEdit4)->setFocus();
     };
+    // Read again once the statement that found the change lost is over.
+    if (dmRolvana && dmRolvana->Zmiana)
+        connect(dmRolvana->Zmiana, &TTrzymanieZmiany::Utracona, this,
+                [this] { QTimer::singleShot(0, this, [this] { PokazPoUtracieZmiany(); }); });
     connect(QD, &Query::closed, this, [this] { Panele[0]->clear(); });
     // The identifier follows the current parcel and its edits.
     const auto pokazID = [this] { lbCID->setText(cID()); };

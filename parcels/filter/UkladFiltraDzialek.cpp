@@ -36,7 +36,7 @@ using U = UkladFiltraDzialek;
 // One row of a criteria page: the control, its object name (a refused
 // criterion names it) and the caption before it.
 struct UkladFiltraDzialek::PoleKryterium {
-    enum Rodzaj { Tekst, Data, DataUkosna, Slownik, Lista, Znacznik, Napis };
+    enum Rodzaj { Tekst, Data, Slownik, Lista, Znacznik, Napis };
     Rodzaj rodzaj;
     const char *nazwa;
     const char *etykieta; // the caption of a tick box
@@ -70,10 +70,6 @@ Pole tekst(const char *nazwa, const char *etykieta, QLineEdit *U::*cel)
 Pole data(const char *nazwa, const char *etykieta, QLineEdit *U::*cel)
 {
     return {Pole::Data, nazwa, etykieta, cel};
-}
-Pole dataUkosna(const char *nazwa, const char *etykieta, QLineEdit *U::*cel)
-{
-    return {Pole::DataUkosna, nazwa, etykieta, cel};
 }
 Pole slownik(int typ, const char *nazwa, const char *etykieta, QComboBox *U::*cel)
 {
@@ -238,10 +234,10 @@ const QList<U::StronaKryteriow> &UkladFiltraDzialek::stronyKryteriow()
             tekst("edOsob", "Ilość osób :", &U::edOsob),
             tekst("edteczka", "Teczka :", &U::edteczka),
             napis("Okres prawa"),
-            dataUkosna("edOP_POCZ_OD", "Początek prawa od :", &U::edOP_POCZ_OD),
-            dataUkosna("edOP_POCZ_DO", "do :", &U::edOP_POCZ_DO),
-            dataUkosna("edOP_KON_OD", "Koniec prawa od :", &U::edOP_KON_OD),
-            dataUkosna("edOP_KON_DO", "do :", &U::edOP_KON_DO)}, &U::stronaWladajacych, 1},
+            data("edOP_POCZ_OD", "Początek prawa od :", &U::edOP_POCZ_OD),
+            data("edOP_POCZ_DO", "do :", &U::edOP_POCZ_DO),
+            data("edOP_KON_OD", "Koniec prawa od :", &U::edOP_KON_OD),
+            data("edOP_KON_DO", "do :", &U::edOP_KON_DO)}, &U::stronaWladajacych, 1},
         {&U::tsCharakter, "Char. władania", nullptr, nullptr, {}, &U::stronaCharakteru},
         {&U::tsUnikalne, "Nazwy unikalne", nullptr, nullptr, {}, &U::stronaUnikalnych},
     };
@@ -299,13 +295,11 @@ QWidget *UkladFiltraDzialek::zbudujPole(QWidget *rodzic, const PoleKryterium &po
 {
     switch (pole.rodzaj) {
     case PoleKryterium::Tekst:
-    case PoleKryterium::Data:
-    case PoleKryterium::DataUkosna: {
+    case PoleKryterium::Data: {
         QLineEdit *e = edit(pole.nazwa, rodzic);
-        if (pole.rodzaj != PoleKryterium::Tekst)
-            e->setInputMask(platform::ui::EditMask(QLatin1String(
-                pole.rodzaj == PoleKryterium::Data ? platform::ui::EditMask::OptionalDate
-                                                   : platform::ui::EditMask::SlashDate)).qtMask());
+        // One way of writing a date on every tab.
+        if (pole.rodzaj == PoleKryterium::Data)
+            e->setInputMask(platform::ui::EditMask(QLatin1String(platform::ui::EditMask::OptionalDate)).qtMask());
         this->*std::get<QLineEdit *U::*>(pole.cel) = e;
         return e;
     }

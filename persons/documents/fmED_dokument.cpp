@@ -1,5 +1,6 @@
 #include "persons/documents/fmED_dokument.h"
 
+#include "app/GlobalProcedures.h"
 #include "app/Globals.h"
 #include "app/dmRolvana.h"
 #include "parcels/changes/DokumentyObiektu.h"
@@ -304,7 +305,7 @@ void TfmED_dokument::QDOKCalcFields(Query &q)
 void TfmED_dokument::QDOKBeforePost(Query &q)
 {
     if (q.value(kKodSIT).toInt() >= 1 && !EdycjaDanychEGB) {
-        platform::ui::messageBox(QStringLiteral("Operacja zabroniona !"), QStringLiteral("INFO"),
+        platform::ui::messageBox(OperacjaZabronionaEGB(QStringLiteral("Ten dokument")), QStringLiteral("INFO"),
                                  platform::ui::Icon::Information, platform::ui::btOk, 0, this);
         q.cancel();
         throw platform::Abort();

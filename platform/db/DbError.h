@@ -32,8 +32,10 @@ public:
     // function), empty when it gave none.
     QString context() const { return context_; }
     void setContext(const QString &context) { context_ = context; }
-    // A deadlock or a serialization failure: the statement, or the
-    // transaction, may succeed when run again.
+    // A deadlock or a serialization failure the server broke a statement
+    // off with: the statement, or the transaction, may succeed when run
+    // again. The register's own final refusal of a row changed since it was
+    // read (rowChangedState()) is not one: run again it fails again.
     bool retryable() const;
 
 private:
@@ -49,6 +51,9 @@ inline unsigned long retryPauseMs() { return 200; }
 // The text of a row that was changed or deleted by another connection since it
 // was read.
 QString rowChangedMessage();
+// The SQLSTATE the database's save functions refuse such a row with (a code
+// of the register's own class, never a transient one that is retried).
+inline QString rowChangedState() { return QStringLiteral("RV001"); }
 
 } // namespace db
 } // namespace platform

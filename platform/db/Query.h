@@ -16,6 +16,7 @@ class QSqlRecord;
 namespace platform::db {
 
 class Connection;
+class Decimal;
 class Query;
 
 // A handle to one field of the current record of a Query.
@@ -127,6 +128,10 @@ public:
     // fields are neither.
     bool isNumberField(int index) const;
     bool isIntegerField(int index) const;
+    // Whether a number, rounded as the server rounds it, fits the column of
+    // field index: the digits of a numeric(p, s) column, the range of a
+    // smallint or integer one. Anything fits another field.
+    bool numberFits(int index, const Decimal &number) const;
     // A field the program computes for each row (not a lookup).
     bool isCalculatedField(int index) const;
     Field field(const QString &name);          // throws DbError when absent
@@ -233,6 +238,10 @@ public:
     std::function<void(Query &)> BeforeDelete;
     std::function<void(Query &)> AfterDelete;
     std::function<void(Query &)> AfterScroll;
+    // Before the dataset leaves its current record (a move, an insert, a new
+    // order, filter or reading), once a record in edit was posted: the rows
+    // that follow the record are settled here; platform::Abort keeps it.
+    std::function<void(Query &)> BeforeScroll;
     std::function<void(Query &)> OnNewRecord;
     std::function<void(Query &)> OnCalcFields;
     // While filtered: whether the record under test (the fields read in the

@@ -120,6 +120,12 @@ void RowStore::reset(PgResultPtr result)
         // varchar(n) and char(n): the type modifier is n + 4.
         if ((info.typeOid == 1043 || info.typeOid == 1042) && PQfmod(r, c) > 4)
             info.maxLength = PQfmod(r, c) - 4;
+        // numeric(p, s): the type modifier is (p << 16 | s) + 4.
+        if (info.numeric && PQfmod(r, c) >= 4) {
+            const int modifier = PQfmod(r, c) - 4;
+            info.precision = (modifier >> 16) & 0xffff;
+            info.scale = qBound(0, int(static_cast<short>(modifier & 0xffff)), info.precision);
+        }
         columns_.push_back(info);
     }
 }

@@ -29,6 +29,9 @@ struct ColumnInfo {
     QMetaType type;        // the type of the values read (as the QtSql driver reads them)
     bool numeric = false;  // numeric: read as exact text
     int maxLength = 0;     // characters a varchar(n) or char(n) column takes; 0 unlimited
+    // Of a numeric(p, s) column: p and s; 0 and 0 for a numeric of any size.
+    int precision = 0;
+    int scale = 0;
 };
 
 class RowStore {

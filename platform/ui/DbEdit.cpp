@@ -77,10 +77,19 @@ std::optional<platform::db::Decimal> DbEdit::typedNumber() const
     return number;
 }
 
+// What the register can hold: the column's digits or range.
+bool DbEdit::numberFits(const platform::db::Decimal &number) const
+{
+    platform::db::Query *q = query();
+    return !q || q->numberFits(q->fieldIndex(fieldName()), number);
+}
+
 bool DbEdit::isTextValid() const
 {
-    if (numberField())
-        return text().trimmed().isEmpty() || typedNumber().has_value();
+    if (numberField()) {
+        const auto number = typedNumber();
+        return text().trimmed().isEmpty() || (number && numberFits(*number));
+    }
     return mask_.isNull() || mask_.isEmpty(displayText()) || mask_.isComplete(displayText());
 }
 
@@ -117,8 +126,13 @@ void DbEdit::showValue(const QVariant &value)
 
 QString DbEdit::invalidTextMessage() const
 {
-    if (numberField())
+    if (numberField()) {
+        const auto number = typedNumber();
+        if (number && !numberFits(*number))
+            return QStringLiteral("Liczba %1 jest za duża dla tego pola: baza danych jej nie pomieści.")
+                .arg(text().trimmed());
         return QStringLiteral("\"%1\" nie jest poprawną liczbą.").arg(text());
+    }
     return QStringLiteral("Wartość \"%1\" nie jest wpisana w całości.").arg(displayText());
 }
 

@@ -58,6 +58,7 @@ private:
     // them in the field's edit format.
     bool numberField() const;
     std::optional<platform::db::Decimal> typedNumber() const;
+    bool numberFits(const platform::db::Decimal &number) const;
 
     EditMask mask_;
     platform::db::FieldLink *link_ = nullptr;

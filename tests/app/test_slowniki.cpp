@@ -317,7 +317,7 @@ TEST_F(SlownikiTest, HoldingKindsFromTheLandRegisterKeepDescriptionAndStay)
         EXPECT_EQ(left, c.deletableWithoutEgb ? 0 : 1);
         if (!c.deletableWithoutEgb) {
             ASSERT_EQ(boxes.shown().size(), 1u);
-            EXPECT_EQ(boxes.shown()[0].text, "Operacja zabroniona !");
+            EXPECT_EQ(boxes.shown()[0].text, OperacjaZabronionaEGB(QStringLiteral("Ta pozycja słownika")));
             EXPECT_EQ(boxes.shown()[0].caption, "INFO");
             EdycjaDanychEGB = true;
             fm->btUsun->click();

@@ -23,6 +23,7 @@
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -355,7 +356,14 @@ TEST_F(GeneracjaDokumentowTest, WhatADeadRunLeftGoesAtTheNextRun)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("{\\rtf1 GN.0041.2027}");
     }
+    // The program dies: its server process goes some time after its
+    // connection, and with it what it held. The next run comes after that.
+    const int pid = sqltest::intOf(umarly, QStringLiteral("select pg_backend_pid()"));
     umarly.close();
+    const QString zyje = QStringLiteral("select count(*) from pg_stat_activity where pid = %1").arg(pid);
+    for (int i = 0; i < 1000 && sqltest::intOf(zywy, zyje) > 0; ++i)
+        QThread::msleep(10);
+    ASSERT_EQ(sqltest::intOf(zywy, zyje), 0) << "the dead program's server process is still there";
 
     TGeneracjaDokumentow run(parametry());
     run.pokazPostep = false;

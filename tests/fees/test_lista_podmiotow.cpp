@@ -244,7 +244,7 @@ TEST_F(ListaPodmiotowTest, closingAndRemovingHolders)
     ASSERT_TRUE(locate(*fm, inny));
     fm->QP->deleteRecord();
     ASSERT_EQ(odpowiedzi.shown().size(), 1u);
-    EXPECT_EQ(odpowiedzi.shown()[0].text, QStringLiteral("Operacja zabroniona !"));
+    EXPECT_EQ(odpowiedzi.shown()[0].text, OperacjaZabronionaEGB(QStringLiteral("Ten podmiot")));
     EXPECT_TRUE(valueOf(c(), QStringLiteral("select kz from M_PODMIOT where kod = %1").arg(inny)).isNull());
 }
 

@@ -138,6 +138,23 @@ TEST_F(FilterDialog, aBadFieldIsRefusedAndFocused)
     EXPECT_EQ(f.PageControl1->currentWidget(), f.tsWladajacy);
 }
 
+// Every date of the dialog, on every tab (the holders' rights too), is
+// typed the one way: ____-__-__.
+TEST_F(FilterDialog, everyDateFieldHasTheOneMask)
+{
+    TfmFILTR_dzialka f;
+    int daty = 0;
+    for (QLineEdit *e : f.findChildren<QLineEdit *>()) {
+        if (e->inputMask().isEmpty())
+            continue;
+        EXPECT_FALSE(e->displayText().contains(u'/')) << e->objectName().toStdString();
+        daty += e->displayText() == QStringLiteral("____-__-__");
+    }
+    EXPECT_GE(daty, 6);
+    for (QLineEdit *e : {f.edOP_POCZ_OD, f.edOP_POCZ_DO, f.edOP_KON_OD, f.edOP_KON_DO})
+        EXPECT_EQ(e->displayText(), QStringLiteral("____-__-__")) << e->objectName().toStdString();
+}
+
 TEST_F(FilterDialog, pairedBoxesAndFeeOptions)
 {
     TfmFILTR_dzialka f;

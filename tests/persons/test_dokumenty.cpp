@@ -2,6 +2,7 @@
 // stored together, validation, land-register documents, picking a document
 // that is already linked, the search on the server, removal of an object's
 // document.
+#include "app/GlobalProcedures.h"
 #include "app/Globals.h"
 #include "app/fmMenuG.h"
 #include "parcels/changes/DokumentyObiektu.h"
@@ -247,7 +248,7 @@ TEST_F(DokumentyTest, DokumentZEwidencjiTylkoDoOdczytu)
             EXPECT_EQ(opis, QStringLiteral("poprawiony"));
         } else {
             ASSERT_EQ(odpowiedzi.shown().size(), 1u);
-            EXPECT_EQ(odpowiedzi.shown()[0].text, QStringLiteral("Operacja zabroniona !"));
+            EXPECT_EQ(odpowiedzi.shown()[0].text, OperacjaZabronionaEGB(QStringLiteral("Ten dokument")));
             EXPECT_EQ(opis, QStringLiteral("z ewidencji"));
             EXPECT_EQ(f.QDOK->state(), DatasetState::Browse);
         }

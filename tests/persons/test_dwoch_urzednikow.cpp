@@ -125,6 +125,9 @@ TEST_F(DwochUrzednikow, theSaveFunctionsMatchOnTheVersionRead)
             ADD_FAILURE() << c.name << ": a stale version was saved";
         } catch (const DbError &e) {
             EXPECT_EQ(e.message(), platform::db::rowChangedMessage()) << c.name;
+            // Final: the program does not run it again.
+            EXPECT_EQ(e.sqlState(), platform::db::rowChangedState()) << c.name;
+            EXPECT_FALSE(e.retryable()) << c.name;
         }
         const QString biezaca = text(QStringLiteral("select xmin::text from %1 where kod = %2").arg(table).arg(kod));
         EXPECT_NO_THROW(exec(*dm->ADO, c.save.arg("'" + biezaca + "'"))) << c.name;

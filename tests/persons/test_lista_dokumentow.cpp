@@ -87,7 +87,7 @@ TEST_F(ListaDokumentowTest, OdlaczaniePozaZmiana)
     ASSERT_TRUE(lista.QDOK->locate(QStringLiteral("kod"), {d.egb}));
     lista.DBNavigator1->btnClick(DBNavigator::Delete);
     ASSERT_EQ(odpowiedzi.shown().size(), 1u);
-    EXPECT_EQ(odpowiedzi.shown()[0].text, QStringLiteral("Operacja zabroniona !"));
+    EXPECT_EQ(odpowiedzi.shown()[0].text, OperacjaZabronionaEGB(QStringLiteral("To powiązanie")));
     EXPECT_EQ(odpowiedzi.shown()[0].caption, QStringLiteral("INFO"));
     EXPECT_EQ(lista.QDOK->recordCount(), 2);
 

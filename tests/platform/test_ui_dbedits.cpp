@@ -214,6 +214,47 @@ TEST_F(EditsTest, numberFieldTakesCommaOrPointAndWritesTheExactValue)
     EXPECT_EQ(stored("komuna").toInt(), 3);
 }
 
+// A number the column cannot hold is refused where it is typed, as one that
+// is no number: the digits before the point of a numeric(p, s) column, the
+// range of an integer or smallint one; a number that fits once rounded to
+// the column's scale is taken.
+TEST_F(EditsTest, aNumberTheColumnCannotHoldIsRefusedWhereTyped)
+{
+    DbEdit value(q.get(), "wartosc"); // numeric(14,2)
+    DbEdit kind(q.get(), "komuna");   // integer
+    DbEdit stock(q.get(), "zasob");   // smallint
+    const struct {
+        DbEdit *edit;
+        const char *typed;
+        bool fits;
+    } cases[] = {
+        {&value, "999999999999,99", true},   {&value, "-999999999999,99", true},
+        {&value, "999999999999,994", true},  {&value, "999999999999,995", false},
+        {&value, "1000000000000", false},    {&value, "99999999999999999", false},
+        {&kind, "2147483647", true},         {&kind, "2147483648", false},
+        {&kind, "-2147483649", false},       {&stock, "32767", true},
+        {&stock, "40000", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        q->first();
+        clearAll(*c.edit);
+        type(*c.edit, c.typed);
+        EXPECT_EQ(c.edit->isTextValid(), c.fits);
+        if (c.fits) {
+            q->cancel();
+            continue;
+        }
+        ScriptedResponder answers;
+        leave(*c.edit);
+        ASSERT_EQ(answers.shown().size(), 1u);
+        EXPECT_EQ(answers.shown()[0].text,
+                  QStringLiteral("Liczba %1 jest za duża dla tego pola: baza danych jej nie pomieści.").arg(c.typed));
+        EXPECT_THROW(q->post(), DbError);
+        q->cancel();
+    }
+}
+
 // What is typed and cannot be written stops every post that the navigator
 // makes, its own or the one before a move: the row stays in edit, the text
 // stays as typed, the stored row is untouched. Typed into a row only shown,

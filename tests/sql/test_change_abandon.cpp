@@ -163,6 +163,11 @@ protected:
                                        "(select count(*) from zmiana_tabele where zmiana = %1) + "
                                        "(select count(*) from zmiana_nazwy where zmiana = %1)").arg(kz)),
                   0);
+        // The names it added went, and so did the rows their saves waited on.
+        EXPECT_EQ(intOf(owner, "select count(*) from zapis_blokada b where b.rodzaj = 'slownik_nazwy' and not "
+                               "exists (select 1 from M_SLOWNIK s where s.typ in (16, 17, 18, 19) and "
+                               "s.typ || ':' || upper(s.opis collate pl) = b.klucz)"),
+                  0);
     }
 
     std::unique_ptr<Connection> a, a2, b;

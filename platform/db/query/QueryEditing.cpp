@@ -24,14 +24,16 @@ void Query::setUpdateTable(const QString &table, const QStringList &keyFields)
 DatasetState Query::state() const { return d->state; }
 
 // Moving away from a record being edited posts it first; when the post was
-// abandoned (Abort), the move is abandoned too.
+// abandoned (Abort), the move is abandoned too, as it is by BeforeScroll.
 void Query::checkBrowseMode()
 {
-    if (!editing(d->state))
-        return;
-    post();
-    if (editing(d->state))
-        throw platform::Abort();
+    if (editing(d->state)) {
+        post();
+        if (editing(d->state))
+            throw platform::Abort();
+    }
+    if (BeforeScroll && d->active && !isEmpty())
+        BeforeScroll(*this);
 }
 
 bool Query::isEditing() const { return editing(d->state); }

@@ -2,6 +2,7 @@
 // texts in the display and edit formats, and the calculated and lookup
 // fields beside the statement's own.
 #include "platform/db/DbError.h"
+#include "platform/db/Decimal.h"
 #include "platform/db/DisplayFormat.h"
 #include "platform/db/query/QueryImpl.h"
 
@@ -42,6 +43,19 @@ bool Query::isIntegerField(int index) const
     const int id = d->store.columns()[size_t(index)].type.id();
     return id == QMetaType::Int || id == QMetaType::LongLong || id == QMetaType::UInt ||
            id == QMetaType::ULongLong;
+}
+
+bool Query::numberFits(int index, const Decimal &number) const
+{
+    if (index < 0 || index >= d->dataColumns)
+        return true;
+    const ColumnInfo &c = d->store.columns()[size_t(index)];
+    if (c.numeric && c.precision > 0) {
+        const Decimal limit = *Decimal::fromString(QStringLiteral("1") + QString(c.precision - c.scale, u'0'));
+        return number.rounded(c.scale).abs() < limit;
+    }
+    const long long maximum = c.typeOid == 21 ? 32767 : c.typeOid == 23 ? 2147483647LL : 0;
+    return maximum == 0 || (number <= Decimal(maximum) && number >= Decimal(-maximum - 1));
 }
 
 bool Query::isCalculatedField(int index) const
