@@ -370,7 +370,7 @@ select string_agg(x.opis, ' | ')
     }
 }
 
-// The rows the clerks met, as they know them.
+// Rows clerks met named by their keys before, as they know them.
 TEST_F(ChangeReferences, TheRowsNamedByTheirKeysBeforeAreNamedAsKnown)
 {
     const struct {
