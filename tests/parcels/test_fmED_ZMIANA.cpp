@@ -382,7 +382,7 @@ TEST_F(ZmianaTest, KoniecZmianyZapominaStemple)
     KodZmiany = 0;
 }
 
-// Two open changes over one parcel: the row is the first one's until it
+// Two open changes (of two programs) over one parcel: the row is the first one's until it
 // ends, so the second cannot write it (in Polish, naming the first change);
 // abandoning the first puts the row back, current, and a row the first
 // created and removed again leaves no version behind.
@@ -395,13 +395,20 @@ TEST_F(ZmianaTest, DwieOtwarteZmianyNaJednymWierszu)
     auto *a = rozpocznij(QStringLiteral("Pierwsza"));
     const QString ka = QString::number(a->KodZmianyFormularza());
     KodZmiany = 0;
+    // The second change is another program's: a program holds one change.
+    TdmRolvana drugi;
+    drugi.ADO->setParams(admin());
+    drugi.ADO->open();
+    TdmRolvana *pierwszy = dmRolvana;
+    dmRolvana = &drugi;
     auto *b = rozpocznij(QStringLiteral("Druga"));
+    dmRolvana = pierwszy;
     const QString kb = QString::number(b->KodZmianyFormularza());
     sqltest::exec(*dm->ADO, "update M_DZIALKA set pow = 0.2000, kz2 = " + ka + " where kod = 1");
     for (const QString &zapis : {"update M_DZIALKA set numer = '10B', kz2 = " + kb + " where kod = 1",
                                  "update M_DZIALKA set kz = " + kb + ", kz2 = " + kb + " where kod = 1"}) {
         try {
-            sqltest::exec(*dm->ADO, zapis);
+            sqltest::exec(*drugi.ADO, zapis);
             ADD_FAILURE() << "stored: " << zapis.toStdString();
         } catch (const platform::db::DbError &e) {
             EXPECT_TRUE(e.message().contains("zmiana " + ka + " operatora urzednik") &&
@@ -425,7 +432,7 @@ TEST_F(ZmianaTest, DwieOtwarteZmianyNaJednymWierszu)
     EXPECT_EQ(wartosc(wiersz).toString(), QStringLiteral("10/0.1200/-/-"));
     EXPECT_EQ(liczba("select count(*) from S_DZIALKA"), 0);
     // Now the second change writes it.
-    sqltest::exec(*dm->ADO, "update M_DZIALKA set numer = '10B', kz2 = " + kb + " where kod = 1");
+    sqltest::exec(*drugi.ADO, "update M_DZIALKA set numer = '10B', kz2 = " + kb + " where kod = 1");
     EXPECT_EQ(wartosc(wiersz).toString(), "10B/0.1200/-/" + kb);
     delete a;
     delete b;
