@@ -19,9 +19,9 @@ declare
   -- The stamps the table has (the trigger's arguments): read as columns,
   -- never through the whole row made into jsonb, which a row of a statement
   -- over thousands of rows would pay for each.
-  ma_kz constant boolean := 'kz' = any (tg_argv);
-  ma_kz1 constant boolean := 'kz1' = any (tg_argv);
-  ma_kz2 constant boolean := 'kz2' = any (tg_argv);
+  ma_kz boolean := 'kz' = any (tg_argv);
+  ma_kz1 boolean := 'kz1' = any (tg_argv);
+  ma_kz2 boolean := 'kz2' = any (tg_argv);
   nowe integer[] := array[null, null, null]::integer[];
   stare integer[] := array[null, null, null]::integer[];
   v integer;
@@ -33,6 +33,12 @@ declare
 begin
   if pg_catalog.pg_has_role('pg_database_owner', 'usage') then
     return new;
+  end if;
+  if tg_nargs = 0 then
+    -- A trigger made before it named them: the row says which it has.
+    ma_kz := pg_catalog.to_jsonb(new) ? 'kz';
+    ma_kz1 := pg_catalog.to_jsonb(new) ? 'kz1';
+    ma_kz2 := pg_catalog.to_jsonb(new) ? 'kz2';
   end if;
   if ma_kz then
     nowe[1] := new.kz;
