@@ -45,7 +45,7 @@ for r in "$cdb:createdb" "$crole:createrole" "$clerk:" "$other:"; do
   echo "create role ${r%%:*} login ${r#*:} password :'pw'" | su_psql -v pw="$pw"
 done
 as() { local who=$1; shift; PGUSER=$who PGPASSWORD=$pw psql -X -q -tA -v ON_ERROR_STOP=1 "$@"; }
-create() { as_admin "$root/scripts/db-create" "$db" 2>"$tmp/err" >/dev/null; }
+create() { as_admin "$root/scripts/db-create" "$db" --replace 2>"$tmp/err" >/dev/null; }
 
 # What the attackers hold: attributes, memberships, rights on the
 # administrator's databases.
