@@ -615,7 +615,7 @@ TEST_F(UpdateRuns, ARunsStepRefusesTheRowsOfAClerksOpenChange)
     ASSERT_TRUE(drugi.run("begin; select 1 from M_DZIALKA where kod = 3 for update").ok);
     const QString blad = errorOf(db, QString("select AKTUALIZACJA_DZIALKI(%1)").arg(kop));
     drugi.run("rollback");
-    EXPECT_TRUE(blad.contains(QString("działka 1/1 (obręb 0001) — zmiana %1 operatora aktual_zmiany3").arg(zmiana)) &&
+    EXPECT_TRUE(blad.contains(QString("działka 1/1 (obręb 0001, jednostka Zielonka) — zmiana %1 operatora aktual_zmiany3").arg(zmiana)) &&
                 blad.endsWith("po zakończeniu lub porzuceniu tamtej zmiany."))
         << blad.toStdString();
     EXPECT_EQ(rows(stan), przed);
