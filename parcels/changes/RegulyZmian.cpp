@@ -39,7 +39,8 @@ QString WarunekWidocznosci(const QString &alias, bool zPrzelacznikiemHistorii)
 namespace {
 
 // The stamps of a change the row took while it was being typed: on a new
-// row any, on a modified one a kz2 it was not read with.
+// row any, on a modified one a kz2 it was not read with. Stamp 1 is the
+// one of rows written outside any change, never a change of its own.
 QStringList StempleWpisane(platform::db::Query &q)
 {
     const bool nowy = q.state() == platform::db::DatasetState::Insert;
@@ -48,7 +49,7 @@ QStringList StempleWpisane(platform::db::Query &q)
         if (q.fieldIndex(pole) < 0 || (!nowy && pole == u"kz1"))
             continue;
         const platform::db::Field f = q.field(pole);
-        if (!f.isNull() && f.toInt() > 0 && (nowy || f.value() != f.oldValue()))
+        if (!f.isNull() && f.toInt() > 1 && (nowy || f.value() != f.oldValue()))
             stemple << pole;
     }
     return stemple;
