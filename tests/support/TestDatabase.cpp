@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
@@ -102,9 +103,19 @@ platform::db::ConnectionParams createOperator(const QString &database, const QSt
     QString array = "array[]::text[]";
     if (!rights.isEmpty())
         array = "array['" + rights.join("','") + "']";
-    runPsql(database, "select db_create_operator(:'login', :'pw', " + array + ");",
-            {"login=" + login, "pw=" + password});
     platform::db::ConnectionParams params = platform::db::ConnectionParams::fromEnvironment();
+    {
+        // Logins belong to the server, not to one database: suites running
+        // side by side make the same login at once, and the server refuses the
+        // second change of its row ("tuple concurrently updated").
+        const QString server = QString(serverAddress(params)).replace(QRegularExpression("[^A-Za-z0-9]"), "_");
+        QLockFile serverLogins(QDir::temp().filePath("rolvana-logins-" + server + ".lock"));
+        serverLogins.setStaleLockTime(0);
+        if (!serverLogins.lock())
+            throw std::runtime_error("cannot lock the server's logins");
+        runPsql(database, "select db_create_operator(:'login', :'pw', " + array + ");",
+                {"login=" + login, "pw=" + password});
+    }
     params.database = database.toLower();
     params.user = login;
     params.password = password;
