@@ -338,6 +338,11 @@ upgrade() {
     upg_send "" "set search_path = pg_catalog, pg_temp;"
     upg_sync "admin-$v" || upg_abort "Krok aktualizacji admin/$(basename "$f") nie powiódł się"
   done
+  # The server its logins are of: a database of a version that kept none is
+  # of this one (a copy of another server's is bound by --restored after
+  # the upgrade of its version, there); their names, as this server has them.
+  upg_send "insert into serwer.serwer (identyfikator) select s.system_identifier from pg_catalog.pg_control_system() s
+ where not exists (select 1 from serwer.serwer);" "select serwer.odswiez_loginy();"
   upg_send "grant usage on schema serwer to $own;" "grant execute on all functions in schema serwer to $own;" \
            "set role $own;" "reset search_path;" "select public.db_setup_access();" \
            "set search_path = pg_catalog, pg_temp;" "reset role;"

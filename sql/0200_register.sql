@@ -140,24 +140,51 @@ begin
     new.kto := case when tg_op = 'INSERT' then session_user else old.kto end;
   end if;
   if tg_op = 'INSERT' then
-    new.kto_oid := (select r.oid from pg_catalog.pg_roles r where r.rolname = new.kto);
+    new.kto_oid := public.login_bazy(new.kto);
     -- A session whose login was removed meanwhile opens nothing.
     if new.kto_oid is null and new.kto = session_user then
       raise exception 'Login "%" został usunięty: nie może otworzyć zmiany rejestru.', session_user;
     end if;
-  else
+  elsif not public.db_przenoszenie_trwa() then
+    -- (Its login bound on another server: db_przenies_loginy.)
     new.kto_oid := old.kto_oid;
   end if;
   return new;
 end $$;
 
--- Whether a change is the connected operator's own: his login, not a later
--- one of the same name. One expression, inlined where it is asked (the
--- change rules ask it of every statement's open changes).
+-- A login in this database: the login itself (its OID), which changes,
+-- work rows and the list of the database's logins keep, so that a rename
+-- keeps it and a later login of a dropped one's name is another. A database
+-- restored on another server and not yet bound to its logins
+-- (serwer.przenies_loginy) knows nobody: an OID of the old server could be
+-- anyone's here.
+create or replace function login_bazy(nazwa text) returns oid
+  language plpgsql stable security definer set search_path = public, pg_temp as $$
+begin
+  -- (A database built from sql/ alone, with no administrator's part, has
+  -- only this server.)
+  if pg_catalog.to_regprocedure('serwer.wymagaj_tego_serwera()') is not null then
+    perform serwer.wymagaj_tego_serwera();
+  end if;
+  return pg_catalog.to_regrole(pg_catalog.quote_ident(nazwa))::oid;
+end $$;
+select db_function_right('login_bazy', 'dostep');
+
+-- The one answer to "whose is this": whether what login kto_oid keeps (a
+-- change, work rows) is the login named so now. One expression, inlined
+-- where it is asked: the OID compared as the server has it, and login_bazy
+-- (a call with the owner's rights) asked apart, so that for the session's
+-- login the planner asks it once a statement, not of every row (the change
+-- rules ask this of every statement's open changes).
+create or replace function jest_loginu(kto_oid oid, nazwa text) returns boolean
+  language sql stable
+  return kto_oid is not null and kto_oid = pg_catalog.to_regrole(pg_catalog.quote_ident(nazwa))::oid
+     and public.login_bazy(nazwa) is not null;
+
+-- Whether a change is the connected operator's own.
 create or replace function zmiana_operatora(kto_oid oid) returns boolean
   language sql stable
-  return kto_oid is not null
-     and kto_oid = pg_catalog.to_regrole(pg_catalog.quote_ident(session_user))::oid;
+  return public.jest_loginu(kto_oid, session_user);
 create trigger change_owner before insert or update on M_ZMIANA
   for each row execute function change_owner();
 

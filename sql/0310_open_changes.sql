@@ -167,7 +167,8 @@ create or replace function zmiana_trzymajacy(kz integer) returns integer
      and exists (select 1 from pg_catalog.pg_stat_activity a
                   join pg_catalog.pg_roles r on r.oid = a.usesysid
                  where a.pid = t.pid
-                   and (r.oid = z.kto_oid or pg_catalog.pg_has_role(r.oid, 'pg_database_owner', 'usage')))
+                   and (public.jest_loginu(z.kto_oid, r.rolname)
+                        or pg_catalog.pg_has_role(r.oid, 'pg_database_owner', 'usage')))
 $$;
 
 -- Holds (trzymaj) or lets go this session's hold on change kz: only the

@@ -90,7 +90,7 @@ create or replace function kxu_otwarte_zmiany(login text) returns text
   select pg_catalog.string_agg(z.kod::text, ', ' order by z.kod)
     from public.M_ZMIANA z
    where z.stan in (0, 1)
-     and z.kto_oid = (select r.oid from pg_catalog.pg_roles r where r.rolname = login)
+     and public.jest_loginu(z.kto_oid, login)
 $$;
 
 create or replace function kxu_utworz_login(login text, weryfikator text) returns void
@@ -152,9 +152,8 @@ declare
   c record;
   -- The login whose rows these are (renamed already: the new name's), and
   -- the one taking them.
-  wlasny_oid constant oid := (select r.oid from pg_catalog.pg_roles r
-                               where r.rolname in (stary, nowy) order by r.rolname = stary desc limit 1);
-  nowy_oid constant oid := (select r.oid from pg_catalog.pg_roles r where r.rolname = nowy);
+  wlasny_oid constant oid := coalesce(public.login_bazy(stary), public.login_bazy(nowy));
+  nowy_oid constant oid := public.login_bazy(nowy);
 begin
   perform public.kxu_wymagaj_administratora();
   perform public.db_przenoszenie_kto(true);
@@ -302,6 +301,41 @@ create or replace function kxu_login_uzywany(login text) returns boolean
         or exists (select 1 from pg_catalog.pg_database d join pg_catalog.pg_roles r on r.oid = d.datdba
                    where r.rolname = lower(login))
 $$;
+
+-- A database restored on another server, its logins bound there by name
+-- (serwer.przenies_loginy gives each old OID the new one, or null): the
+-- changes and work rows of each login become the same login's here. A
+-- change of a login that is no longer the database's is nobody's (its
+-- owner ends or abandons it); such a login's work rows go. Run by the
+-- administrator with the owner's rights (scripts/db-create NAME --restored).
+create or replace function db_przenies_loginy(stare oid[], nowe oid[]) returns void
+  language plpgsql set search_path = public, pg_temp as $$
+declare
+  t record;
+begin
+  if stare is null then
+    return;
+  end if;
+  perform public.db_przenoszenie_kto(true);
+  update public.M_ZMIANA z
+     set kto_oid = (select m.n from rows from (pg_catalog.unnest(stare), pg_catalog.unnest(nowe)) as m(s, n) where m.s = z.kto_oid)
+   where z.kto_oid is not null;
+  for t in
+    select c.oid::pg_catalog.regclass as tabela
+      from pg_catalog.pg_class c join pg_catalog.pg_namespace n on n.oid = c.relnamespace
+      join pg_catalog.pg_attribute a on a.attrelid = c.oid and a.attname = 'kto_oid' and not a.attisdropped
+     where n.nspname = 'public' and c.relkind in ('r', 'p') and c.relname like 't\_%'
+  loop
+    execute pg_catalog.format('delete from %s w where not exists (select 1 from rows from (pg_catalog.unnest($1), pg_catalog.unnest($2)) as m(s, n) '
+                              'where m.s = w.kto_oid and m.n is not null)', t.tabela)
+      using stare, nowe;
+    execute pg_catalog.format('update %s w set kto_oid = m.n from rows from (pg_catalog.unnest($1), pg_catalog.unnest($2)) as m(s, n) '
+                              'where m.s = w.kto_oid', t.tabela)
+      using stare, nowe;
+  end loop;
+  perform public.db_przenoszenie_kto(false);
+end $$;
+select db_function_right('db_przenies_loginy', 'brak');
 
 select db_function_right(f, 'm_adm')
   from unnest(array['kxu_utworz_login', 'kxu_usun_login', 'kxu_zmien_nazwe_loginu', 'kxu_scal_loginy',

@@ -34,6 +34,8 @@ begin
   if public.zmiana_operatora(kto_oid) then
     return true;
   end if;
+  -- (A database whose logins are another server's says so first.)
+  perform public.login_bazy(session_user);
   if zapis then
     raise exception 'Zmiana % należy do operatora %: zapisywać w niej może tylko on.',
       kod, coalesce(kto, '(nieznany)')

@@ -29,10 +29,10 @@ begin
   execute format('alter table %I.%I force row level security', schemat, tabela);
   execute format('drop policy if exists wiersze_wlasne on %I.%I', schemat, tabela);
   -- Compared as text with an index-friendly constant of the statement: the
-  -- key indexes (kop, ...) stay in use and the login only filters.
+  -- key indexes (kop, ...) stay in use and the login only filters; the
+  -- login itself (login_bazy, as jest_loginu asks it) once a statement.
   execute format('create policy wiersze_wlasne on %I.%I using (%3$s) with check (%3$s)', schemat, tabela,
-                 'kto = (session_user)::text '
-                 'and kto_oid = (select pg_catalog.to_regrole(pg_catalog.quote_ident(session_user))::oid)');
+                 'kto = (session_user)::text and kto_oid = (select public.login_bazy(session_user))');
   execute format('drop policy if exists przenoszenie_kto on %I.%I', schemat, tabela);
   -- The setting alone first, as the audit trigger asks it: the owner's
   -- common path reads nothing more of a row.

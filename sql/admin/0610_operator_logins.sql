@@ -43,6 +43,59 @@ begin
   end if;
 end $$;
 revoke all on serwer.loginy from public;
+-- Each login's name beside it, as the server last showed it: a database
+-- restored on another server finds its logins by these names there.
+alter table serwer.loginy add column if not exists nazwa name;
+
+-- The server whose logins the OIDs of this database are (its system
+-- identifier, which initdb gives and nobody else writes): the one it was made
+-- on, or the one serwer.przenies_loginy bound it to. A database restored
+-- on another server keeps the old one's until its administrator binds it:
+-- until then no OID of it is taken for a login of this server.
+create table if not exists serwer.serwer (
+  jeden         boolean primary key default true check (jeden),
+  identyfikator numeric(20) not null
+);
+revoke all on serwer.serwer from public;
+insert into serwer.serwer (identyfikator)
+select s.system_identifier from pg_catalog.pg_control_system() s
+ where not exists (select 1 from serwer.serwer);
+
+-- Whether the database's logins are this server's.
+create or replace function serwer.ten_serwer() returns boolean
+  language sql stable security definer set search_path = pg_catalog, pg_temp as $$
+  select coalesce((select b.identyfikator = s.system_identifier
+                     from serwer.serwer b, pg_catalog.pg_control_system() s), false)
+$$;
+revoke all on function serwer.ten_serwer() from public;
+
+-- Raises when the database's logins are another server's (restored here and
+-- not yet bound).
+create or replace function serwer.wymagaj_tego_serwera() returns void
+  language plpgsql stable set search_path = pg_catalog, pg_temp as $$
+begin
+  if not serwer.ten_serwer() then
+    raise exception 'Baza danych "%" została odtworzona z kopii innego serwera, a jej loginów nie przypisano jeszcze '
+                    'loginom tego serwera: administrator musi najpierw wykonać scripts/db-create % --restored.',
+      pg_catalog.current_database(), pg_catalog.current_database()
+      using errcode = 'object_not_in_prerequisite_state';
+  end if;
+end $$;
+revoke all on function serwer.wymagaj_tego_serwera() from public;
+
+-- The names of the listed logins as the server shows them now, and the list
+-- without logins dropped meanwhile (only where its OIDs are this server's).
+create or replace function serwer.odswiez_loginy() returns void
+  language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
+begin
+  if serwer.ten_serwer() then
+    delete from serwer.loginy b where not exists (select 1 from pg_catalog.pg_roles x where x.oid = b.rola);
+    update serwer.loginy b set nazwa = x.rolname
+      from pg_catalog.pg_roles x where x.oid = b.rola and b.nazwa is distinct from x.rolname;
+  end if;
+end $$;
+revoke all on function serwer.odswiez_loginy() from public;
+select serwer.odswiez_loginy();
 
 -- Whether the session is the server's administrator: a superuser, or the
 -- administrator who made the database (the owner of this schema's
@@ -69,7 +122,8 @@ begin
   if r is null then
     raise exception 'Brak loginu: "%"', login;
   end if;
-  insert into serwer.loginy (rola) values (r) on conflict do nothing;
+  perform serwer.wymagaj_tego_serwera();
+  insert into serwer.loginy (rola, nazwa) values (r, login) on conflict (rola) do update set nazwa = excluded.nazwa;
 end $$;
 revoke all on function serwer.przypisz_login(text) from public;
 
@@ -114,14 +168,14 @@ begin
       raise exception 'Hasło może być przekazane wyłącznie jako weryfikator SCRAM-SHA-256.';
     end if;
   end if;
+  perform serwer.wymagaj_tego_serwera();
+  perform serwer.odswiez_loginy();
   if akcja = 'utworz' then
     if exists (select 1 from pg_catalog.pg_roles x where x.rolname = login) then
       raise exception 'Login "%" już istnieje.', login;
     end if;
     execute pg_catalog.format('create role %I login password %L', login, dane);
-    -- Logins dropped elsewhere leave nothing behind to match a new one.
-    delete from serwer.loginy b where not exists (select 1 from pg_catalog.pg_roles x where x.oid = b.rola);
-    insert into serwer.loginy (rola) select x.oid from pg_catalog.pg_roles x where x.rolname = login;
+    insert into serwer.loginy (rola, nazwa) select x.oid, x.rolname from pg_catalog.pg_roles x where x.rolname = login;
     return;
   end if;
 
@@ -149,7 +203,7 @@ begin
         using errcode = 'insufficient_privilege';
     end if;
     if akcja = 'sprawdz' and dane = 'dostep' then
-      insert into serwer.loginy (rola) values (r.oid);
+      insert into serwer.loginy (rola, nazwa) values (r.oid, r.rolname);
     end if;
   end if;
   if akcja = 'sprawdz' then
@@ -199,6 +253,7 @@ begin
         raise exception 'Login "%" już istnieje.', nazwa;
       end if;
       execute pg_catalog.format('alter role %I rename to %I', login, nazwa);
+      update serwer.loginy b set nazwa = dane where b.rola = r.oid;
     when 'usun' then
       -- What he owns in another database stays there until removed there.
       select pg_catalog.string_agg(pg_catalog.format('%s (%s)', x.baza, x.ile), ', ' order by x.baza) into inna
@@ -228,3 +283,38 @@ begin
   end case;
 end $$;
 revoke all on function serwer.login_operatora(text, text, text) from public;
+
+-- A database restored on another server (its roles made again there with
+-- pg_dumpall --roles-only, under other OIDs) bound to that server's logins,
+-- once, by the names the list kept: each login of the list becomes the
+-- login of its name here; one whose name is not here, or that two logins of
+-- the list shared, is no longer this database's. Returns the old OIDs and
+-- the new (null: none) for the owner's part (public.db_przenies_loginy).
+-- On the server the database's logins are from nothing changes and nothing
+-- is returned: a later login of a dropped one's name is another login, there
+-- as ever. Only the server's administrator.
+create or replace function serwer.przenies_loginy(out stare oid[], out nowe oid[])
+  language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
+begin
+  if not serwer.administrator_serwera(current_user) then
+    raise exception 'Loginy bazy danych "%" przypisuje loginom serwera tylko administrator serwera.',
+      pg_catalog.current_database()
+      using errcode = 'insufficient_privilege';
+  end if;
+  lock table serwer.serwer, serwer.loginy in exclusive mode;
+  if serwer.ten_serwer() then
+    return;
+  end if;
+  select coalesce(pg_catalog.array_agg(b.rola order by b.rola), '{}'),
+         coalesce(pg_catalog.array_agg(x.oid order by b.rola), '{}')
+    into stare, nowe
+    from serwer.loginy b
+    left join pg_catalog.pg_roles x
+      on x.rolname = b.nazwa and x.rolcanlogin
+     and (select count(*) from serwer.loginy d where d.nazwa = b.nazwa) = 1;
+  delete from serwer.loginy;
+  insert into serwer.loginy (rola, nazwa)
+  select x.oid, x.rolname from pg_catalog.unnest(nowe) n join pg_catalog.pg_roles x on x.oid = n;
+  update serwer.serwer set identyfikator = (select s.system_identifier from pg_catalog.pg_control_system() s);
+end $$;
+revoke all on function serwer.przenies_loginy() from public;
