@@ -521,6 +521,34 @@ TEST_F(ChangeRules, AbandoningPutsBackExactlyWhatTheChangeWrote)
               0);
 }
 
+// A marriage's member row closed by a change is history: a save of the
+// marriage rewrites no closed row; it is refused in Polish, naming the
+// marriage by its persons, and its rows stay as they were.
+TEST_F(ChangeRules, AMarriageSaveLeavesItsClosedMemberRowsAlone)
+{
+    const int malzenstwo = intOf(owner, "select kgr from M_GRUPA m where kz is null group by kgr having count(*) = 2 "
+                                        "and bool_and(exists (select 1 from M_OSF f where f.kod = m.osoba)) "
+                                        "and bool_and(not exists (select 1 from M_ZMIANA z where z.stan in (0, 1) and z.kod in (m.kz, m.kz1, m.kz2))) "
+                                        "order by kgr limit 1");
+    const int zamkniety = intOf(owner, QString("select min(kod) from M_GRUPA where kgr = %1").arg(malzenstwo));
+    const int drugi = intOf(owner, QString("select max(kod) from M_GRUPA where kgr = %1").arg(malzenstwo));
+    const int nowaOsoba = intOf(owner, QString("select min(kod) from M_OSF f where not exists (select 1 from M_GRUPA g "
+                                               "where g.osoba = f.kod)"));
+    exec(*a, QString("update M_GRUPA set kz = %1, kz2 = %1 where kod = %2").arg(zmianaA).arg(zamkniety));
+    const QString wiersze = QString("select string_agg(to_jsonb(m)::text, '|' order by kod) from M_GRUPA m where kgr = %1")
+                                .arg(malzenstwo);
+    const QString przed = valueOf(owner, wiersze).toString();
+    for (int kz : {zmianaA, 1}) {
+        SCOPED_TRACE(kz);
+        const QString blad = errorOf(*a, QString("select M_zapisz_malzenstwo(%1, %2, (select osoba from M_GRUPA "
+                                                 "where kod = %3), %4, %3, %5)")
+                                             .arg(malzenstwo).arg(nowaOsoba).arg(drugi).arg(zamkniety).arg(kz));
+        EXPECT_TRUE(blad.startsWith("Brak małżeństwa: "))
+            << blad.toStdString();
+        EXPECT_EQ(valueOf(owner, wiersze).toString().toStdString(), przed.toStdString());
+    }
+}
+
 // B's save, still in progress, holds a row A's change then tries to take:
 // A waits, and once B commits the row is B's change's; A is refused and
 // abandoning A's change keeps B's work whole.
