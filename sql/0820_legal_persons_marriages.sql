@@ -302,7 +302,8 @@ begin
   if v_wiersze <> 2
      or (select count(*) from M_GRUPA g where g.kgr = km and g.kod in (kod1, kod2) and g.kz is null) <> 2 then
     raise exception 'Brak małżeństwa: %. Jego członków zamknięto, usunięto lub dodano: odśwież dane i zapisz je '
-                    'od nowa.', coalesce((select string_agg(public.opis_osoby(g.osoba), ' i ' order by g.kod)
+                    'od nowa.', coalesce((select string_agg(coalesce(public.opis_osoby(g.osoba), 'osoba bez nazwiska'),
+                                                            ' i ' order by g.kod)
                                             from M_GRUPA g where g.kgr = km), 'nie ma go w rejestrze');
   end if;
   -- Another marriage of the same two, saved before or at the same moment,

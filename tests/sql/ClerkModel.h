@@ -409,6 +409,11 @@ public:
             if (w.change == change && w.table == "m_grupa")
                 if (const Row *r = row("m_grupa", w.kod); r && get(*r, "kgr"))
                     touched.insert(*get(*r, "kgr"));
+        // And those of the rows it kept as it found them (a member row it
+        // deleted is gone from the register, not from what it kept).
+        for (const auto &[at, found] : images_)
+            if (std::get<0>(at) == change && std::get<1>(at) == "m_grupa" && get(found, "kgr"))
+                touched.insert(*get(found, "kgr"));
         const std::set<std::pair<int, int>> pairs = marriages(before, &touched);
         changes[change].state = 11;
         replay();
