@@ -515,6 +515,7 @@ create or replace function zmiana_porzuc_tabela(tabela text) returns text
   select case lower(tabela) when 'm_raty' then 'raty' when 'm_dzierzawa' then 'dzierżawy'
                             when 'm_slownik_unik_elem' then 'wpisy słownika nazw unikalnych'
                             when 'm_adres_koresp' then 'adresy korespondencyjne'
+                            when 'm_files' then 'pliki dokumentów'
                             else 'wiersze tabeli ' || lower(tabela) end
 $$;
 select db_function_right('zmiana_porzuc_tabela', 'brak');

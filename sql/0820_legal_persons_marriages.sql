@@ -223,7 +223,9 @@ $$;
 -- natural-person kind; when the two already form a marriage, that one is
 -- returned instead of a second. An existing marriage (exactly two member rows,
 -- kod1 and kod2 among them) gets the persons of1 and of2 in its rows, unless
--- the two already form another marriage (refused). Editing holds the locks of
+-- the two already form another marriage (refused). Its rows are its current
+-- ones: a member row closed by a change is history, never rewritten, and a
+-- marriage with one is refused. Editing holds the locks of
 -- the pair it had and of the pair it gets, so that no clerk is told that the
 -- old pair is married while it is being edited away. wersja is the version
 -- the editor read (malzenstwo_wersja): a marriage another clerk saved since
@@ -283,12 +285,12 @@ begin
   -- saves wait for each other in a circle. A pair that changed while waiting
   -- is locked in its turn.
   loop
-    select array_agg(g.osoba order by g.kod) into v_para from M_GRUPA g where g.kgr = km;
+    select array_agg(g.osoba order by g.kod) into v_para from M_GRUPA g where g.kgr = km and g.kz is null;
     if cardinality(v_para) = 2 then
       perform malzenstwa_zablokuj(array[v_para[1], of1], array[v_para[2], of2]);
     end if;
     perform public.grupa_zablokuj(km);
-    select array_agg(g.osoba order by g.kod) into v_teraz from M_GRUPA g where g.kgr = km;
+    select array_agg(g.osoba order by g.kod) into v_teraz from M_GRUPA g where g.kgr = km and g.kz is null;
     exit when v_teraz is not distinct from v_para or cardinality(v_teraz) is distinct from 2
               or wersja is not null;
   end loop;
@@ -298,8 +300,11 @@ begin
   end if;
   select count(*) into v_wiersze from M_GRUPA g where g.kgr = km;
   if v_wiersze <> 2
-     or (select count(*) from M_GRUPA g where g.kgr = km and g.kod in (kod1, kod2)) <> 2 then
-    raise exception 'Brak małżeństwa: %', km;
+     or (select count(*) from M_GRUPA g where g.kgr = km and g.kod in (kod1, kod2) and g.kz is null) <> 2 then
+    raise exception 'Brak małżeństwa: %. Jego członków zamknięto, usunięto lub dodano: odśwież dane i zapisz je '
+                    'od nowa.', coalesce((select string_agg(coalesce(public.opis_osoby(g.osoba), 'osoba bez nazwiska'),
+                                                            ' i ' order by g.kod)
+                                            from M_GRUPA g where g.kgr = km), 'nie ma go w rejestrze');
   end if;
   -- Another marriage of the same two, saved before or at the same moment,
   -- refuses this one.
@@ -312,7 +317,7 @@ begin
      set osoba = case when g.kod = kod1 then of1 else of2 end,
          rodzaj_osoby = v_rodzaj,
          kz2 = coalesce(v_kz, kz2_poza_zmiana(g.kz2))
-   where g.kgr = km
+   where g.kgr = km and g.kod in (kod1, kod2) and g.kz is null
      and g.osoba is distinct from case when g.kod = kod1 then of1 else of2 end;
   return_value := km;
 end $$;

@@ -125,13 +125,14 @@ create index if not exists m_ar_str_obiekt on M_AR_STR (obiekt);
 
 -- Tables without change stamps that a change's saves write as the change's
 -- work (a clerk's instalments and leases of a holder, the correspondence
--- address a person's save writes): what a session holding a change
--- (zmiana_sesji) writes in them goes back with that change.
+-- address a person's save writes, the file stored with a document): what a
+-- session holding a change (zmiana_sesji) writes in them goes back with that
+-- change. Each is keyed by its kod.
 create or replace function zmiana_tabele_sesji() returns table (tabela oid, nazwa text)
   language sql stable set search_path = pg_catalog, pg_temp as $$
   select c.oid, c.relname::text
     from pg_catalog.pg_class c
-   where c.relnamespace = 'public'::regnamespace and c.relname in ('m_raty', 'm_dzierzawa', 'm_adres_koresp')
+   where c.relnamespace = 'public'::regnamespace and c.relname in ('m_raty', 'm_dzierzawa', 'm_adres_koresp', 'm_files')
 $$;
 select db_function_right('zmiana_tabele_sesji', 'brak');
 

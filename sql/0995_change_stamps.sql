@@ -64,8 +64,8 @@ begin
   -- over as made in one's change would be removed with its abandonment, and
   -- one let go of would outlive it.
   if tg_op = 'UPDATE' and nowe[2] is distinct from stare[2] then
-    raise exception 'Wiersz (%): zmiany, w której go utworzono (kz1), nie zmienia się później. '
-                    'Zmień go w zmianie, którą masz otwartą (kz2).',
+    raise exception 'Wiersz (%): zmiany, w której go utworzono, nie zmienia się później. '
+                    'Zmień go w zmianie, którą masz otwartą.',
       public.rejestr_wiersz(tg_table_name, pg_catalog.to_jsonb(new))
       using errcode = 'insufficient_privilege';
   end if;
@@ -83,7 +83,8 @@ begin
     -- operator's change, or an update run's, is refused there in Polish.
     select m.kod, m.stan into z from public.M_ZMIANA m where m.kod = v for share of m;
     if z.kod is null then
-      raise exception 'Zmiana % nie istnieje: nie można nią oznaczyć wiersza (%).', v, pg_catalog.lower(tg_table_name)
+      raise exception 'Zmiana % nie istnieje: nie można nią oznaczyć wiersza (%).', v,
+        public.rejestr_wiersz(tg_table_name, pg_catalog.to_jsonb(new))
         using errcode = 'insufficient_privilege';
     elsif z.stan not in (0, 1) then
       perform public.zmiana_nie_otwarta(v, z.stan);
@@ -146,7 +147,7 @@ begin
   select m.kod, m.stan into z from public.M_ZMIANA m where m.kod = v for share of m;
   if z.kod is null then
     raise exception 'Zmiana % nie istnieje: nie można nią oznaczyć wierszy (%).', coalesce(v::text, v_sprawdzona),
-      pg_catalog.lower(tg_table_name)
+      public.opis_rodzaju(tg_table_name)
       using errcode = 'insufficient_privilege';
   end if;
   trzymane := coalesce(public.zmiany_sesji(), '{}');

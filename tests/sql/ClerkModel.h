@@ -21,6 +21,7 @@
 #include <stdexcept>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace clerkmodel {
@@ -59,6 +60,8 @@ inline const std::vector<TableInfo> &registerTables()
         {"m_dokument_obiekt", {"kdok", "obiekt", "obiekt_rodzaj", "podstawa", "kz", "kz1", "kz2"}, false},
         {"m_raty", {"kodp"}, false},
         {"m_dzierzawa", {"kodp"}, false},
+        {"m_adres_koresp", {"obiekt", "nrd"}, false},
+        {"m_files", {"file_id", "file_name"}, false},
     };
     return t;
 }
@@ -83,7 +86,7 @@ inline const std::vector<Reference> &references()
         {"m_dz_rgr", "kd", "m_dzialka"},   {"m_dz_adr", "kd", "m_dzialka"},    {"m_dz_adr", "ka", "m_adres"},
         {"m_raty", "kodp", "m_podmiot"},   {"m_dzierzawa", "kodp", "m_podmiot"}, {"m_podmiot", "obiekt", "m_dzialka"},
         {"m_uwagi", "obiekt", "m_dzialka"}, {"m_podmiot", "osoba", "m_osf"},
-        {"m_dokument_obiekt", "obiekt", "m_dzialka"},
+        {"m_dokument_obiekt", "obiekt", "m_dzialka"}, {"m_adres_koresp", "obiekt", "m_osf"},
     };
     return r;
 }
@@ -215,14 +218,22 @@ public:
                 return true;
         return false;
     }
-    int placeHeldBy(const Row &place) const
+    // The open change, other than the writer's (kz1, kz2 of the row
+    // written), that holds the place a row (kod; -1 for a new one) becomes
+    // current at: it closed another row there, or keeps another row as it
+    // found it current there (it wrote, moved, closed or deleted that row
+    // since, whoever wrote it after), which its abandonment puts back.
+    int placeHeldBy(const Row &place, int kod, const Value &kz1, const Value &kz2) const
     {
-        for (const auto &[kod, r] : state_.at("m_dokument_obiekt"))
-            if (const int c = changeOfKey(number(get(r, "kz"))); isOpen(c) && samePlace(r, place))
+        const auto other = [&](int c) { return isOpen(c) && Value(keyOf(c)) != kz1 && Value(keyOf(c)) != kz2; };
+        for (const auto &[k, r] : state_.at("m_dokument_obiekt"))
+            if (const int c = changeOfKey(number(get(r, "kz"))); k != kod && number(get(r, "kz")) > 1 && other(c)
+                                                                  && samePlace(r, place))
                 return c;
-        for (const Write &d : deleted_)
-            if (isOpen(d.change) && d.table == "m_dokument_obiekt" && !get(d.values, "kz") && samePlace(d.values, place))
-                return d.change;
+        for (const auto &[at, found] : images_)
+            if (const auto &[c, table, k] = at; table == "m_dokument_obiekt" && k != kod && other(c)
+                                                && !get(found, "kz") && samePlace(found, place))
+                return c;
         return -1;
     }
 
@@ -369,10 +380,21 @@ public:
 
     void commit(const Write &w)
     {
-        // A row an open change deleted, as it was: its place stays the change's.
-        if (w.kind == Kind::Delete && w.change >= 0)
-            if (const Row *r = row(w.table, w.kod); r && get(*r, "kz1") != Value(keyOf(w.change)))
-                deleted_.push_back({w.change, w.table, w.kod, Kind::Delete, *r});
+        // The row as an open change first found it, kept as the server keeps
+        // it for the abandonment: deleted by a session holding the change
+        // (one it did not make), or stamped with it (kz2, or kz closing it)
+        // when it did not carry it yet. Its place stays the change's.
+        if (const Row *r = row(w.table, w.kod); r && w.kind == Kind::Delete && w.change >= 0
+                                                && get(*r, "kz1") != Value(keyOf(w.change)))
+            images_.emplace(std::make_tuple(w.change, w.table, w.kod), *r);
+        else if (r && w.kind == Kind::Update)
+            for (const char *column : {"kz2", "kz"})
+                if (const auto v = w.values.find(column); v != w.values.end() && number(v->second) > 1) {
+                    const int c = changeOfKey(number(v->second));
+                    if (isOpen(c) && v->second != get(*r, "kz2") && v->second != get(*r, "kz1")
+                        && v->second != get(*r, "kz"))
+                        images_.emplace(std::make_tuple(c, w.table, w.kod), *r);
+                }
         log_.push_back(w);
         apply(state_, w);
     }
@@ -387,6 +409,11 @@ public:
             if (w.change == change && w.table == "m_grupa")
                 if (const Row *r = row("m_grupa", w.kod); r && get(*r, "kgr"))
                     touched.insert(*get(*r, "kgr"));
+        // And those of the rows it kept as it found them (a member row it
+        // deleted is gone from the register, not from what it kept).
+        for (const auto &[at, found] : images_)
+            if (std::get<0>(at) == change && std::get<1>(at) == "m_grupa" && get(found, "kgr"))
+                touched.insert(*get(found, "kgr"));
         const std::set<std::pair<int, int>> pairs = marriages(before, &touched);
         changes[change].state = 11;
         replay();
@@ -458,6 +485,15 @@ public:
             if (w.table == table && w.kod == kod && w.kind == Kind::Insert)
                 c = w.change;
         return c;
+    }
+    // The open change that wrote the row of a table without stamps (kept
+    // by the server as that change's until it ends), -1 none.
+    int writerOf(const std::string &table, int kod) const
+    {
+        for (const Write &w : log_)
+            if (w.table == table && w.kod == kod && isOpen(w.change))
+                return w.change;
+        return -1;
     }
     // Whether change c made the row (its insert is c's write).
     bool madeIn(const std::string &table, int kod, int c) const
@@ -534,7 +570,7 @@ private:
     Register base_;
     Register state_;
     std::vector<Write> log_;
-    std::vector<Write> deleted_;
+    std::map<std::tuple<int, std::string, int>, Row> images_; // (change, table, kod) -> the row as found
 };
 
 inline std::string shown(const Value &v) { return v ? *v : "null"; }

@@ -92,7 +92,11 @@ Action Statements::randomWrite(int k, int ofChange, bool second)
     // delete of the holder meanwhile ends in the foreign key's own message.
     if (second)
         return insertRow(k);
-    return r < 97 ? instalmentOrLease(k) : deleteInstalmentOrLease(k);
+    if (r < 95)
+        return instalmentOrLease(k);
+    if (r < 97)
+        return deleteInstalmentOrLease(k);
+    return r < 99 ? storeFile(k) : writeCorrespondence(k);
 }
 
 Action Statements::writeContents(int k, bool inChange, int ofChange)
@@ -189,8 +193,10 @@ Action Statements::updateRow(int k, const Target &t, const Row &asked)
                 if (v.expect == Expect::Refuse || table != "m_dokument_obiekt" || !old || !values.count("kz")
                     || values.at("kz") || !Model::get(*old, "kz"))
                     return v;
-                const int c = model_.placeHeldBy(*old);
-                if (c >= 0 && c != actors_[k].change && Model::get(*old, "kz") != Value(model_.keyOf(c)))
+                Row now = *old;
+                for (const auto &[column, value] : values)
+                    now[column] = value;
+                if (const int c = model_.placeHeldBy(now, kod, Model::get(now, "kz1"), Model::get(now, "kz2")); c >= 0)
                     return refused("the link's place is held by open change " + model_.keyOf(c));
                 return v;
             }};
@@ -375,7 +381,16 @@ Action Statements::landRegisterRow(int k)
 // closed the link that was there.
 Action Statements::linkDocument(int k)
 {
-    const Row place = {{"kdok", num(1 + rand(2))}, {"obiekt", num(1 + rand(2))}, {"obiekt_rodzaj", num(1)}};
+    // Now and then a parcel an open change made: a reference without a
+    // foreign key, which keeps that parcel when the change is abandoned.
+    Value parcel = num(1 + rand(2));
+    std::vector<int> parcels;
+    for (const auto &[kod, row] : model_.expected().at("m_dzialka"))
+        if (!model_.holders(row).empty() && !Model::get(row, "kz"))
+            parcels.push_back(kod);
+    if (!parcels.empty() && chance(40))
+        parcel = num(parcels[rand(static_cast<int>(parcels.size()))]);
+    const Row place = {{"kdok", num(1 + rand(2))}, {"obiekt", parcel}, {"obiekt_rodzaj", num(1)}};
     if (model_.placeTaken(place))
         return writeContents(k, actors_[k].change >= 0, -1);
     const int key = openKeyOf(k);
@@ -393,7 +408,7 @@ Action Statements::linkDocument(int k)
             },
             [this, k, place, values] {
                 const int held = actors_[k].change;
-                if (const int c = model_.placeHeldBy(place); c >= 0 && c != held)
+                if (const int c = model_.placeHeldBy(place, -1, values.at("kz1"), values.at("kz2")); c >= 0)
                     return refused("the place of the link is held by open change " + model_.keyOf(c)
                                    + ", which closed or deleted the link there");
                 return model_.judgeInsert(clerkOf(k), held, values);
@@ -495,6 +510,95 @@ Action Statements::deleteInstalmentOrLease(int k)
                     return refused(table + " " + std::to_string(kod) + " is a row of open change " + model_.keyOf(c));
                 return succeeds();
             }};
+}
+
+Verdict Statements::sessionWrite(int held, const std::string &table, int kod) const
+{
+    const int c = model_.writerOf(table, kod);
+    if (c >= 0 && c != (model_.isOpen(held) ? held : -1))
+        return refused(table + " " + std::to_string(kod) + " is a row open change " + model_.keyOf(c) + " wrote");
+    return succeeds();
+}
+
+// A document's file stored as the program stores it (FILESUploadFile: the
+// document's file, if any, removed and the new one stored): by a program
+// holding an open change, that change's work, which its abandonment takes
+// back, the file it replaced stored again.
+Action Statements::storeFile(int k)
+{
+    const int document = 1 + rand(2);
+    const auto fileOf = [this, document] {
+        for (const auto &[kod, row] : model_.expected().at("m_files"))
+            if (Model::get(row, "file_id") == num(document))
+                return kod;
+        return -1;
+    };
+    const std::string name = "skan " + std::to_string(rand(1000)) + ".pdf";
+    return {"select FILESUploadFile(" + std::to_string(document) + ", '" + name + "', 1, '\\x01'::bytea); "
+                "select kod from m_files where file_id = " + std::to_string(document),
+            [this, k, document, name, fileOf](const Result &r) {
+                const int holding = actors_[k].change;
+                const int kod = std::stoi(*r.rows.back()[0]);
+                lastTarget_ = {"m_files", kod};
+                record(k, [this, holding, document, name, fileOf, kod] {
+                    const int in = model_.isOpen(holding) ? holding : -1;
+                    if (const int old = fileOf(); old >= 0)
+                        commitWrite(in, "m_files", old, Kind::Delete, {});
+                    commitWrite(in, "m_files", kod, Kind::Insert, {{"file_id", num(document)}, {"file_name", name}});
+                });
+            },
+            [this, k, fileOf] {
+                const int old = fileOf();
+                return old < 0 ? succeeds() : sessionWrite(actors_[k].change, "m_files", old);
+            }};
+}
+
+// A person's correspondence address as the person editor writes it: its
+// house number changed, or, for a person the session's change made, one
+// made (a person's one address: made only by the session holding that
+// change, never two at once).
+Action Statements::writeCorrespondence(int k)
+{
+    const int key = openKeyOf(k);
+    std::vector<int> without;
+    if (key && model_.isOpen(actors_[k].change))
+        for (const auto &[kod, row] : model_.expected().at("m_osf")) {
+            bool has = false;
+            for (const auto &[a, address] : model_.expected().at("m_adres_koresp"))
+                has = has || Model::get(address, "obiekt") == num(kod);
+            if (!has && Model::get(row, "kz1") == num(key) && !Model::get(row, "kz"))
+                without.push_back(kod);
+        }
+    const std::string house = std::to_string(1 + rand(40)) + (chance(30) ? "k" : "");
+    if (!without.empty() && chance(50)) {
+        const int person = without[rand(static_cast<int>(without.size()))];
+        return {"insert into m_adres_koresp (obiekt, rodzaj_obiekt, km, nrd) values (" + std::to_string(person) + ", 1, 1, '"
+                    + house + "') returning kod",
+                [this, k, person, house](const Result &r) {
+                    const int holding = actors_[k].change;
+                    lastTarget_ = {"m_adres_koresp", std::stoi(*r.first())};
+                    record(k, [this, holding, person, house, kod = std::stoi(*r.first())] {
+                        commitWrite(model_.isOpen(holding) ? holding : -1, "m_adres_koresp", kod, Kind::Insert,
+                                    {{"obiekt", num(person)}, {"nrd", house}});
+                    });
+                },
+                [this, person] {
+                    return model_.row("m_osf", person) ? succeeds() : refused("the person is gone");
+                }};
+    }
+    const Target t = pickRow("m_adres_koresp", -1);
+    if (t.kod < 0)
+        return instalmentOrLease(k);
+    return {"update m_adres_koresp set nrd = '" + house + "' where kod = " + std::to_string(t.kod) + " returning kod",
+            [this, k, house](const Result &r) {
+                const int holding = actors_[k].change;
+                for (const auto &row : r.rows)
+                    record(k, [this, holding, house, kod = std::stoi(*row[0])] {
+                        commitWrite(model_.isOpen(holding) ? holding : -1, "m_adres_koresp", kod, Kind::Update,
+                                    {{"nrd", house}});
+                    });
+            },
+            [this, k, kod = t.kod] { return sessionWrite(actors_[k].change, "m_adres_koresp", kod); }};
 }
 
 // Closing as the editors do: in a change kz and kz2 get it (a row the change
@@ -650,6 +754,10 @@ Action Statements::saveMarriage(int k)
                         rows.push_back(kod);
                 if (rows != std::vector<int>{kod1, kod2})
                     return refused("the marriage's rows changed meanwhile");
+                // A member row closed is history, not rewritten.
+                for (const int kod : rows)
+                    if (Model::get(*model_.row("m_grupa", kod), "kz"))
+                        return refused("a member row of the marriage is closed");
                 if (pairTaken(km))
                     return refused("the two form another marriage");
                 Verdict v = succeeds();

@@ -74,6 +74,11 @@ protected:
     Action linkDocument(int k);
     Action instalmentOrLease(int k, int holder = -1);
     Action deleteInstalmentOrLease(int k);
+    Action storeFile(int k);
+    Action writeCorrespondence(int k);
+    // What a session alone at work holding change `held` may write in a
+    // table without stamps: not a row another open change wrote.
+    Verdict sessionWrite(int held, const std::string &table, int kod) const;
     Action landRegisterRow(int k);
     Action updateRow(int k, const Target &t, const Row &asked);
 

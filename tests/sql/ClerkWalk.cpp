@@ -529,7 +529,11 @@ select string_agg(x.w, ', ' order by x.w) from (
    where r.kod_osoba not in (select kod from osoby) or not exists (select 1 from m_dzialka d where d.kod = r.kodd)
   union all select 'm_dzierzawa ' || r.kod from m_dzierzawa r
    where r.kod_osoba not in (select kod from osoby)
-      or not exists (select 1 from m_dzialka d where d.kod = r.kod_dzialka)) x)")
+      or not exists (select 1 from m_dzialka d where d.kod = r.kod_dzialka)
+  union all select 'm_dokument_obiekt ' || r.kod || '.obiekt' from m_dokument_obiekt r
+   where r.obiekt_rodzaj in (1, 8) and not exists (select 1 from m_dzialka d where d.kod = r.obiekt)
+  union all select 'm_adres_koresp ' || r.kod || '.obiekt' from m_adres_koresp r
+   where r.rodzaj_obiekt = 1 and not exists (select 1 from m_osf f where f.kod = r.obiekt)) x)")
                               .first())
         return fail("register", "rows refer to rows that are gone: " + *d);
 

@@ -296,6 +296,42 @@ TEST_F(ChangeReferences, ACorrespondenceAddressGoesWithTheChange)
     EXPECT_EQ(intOf(owner, QString("select count(*) from M_ADRES_KORESP where obiekt = %1").arg(p)), 0);
 }
 
+// A document's file stored by the program holding the change goes with it:
+// a file it replaced comes back, byte for byte, a file it stored for a
+// document without one goes. Meanwhile another clerk, his transaction open,
+// neither removes, replaces nor locks it.
+TEST_F(ChangeReferences, AFileStoredWithTheChangeGoesWithIt)
+{
+    auto a = connect(clerk("zr_urzednik_a"));
+    auto b = connect(clerk("zr_urzednik_b"));
+    const int zastapiony = intOf(owner, "select min(File_Id) from M_Files");
+    const int bezPliku = intOf(owner, "select min(kod) from M_DOKUMENT d where not exists "
+                                      "(select 1 from M_Files f where f.File_Id = d.kod)");
+    const QString przed = valueOf(owner, QString("select File_Name || md5(File_Content) || File_Upload_Date || Person "
+                                                 "from M_Files where File_Id = %1").arg(zastapiony)).toString();
+    const int kz = intOf(*a, "insert into M_ZMIANA (stan, opis) values (1, 'pliki') returning kod");
+    exec(*a, QString("select M_trzymaj_zmiane(%1)").arg(kz));
+    exec(*a, QString("select FILESUploadFile(%1, 'nowy.pdf', 2, '\\x0102'::bytea)").arg(zastapiony));
+    exec(*a, QString("select FILESUploadFile(%1, 'dodany.pdf', 1, '\\x03'::bytea)").arg(bezPliku));
+
+    b->beginTrans();
+    for (const QString &sql : {QString("select FILESDelete(%1)").arg(zastapiony),
+                               QString("select FILESUploadFile(%1, 'trzeci.pdf', 1, '\\x04'::bytea)").arg(bezPliku),
+                               QString("select 1 from M_Files where File_Id = %1 for update").arg(zastapiony)}) {
+        const QString blad = errorOf(*b, sql);
+        EXPECT_TRUE(blad.startsWith("Wiersze należą do otwartej zmiany: plik dokumentu ")
+                    && blad.contains(QString("zmiana %1 operatora zr_urzednik_a").arg(kz)))
+            << sql.toStdString() << " -> " << blad.toStdString();
+        b->rollbackTrans();
+        b->beginTrans();
+    }
+    EXPECT_EQ(errorOf(*a, QString("select M_porzuc_zmiane(%1)").arg(kz)).toStdString(), "");
+    b->rollbackTrans();
+    EXPECT_EQ(valueOf(owner, QString("select File_Name || md5(File_Content) || File_Upload_Date || Person "
+                                     "from M_Files where File_Id = %1").arg(zastapiony)).toString(), przed);
+    EXPECT_EQ(intOf(owner, QString("select count(*) from M_Files where File_Id = %1").arg(bezPliku)), 0);
+}
+
 // Rows of an open change in tables with only some stamps or none (an
 // address, a land-use group, an instalment): another clerk's lock, in his
 // open transaction, is refused at once in Polish naming the row, and the

@@ -7,6 +7,7 @@
 #include "tests/support/DrugiUrzednik.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QRegularExpression>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -147,7 +148,10 @@ TEST_F(ChangeRules, ARowIsStampedOnlyWithTheWritersOwnOpenChange)
         {"A", uwaga.arg(run),
          QString("Zmiana %1 należy do aktualizacji z ewidencji gruntów: oznaczają nią wiersze tylko kroki tej "
                  "aktualizacji.").arg(run)},
-        {"A", wDzialce.arg(987654), "Zmiana 987654 nie istnieje: nie można nią oznaczyć wiersza (m_dzialka)."},
+        {"A", wDzialce.arg(987654), QString("Zmiana 987654 nie istnieje: nie można nią oznaczyć wiersza (%1).")
+                                        .arg(valueOf(owner, QString("select rejestr_wiersz('m_dzialka', "
+                                                                    "jsonb_build_object('kod', %1))").arg(dzialka))
+                                                 .toString())},
         // A row A's open change wrote: nobody else rewrites it, in a change of his own or not.
         {"B", QString("update M_DZIALKA set numer = numer || 'b' where kod = %1").arg(dzialkaA), nalezy(dzialkaA)},
         {"B", QString("update M_DZIALKA set numer = numer || 'b', kz2 = %1 where kod = %2").arg(zmianaB).arg(dzialkaA),
@@ -156,8 +160,13 @@ TEST_F(ChangeRules, ARowIsStampedOnlyWithTheWritersOwnOpenChange)
         {"O", wDzialce.arg(zmianaA), ""},
         {"O", uwaga.arg(run), ""},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(tried(as(c.kto), c.sql).toStdString(), c.blad.toStdString()) << c.kto << ": " << c.sql.toStdString();
+    // Named as the clerk knows them: no table's or column's name in a text.
+    const QRegularExpression nazwyKolumn(QStringLiteral("\\b(kz[12]?|kod|kdok|obiekt_rodzaj|[ms]_[a-z_]+)\\b"));
+    for (const Case &c : cases) {
+        const QString blad = tried(as(c.kto), c.sql);
+        EXPECT_EQ(blad.toStdString(), c.blad.toStdString()) << c.kto << ": " << c.sql.toStdString();
+        EXPECT_FALSE(nazwyKolumn.match(blad).hasMatch()) << blad.toStdString();
+    }
 
     // Nothing of B's refused writes is in the history of A's change.
     EXPECT_EQ(intOf(owner, QString("select count(*) from S_DZIALKA where kz = %1 and ktox = 'zr_urzednik_b'")
@@ -434,8 +443,9 @@ TEST_F(ChangeRules, TheRowsOfAnOpenChangeAreWrittenOnlyInIt)
         Connection &kto = c.kto[0] == 'G' ? *adm : as(c.kto);
         const QString blad = tried(kto, c.sql);
         if (c.utworzenie) {
-            EXPECT_TRUE(blad.startsWith(QString("Wiersz (uwaga działki %1): zmiany, w której go utworzono (kz1), "
-                                                "nie zmienia się później.").arg(oznaczenie)))
+            EXPECT_TRUE(blad.startsWith(QString("Wiersz (uwaga działki %1): zmiany, w której go utworzono, "
+                                                "nie zmienia się później. Zmień go w zmianie, którą masz otwartą.")
+                                            .arg(oznaczenie)))
                 << c.kto << ": " << c.sql.toStdString() << " -> " << blad.toStdString();
         } else if (c.odmowa) {
             EXPECT_TRUE(blad.startsWith("Wiersze należą do otwartej zmiany: ") && blad.contains(
@@ -509,6 +519,34 @@ TEST_F(ChangeRules, AbandoningPutsBackExactlyWhatTheChangeWrote)
     EXPECT_EQ(intOf(owner, QString("select count(*) from zmiana_stemple where zmiana = %1").arg(zmiana)) +
                   intOf(owner, QString("select count(*) from zmiana_tabele where zmiana = %1").arg(zmiana)),
               0);
+}
+
+// A marriage's member row closed by a change is history: a save of the
+// marriage rewrites no closed row; it is refused in Polish, naming the
+// marriage by its persons, and its rows stay as they were.
+TEST_F(ChangeRules, AMarriageSaveLeavesItsClosedMemberRowsAlone)
+{
+    const int malzenstwo = intOf(owner, "select kgr from M_GRUPA m where kz is null group by kgr having count(*) = 2 "
+                                        "and bool_and(exists (select 1 from M_OSF f where f.kod = m.osoba)) "
+                                        "and bool_and(not exists (select 1 from M_ZMIANA z where z.stan in (0, 1) and z.kod in (m.kz, m.kz1, m.kz2))) "
+                                        "order by kgr limit 1");
+    const int zamkniety = intOf(owner, QString("select min(kod) from M_GRUPA where kgr = %1").arg(malzenstwo));
+    const int drugi = intOf(owner, QString("select max(kod) from M_GRUPA where kgr = %1").arg(malzenstwo));
+    const int nowaOsoba = intOf(owner, QString("select min(kod) from M_OSF f where not exists (select 1 from M_GRUPA g "
+                                               "where g.osoba = f.kod)"));
+    exec(*a, QString("update M_GRUPA set kz = %1, kz2 = %1 where kod = %2").arg(zmianaA).arg(zamkniety));
+    const QString wiersze = QString("select string_agg(to_jsonb(m)::text, '|' order by kod) from M_GRUPA m where kgr = %1")
+                                .arg(malzenstwo);
+    const QString przed = valueOf(owner, wiersze).toString();
+    for (int kz : {zmianaA, 1}) {
+        SCOPED_TRACE(kz);
+        const QString blad = errorOf(*a, QString("select M_zapisz_malzenstwo(%1, %2, (select osoba from M_GRUPA "
+                                                 "where kod = %3), %4, %3, %5)")
+                                             .arg(malzenstwo).arg(nowaOsoba).arg(drugi).arg(zamkniety).arg(kz));
+        EXPECT_TRUE(blad.startsWith("Brak małżeństwa: "))
+            << blad.toStdString();
+        EXPECT_EQ(valueOf(owner, wiersze).toString().toStdString(), przed.toStdString());
+    }
 }
 
 // B's save, still in progress, holds a row A's change then tries to take:

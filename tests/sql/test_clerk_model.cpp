@@ -22,7 +22,7 @@ namespace {
 // Kowalski and Nowak (member rows 1 and 2), the partnership 21 (members 3
 // and 4), holders in registration groups 60 and 61, usage groups and
 // remarks of the parcels, two documents linked to parcels 1 and 2, a street
-// for addresses.
+// for addresses, the persons' correspondence addresses.
 const char *const kFixture = R"SQL(
 insert into M_JE (kod, teryt, nazwa) values (1, '0986282', 'Zielonka');
 insert into M_OBREBY (kod, kje, wyr, numer, nazwa) values (1, 1, 'M', '0001', 'Zielonka');
@@ -48,6 +48,8 @@ insert into M_DOKUMENT (kod, sygnatura) values (1, 'GN.6840.1.2026'), (2, 'GN.68
 insert into M_DOKUMENT_OBIEKT (kod, kdok, obiekt, obiekt_rodzaj) values (1, 1, 1, 1), (2, 2, 2, 1);
 insert into M_miasto (kod, nazwa) values (1, 'Zielonka');
 insert into M_ULICA (kod, km, nazwa) values (1, 1, 'Kolejowa');
+insert into M_ADRES_KORESP (obiekt, rodzaj_obiekt, km, ku, nrd) values
+  (11, 1, 1, 1, '1'), (12, 1, 1, 1, '1'), (13, 1, 1, 1, '2'), (14, 1, 1, 1, '3');
 select setval(pg_get_serial_sequence(t, 'kod'), 100)
   from unnest(array['m_dz_adr', 'm_adres', 'm_raty', 'm_dzierzawa', 'm_dokument', 'm_dokument_obiekt']) t;
 select setval('seq_osoba', 100);
