@@ -589,6 +589,10 @@ TEST_F(RelacjeDzialkiTest, OknaNazywajaDzialkeKtorejWierszePokazujaIZapisuja)
     for (const auto &[w, tytul] : bezDzialki)
         EXPECT_EQ(w->windowTitle(), tytul);
     EXPECT_EQ(f->GrupyRodzajowe->Panele[2]->text(), "");
+    auto *wladajacy = dynamic_cast<TfmED_podmiot *>(f->Podmioty);
+    ASSERT_NE(wladajacy, nullptr);
+    EXPECT_EQ(wladajacy->gbDokumenty->title(), "Dokumenty dla podmiotu:");
+    EXPECT_EQ(wladajacy->StatusPanel1->text(), "");
 }
 
 // What stays in its place from parcel to parcel and row to row: the remarks'
