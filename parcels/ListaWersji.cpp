@@ -163,4 +163,8 @@ DaneDzialki CzytajDzialke(platform::db::Connection *polaczenie, int kod)
     return d;
 }
 
-QString OpisDzialkiOkna(const QString &numer) { return QStringLiteral(" - DZIAŁKA: ") + numer; }
+// No number, no parcel: the window's own caption alone.
+QString OpisDzialkiOkna(const QString &numer)
+{
+    return numer.isEmpty() ? QString() : QStringLiteral(" - DZIAŁKA: ") + numer;
+}

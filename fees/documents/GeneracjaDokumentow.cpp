@@ -430,7 +430,14 @@ WynikGeneracji TGeneracjaDokumentow::Wykonaj()
             dodaj("bkmk17_wszystkie_brutto", KwotaTekst(wszystkie));
             dodaj("bkmk18_wszystkie_brutto_slownie", KwotaSlownieDokumentu(wszystkie));
             dodaj("bkmk20_osoba_nazwa", nazwa);
-            dodaj("bkmk21_osoba_adres", adres);
+            // A person without any address gets the letter all the same, to
+            // be completed by hand: it says so in the letter and the clerk
+            // is told.
+            const bool bezAdresu =
+                adres.trimmed().isEmpty() && ulica.trimmed().isEmpty() && poczta.trimmed().isEmpty();
+            dodaj("bkmk21_osoba_adres", bezAdresu ? S("brak adresu") : adres);
+            if (bezAdresu)
+                wynik.bezAdresu << S("%1 (kod %2): plik %3").arg(nazwa).arg(osoba).arg(docelowa);
             dodaj("bkmk22_suma_wartosc_slownie", KwotaSlownieDokumentu(sumaWartosc));
             dodaj("bkmk23_suma_wartosc", KwotaTekst(sumaWartosc));
             dodaj("bkmk24_sSumaPow", KwotaTekst(sumaPow, 4));

@@ -79,6 +79,7 @@ struct WynikGeneracji {
     QStringList bledyNazw;     // renames that failed after the commit
     QStringList bledyOplat;    // persons whose fee could not be computed: no document
     QStringList pominieci;     // other persons without a document, each with the reason
+    QStringList bezAdresu;     // persons whose document went out without an address
     QString biezacyNumer;      // Current_Doc_No after the run
     bool przerwano = false;    // cancelled or stopped at the "Raty" question
 };

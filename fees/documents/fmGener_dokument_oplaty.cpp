@@ -607,9 +607,16 @@ void TfmGener_dokument_oplaty::btnGenerujDokClick()
         if (!linie.isEmpty() && !bledy.isEmpty())
             linie << QString();
         linie += bledy;
+        // Persons whose letter went out without an address come last.
+        const QString bezAdresu = S("Bez adresu (pismo do uzupełnienia przed wysłaniem):");
+        QString naglowek = w.pominieci.isEmpty() ? S("Błędy generatora dokumentów:") : S("Bez dokumentu pozostały osoby:");
+        if (linie.isEmpty())
+            naglowek = bezAdresu;
+        else if (!w.bezAdresu.isEmpty())
+            linie << QString() << bezAdresu;
+        linie += w.bezAdresu;
         if (!linie.isEmpty())
-            ui::listBox(w.pominieci.isEmpty() ? S("Błędy generatora dokumentów:") : S("Bez dokumentu pozostały osoby:"),
-                        linie.join(QLatin1Char('\n')), S("Generator dokumentów"),
+            ui::listBox(naglowek, linie.join(QLatin1Char('\n')), S("Generator dokumentów"),
                         bledy.isEmpty() ? ui::Icon::Warning : ui::Icon::Error);
     } catch (const EGeneracjaDokumentow &e) {
         UstawPrzyciski(true);

@@ -43,6 +43,14 @@ void UkladListyPodmiotow::ZbudujUklad(QDialog *okno, const Zrodla &z)
     glowny->addLayout(srodek);
     ZbudujOplaty(okno, glowny, z);
     ZbudujStatus(okno, glowny);
+    // The groups shown for some holders only keep their place when hidden:
+    // the grid and its navigator stay put from row to row, and a click
+    // meant for "+" never lands on "−".
+    for (QWidget *w : {static_cast<QWidget *>(gbOkresPrawa), static_cast<QWidget *>(gbOplaty), pnOplatySzczegoly}) {
+        QSizePolicy p = w->sizePolicy();
+        p.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(p);
+    }
 }
 
 void UkladListyPodmiotow::PokazKolumnyHistorii(bool pokaz)

@@ -112,8 +112,14 @@ void TfmED_podmiot::connectHandlers()
         PokazOplaty();
         PokazBiezacy();
     });
+    // Nothing of the last holder stays on show once the list is closed (a
+    // parcel list that found nothing): his name, shares, documents, remarks.
     connect(QP, &Query::closed, this, [this] {
         StatusPanel0->clear();
+        StatusPanel1->clear();
+        gbDokumenty->setTitle(QStringLiteral("Dokumenty dla podmiotu:"));
+        QDOK->close();
+        memUwagi->clear();
         PokazBiezacy();
     });
 

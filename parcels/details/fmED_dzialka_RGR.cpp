@@ -186,7 +186,7 @@ void TfmED_dzialka_RGR::UstawDzialke(int kodDzialki) { UstawDzialke(CzytajDzialk
 void TfmED_dzialka_RGR::NazwijDzialke(const DaneDzialki &dzialka)
 {
     KodDzialki = dzialka.kod;
-    OpisDzialki = u' ' + dzialka.numer;
+    OpisDzialki = dzialka.numer.isEmpty() ? QString() : u' ' + dzialka.numer;
     PowierzchniaDzialki = dzialka.pow;
     Dokladnosc = dzialka.dokl;
     PokazDzialke();
@@ -195,7 +195,11 @@ void TfmED_dzialka_RGR::NazwijDzialke(const DaneDzialki &dzialka)
 void TfmED_dzialka_RGR::PokazDzialke()
 {
     setWindowTitle(QStringLiteral("SPOSOBY UŻYTKOWNIA DLA DZIAŁKI:") + OpisDzialki);
-    Panele[2]->setText(QStringLiteral("POW.DZ.[ha]:") + TekstStaly(PowierzchniaDzialki, Dokladnosc));
+    // No parcel, no area of one.
+    if (KodDzialki == 0)
+        Panele[2]->clear();
+    else
+        Panele[2]->setText(QStringLiteral("POW.DZ.[ha]:") + TekstStaly(PowierzchniaDzialki, Dokladnosc));
 }
 
 void TfmED_dzialka_RGR::UstawDzialke(const DaneDzialki &dzialka)

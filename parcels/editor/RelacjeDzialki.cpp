@@ -69,6 +69,9 @@ QString PoleWiersza(const Query *q, int wiersz, const QString &pole)
     return q->valueAt(wiersz, q->fieldIndex(pole)).toString();
 }
 
+// The holder list's caption without a parcel.
+const QString kTytulWladajacych = QStringLiteral("LISTA WŁAŚCICIELI/WŁADAJĄCYCH DZIAŁKĄ/NIERUCHOMOŚCIĄ");
+
 } // namespace
 
 RelacjeDzialki::RelacjeDzialki() = default;
@@ -143,10 +146,7 @@ void RelacjeDzialki::PokazWladajacych(bool Modalnie)
     if (!Podmioty || !QD->isActive() || QD->isEmpty())
         return;
     ui::WaitCursor klepsydra;
-    Podmioty->setWindowTitle(
-        QStringLiteral("LISTA WŁAŚCICIELI/WŁADAJĄCYCH DZIAŁKĄ/NIERUCHOMOŚCIĄ OBRĘB:")
-        + QD->value(QStringLiteral("Cobreb")).toString() + QStringLiteral(" DZIAŁKA:")
-        + QD->value(QStringLiteral("Cnrd")).toString());
+    NazwijWladajacych();
     // Holders without a value of their own pay from the real estate's value,
     // or from the parcel's.
     bool zNieruchomosci = false;
@@ -296,6 +296,20 @@ void RelacjeDzialki::ZamknijListy(bool opcjonalne)
     PokazLiczniki();
 }
 
+void RelacjeDzialki::BezDzialki()
+{
+    ZamknijListy(false);
+    PrzypiszDzialke(*QD);
+}
+
+void RelacjeDzialki::NazwijWladajacych()
+{
+    if (!Podmioty || !QD->isActive() || QD->isEmpty())
+        return;
+    Podmioty->setWindowTitle(kTytulWladajacych + QStringLiteral(" OBRĘB:") + QD->value(QStringLiteral("Cobreb")).toString()
+                             + QStringLiteral(" DZIAŁKA:") + QD->value(QStringLiteral("Cnrd")).toString());
+}
+
 void RelacjeDzialki::ZmianaDzialki(Query &q)
 {
     // Captions and panels once, after every list has been reopened.
@@ -358,6 +372,8 @@ void RelacjeDzialki::ZmianaDzialki(Query &q)
         });
 }
 
+// On an empty list or a parcel being typed the values are null: no key, no
+// number, and every caption without a parcel.
 void RelacjeDzialki::PrzypiszDzialke(Query &q)
 {
     const int kod = q.value(QStringLiteral("kod")).toInt();
@@ -373,7 +389,7 @@ void RelacjeDzialki::PrzypiszDzialke(Query &q)
     for (const auto &[lista, tytul] : listy) {
         if (!lista)
             continue;
-        lista->Okno()->setWindowTitle(tytul + id);
+        lista->Okno()->setWindowTitle(id.isEmpty() ? tytul.chopped(2) : tytul + id);
         // Closed first: a list open would be read again for the parcel.
         lista->Lista()->close();
         lista->Ustaw(1, kod);
@@ -400,7 +416,7 @@ void RelacjeDzialki::PrzypiszDzialke(Query &q)
     Wyceny->WartoscDzialki = q.value(QStringLiteral("wartosc"));
     Wyceny->RodzajWartosci = q.value(QStringLiteral("wartosc_rodzaj"));
     Wyceny->DataWyceny = q.value(QStringLiteral("data_wyceny"));
-    Wyceny->UstawTytul(QStringLiteral("DZIAŁKA:") + cnrd);
+    Wyceny->UstawTytul(cnrd.isEmpty() ? QString() : QStringLiteral("DZIAŁKA:") + cnrd);
 
     const QVariant kodSIT = q.value(QStringLiteral("kodSIT"));
     PlanWykorzystania->KodSIT = kodSIT.isNull() ? 0 : kodSIT.toInt();
@@ -490,6 +506,9 @@ void RelacjeDzialki::UstawPodmioty(int kod)
         return;
     Podmioty->RodzajObiektu = 1;
     Podmioty->Obiekt = kod;
+    // Named by PokazWladajacych when it lists a parcel's holders.
+    if (kod == 0)
+        Podmioty->setWindowTitle(kTytulWladajacych);
     Podmioty->QP->close();
     Podmioty->QP->setParam(QStringLiteral("ro"), 1);
     Podmioty->QP->setParam(QStringLiteral("obiekt"), kod);
@@ -564,8 +583,12 @@ void RelacjeDzialki::PokazLiczniki()
     if (wZmianie_)
         return;
     const auto otwarta = [](const Query *l) { return l && l->isActive(); };
+    // Saved rows only: a row being typed counts once it is saved.
+    const auto zapisane = [](const Query *l) {
+        return l->recordCount() - (l->state() == platform::db::DatasetState::Insert ? 1 : 0);
+    };
     const auto licznik = [&](const Query *l, const QString &tekst) {
-        return otwarta(l) ? tekst + QString::number(l->recordCount()) : QString();
+        return otwarta(l) ? tekst + QString::number(zapisane(l)) : QString();
     };
     const Query *dok = Dokumenty ? Dokumenty->Lista() : nullptr;
     Panele[1]->setText(licznik(dok, QStringLiteral("DOK:")));
@@ -589,7 +612,7 @@ void RelacjeDzialki::PokazLiczniki()
     if (!liczniki_)
         return;
     const auto podpis = [&](QAction *akcja, const Query *l, const QString &tekst) {
-        akcja->setText(otwarta(l) ? tekst + u':' + QString::number(l->recordCount()) : tekst);
+        akcja->setText(otwarta(l) ? tekst + u':' + QString::number(zapisane(l)) : tekst);
     };
     ActionPlanWyk->setText(PlanWykorzystania->OpisAkcji());
     podpis(ActionUmowy, Umowy ? Umowy->Lista() : nullptr, QStringLiteral("Umowy"));

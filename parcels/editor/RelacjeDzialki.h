@@ -100,6 +100,12 @@ public:
     // without parcels closes the main ones, the share and the land-register
     // area, and notes the optional lists open to reopen them for the next parcel.
     void ZamknijListy(bool opcjonalne);
+    // No parcel on the list (none found, or a new one being typed): the
+    // main lists closed and every window named and keyed for no parcel, none
+    // left under the last one's name.
+    void BezDzialki();
+    // The holder list's caption, naming the current parcel.
+    void NazwijWladajacych();
     // The switch "Relacje": closes every related list, or opens them all for
     // the current parcel.
     void ActionRelacjeExecute();

@@ -75,6 +75,23 @@ void UkladEdytoraDzialek::ZbudujPasekAkcji()
     ActionFiltr->setEnabled(true);
     ActionFiltr->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
     ActionFiltr->setShortcutContext(Qt::WindowShortcut);
+    UstalSzerokosciPrzyciskow();
+}
+
+// The captions count the parcel's rows: each button keeps the width of its
+// caption with a four-digit count, so that no button moves under the mouse
+// as the counts change from parcel to parcel.
+void UkladEdytoraDzialek::UstalSzerokosciPrzyciskow()
+{
+    for (QAction *a : ActionToolBar1->actions()) {
+        QWidget *przycisk = ActionToolBar1->widgetForAction(a);
+        if (!przycisk)
+            continue;
+        const QString podpis = a->text();
+        a->setText(podpis + QStringLiteral(":0000"));
+        przycisk->setFixedWidth(przycisk->sizeHint().width());
+        a->setText(podpis);
+    }
 }
 
 // Left: the parcel list and the quick-search strip.

@@ -111,6 +111,7 @@ struct UkladEdytoraDzialek {
 
 private:
     void ZbudujPasekAkcji();
+    void UstalSzerokosciPrzyciskow();
     QWidget *ZbudujListe(QWidget *rodzic, const Zrodla &zrodla);
     QWidget *ZbudujSrodek(QWidget *rodzic, const Zrodla &zrodla);
     void ZbudujNaglowek(QWidget *srodek, QVBoxLayout *uklad);

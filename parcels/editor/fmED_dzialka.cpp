@@ -410,6 +410,13 @@ void TfmED_dzialka::OtworzListe()
 
 void TfmED_dzialka::ActionFiltrExecute()
 {
+    // A new search leaves the parcel as a move does: a row typed in one of
+    // its windows is saved or dropped as the clerk answers, or he stays.
+    try {
+        RozstrzygnijListyWEdycji();
+    } catch (const platform::Abort &) {
+        return;
+    }
     if (QD->isEditing())
         QD->post();
     Szukaj();
@@ -508,9 +515,9 @@ void TfmED_dzialka::QDAfterOpen(Query &q)
     Panele[0]->setText(QStringLiteral("D:") + QString::number(q.recordCount()));
     if (q.isEmpty()) {
         // No parcel: the lists of the last one are not left showing, nor its
-        // valuation date. The optional lists keep their state for the next
-        // parcel.
-        ZamknijListy(false);
+        // valuation date, nor its number in any window's caption. The
+        // optional lists keep their state for the next parcel.
+        BezDzialki();
         DBText5->clear();
         UstawPodzialy(q);
         return;
@@ -566,7 +573,7 @@ void TfmED_dzialka::QDAfterScroll(Query &q)
     // A record begun by typing into an empty list is no parcel yet: the
     // lists stay closed as for the empty list, none listing every row.
     if (q.state() == platform::db::DatasetState::Insert) {
-        ZamknijListy(false);
+        BezDzialki();
         return;
     }
     ZmianaDzialki(q);
@@ -625,6 +632,8 @@ void TfmED_dzialka::UstawAkcjeRelacji()
         connect(q, &Query::closed, this, pokaz);
         connect(q, &Query::rowsReset, this, pokaz);
         connect(q, &Query::scrolled, this, pokaz);
+        // A row typed counts once it is saved.
+        connect(q, &Query::stateChanged, this, pokaz);
     }
 }
 
@@ -663,9 +672,7 @@ void TfmED_dzialka::gbWladajacyDblClick()
 {
     if (!Podmioty || !QD->isActive() || QD->isEmpty())
         return;
-    Podmioty->setWindowTitle(QStringLiteral("LISTA WŁAŚCICIELI/WŁADAJĄCYCH DZIAŁKĄ/NIERUCHOMOŚCIĄ OBRĘB:")
-                             + QD->value(QStringLiteral("Cobreb")).toString() + QStringLiteral(" DZIAŁKA:")
-                             + QD->value(QStringLiteral("Cnrd")).toString());
+    NazwijWladajacych();
     PokazPodformularz(Podmioty);
 }
 

@@ -76,7 +76,8 @@ insert into M_DZIALKA (kod, ko, n1, numer, kn, pow, dokl, wartosc) values
   (9111, 901, 11, '11', 0, 0.1, 2, 50000), (9112, 901, 12, '12', 0, 0.1, 2, 500),
   (9113, 901, 13, '13', 0, 0.1, 2, 500), (9114, 901, 14, '14', 0, 0.1, 2, 900),
   (9115, 901, 15, '15', 0, 0.1, 2, 1000);
-insert into M_OSF (kod, kn, ki1, ka) values (990021, 9031, 9012, 901), (990022, 9032, 9012, 901),
+-- "Stały" has no address at all.
+insert into M_OSF (kod, kn, ki1, ka) values (990021, 9031, 9012, 901), (990022, 9032, 9012, 0),
   (990023, 9033, 9012, 901), (990024, 9034, 9012, 901);
 insert into M_PODMIOT (obiekt, rodzaj_obiekt, osoba, rodzaj_osoby, kch, ul, um, oplaty, cykl, okres,
                        stawka, vat, wyliczana, oplata) values
@@ -218,7 +219,8 @@ TEST_F(GenerDokumentOplatyTest, KindsFilterPassAddressesAndCleanup)
 // persons, nothing marked: the exempt holder's document charges
 // no VAT, a fixed fee prints no rate (the one-parcel "Stawka procentowa" and
 // the several-parcel "Stawka[%]"), and the person whose VAT rate is no rate
-// gets no document and a message naming the person, while the run goes on.
+// gets no document and a message naming the person, while the run goes on;
+// the person without an address gets a letter that says so, named last.
 TEST_F(GenerDokumentOplatyTest, ExemptVatFixedFeesAndAPersonsErrorThroughTheWindow)
 {
     ZarejestrujModulOplat();
@@ -272,6 +274,11 @@ TEST_F(GenerDokumentOplatyTest, ExemptVatFixedFeesAndAPersonsErrorThroughTheWind
     EXPECT_TRUE(bledy[0].contains(QStringLiteral("Bez dokumentu pozostały osoby:\nDzierżawca Anna (kod 990025): "
                                                  "brak rocznej opłaty w wybranych działkach")))
         << bledy[0].toStdString();
+    // The letter of the person without an address is written, and the clerk
+    // is told it has none: the letter says so instead of an empty "()".
+    EXPECT_TRUE(bledy[0].contains(QStringLiteral("\n\nBez adresu (pismo do uzupełnienia przed wysłaniem):\n"
+                                                 "Stały Anna (kod 990022): plik StalyAnna.rtf")))
+        << bledy[0].toStdString();
 
     const QString zwolniony = testsupport::rtfText(cel.filePath(QStringLiteral("ZwolnionyAnna.rtf")));
     EXPECT_TRUE(zwolniony.contains(QStringLiteral("Stawka procentowa: 1 %"))) << zwolniony.toStdString();
@@ -282,6 +289,8 @@ TEST_F(GenerDokumentOplatyTest, ExemptVatFixedFeesAndAPersonsErrorThroughTheWind
     EXPECT_TRUE(staly.contains(QStringLiteral("Stawka procentowa: ?; bonifikata"))) << staly.toStdString();
     EXPECT_TRUE(staly.contains(QStringLiteral("VAT 23 %: 27,72"))) << staly.toStdString();
     EXPECT_TRUE(staly.contains(QStringLiteral("netto: 120,50"))) << staly.toStdString();
+    EXPECT_TRUE(staly.contains(QStringLiteral("(brak adresu)"))) << staly.toStdString();
+    EXPECT_FALSE(staly.contains(QStringLiteral("()"))) << staly.toStdString();
     // The table: the fixed fee's row without a rate, the computed one's at 1.
     const QString dwa = testsupport::rtfText(cel.filePath(QStringLiteral("DwudzialkowyAnna.rtf")));
     EXPECT_TRUE(dwa.contains(QRegularExpression(QStringLiteral("\\| 13 \\|[^|]*\\|[^|]*\\|[^|]*\\| \\| 500,00 \\| 120,50 \\|"))))

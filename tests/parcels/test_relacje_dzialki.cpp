@@ -7,6 +7,7 @@
 #include "app/dmRolvana.h"
 #include "app/fmMenuG.h"
 #include "fees/ModulOplat.h"
+#include "fees/holders/fmED_podmiot.h"
 #include "parcels/ListaObiektu.h"
 #include "parcels/ListaPodmiotow.h"
 #include "parcels/details/fmED_OPR.h"
@@ -35,6 +36,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDate>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -43,6 +45,8 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -147,6 +151,22 @@ protected:
         f->show();
         QApplication::processEvents();
         return f;
+    }
+    // "Filtr" of the editor's tool bar, the filter window answered by the
+    // condition.
+    static void filtruj(TfmED_dzialka *f, const QString &warunek)
+    {
+        QTimer filtrCzeka;
+        QObject::connect(&filtrCzeka, &QTimer::timeout, [warunek] {
+            auto *filtr = qobject_cast<TfmFILTR_dzialka *>(QApplication::activeModalWidget());
+            if (!filtr || !filtr->isVisible())
+                return;
+            filtr->Warunek = warunek;
+            filtr->Sortowanie = QStringLiteral("d.ko, d.n1, d.kod");
+            static_cast<QDialog *>(filtr)->done(ui::mrOk);
+        });
+        filtrCzeka.start(5);
+        f->ActionFiltr->trigger();
     }
     void szukaj(TfmED_dzialka *f, const QString &warunek)
     {
@@ -549,6 +569,90 @@ TEST_F(RelacjeDzialkiTest, OknaNazywajaDzialkeKtorejWierszePokazujaIZapisuja)
               "92003");
     EXPECT_EQ(opr->windowTitle(), "OBCIĄŻENIA  PRAWEM RZECZOWYM  - DZIAŁKA: 3");
     EXPECT_EQ(f->ActionOgrPrawaRzecz->text(), "Ogr.prawa rzecz.:1");
+
+    // "Filtr" finding nothing: no window is left under the last parcel's
+    // name, the holder list's included.
+    filtruj(f, QStringLiteral("d.kod = -1"));
+    ASSERT_EQ(f->Panele[0]->text(), "D:0");
+    const std::pair<QWidget *, QString> bezDzialki[] = {
+        {f->OgraniczonePrawa, "OBCIĄŻENIA  PRAWEM RZECZOWYM "},
+        {f->GrupyRodzajowe, "SPOSOBY UŻYTKOWNIA DLA DZIAŁKI:"},
+        {f->Adresy, "ADRESY"},
+        {f->Wyceny, "WYCENY NEGOCJACJE:"},
+        {f->Uwagi, "UWAGI DLA OBIEKTU"},
+        {f->Uzbrojenie, "UZBROJENIE TERENU"},
+        {f->PlanWykorzystania, "Plan wykorzystania nieruchomości"},
+        {f->PlanDzialki, "Lista konturów planu dla działki"},
+        {f->Umowy->Okno(), "Umowy dla działki"},
+        {f->Podmioty, "LISTA WŁAŚCICIELI/WŁADAJĄCYCH DZIAŁKĄ/NIERUCHOMOŚCIĄ"},
+    };
+    for (const auto &[w, tytul] : bezDzialki)
+        EXPECT_EQ(w->windowTitle(), tytul);
+    EXPECT_EQ(f->GrupyRodzajowe->Panele[2]->text(), "");
+    auto *wladajacy = dynamic_cast<TfmED_podmiot *>(f->Podmioty);
+    ASSERT_NE(wladajacy, nullptr);
+    EXPECT_EQ(wladajacy->gbDokumenty->title(), "Dokumenty dla podmiotu:");
+    EXPECT_EQ(wladajacy->StatusPanel1->text(), "");
+}
+
+// What stays in its place from parcel to parcel and row to row: the remarks'
+// status counts only the parcel shown, the tool bar counts saved rows only
+// and its buttons keep their widths, and the holder list's navigator stays
+// where it was whatever groups its rows show.
+TEST_F(RelacjeDzialkiTest, LicznikiIPrzyciskiZostajaNaMiejscu)
+{
+    TfmED_dzialka *f = zMenu();
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->QD->value("kod").toInt(), 92001);
+    f->ActionUwagi->trigger();
+    ASSERT_TRUE(f->Uwagi->isVisible());
+    ASSERT_EQ(f->ActionUwagi->text(), "Uwagi:2");
+
+    const auto porzadek = qScopeGuard(
+        [] { sqltest::exec(*dmRolvana->ADO, QStringLiteral("delete from M_UWAGI where tresc = 'nowa'")); });
+    // "+" in the remarks: the row typed is not counted until it is saved.
+    // The button after the use plan's, whose caption is the longest to change.
+    QWidget *uzbrojenie = f->ActionToolBar1->widgetForAction(f->ActionUzbrojenie);
+    const QRect gdzieUzbrojenie = uzbrojenie->geometry();
+    f->Uwagi->DBNavigator1->btnClick(ui::DBNavigator::Insert);
+    EXPECT_EQ(f->ActionUwagi->text(), "Uwagi:2");
+    f->Uwagi->QM->field(QStringLiteral("tresc")).setValue(QStringLiteral("nowa"));
+    f->Uwagi->DBNavigator1->btnClick(ui::DBNavigator::Post);
+    EXPECT_EQ(f->ActionUwagi->text(), "Uwagi:3");
+    EXPECT_EQ(f->Uwagi->Panele[1]->text(), "Uwag:3");
+
+    // Parcel 2 has no remark and no use plan: the counts say so, and the
+    // buttons stand where they stood.
+    kliknijDzialke(f, 1);
+    ASSERT_EQ(f->QD->value("kod").toInt(), 92002);
+    EXPECT_EQ(f->Uwagi->Panele[0]->text(), "Uwag:0");
+    EXPECT_EQ(f->Uwagi->Panele[1]->text(), "");
+    EXPECT_EQ(f->ActionPlanWyk->text(), "Plan wyk.");
+    QApplication::processEvents();
+    EXPECT_EQ(uzbrojenie->geometry(), gdzieUzbrojenie);
+
+    // The holders of parcel 1: usufruct with its period and fees, then
+    // ownership without either.
+    sqltest::exec(*dmRolvana->ADO, QStringLiteral("update M_PODMIOT set oplaty = 0 where kod = 92402"));
+    const auto oplaty = qScopeGuard(
+        [] { sqltest::exec(*dmRolvana->ADO, QStringLiteral("update M_PODMIOT set oplaty = 1 where kod = 92402")); });
+    kliknijDzialke(f, 0);
+    QTest::mouseDClick(f->gbWladajacy, Qt::LeftButton, {}, QPoint(5, 5));
+    auto *lista = dynamic_cast<TfmED_podmiot *>(f->Podmioty);
+    ASSERT_NE(lista, nullptr);
+    ASSERT_TRUE(lista->isVisible());
+    lista->DBNavigator1->btnClick(ui::DBNavigator::First);
+    QApplication::processEvents();
+    const QPoint gdzie = lista->DBNavigator1->mapTo(lista, QPoint());
+    std::vector<bool> okresy;
+    for (int w = 0; w < 2; ++w) {
+        if (w > 0)
+            lista->DBNavigator1->btnClick(ui::DBNavigator::Next);
+        QApplication::processEvents();
+        okresy.push_back(lista->gbOkresPrawa->isVisible());
+        EXPECT_EQ(lista->DBNavigator1->mapTo(lista, QPoint()), gdzie) << w;
+    }
+    EXPECT_NE(okresy[0], okresy[1]) << "a row with the period of the right and one without";
 }
 
 // The server stops while the clerk moves from parcel 1 to parcel 3 with the

@@ -62,4 +62,44 @@ TEST_F(WierszNiezapisany, PrzejscieDoInnejDzialkiPytaOWierszWpisanyWOknieListy)
     }
 }
 
+// "Filtr" leaves the parcel as a move does: the remark typed is saved when
+// the clerk says so, before the new search; "Anuluj" keeps the parcel, the
+// remark still being typed.
+TEST_F(WierszNiezapisany, NoweWyszukiwaniePytaOWierszWpisanyWOknieListy)
+{
+    sqltest::exec(*dm->ADO, QStringLiteral("delete from M_UWAGI where obiekt in (90001, 90002)"));
+    ScriptedResponder boxes({ui::mrCancel, ui::mrYes});
+    TfmED_dzialka *f = edytorZMenu(QStringLiteral("d.kod in (90001, 90002)"));
+    ASSERT_NE(f, nullptr);
+    f->ActionUwagi->trigger();
+    f->Uwagi->DBNavigator1->btnClick(ui::DBNavigator::Insert);
+    f->Uwagi->DBMemo1->setFocus();
+    QTest::keyClicks(f->Uwagi->DBMemo1, QStringLiteral("Ogrodzenie do naprawy"));
+
+    const auto filtruj = [&] {
+        QTimer filtrCzeka;
+        QObject::connect(&filtrCzeka, &QTimer::timeout, [] {
+            auto *filtr = qobject_cast<TfmFILTR_dzialka *>(QApplication::activeModalWidget());
+            if (!filtr || !filtr->isVisible())
+                return;
+            filtr->Warunek = QStringLiteral("d.kod = 90002");
+            filtr->Sortowanie = QStringLiteral("d.ko, d.n1, d.kod");
+            static_cast<QDialog *>(filtr)->done(ui::mrOk);
+        });
+        filtrCzeka.start(5);
+        f->ActionFiltr->trigger();
+    };
+    filtruj();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(f->QD->value(QStringLiteral("kod")).toInt(), 90001);
+    ASSERT_EQ(f->Uwagi->QM->state(), platform::db::DatasetState::Insert);
+
+    filtruj();
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_TRUE(boxes.shown()[1].text.startsWith(QStringLiteral("Wiersz wpisany w oknie „UWAGI")));
+    EXPECT_EQ(f->QD->value(QStringLiteral("kod")).toInt(), 90002);
+    EXPECT_EQ(wartosc("select count(*) from M_UWAGI where obiekt = 90001 and tresc = 'Ogrodzenie do naprawy'").toInt(), 1);
+    f->close();
+}
+
 } // namespace
