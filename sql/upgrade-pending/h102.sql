@@ -1,6 +1,0 @@
--- Nothing for the owner's part: the new table serwer.serwer (the server whose
--- logins the database's OIDs are) and the new column serwer.loginy.nazwa come
--- from the template, and the upgrade itself (scripts/db-upgrade.sh) fills
--- them in place where they are empty, on every run: the server is the one the
--- database is upgraded on, the names those its logins have there. Changes and
--- work rows keep their OIDs as they are.
