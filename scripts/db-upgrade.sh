@@ -307,7 +307,10 @@ upgrade() {
   upg_send "reset role;"
   upg_schemas "$own"
   upg_stage przygotowanie "Przygotowanie aktualizacji bazy danych $db nie powiodło się"
-  upg_send "set role $own;" "create temp table h_plan (n serial, opis text);" "reset role;"
+  # What it would do (--check) and what the office should know (always):
+  # a step notes there what it could not carry over whole.
+  upg_send "set role $own;" "create temp table h_plan (n serial, opis text);" \
+           "create temp table h_uwagi (n serial, opis text);" "reset role;"
   upg_drop_code
   upg_stage kod-usuniety "Usunięcie kodu bazy danych $db nie powiodło się"
 
@@ -353,6 +356,8 @@ upgrade() {
   upg_send "comment on database $db is '$(sql_hash)';"
   [ "$check" != 1 ] || upg_send "select coalesce(string_agg(opis, '; ' order by n), '') as plan from h_plan \\gset" \
                                  '\echo @@info Zmiany: :plan'
+  upg_send '\o' '\pset tuples_only on' '\pset format unaligned' \
+           "select '@@info Uwaga: ' || replace(opis, E'\\n', ' ') from h_uwagi order by n;" '\o /dev/null'
   upg_stage gotowe "Zapis wersji bazy danych $db nie powiódł się"
 
   if [ "$check" = 1 ]; then
