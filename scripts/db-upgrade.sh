@@ -13,7 +13,7 @@
 # everything before it went through: a kill of this script (its psql reads
 # the end of its input and goes), of psql, a crash of the server or an error
 # leave NAME as it was, open, with nothing beside it. The database itself
-# (its locale, settings, grants, comment but the hash of sql/) is never
+# (its locale, settings, grants, comment) is never
 # remade, and what the office made by hand (a view, an index, a grant) stays;
 # what the upgrade would have to drop for it is named and the upgrade refused.
 
@@ -260,7 +260,7 @@ upgrade() {
     fi
   done <<<"$hist"
   if [ "$have" = "$current" ]; then
-    case "$("${PSQL[@]}" -tA -c "select shobj_description(oid, 'pg_database') from pg_database where datname = '$db'")" in
+    case "$(upg_q -c "select pliki from public.wersja_schematu" 2>/dev/null || true)" in
       "$(sql_hash)"|"$(sql_hash --demo)")
         echo "Baza danych $db ma już bieżącą wersję schematu ($current): nie ma czego aktualizować."
         return 0 ;;
@@ -353,7 +353,7 @@ upgrade() {
     upg_send "insert into public.historia_aktualizacji (krok, plik, suma) values ($v, '$(basename "$(step_file "$STEPS" "$v")")', '$(step_sum "$v")')
   on conflict (krok) do update set plik = excluded.plik, suma = excluded.suma, kiedy = excluded.kiedy, kto = excluded.kto;"
   done
-  upg_send "comment on database $db is '$(sql_hash)';"
+  upg_send "update public.wersja_schematu set pliki = '$(sql_hash)';"
   [ "$check" != 1 ] || upg_send "select coalesce(string_agg(opis, '; ' order by n), '') as plan from h_plan \\gset" \
                                  '\echo @@info Zmiany: :plan'
   upg_send '\o' '\pset tuples_only on' '\pset format unaligned' \
