@@ -19,7 +19,9 @@
 
 # The tables that make a database the register's.
 UPG_REGISTER="public.m_zmiana public.zmiana_stemple public.zmiana_tabele public.m_dzialka"
-# The advisory lock of an upgrade in its database (two runs at once).
+# The advisory lock of an upgrade in its database (two runs at once; the
+# program tells a clerk whose statement waits on the upgrade by it:
+# platform/db/LockWatch.cpp).
 UPG_LOCK=7349101
 
 upg_fail() { echo "$1 Nic nie zmieniono." >&2; exit 1; }
