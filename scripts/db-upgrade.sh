@@ -13,13 +13,15 @@
 # everything before it went through: a kill of this script (its psql reads
 # the end of its input and goes), of psql, a crash of the server or an error
 # leave NAME as it was, open, with nothing beside it. The database itself
-# (its locale, settings, grants, comment but the hash of sql/) is never
+# (its locale, settings, grants, comment) is never
 # remade, and what the office made by hand (a view, an index, a grant) stays;
 # what the upgrade would have to drop for it is named and the upgrade refused.
 
 # The tables that make a database the register's.
 UPG_REGISTER="public.m_zmiana public.zmiana_stemple public.zmiana_tabele public.m_dzialka"
-# The advisory lock of an upgrade in its database (two runs at once).
+# The advisory lock of an upgrade in its database (two runs at once; the
+# program tells a clerk whose statement waits on the upgrade by it:
+# platform/db/LockWatch.cpp).
 UPG_LOCK=7349101
 
 upg_fail() { echo "$1 Nic nie zmieniono." >&2; exit 1; }
@@ -260,7 +262,7 @@ upgrade() {
     fi
   done <<<"$hist"
   if [ "$have" = "$current" ]; then
-    case "$("${PSQL[@]}" -tA -c "select shobj_description(oid, 'pg_database') from pg_database where datname = '$db'")" in
+    case "$(upg_q -c "select pliki from public.wersja_schematu" 2>/dev/null || true)" in
       "$(sql_hash)"|"$(sql_hash --demo)")
         echo "Baza danych $db ma już bieżącą wersję schematu ($current): nie ma czego aktualizować."
         return 0 ;;
@@ -307,7 +309,10 @@ upgrade() {
   upg_send "reset role;"
   upg_schemas "$own"
   upg_stage przygotowanie "Przygotowanie aktualizacji bazy danych $db nie powiodło się"
-  upg_send "set role $own;" "create temp table h_plan (n serial, opis text);" "reset role;"
+  # What it would do (--check) and what the office should know (always):
+  # a step notes there what it could not carry over whole.
+  upg_send "set role $own;" "create temp table h_plan (n serial, opis text);" \
+           "create temp table h_uwagi (n serial, opis text);" "reset role;"
   upg_drop_code
   upg_stage kod-usuniety "Usunięcie kodu bazy danych $db nie powiodło się"
 
@@ -355,9 +360,11 @@ upgrade() {
     upg_send "insert into public.historia_aktualizacji (krok, plik, suma) values ($v, '$(basename "$(step_file "$STEPS" "$v")")', '$(step_sum "$v")')
   on conflict (krok) do update set plik = excluded.plik, suma = excluded.suma, kiedy = excluded.kiedy, kto = excluded.kto;"
   done
-  upg_send "comment on database $db is '$(sql_hash)';"
+  upg_send "update public.wersja_schematu set pliki = '$(sql_hash)';"
   [ "$check" != 1 ] || upg_send "select coalesce(string_agg(opis, '; ' order by n), '') as plan from h_plan \\gset" \
                                  '\echo @@info Zmiany: :plan'
+  upg_send '\o' '\pset tuples_only on' '\pset format unaligned' \
+           "select '@@info Uwaga: ' || replace(opis, E'\\n', ' ') from h_uwagi order by n;" '\o /dev/null'
   upg_stage gotowe "Zapis wersji bazy danych $db nie powiódł się"
 
   if [ "$check" = 1 ]; then

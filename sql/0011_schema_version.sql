@@ -2,11 +2,15 @@
 -- of sql/upgrade/ it has been through. scripts/db-create writes it into the
 -- template (the highest step there), so that a fresh database holds the
 -- current one, and sets it after an upgrade (scripts/db-create NAME
--- --upgrade), which runs the steps after it. One row; nobody but the
--- administrator's scripts writes it.
+-- --upgrade), which runs the steps after it. Beside it, the checksum of the
+-- files of sql/ its code was made from (pliki): a database of the current
+-- version made from other files has its code made again. One row; nobody but
+-- the administrator's scripts writes it. (The database's comment is the
+-- office's own.)
 create table if not exists public.wersja_schematu (
   jeden  boolean primary key default true check (jeden),
-  wersja integer not null check (wersja >= 0)
+  wersja integer not null check (wersja >= 0),
+  pliki  text
 );
 select public.db_table_right('wersja_schematu', 'brak');
 

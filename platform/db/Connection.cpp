@@ -272,8 +272,12 @@ DbError Connection::statementFailed(const DbError &error)
     DbError e = error;
     // A wait for a lock that the server ended (lock_timeout) or this
     // program (the waits of the save came to its limit in all).
-    if (e.sqlState() == u"55P03" || (e.sqlState() == u"57014" && watch_->cancelledLast()))
-        e = DbError(lockWaitMessage(watch_->holdersOfLast()), QStringLiteral("55P03"));
+    if (e.sqlState() == u"55P03" || (e.sqlState() == u"57014" && watch_->cancelledLast())) {
+        const QString upgrade = watch_->upgradeUnderWay();
+        e = DbError(upgrade.isEmpty() ? lockWaitMessage(watch_->holdersOfLast())
+                                      : upgradeWaitMessage(params_.database, upgrade),
+                    QStringLiteral("55P03"));
+    }
     if (AfterServerError && !e.sqlState().isEmpty())
         AfterServerError(*this, e);
     // Any server error aborts the transaction; its commit reports the first.
@@ -451,6 +455,15 @@ QString lockWaitMessage(const QString &holders)
                           "bazy o jej zakończenie.")
         .arg(lockWaitSeconds())
         .arg(holders);
+}
+
+QString upgradeWaitMessage(const QString &database, const QString &upgrade)
+{
+    return QStringLiteral("Baza danych %1 jest właśnie aktualizowana do nowej wersji programu (%2): do końca "
+                          "aktualizacji jej dane są zajęte. Polecenie czekało ponad %3 s i zostało przerwane; nic "
+                          "nie zapisano. Spróbuj ponownie po zakończeniu aktualizacji.")
+        .arg(database, upgrade)
+        .arg(lockWaitSeconds());
 }
 
 QString connectionLostMessage()

@@ -134,6 +134,9 @@ QString connectionLostMessage();
 // who holds it (m_kto_trzyma), empty when unknown.
 int lockWaitSeconds();
 QString lockWaitMessage(const QString &holders);
+// The same wait, when the upgrade of the database to a new version holds its
+// tables (upgrade: its session and since when).
+QString upgradeWaitMessage(const QString &database, const QString &upgrade);
 
 // The one routine that quotes a text as an SQL string literal ('O''Brien'),
 // read the same whatever the server's standard_conforming_strings.

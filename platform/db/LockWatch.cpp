@@ -137,6 +137,22 @@ QString LockWatch::holdersOfLast()
     return r.text(0, 0);
 }
 
+QString LockWatch::upgradeUnderWay()
+{
+    // The advisory lock scripts/db-upgrade.sh takes for its transaction in
+    // the database (UPG_LOCK): read from the server's own catalogue alone.
+    std::lock_guard<std::mutex> side(sideMutex_);
+    if (!ensureSide())
+        return QString();
+    Result r(PQexec(side_, "select pg_catalog.format('sesja %s, od %s', l.pid, "
+                           "pg_catalog.to_char(a.xact_start, 'HH24:MI:SS')) "
+                           "from pg_catalog.pg_locks l left join pg_catalog.pg_stat_activity a on a.pid = l.pid "
+                           "where l.locktype = 'advisory' and l.granted and l.classid = 0 and l.objid = 7349101 "
+                           "and l.objsubid = 1 and l.database = (select d.oid from pg_catalog.pg_database d "
+                           "where d.datname = pg_catalog.current_database()) limit 1"));
+    return r.text(0, 0);
+}
+
 void LockWatch::run()
 {
     std::unique_lock<std::mutex> lock(mutex_);

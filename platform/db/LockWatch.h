@@ -46,6 +46,13 @@ public:
     bool cancelledLast() const;
     QString holdersOfLast();
 
+    // The upgrade of the database to a new version under way (its session
+    // and since when, as the clerk reads them), or empty. Its transaction
+    // holds every table until it ends; what the waits met is then its work,
+    // whatever the database's code (an older version's, while the upgrade
+    // is not committed) can tell of it.
+    QString upgradeUnderWay();
+
     // RAII for one statement.
     class Scope {
     public:

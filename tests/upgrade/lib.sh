@@ -27,3 +27,19 @@ drop_db() {
 # The steps of sql/upgrade/: the last one's file, and the version it gives.
 last_step() { (cd "$root/sql/upgrade" && ls [0-9][0-9][0-9][0-9]_*.sql | sort | tail -1); }
 current_version() { local f; f=$(last_step); echo $((10#${f:0:4})); }
+
+# The steps as they will be once merged: those of sql/upgrade/ and, numbered
+# after the last in the order of their names, those still waiting in
+# sql/upgrade-pending/; copied to $1. Prints the version they give.
+steps_with_pending() {
+  local dir=$1 n f
+  mkdir -p "$dir"
+  cp -r "$root/sql/upgrade/." "$dir/"
+  n=$(current_version)
+  for f in "$root"/sql/upgrade-pending/*.sql; do
+    [ -e "$f" ] || continue
+    n=$((n + 1))
+    cp "$f" "$dir/$(printf %04d $n)_$(basename "$f")"
+  done
+  echo "$n"
+}

@@ -71,7 +71,7 @@ dump_of "$db" | diff -q "$work/after" - >/dev/null || fail "the second upgrade c
 
 # The same version made from other files of sql/ (a function changed, no
 # step): made anew all the same, its rows kept.
-su_psql -c "comment on database $db is 'inne pliki sql/'"
+su_psql -d "$db" -c "update public.wersja_schematu set pliki = 'inne pliki sql/'"
 out=$(upgrade) || fail "upgrade after sql/ changed: $out"
 [[ $out == *"wersję schematu $cur (miała $cur)"* ]] || fail "upgrade after sql/ changed said: $out"
 diff "$work/rows" <(rows_of "$db" | grep -v wersja_schematu) >/dev/null || fail "rows changed when made anew"

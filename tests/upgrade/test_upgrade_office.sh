@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # What the office made stays through an upgrade of the oldest fixture,
 # restored with the Polish locale: its own view (and its grant), index,
-# table comment, grants to a reporting role, database settings and the
-# locale. A view of its own on a view of the program, which the upgrade
+# table comment, the database's comment, grants to a reporting role,
+# database settings and the locale. A view of its own on a view of the program, which the upgrade
 # would have to drop, is named and the upgrade refused with nothing
 # changed. --check runs the whole upgrade and changes nothing. (The
 # program's own setting, idle_in_transaction_session_timeout, is set.)
@@ -37,6 +37,7 @@ grant select on public.raport_dzialek, public.m_podmiot to $reports;
 grant connect on database $db to $reports;
 create index raport_dzialek_pow on public.m_dzialka (pow);
 comment on table public.m_dzialka is 'Działki gminy';
+comment on database $db is 'Rejestr gminy: baza wydziału';
 alter database $db set work_mem = '8MB';
 alter role $reports in database $db set statement_timeout = '7s';
 SQL
@@ -44,6 +45,7 @@ office() {
   q "select (select string_agg(x, ' ') from (select c.relname::text || ':' || coalesce(c.relacl::text, '-') as x
                from pg_class c where c.relname in ('raport_dzialek', 'raport_dzialek_pow') order by 1) c)
          || ' ' || obj_description('public.m_dzialka'::regclass, 'pg_class')
+         || ' ' || (select shobj_description(oid, 'pg_database') from pg_database where datname = current_database())
          || ' ' || has_table_privilege('$reports', 'public.m_podmiot', 'select')
          || ' ' || has_database_privilege('$reports', '$db', 'connect')
          || ' ' || (select string_agg(c, ' ' order by c) from pg_db_role_setting, unnest(setconfig) c
