@@ -7,11 +7,13 @@
 -- named by its kind alone. Each helper is a plain function of one row, so
 -- that a list names its rows in the statement that reads them.
 
--- A parcel: "14.AR_1 (obręb 0001 Łęgi, jednostka Zielonka - gmina)".
+-- A parcel: "14.AR_1 (obręb 0001 Łęgi, jednostka Zielonka - gmina)"; the sheet only
+-- in a precinct that numbers its parcels by sheet, as the parcel list shows it.
 create or replace function public.opis_dzialki(p_kod integer) returns text
   language sql stable set search_path = public, pg_temp as $$
   select coalesce(nullif(pg_catalog.btrim(d.numer), ''), d.n1 || coalesce('/' || d.n2, ''), 'bez numeru')
-         || coalesce('.' || nullif(pg_catalog.btrim(d.arkusz), ''), '')
+         -- the sheet as the parcel list writes it, where the precinct numbers by sheet
+         || case when o.nd_ark = 1 then '.AR_' || coalesce(pg_catalog.btrim(d.arkusz), '') else '' end
          || coalesce(' (' || pg_catalog.concat_ws(', ',
                        'obręb ' || pg_catalog.concat_ws(' ', o.numer, case when o.wyr = 'M' then null else o.nazwa end),
                        'jednostka ' || nullif(pg_catalog.btrim(j.nazwa), '')) || ')', '')

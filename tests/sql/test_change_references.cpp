@@ -431,9 +431,11 @@ TEST_F(ChangeReferences, TheRowsNamedByTheirKeysBeforeAreNamedAsKnown)
         const QString opis = valueOf(owner, c.sql).toString();
         EXPECT_TRUE(opis.startsWith(QString::fromUtf8(c.opis))) << c.sql << " -> " << opis.toStdString();
     }
-    // A parcel with its sheet and unit.
-    const QString dzialka = valueOf(owner, "select opis_dzialki(kod) || '|' || numer || '.' || arkusz from m_dzialka "
-                                           "where arkusz is not null and numer <> '' order by kod limit 1")
+    // A parcel with its sheet, as the parcel list writes it, and its unit.
+    const QString dzialka = valueOf(owner, "select opis_dzialki(d.kod) || '|' || d.numer || '.AR_' || d.arkusz "
+                                           "from m_dzialka d join m_obreby o on o.kod = d.ko "
+                                           "where o.nd_ark = 1 and d.arkusz is not null and d.numer <> '' "
+                                           "order by d.kod limit 1")
                                 .toString();
     const QStringList czesci = dzialka.split('|');
     ASSERT_EQ(czesci.size(), 2);
