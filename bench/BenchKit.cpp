@@ -10,6 +10,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -62,10 +63,20 @@ Best measure(const Case &measurement)
     return b;
 }
 
+// ROLVANA_BENCH_LINES, when set, names the lines to measure (separated by
+// spaces or commas): a side-by-side comparison runs only those.
+static bool chosen(const char *name)
+{
+    const QString lines = qEnvironmentVariable("ROLVANA_BENCH_LINES");
+    return lines.trimmed().isEmpty()
+        || lines.split(QRegularExpression(QStringLiteral("[\\s,]+")), Qt::SkipEmptyParts).contains(QLatin1String(name));
+}
+
 void measureAll(const std::vector<Case> &cases)
 {
     for (const Case &measurement : cases)
-        measure(measurement);
+        if (chosen(measurement.name))
+            measure(measurement);
 }
 
 void fail(const char *name, const QString &what, const std::function<void()> &cleanUp)

@@ -589,17 +589,18 @@ begin
     end if;
     -- Locked before their versions are compared: the comparison must not
     -- reach below the lock, or a save still in progress would slip past it.
+    -- The rows are those found the first time, by key (no row comes to
+    -- carry the run's stamps but by its own steps); only one changed since
+    -- is described.
     execute format($q$
-      with y as materialized (
-        select x.kod, x.xmin as wersja, %3$s as opis, %4$s as porzadek from public.%1$I x
-         where x.kod in (%2$s select w.kod from public.IMP_WERSJA w
-                         where w.kop = $1 and w.tabela = $2 and w.xmin = any ($3)))
       select string_agg(z.opis, ', ' order by z.n) filter (where z.n <= 10)
              || case when count(*) > 10 then ', …' else '' end
-        from (select y.opis, row_number() over (order by y.porzadek) as n
-                from y where not (y.wersja = any ($3))) z$q$,
-      t.tabela, zapisane, coalesce(t.opis, 'x.kod::text'), coalesce(t.porzadek, 'x.kod'))
-      into kody using v_kop, t.tabela, v_zapisy;
+        from (select %2$s as opis, row_number() over (order by %3$s) as n
+                from public.%1$I x
+               where x.kod = any ($1) and not (x.xmin = any ($2))) z$q$,
+      t.tabela, coalesce(t.opis, 'x.kod::text'), coalesce(t.porzadek, 'x.kod'))
+      into kody
+      using array(select u.kod from unnest(v_tabele, v_kody) u(tabela, kod) where u.tabela = t.tabela), v_zapisy;
     if kody is not null then
       wynik := concat_ws('; ', wynik, t.nazwa || ': ' || kody);
     end if;

@@ -134,7 +134,9 @@ select db_function_right('grupa_zablokuj', 'm_zmiana');
 
 -- On every such table, by the catalogue: run again by the last file of
 -- every load and upgrade, so that a table added later gets them. A row of no
--- open change passes on the inline test, without a call.
+-- open change passes on the inline test, without a call: its stamps against
+-- the open changes, read once a statement (an uncorrelated sub-select), not
+-- a read of M_ZMIANA for every row a statement writes or locks.
 create or replace function zmiana_wiersze_polityki() returns void
   language plpgsql set search_path = public, pg_temp as $$
 declare
@@ -152,7 +154,8 @@ begin
     -- Also the policy of select ... for update / share.
     execute format('drop policy if exists zmiana_blokuje on %s', t.tabela);
     execute format('create policy zmiana_blokuje on %1$s for update using ('
-                   'not exists (select 1 from public.M_ZMIANA z where z.kod in (kz, kz1, kz2) and z.stan in (0, 1)) '
+                   'not (array[kz, kz1, kz2] && (select coalesce(pg_catalog.array_agg(z.kod), ''{}'') '
+                   'from public.M_ZMIANA z where z.stan in (0, 1))) '
                    'or public.zmiana_wiersz_wolny(%2$L, kz, kz1, kz2, %1$s)) with check (true)', t.tabela, t.nazwa);
   end loop;
 end $$;

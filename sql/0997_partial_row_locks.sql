@@ -64,7 +64,8 @@ begin
     if t.stemple is not null then
       execute pg_catalog.format(
         'create policy zmiana_blokuje on %1$s for update using ('
-        'not exists (select 1 from public.M_ZMIANA z where z.kod in (%3$s) and z.stan in (0, 1)) '
+        'not (array[%3$s] && (select coalesce(pg_catalog.array_agg(z.kod), ''{}'') '
+        'from public.M_ZMIANA z where z.stan in (0, 1))) '
         'or public.zmiana_wiersz_wolny(%2$L, %4$s, %1$s)) with check (true)', t.tabela, t.nazwa, t.stemple, t.argumenty);
     else
       execute pg_catalog.format(

@@ -546,6 +546,27 @@ TEST_F(UpdateRuns, TheInitialLoadFillsOnlyAnEmptyRegister)
     EXPECT_EQ(rows(QString("select concat_ws(':', stan, krok) from IMPORT where kod = %1").arg(kop)), "2:4");
 }
 
+// A parcel the run wrote that was written again since (here by the
+// server's administrator, past every rule) stops the abandonment, named as
+// the clerk knows it; the run's other parcels, as it left them, are not named.
+TEST_F(UpdateRuns, AnAbandonmentNamesOnlyTheParcelsWrittenSince)
+{
+    const int kop = otworz();
+    exec(db, QString("select IMP_START(%1)").arg(kop));
+    zaznaczWszystko(kop);
+    exec(db, QString("select AKTUALIZACJA_OSOB(%1); select AKTUALIZACJA_DZIALKI(%1)").arg(kop));
+    ASSERT_GT(intOf(db, QString("select count(*) from M_DZIALKA where kz2 = %1 or kz1 = %1").arg(kop)), 1);
+    const int kod = intOf(db, QString("select min(kod) from M_DZIALKA where kz2 = %1 or kz1 = %1").arg(kop));
+    testsupport::execAsAdmin(kBaza, QString("set session_replication_role = replica; "
+                                            "update M_DZIALKA set rio = 1 where kod = %1").arg(kod));
+    const QString dzialka = valueOf(db, QString("select dzialka_oznaczenie(ko, n1, n2, numer) from M_DZIALKA "
+                                                "where kod = %1").arg(kod)).toString();
+    EXPECT_EQ(errorOf(db, QString("select IMP_PORZUC(%1)").arg(kop)),
+              QString("Aktualizacji nr %1 nie można porzucić: wiersze, które zapisała, zmieniono później (działki: %2). "
+                      "Porzucenie cofnęłoby te zmiany; aktualizację można już tylko doprowadzić do końca.")
+                  .arg(kop).arg(dzialka));
+}
+
 // The rows an open run wrote are the run's until it ends: a clerk's save of
 // any of them is refused in Polish, naming the run's change as the
 // land-register update's. Instalments,
