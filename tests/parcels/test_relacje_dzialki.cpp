@@ -157,15 +157,7 @@ protected:
     static void filtruj(TfmED_dzialka *f, const QString &warunek)
     {
         QTimer filtrCzeka;
-        QObject::connect(&filtrCzeka, &QTimer::timeout, [warunek] {
-            auto *filtr = qobject_cast<TfmFILTR_dzialka *>(QApplication::activeModalWidget());
-            if (!filtr || !filtr->isVisible())
-                return;
-            filtr->Warunek = warunek;
-            filtr->Sortowanie = QStringLiteral("d.ko, d.n1, d.kod");
-            static_cast<QDialog *>(filtr)->done(ui::mrOk);
-        });
-        filtrCzeka.start(5);
+        testsupport::odpowiadajFiltrowi(filtrCzeka, warunek);
         f->ActionFiltr->trigger();
     }
     void szukaj(TfmED_dzialka *f, const QString &warunek)

@@ -9,6 +9,16 @@
 su_psql() { psql -X -q -v ON_ERROR_STOP=1 -d postgres "$@"; }
 fail() { echo "FAIL: $*" >&2; exit 1; }
 as_admin() { PGUSER=$admin PGPASSWORD=$pw "$@"; }
+# psql as a login of the fixture (its password is pw), in the fixture's database.
+as() { local who=$1; shift; PGUSER=$who PGPASSWORD=$pw psql -X -q -tA -v ON_ERROR_STOP=1 -d "$db" "$@"; }
+# An operator of the fixture's database with the rights given ('{m_zmiana}'),
+# made by its administrator as the README's procedure does.
+operator() {
+  echo "select db_create_operator(:'login', :'pw', :'rights'::text[])" \
+    | as_admin psql -X -q -v ON_ERROR_STOP=1 -d "$db" -v login="$1" -v pw="$pw" -v rights="$2" >/dev/null \
+    || fail "operator $1 not created"
+}
+open_change() { as "$1" -c "insert into M_ZMIANA (stan, opis) values (1, '$1') returning kod"; }
 
 shared_admin_cleanup() {
   local login

@@ -12,13 +12,6 @@ export PGOPTIONS="-c client_min_messages=warning"
 adm=t_li_adm
 . "$root/tests/scripts/shared_admin.sh"
 shared_admin t_li_admin t_li_db "$adm" t_li_c1 t_li_c1b t_li_c2 t_li_c3 t_li_c3x t_li_c4
-as() { local who=$1; shift; PGUSER=$who PGPASSWORD=$pw psql -X -q -tA -v ON_ERROR_STOP=1 -d "$db" "$@"; }
-operator() {
-  echo "select db_create_operator(:'login', :'pw', :'rights'::text[])" \
-    | as_admin psql -X -q -v ON_ERROR_STOP=1 -d "$db" -v login="$1" -v pw="$pw" -v rights="$2" >/dev/null \
-    || fail "operator $1 not created"
-}
-open_change() { as "$1" -c "insert into M_ZMIANA (stan, opis) values (1, '$1') returning kod"; }
 
 as_admin "$root/scripts/db-create" "$db" >/dev/null || fail "db-create"
 operator "$adm" '{m_adm}'

@@ -27,13 +27,6 @@ pw2=$(s2 start | sed -n 's/.* PGPASSWORD=\([^ ]*\) .*/\1/p')
 on2() { PGPORT=$port2 "$@"; }
 su2() { on2 env PGPASSWORD="$pw2" psql -X -q -tA -v ON_ERROR_STOP=1 "$@"; }
 
-as() { local who=$1; shift; PGUSER=$who PGPASSWORD=$pw psql -X -q -tA -v ON_ERROR_STOP=1 -d "$db" "$@"; }
-operator() {
-  echo "select db_create_operator(:'login', :'pw', :'rights'::text[])" \
-    | as_admin psql -X -q -v ON_ERROR_STOP=1 -d "$db" -v login="$1" -v pw="$pw" -v rights="$2" >/dev/null \
-    || fail "operator $1 not created"
-}
-open_change() { as "$1" -c "insert into M_ZMIANA (stan, opis) values (1, '$1') returning kod"; }
 
 as_admin "$root/scripts/db-create" "$db" >/dev/null || fail "db-create"
 operator "$adm" '{m_adm}'

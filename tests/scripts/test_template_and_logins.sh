@@ -20,11 +20,6 @@ echo "create role $free login password :'pw'" | su_psql -v pw="$pw"
 
 as() { local who=$1; shift; PGUSER=$who PGPASSWORD=$pw psql -X -q -tA -v ON_ERROR_STOP=1 "$@"; }
 create() { as_admin "$root/scripts/db-create" "$db" --replace >/dev/null || fail "db-create as $admin"; }
-operator() {
-  echo "select db_create_operator(:'login', :'pw', :'rights'::text[])" \
-    | as_admin psql -X -q -v ON_ERROR_STOP=1 -d "$db" -v login="$1" -v pw="$pw" -v rights="$2" >/dev/null \
-    || fail "operator $1 not created"
-}
 
 create
 operator "$adm" '{m_adm}'

@@ -24,6 +24,21 @@
 
 namespace testsupport {
 
+// The parcel search filter, once it shows, answered by the condition: the
+// timer runs while the action that opens the filter waits for it.
+inline void odpowiadajFiltrowi(QTimer &filtrCzeka, const QString &warunek)
+{
+    QObject::connect(&filtrCzeka, &QTimer::timeout, [warunek] {
+        auto *filtr = qobject_cast<TfmFILTR_dzialka *>(QApplication::activeModalWidget());
+        if (!filtr || !filtr->isVisible())
+            return;
+        filtr->Warunek = warunek;
+        filtr->Sortowanie = QStringLiteral("d.ko, d.n1, d.kod");
+        static_cast<QDialog *>(filtr)->done(platform::ui::mrOk);
+    });
+    filtrCzeka.start(5);
+}
+
 // The parcel editor as the clerk opens it: "Obiekty → Działki" of the main
 // menu (with every right; the menu made after ZarejestrujModulDzialek), its
 // search filter answered by the condition; one of the editors already open
@@ -37,15 +52,7 @@ inline TfmED_dzialka *edytorDzialekZMenu(TfmMenuG &menu, const QString &warunek,
     if (!akcja)
         return nullptr;
     QTimer filtrCzeka;
-    QObject::connect(&filtrCzeka, &QTimer::timeout, [warunek] {
-        auto *filtr = qobject_cast<TfmFILTR_dzialka *>(QApplication::activeModalWidget());
-        if (!filtr || !filtr->isVisible())
-            return;
-        filtr->Warunek = warunek;
-        filtr->Sortowanie = QStringLiteral("d.ko, d.n1, d.kod");
-        static_cast<QDialog *>(filtr)->done(platform::ui::mrOk);
-    });
-    filtrCzeka.start(5);
+    odpowiadajFiltrowi(filtrCzeka, warunek);
     akcja->trigger();
     TfmED_dzialka *f = nullptr;
     for (int i = 0; i < 400 && !f; ++i) {
