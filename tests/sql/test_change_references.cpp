@@ -28,6 +28,21 @@ std::unique_ptr<Connection> connect(const platform::db::ConnectionParams &params
     return c;
 }
 
+// Each statement of another clerk, his transaction open, refused at once as
+// reaching a row of clerk A's change kz, the row named as the kind given; his
+// transaction is open again after each.
+void expectRefusedAsTheChanges(Connection &b, const QStringList &statements, const QString &kind, int kz)
+{
+    for (const QString &sql : statements) {
+        const QString blad = errorOf(b, sql);
+        EXPECT_TRUE(blad.startsWith("Wiersze należą do otwartej zmiany: " + kind + " ")
+                    && blad.contains(QString("zmiana %1 operatora zr_urzednik_a").arg(kz)))
+            << sql.toStdString() << " -> " << blad.toStdString();
+        b.rollbackTrans();
+        b.beginTrans();
+    }
+}
+
 // Rows referring by the references added to the declaration to a row no
 // longer there (written out here, not read from the declaration).
 QString dangling(Connection &owner)
@@ -281,15 +296,9 @@ TEST_F(ChangeReferences, ACorrespondenceAddressGoesWithTheChange)
     exec(*a, QString("update M_ADRES_KORESP set nrd = '99' where obiekt = %1").arg(q));
 
     b->beginTrans();
-    for (const QString &sql : {QString("update M_ADRES_KORESP set nrd = '98' where obiekt = %1").arg(q),
-                               QString("select 1 from M_ADRES_KORESP where obiekt = %1 for update").arg(q)}) {
-        const QString blad = errorOf(*b, sql);
-        EXPECT_TRUE(blad.startsWith("Wiersze należą do otwartej zmiany: adres korespondencyjny ")
-                    && blad.contains(QString("zmiana %1 operatora zr_urzednik_a").arg(kz)))
-            << sql.toStdString() << " -> " << blad.toStdString();
-        b->rollbackTrans();
-        b->beginTrans();
-    }
+    expectRefusedAsTheChanges(*b, {QString("update M_ADRES_KORESP set nrd = '98' where obiekt = %1").arg(q),
+                                   QString("select 1 from M_ADRES_KORESP where obiekt = %1 for update").arg(q)},
+                              "adres korespondencyjny", kz);
     EXPECT_EQ(errorOf(*a, QString("select M_porzuc_zmiane(%1)").arg(kz)).toStdString(), "");
     b->rollbackTrans();
     EXPECT_EQ(valueOf(owner, QString("select nrd from M_ADRES_KORESP where obiekt = %1").arg(q)).toString(), przed);
@@ -315,16 +324,10 @@ TEST_F(ChangeReferences, AFileStoredWithTheChangeGoesWithIt)
     exec(*a, QString("select FILESUploadFile(%1, 'dodany.pdf', 1, '\\x03'::bytea)").arg(bezPliku));
 
     b->beginTrans();
-    for (const QString &sql : {QString("select FILESDelete(%1)").arg(zastapiony),
-                               QString("select FILESUploadFile(%1, 'trzeci.pdf', 1, '\\x04'::bytea)").arg(bezPliku),
-                               QString("select 1 from M_Files where File_Id = %1 for update").arg(zastapiony)}) {
-        const QString blad = errorOf(*b, sql);
-        EXPECT_TRUE(blad.startsWith("Wiersze należą do otwartej zmiany: plik dokumentu ")
-                    && blad.contains(QString("zmiana %1 operatora zr_urzednik_a").arg(kz)))
-            << sql.toStdString() << " -> " << blad.toStdString();
-        b->rollbackTrans();
-        b->beginTrans();
-    }
+    expectRefusedAsTheChanges(*b, {QString("select FILESDelete(%1)").arg(zastapiony),
+                                   QString("select FILESUploadFile(%1, 'trzeci.pdf', 1, '\\x04'::bytea)").arg(bezPliku),
+                                   QString("select 1 from M_Files where File_Id = %1 for update").arg(zastapiony)},
+                              "plik dokumentu", kz);
     EXPECT_EQ(errorOf(*a, QString("select M_porzuc_zmiane(%1)").arg(kz)).toStdString(), "");
     b->rollbackTrans();
     EXPECT_EQ(valueOf(owner, QString("select File_Name || md5(File_Content) || File_Upload_Date || Person "
