@@ -9,8 +9,18 @@
 
 #include <QString>
 #include <QVariant>
+#include <memory>
 
 namespace sqltest {
+
+// A connection of its own, open (a second clerk, the owner beside a clerk).
+inline std::unique_ptr<platform::db::Connection> connect(const platform::db::ConnectionParams &params)
+{
+    auto c = std::make_unique<platform::db::Connection>();
+    c->setParams(params);
+    c->open();
+    return c;
+}
 
 // The first column of the first row, or an invalid value without rows.
 inline QVariant valueOf(platform::db::Connection &c, const QString &sql)

@@ -15,20 +15,13 @@
 #include <map>
 
 using platform::db::Connection;
+using sqltest::connect;
 using sqltest::errorOf;
 using sqltest::exec;
 using sqltest::intOf;
 using sqltest::valueOf;
 
 namespace {
-
-std::unique_ptr<Connection> connect(const platform::db::ConnectionParams &params)
-{
-    auto c = std::make_unique<Connection>();
-    c->setParams(params);
-    c->open();
-    return c;
-}
 
 // Every row of every table a change can write or that refers to its rows,
 // and the history, by table.

@@ -13,20 +13,13 @@
 #include <gtest/gtest.h>
 
 using platform::db::Connection;
+using sqltest::connect;
 using sqltest::errorOf;
 using sqltest::exec;
 using sqltest::intOf;
 using sqltest::valueOf;
 
 namespace {
-
-std::unique_ptr<Connection> connect(const platform::db::ConnectionParams &params)
-{
-    auto c = std::make_unique<Connection>();
-    c->setParams(params);
-    c->open();
-    return c;
-}
 
 // Each statement of another clerk, his transaction open, refused at once as
 // reaching a row of clerk A's change kz, the row named as the kind given; his

@@ -15,6 +15,7 @@
 
 using platform::db::Connection;
 using platform::db::ConnectionParams;
+using sqltest::connect;
 using sqltest::errorOf;
 using sqltest::exec;
 using sqltest::intOf;
@@ -34,14 +35,6 @@ QString tried(Connection &c, const QString &sql)
     const QString blad = errorOf(c, sql);
     c.rollbackTrans();
     return blad;
-}
-
-std::unique_ptr<Connection> connect(const ConnectionParams &params)
-{
-    auto c = std::make_unique<Connection>();
-    c->setParams(params);
-    c->open();
-    return c;
 }
 
 class OperatorLogins : public testsupport::ConnectedSuite<OperatorLogins> {
