@@ -4,7 +4,9 @@
 #   shared_admin ADMIN DB [LOGIN ...]
 # sets admin, db, template and pw (the password of ADMIN and of the logins the
 # test makes), creates ADMIN, and drops the databases and roles of the
-# fixture (with the LOGINs named) before and after the test.
+# fixture (with the LOGINs named, and what they own in template1 and postgres)
+# before and after the test: a run killed halfway leaves nothing that makes the
+# next one fail. A test names further databases of its own in shared_admin_dbs.
 
 su_psql() { psql -X -q -v ON_ERROR_STOP=1 -d postgres "$@"; }
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -27,6 +29,16 @@ shared_admin_cleanup() {
     echo "update pg_database set datistemplate = false where datname = '$template';"
     echo "drop database if exists $template with (force);"
     echo "drop database if exists ${template}_build with (force);"
+    for d in ${shared_admin_dbs[@]+"${shared_admin_dbs[@]}"}; do
+      echo "update pg_database set datistemplate = false where datname = '$d';"
+      echo "drop database if exists $d with (force);"
+    done
+    for d in template1 postgres; do
+      echo "\\c $d"
+      for login in "${shared_admin_logins[@]}"; do
+        echo "do \$\$ begin if exists (select from pg_roles where rolname = '$login') then drop owned by $login; end if; end \$\$;"
+      done
+    done
     for login in "${shared_admin_logins[@]}"; do echo "drop role if exists $login;"; done
     echo "drop role if exists ${db}_dostep, ${db}_m_adm, ${db}_m_przeglad, ${db}_m_slowniki, ${db}_m_wydruk, ${db}_m_zmiana;"
     echo "drop role if exists ${db}_wlasciciel;"

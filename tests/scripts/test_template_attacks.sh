@@ -21,22 +21,15 @@ crole=t_ta_crole    # CREATEROLE only
 clerk=t_ta_clerk    # nothing
 other=t_ta_other    # another application's login
 . "$root/tests/scripts/shared_admin.sh"
+evil=t_ta_evil
+shared_admin_dbs=("$evil")
 shared_admin t_ta_admin t_ta_db "$cdb" "$crole" "$clerk" "$other"
 build=${template}_build
-evil=t_ta_evil
 tmp=$(mktemp -d)
 loop_pid=""
 cleanup() {
   [ -z "$loop_pid" ] || kill "$loop_pid" 2>/dev/null || true
   wait 2>/dev/null || true
-  {
-    for d in "$evil" "$template" "$build"; do
-      echo "update pg_database set datistemplate = false where datname = '$d';"
-      echo "drop database if exists $d with (force);"
-    done
-    echo "\\c template1"
-    for r in "$cdb" "$crole" "$clerk" "$other"; do echo "drop owned by $r;"; done
-  } | psql -X -q -d postgres >/dev/null 2>&1 || true
   shared_admin_cleanup
   rm -rf "$tmp"
 }
