@@ -1,8 +1,9 @@
 -- Waiting on another's session. A program's statement waits on a lock no
 -- longer than the program's lock_timeout and then tells the clerk whose
 -- session holds it (M_kto_blokuje); a session left idle inside a transaction
--- is ended by the server (db_limity_sesji); the database's administrator
--- ends any operator's session (M_zakoncz_sesje).
+-- is ended by the server (db_limity_sesji), or, when its operator lifted
+-- that limit for himself, by the statements that wait for it (m_czekanie);
+-- the database's administrator ends any operator's session (M_zakoncz_sesje).
 
 -- Sessions of this database, as the administrator's part shows them (the
 -- start of another's transaction among them), or as the server shows them
@@ -23,6 +24,28 @@ begin
 end $$;
 select db_function_right('sesje_bazy', 'brak');
 
+-- Ends those of sessions p_sesje that hold out past the database's limit
+-- on a session idle inside its transaction (serwer.zakoncz_bezczynne: an
+-- operator's, idle longer than the database allows, which the server itself
+-- would have ended had he not lifted the limit for himself); the sessions
+-- ended. Without the administrator's part, none. For m_czekanie, with the
+-- owner's rights: the holders of what a waiting statement waits for.
+create or replace function public.m_zakoncz_bezczynne(p_sesje integer[]) returns integer[]
+  language plpgsql volatile set search_path = pg_catalog, pg_temp as $$
+declare
+  v_funkcja constant regprocedure := pg_catalog.to_regprocedure('serwer.zakoncz_bezczynne(integer[])');
+begin
+  if coalesce(pg_catalog.cardinality(p_sesje), 0) = 0 or v_funkcja is null then
+    return '{}';
+  end if;
+  if not (pg_catalog.has_schema_privilege('serwer', 'usage')
+          and pg_catalog.has_function_privilege(v_funkcja, 'execute')) then
+    return '{}';
+  end if;
+  return serwer.zakoncz_bezczynne(p_sesje);
+end $$;
+select public.db_function_right('m_zakoncz_bezczynne', 'brak');
+
 -- What session pid waits for now, by the server's own record of who blocks
 -- whom: the sessions that hold it back (pg_blocking_pids, followed through
 -- those that only queue ahead of it to those that hold: a clerk waiting
@@ -30,19 +53,43 @@ select db_function_right('sesje_bazy', 'brak');
 -- the lock it waits on (ms), and what it waits for: the row (table and tid)
 -- or the whole table. No row when it waits for nothing. The program's
 -- connection asks it from a second session while a statement runs.
+-- A holder that the database's idle limit would have ended, had its
+-- operator not lifted that limit for himself, is ended here (as the server
+-- would have ended it: m_zakoncz_bezczynne) and not named; when it was the
+-- only one, the wait is about to end and no row is returned. With the
+-- owner's rights for that alone: what it reads, anyone may.
 create or replace function public.m_czekanie(p_pid integer)
   returns table (sesje integer[], czeka_ms double precision, tabela oid, wiersz tid)
-  language plpgsql stable set search_path = pg_catalog, pg_temp as $$
+  language plpgsql volatile security definer set search_path = pg_catalog, pg_temp as $$
 declare
   v_bezposredni constant integer[] := pg_catalog.pg_blocking_pids(p_pid);
   v_kolejka integer[] := v_bezposredni;
   v_trzyma integer[] := '{}';
   v_widziane integer[] := array[p_pid];
   v_kolejni integer[];
+  v_zakonczone integer[];
   b integer;
 begin
   if coalesce(pg_catalog.cardinality(v_bezposredni), 0) = 0 then
     return;
+  end if;
+  select 1000 * extract(epoch from pg_catalog.clock_timestamp() - l.waitstart),
+         case when l.locktype in ('relation', 'tuple') then l.relation end,
+         case when l.locktype = 'tuple' then pg_catalog.format('(%s,%s)', l.page, l.tuple)::tid end
+    into czeka_ms, tabela, wiersz
+    from pg_catalog.pg_locks l
+   where l.pid = p_pid and not l.granted
+   limit 1;
+  if not found then
+    return; -- its wait ended since: nothing to tell of it
+  end if;
+  -- A row's lock is waited for on its holder's transaction, under the
+  -- row's own lock that the waiting session took first.
+  if wiersz is null then
+    select l.relation, pg_catalog.format('(%s,%s)', l.page, l.tuple)::tid into tabela, wiersz
+      from pg_catalog.pg_locks l
+     where l.pid = p_pid and l.granted and l.locktype = 'tuple'
+     limit 1;
   end if;
   -- Breadth first; a circle (a deadlock the server is about to break)
   -- names the sessions it met.
@@ -60,20 +107,12 @@ begin
     v_kolejka := v_kolejni;
   end loop;
   sesje := case when pg_catalog.cardinality(v_trzyma) > 0 then v_trzyma else v_bezposredni end;
-  select 1000 * extract(epoch from pg_catalog.clock_timestamp() - l.waitstart),
-         case when l.locktype in ('relation', 'tuple') then l.relation end,
-         case when l.locktype = 'tuple' then pg_catalog.format('(%s,%s)', l.page, l.tuple)::tid end
-    into czeka_ms, tabela, wiersz
-    from pg_catalog.pg_locks l
-   where l.pid = p_pid and not l.granted
-   limit 1;
-  -- A row's lock is waited for on its holder's transaction, under the
-  -- row's own lock that the waiting session took first.
-  if wiersz is null then
-    select l.relation, pg_catalog.format('(%s,%s)', l.page, l.tuple)::tid into tabela, wiersz
-      from pg_catalog.pg_locks l
-     where l.pid = p_pid and l.granted and l.locktype = 'tuple'
-     limit 1;
+  v_zakonczone := public.m_zakoncz_bezczynne(sesje);
+  if pg_catalog.cardinality(v_zakonczone) > 0 then
+    sesje := array(select x from pg_catalog.unnest(sesje) x where x <> all (v_zakonczone));
+    if pg_catalog.cardinality(sesje) = 0 then
+      return;
+    end if;
   end if;
   return next;
 end $$;
@@ -136,7 +175,7 @@ select public.db_function_right('m_kto_trzyma', 'dostep');
 -- (a session that holds a lock of a table holds no row of it for that).
 -- Null when pid waits for nothing.
 create or replace function M_kto_blokuje(relacje text[], pid integer default null) returns text
-  language plpgsql stable set search_path = public, pg_temp as $$
+  language plpgsql volatile set search_path = public, pg_temp as $$
 declare
   c record;
 begin

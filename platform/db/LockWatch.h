@@ -7,7 +7,9 @@
 // statement outside any), is counted; once that reaches the program's limit
 // the second session cancels the statement, only while it still waits. The
 // holders last seen waiting are what the clerk is told (m_kto_trzyma), also
-// when the server's lock_timeout ended a single wait first.
+// when the server's lock_timeout ended a single wait first. A holder idle in
+// its transaction past the database's own limit (its operator lifted his)
+// is ended by m_czekanie itself, as the server would have ended it.
 
 #include "platform/db/ConnectionParams.h"
 

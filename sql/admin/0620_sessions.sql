@@ -15,27 +15,94 @@ create or replace function serwer.sesje_bazy()
 $$;
 revoke all on function serwer.sesje_bazy() from public;
 
+-- The sessions of this database for the functions below, which end them:
+-- login, whether it is one of its operators' (never a superuser's, the
+-- administrator's or an owner's: those are never ended so), state and since
+-- when. With the caller's rights: the administrator's, in those functions.
+create or replace function serwer.sesje_operatorow()
+  returns table (pid integer, login text, operator boolean, stan text, stan_od timestamptz)
+  language sql stable set search_path = pg_catalog, pg_temp as $$
+  select a.pid, x.rolname::text,
+         not (x.rolsuper or x.rolcreaterole or x.rolcreatedb)
+         and not exists (select 1 from pg_catalog.pg_database d where d.datdba = x.oid)
+         and exists (select 1 from serwer.loginy l where l.rola = x.oid),
+         a.state, a.state_change
+    from pg_catalog.pg_stat_activity a join pg_catalog.pg_roles x on x.oid = a.usesysid
+   where a.datname = pg_catalog.current_database()
+$$;
+revoke all on function serwer.sesje_operatorow() from public;
+
 -- Ends session pid: only a session of this database of a login that is
--- one of its operators (never a superuser's, the administrator's or an
--- owner's). True when the server ended it.
+-- one of its operators. True when the server ended it.
 create or replace function serwer.zakoncz_sesje(pid integer) returns boolean
   language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
 declare
   r record;
 begin
-  select a.pid, x.rolname, x.rolsuper or x.rolcreaterole or x.rolcreatedb as atrybuty,
-         exists (select 1 from pg_catalog.pg_database d where d.datdba = x.oid) as wlasciciel,
-         exists (select 1 from serwer.loginy l where l.rola = x.oid) as operator
-    into r
-    from pg_catalog.pg_stat_activity a join pg_catalog.pg_roles x on x.oid = a.usesysid
-   where a.pid = zakoncz_sesje.pid and a.datname = pg_catalog.current_database();
+  select s.login, s.operator into r from serwer.sesje_operatorow() s where s.pid = zakoncz_sesje.pid;
   if not found then
     raise exception 'Sesji % nie ma w tej bazie danych.', pid;
   end if;
-  if r.atrybuty or r.wlasciciel or not r.operator then
-    raise exception 'Sesja % nie jest sesją operatora tej bazy danych (%): nie można jej zakończyć.', pid, r.rolname
+  if not r.operator then
+    raise exception 'Sesja % nie jest sesją operatora tej bazy danych (%): nie można jej zakończyć.', pid, r.login
       using errcode = 'insufficient_privilege';
   end if;
   return pg_catalog.pg_terminate_backend(pid);
 end $$;
 revoke all on function serwer.zakoncz_sesje(integer) from public;
+
+-- The limit this database sets on a session left idle inside a transaction
+-- (idle_in_transaction_session_timeout), as the database stores it for
+-- every role: not what a session set for itself. Null when it sets none.
+create or replace function serwer.limit_bezczynnosci_bazy() returns interval
+  language sql stable set search_path = pg_catalog, pg_temp as $$
+  select nullif(m[1]::numeric * case coalesce(m[2], 'ms')
+                                 when 'us' then interval '1 microsecond'
+                                 when 'ms' then interval '1 millisecond'
+                                 when 's' then interval '1 second'
+                                 when 'min' then interval '1 minute'
+                                 when 'h' then interval '1 hour'
+                                 when 'd' then interval '1 day' end,
+                interval '0')
+    from pg_catalog.pg_db_role_setting s
+         join pg_catalog.pg_database d on d.oid = s.setdatabase
+         cross join pg_catalog.unnest(s.setconfig) c(ustawienie)
+         cross join pg_catalog.regexp_match(c.ustawienie, '^idle_in_transaction_session_timeout=\s*'
+                                                          '([0-9]+(?:\.[0-9]+)?)\s*(us|ms|s|min|h|d)?\s*$') m
+   where d.datname = pg_catalog.current_database() and s.setrole = 0 and m is not null
+$$;
+revoke all on function serwer.limit_bezczynnosci_bazy() from public;
+
+-- Ends those of sessions pids that hold out past this database's limit: an
+-- operator's session idle inside its transaction (aborted or not) for
+-- longer than the database allows, which the server itself ends unless the
+-- operator lifted that limit for himself. With no limit of the database it
+-- ends nothing. The sessions it ended.
+create or replace function serwer.zakoncz_bezczynne(pids integer[]) returns integer[]
+  language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
+declare
+  v_limit interval;
+  v_zakonczone integer[] := '{}';
+  v_pid integer;
+begin
+  if coalesce(pg_catalog.cardinality(pids), 0) = 0 then
+    return v_zakonczone;
+  end if;
+  v_limit := serwer.limit_bezczynnosci_bazy();
+  if v_limit is null then
+    return v_zakonczone;
+  end if;
+  -- now(), not the clock: the states read are those the server showed when
+  -- this transaction first read them, at or after its start, so that a
+  -- session is never taken for idle longer than it was then.
+  for v_pid in select s.pid from serwer.sesje_operatorow() s
+                where s.pid = any (pids) and s.operator
+                  and s.stan in ('idle in transaction', 'idle in transaction (aborted)')
+                  and pg_catalog.now() - s.stan_od > v_limit loop
+    if pg_catalog.pg_terminate_backend(v_pid) then
+      v_zakonczone := v_zakonczone || v_pid;
+    end if;
+  end loop;
+  return v_zakonczone;
+end $$;
+revoke all on function serwer.zakoncz_bezczynne(integer[]) from public;

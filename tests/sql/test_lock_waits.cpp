@@ -199,4 +199,64 @@ TEST_F(LockWaits, LimitsThatProtectOthersHoldForEveryOperator)
     EXPECT_EQ(ok(psql.run("rollback")), "");
 }
 
+// An operator who locks first and lifts his idle limit after, inside the
+// same transaction, holds no longer than the database allows: the clerk's
+// save that waits for him ends his session once it has been idle past the
+// database's limit (as the server would have), his transaction is taken
+// back and the save goes through. Within the limit he is named as any.
+TEST_F(LockWaits, WhatHoldsPastTheDatabasesIdleLimitIsEndedByTheSaveWaitingForIt)
+{
+    const int kod = dzialki[0];
+    const std::string wiersz = QString::number(kod).toStdString();
+    const std::string znosi = "set idle_in_transaction_session_timeout = 0";
+    struct Przypadek {
+        const char *nazwa;
+        const char *limitBazy;
+        std::string trzyma; // his transaction left open
+        bool konczy;
+    } const przypadki[] = {
+        {"a parcel written", "2s", "begin; update M_DZIALKA set karta_inw = 'A' where kod = " + wiersz + "; " + znosi, true},
+        {"the whole table", "2s", "begin; lock table M_DZIALKA in access exclusive mode; " + znosi, true},
+        {"a parcel locked, within the limit", "1min",
+         "begin; select 1 from M_DZIALKA where kod = " + wiersz + " for update; " + znosi, false},
+    };
+    // The database's own limit, as db_limity_sesji sets it; put back after.
+    struct LimitBazy {
+        Connection &owner;
+        ~LimitBazy()
+        {
+            try {
+                exec(owner, "select db_limity_sesji()");
+            } catch (...) {
+                ADD_FAILURE() << "the database's idle limit not put back";
+            }
+        }
+    } przywroc{owner};
+    const platform::db::ConnectionParams login = urzednik("lw_bezczynny");
+    for (const Przypadek &p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
+        exec(owner, QString("update M_DZIALKA set karta_inw = null where kod = %1").arg(kod));
+        exec(owner, QString("alter database %1 set idle_in_transaction_session_timeout = '%2'")
+                        .arg(databaseName(), p.limitBazy));
+        clerkmodel::Session psql(login);
+        psql.run(p.trzyma);
+        ASSERT_TRUE(psql.inTransaction());
+
+        const QString blad =
+            errorOf(program, QString("update M_DZIALKA set karta_inw = 'P' where kod = %1").arg(kod));
+        if (p.konczy) {
+            EXPECT_EQ(blad.toStdString(), "");
+            psql.run("select 1");
+            EXPECT_FALSE(psql.alive());
+            EXPECT_EQ(intOf(owner, QString("select count(*) from M_DZIALKA where kod = %1 and karta_inw = 'P'").arg(kod)), 1);
+        } else {
+            EXPECT_TRUE(blad.startsWith("Zapis czekał ponad 5 s na dane, które trzyma inna sesja: " + opis(kod) +
+                                        ": operator lw_bezczynny ("))
+                << blad.toStdString();
+            EXPECT_TRUE(psql.run("select 1").ok);
+            psql.run("rollback");
+        }
+    }
+}
+
 } // namespace
