@@ -73,23 +73,24 @@ begin
   if coalesce(pg_catalog.cardinality(v_bezposredni), 0) = 0 then
     return;
   end if;
-  select 1000 * extract(epoch from pg_catalog.clock_timestamp() - l.waitstart),
-         case when l.locktype in ('relation', 'tuple') then l.relation end,
-         case when l.locktype = 'tuple' then pg_catalog.format('(%s,%s)', l.page, l.tuple)::tid end
+  -- One look at the server's locks: a wait that ends meanwhile is not
+  -- told half. A row's lock is waited for on its holder's transaction,
+  -- under the row's own lock that the waiting session took first.
+  with l as materialized (
+    select l.locktype, l.relation, l.page, l.tuple, l.granted, l.waitstart
+      from pg_catalog.pg_locks l
+     where l.pid = p_pid and (not l.granted or l.locktype = 'tuple'))
+  select 1000 * extract(epoch from pg_catalog.clock_timestamp() - w.waitstart),
+         t.relation, t.wiersz
     into czeka_ms, tabela, wiersz
-    from pg_catalog.pg_locks l
-   where l.pid = p_pid and not l.granted
-   limit 1;
+    from (select * from l where not l.granted limit 1) w
+    left join lateral (select x.relation, pg_catalog.format('(%s,%s)', x.page, x.tuple)::tid as wiersz
+                         from l x
+                        where x.locktype = 'tuple' and (x.granted or w.locktype = 'tuple')
+                        order by x.granted
+                        limit 1) t on true;
   if not found then
     return; -- its wait ended since: nothing to tell of it
-  end if;
-  -- A row's lock is waited for on its holder's transaction, under the
-  -- row's own lock that the waiting session took first.
-  if wiersz is null then
-    select l.relation, pg_catalog.format('(%s,%s)', l.page, l.tuple)::tid into tabela, wiersz
-      from pg_catalog.pg_locks l
-     where l.pid = p_pid and l.granted and l.locktype = 'tuple'
-     limit 1;
   end if;
   -- Breadth first; a circle (a deadlock the server is about to break)
   -- names the sessions it met.

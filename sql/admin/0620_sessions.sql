@@ -15,22 +15,18 @@ create or replace function serwer.sesje_bazy()
 $$;
 revoke all on function serwer.sesje_bazy() from public;
 
--- The sessions of this database for the functions below, which end them:
--- login, whether it is one of its operators' (never a superuser's, the
--- administrator's or an owner's: those are never ended so), state and since
--- when. With the caller's rights: the administrator's, in those functions.
-create or replace function serwer.sesje_operatorow()
-  returns table (pid integer, login text, operator boolean, stan text, stan_od timestamptz)
-  language sql stable set search_path = pg_catalog, pg_temp as $$
-  select a.pid, x.rolname::text,
-         not (x.rolsuper or x.rolcreaterole or x.rolcreatedb)
-         and not exists (select 1 from pg_catalog.pg_database d where d.datdba = x.oid)
-         and exists (select 1 from serwer.loginy l where l.rola = x.oid),
-         a.state, a.state_change
-    from pg_catalog.pg_stat_activity a join pg_catalog.pg_roles x on x.oid = a.usesysid
-   where a.datname = pg_catalog.current_database()
-$$;
-revoke all on function serwer.sesje_operatorow() from public;
+-- Whether login rola is one of this database's operators, whose session
+-- the functions below may end: never a superuser, the administrator or an
+-- owner. With the caller's rights: the administrator's, in those functions.
+create or replace function serwer.login_operatora_bazy(rola oid) returns boolean
+  language plpgsql stable set search_path = pg_catalog, pg_temp as $$
+begin
+  return exists (select 1 from pg_catalog.pg_roles x
+                  where x.oid = rola and not (x.rolsuper or x.rolcreaterole or x.rolcreatedb))
+         and not exists (select 1 from pg_catalog.pg_database d where d.datdba = rola)
+         and exists (select 1 from serwer.loginy l where l.rola = login_operatora_bazy.rola);
+end $$;
+revoke all on function serwer.login_operatora_bazy(oid) from public;
 
 -- Ends session pid: only a session of this database of a login that is
 -- one of its operators. True when the server ended it.
@@ -39,7 +35,9 @@ create or replace function serwer.zakoncz_sesje(pid integer) returns boolean
 declare
   r record;
 begin
-  select s.login, s.operator into r from serwer.sesje_operatorow() s where s.pid = zakoncz_sesje.pid;
+  select a.usename::text as login, serwer.login_operatora_bazy(a.usesysid) as operator into r
+    from pg_catalog.pg_stat_activity a
+   where a.pid = zakoncz_sesje.pid and a.datname = pg_catalog.current_database();
   if not found then
     raise exception 'Sesji % nie ma w tej bazie danych.', pid;
   end if;
@@ -55,22 +53,23 @@ revoke all on function serwer.zakoncz_sesje(integer) from public;
 -- (idle_in_transaction_session_timeout), as the database stores it for
 -- every role: not what a session set for itself. Null when it sets none.
 create or replace function serwer.limit_bezczynnosci_bazy() returns interval
-  language sql stable set search_path = pg_catalog, pg_temp as $$
-  select nullif(m[1]::numeric * case coalesce(m[2], 'ms')
-                                 when 'us' then interval '1 microsecond'
-                                 when 'ms' then interval '1 millisecond'
-                                 when 's' then interval '1 second'
-                                 when 'min' then interval '1 minute'
-                                 when 'h' then interval '1 hour'
-                                 when 'd' then interval '1 day' end,
-                interval '0')
-    from pg_catalog.pg_db_role_setting s
-         join pg_catalog.pg_database d on d.oid = s.setdatabase
-         cross join pg_catalog.unnest(s.setconfig) c(ustawienie)
-         cross join pg_catalog.regexp_match(c.ustawienie, '^idle_in_transaction_session_timeout=\s*'
-                                                          '([0-9]+(?:\.[0-9]+)?)\s*(us|ms|s|min|h|d)?\s*$') m
-   where d.datname = pg_catalog.current_database() and s.setrole = 0 and m is not null
-$$;
+  language plpgsql stable set search_path = pg_catalog, pg_temp as $$
+begin
+  return (select nullif(m[1]::numeric * case coalesce(m[2], 'ms')
+                                         when 'us' then interval '1 microsecond'
+                                         when 'ms' then interval '1 millisecond'
+                                         when 's' then interval '1 second'
+                                         when 'min' then interval '1 minute'
+                                         when 'h' then interval '1 hour'
+                                         when 'd' then interval '1 day' end,
+                        interval '0')
+            from pg_catalog.pg_db_role_setting s
+                 join pg_catalog.pg_database d on d.oid = s.setdatabase
+                 cross join pg_catalog.unnest(s.setconfig) c(ustawienie)
+                 cross join pg_catalog.regexp_match(c.ustawienie, '^idle_in_transaction_session_timeout=\s*'
+                                                                  '([0-9]+(?:\.[0-9]+)?)\s*(us|ms|s|min|h|d)?\s*$') m
+           where d.datname = pg_catalog.current_database() and s.setrole = 0 and m is not null);
+end $$;
 revoke all on function serwer.limit_bezczynnosci_bazy() from public;
 
 -- Ends those of sessions pids that hold out past this database's limit: an
@@ -95,10 +94,11 @@ begin
   -- now(), not the clock: the states read are those the server showed when
   -- this transaction first read them, at or after its start, so that a
   -- session is never taken for idle longer than it was then.
-  for v_pid in select s.pid from serwer.sesje_operatorow() s
-                where s.pid = any (pids) and s.operator
-                  and s.stan in ('idle in transaction', 'idle in transaction (aborted)')
-                  and pg_catalog.now() - s.stan_od > v_limit loop
+  for v_pid in select a.pid from pg_catalog.pg_stat_activity a
+                where a.pid = any (pids) and a.datname = pg_catalog.current_database()
+                  and a.state in ('idle in transaction', 'idle in transaction (aborted)')
+                  and pg_catalog.now() - a.state_change > v_limit
+                  and serwer.login_operatora_bazy(a.usesysid) loop
     if pg_catalog.pg_terminate_backend(v_pid) then
       v_zakonczone := v_zakonczone || v_pid;
     end if;

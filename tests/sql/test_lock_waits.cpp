@@ -203,7 +203,9 @@ TEST_F(LockWaits, LimitsThatProtectOthersHoldForEveryOperator)
 // same transaction, holds no longer than the database allows: the clerk's
 // save that waits for him ends his session once it has been idle past the
 // database's limit (as the server would have), his transaction is taken
-// back and the save goes through. Within the limit he is named as any.
+// back and the save goes through. Within the limit he is named as any, and
+// so is a session that is no operator's (the administrator's: an upgrade's,
+// say), however long it has been idle.
 TEST_F(LockWaits, WhatHoldsPastTheDatabasesIdleLimitIsEndedByTheSaveWaitingForIt)
 {
     const int kod = dzialki[0];
@@ -213,12 +215,17 @@ TEST_F(LockWaits, WhatHoldsPastTheDatabasesIdleLimitIsEndedByTheSaveWaitingForIt
         const char *nazwa;
         const char *limitBazy;
         std::string trzyma; // his transaction left open
+        bool administrator;
         bool konczy;
+        bool tabela; // the save is told the holder alone, not the parcel
     } const przypadki[] = {
-        {"a parcel written", "2s", "begin; update M_DZIALKA set karta_inw = 'A' where kod = " + wiersz + "; " + znosi, true},
-        {"the whole table", "2s", "begin; lock table M_DZIALKA in access exclusive mode; " + znosi, true},
+        {"a parcel written", "2s", "begin; update M_DZIALKA set karta_inw = 'A' where kod = " + wiersz + "; " + znosi,
+         false, true, false},
+        {"the whole table", "2s", "begin; lock table M_DZIALKA in access exclusive mode; " + znosi, false, true, true},
         {"a parcel locked, within the limit", "1min",
-         "begin; select 1 from M_DZIALKA where kod = " + wiersz + " for update; " + znosi, false},
+         "begin; select 1 from M_DZIALKA where kod = " + wiersz + " for update; " + znosi, false, false, false},
+        {"the administrator's table, past the limit", "2s",
+         "begin; lock table M_DZIALKA in access exclusive mode; " + znosi, true, false, true},
     };
     // The database's own limit, as db_limity_sesji sets it; put back after.
     struct LimitBazy {
@@ -238,7 +245,7 @@ TEST_F(LockWaits, WhatHoldsPastTheDatabasesIdleLimitIsEndedByTheSaveWaitingForIt
         exec(owner, QString("update M_DZIALKA set karta_inw = null where kod = %1").arg(kod));
         exec(owner, QString("alter database %1 set idle_in_transaction_session_timeout = '%2'")
                         .arg(databaseName(), p.limitBazy));
-        clerkmodel::Session psql(login);
+        clerkmodel::Session psql(p.administrator ? admin() : login);
         psql.run(p.trzyma);
         ASSERT_TRUE(psql.inTransaction());
 
@@ -248,10 +255,13 @@ TEST_F(LockWaits, WhatHoldsPastTheDatabasesIdleLimitIsEndedByTheSaveWaitingForIt
             EXPECT_EQ(blad.toStdString(), "");
             psql.run("select 1");
             EXPECT_FALSE(psql.alive());
-            EXPECT_EQ(intOf(owner, QString("select count(*) from M_DZIALKA where kod = %1 and karta_inw = 'P'").arg(kod)), 1);
+            EXPECT_EQ(intOf(owner, QString("select count(*) from M_DZIALKA where kod = %1 and karta_inw = 'P'")
+                                       .arg(kod)),
+                      1);
         } else {
-            EXPECT_TRUE(blad.startsWith("Zapis czekał ponad 5 s na dane, które trzyma inna sesja: " + opis(kod) +
-                                        ": operator lw_bezczynny ("))
+            const QString co = p.tabela ? QString() : opis(kod) + ": ";
+            EXPECT_TRUE(blad.startsWith("Zapis czekał ponad 5 s na dane, które trzyma inna sesja: " + co) &&
+                        blad.contains(QString("sesja %1)").arg(psql.pid())))
                 << blad.toStdString();
             EXPECT_TRUE(psql.run("select 1").ok);
             psql.run("rollback");
