@@ -349,6 +349,7 @@ upgrade() {
   upg_send "insert into serwer.serwer (identyfikator) select s.system_identifier from pg_catalog.pg_control_system() s
  where not exists (select 1 from serwer.serwer);" "select serwer.odswiez_loginy();"
   upg_send "grant usage on schema serwer to $own;" "grant execute on all functions in schema serwer to $own;" \
+           "revoke all on function serwer.db_create_operator(text, text, text[]) from $own;" \
            "set role $own;" "reset search_path;" "select public.db_setup_access();" \
            "set search_path = pg_catalog, pg_temp;" "reset role;"
   upg_stage prawa "Nadanie praw w bazie danych $db nie powiodło się"

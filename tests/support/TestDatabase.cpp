@@ -113,7 +113,7 @@ platform::db::ConnectionParams createOperator(const QString &database, const QSt
         serverLogins.setStaleLockTime(0);
         if (!serverLogins.lock())
             throw std::runtime_error("cannot lock the server's logins");
-        runPsql(database, "select db_create_operator(:'login', :'pw', " + array + ");",
+        runPsql(database, "select serwer.db_create_operator(:'login', :'pw', " + array + ");",
                 {"login=" + login, "pw=" + password});
     }
     params.database = database.toLower();
