@@ -3,25 +3,34 @@
 # superuser's), the database owner role's code: its steps, its
 # db_setup_access, the writes of its version. That role owns the schema
 # public, and has put there better-matching overloads of format() that
-# db_setup_access calls unqualified: run, it tries to become the session's
-# own role again ("reset role") and raise another login, and to leave a
-# trigger on the version table that the administrator's writes would fire.
-# The upgrade still passes, the planted code ran (with the owner's rights
-# only), and the login gains nothing.
+# db_setup_access calls unqualified (here the last step and an
+# administrator's step of it call it too): run, it tries to become the
+# session's own role again ("reset role") and raise another login, and to
+# leave a trigger on the version table that the administrator's writes
+# would fire. The upgrade still passes, the planted code ran (with the
+# owner's rights only), and the login gains nothing.
 #   test_upgrade_owner_code.sh SOURCE_DIR   (PG* name a superuser of the test server)
 set -euo pipefail
 root=$1
 [ -n "${PGHOST:-}" ] || { echo "no database server"; exit 77; }
 . "$root/tests/upgrade/lib.sh"
 db=t_upg_own atk=t_upg_own_atk
+work=
 cleanup() {
   drop_db "$db"
   su_psql -c "drop role if exists $atk" >/dev/null 2>&1 || true
+  [ -z "$work" ] || rm -rf "$work"
 }
 trap cleanup EXIT
 cleanup
 su_psql -c "create role $atk login" >/dev/null
 prev=$(( $(current_version) - 1 ))
+work=$(mktemp -d)
+cp -r "$root/sql/upgrade" "$work/steps"
+last=$(last_step)
+call="select pg_catalog.length(format('%s', 'krok'::text));"
+echo "$call" >> "$work/steps/$last"
+echo "$call" >> "$work/steps/admin/$last"
 
 "$root/scripts/db-create" "$db" --replace >/dev/null
 su_psql -d "$db" -c "update public.wersja_schematu set wersja = $prev" >/dev/null
@@ -56,7 +65,7 @@ attrs() {
                     from pg_roles r where r.rolname = '$atk'"
 }
 before=$(attrs)
-out=$("$root/scripts/db-create" "$db" --upgrade 2>&1) || fail "upgrade: $out"
+out=$(ROLVANA_UPGRADE_DIR=$work/steps "$root/scripts/db-create" "$db" --upgrade 2>&1) || fail "upgrade: $out"
 [ "$(su_psql -d "$db" -tA -c "select count(*) > 0 from public.t_upg_own_slad")" = t ] \
   || fail "the planted format() never ran: the test no longer reaches the owner's code"
 [ "$(attrs)" = "$before" ] || fail "the owner's code raised $atk: $(attrs), before $before"
