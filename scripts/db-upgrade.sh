@@ -1,6 +1,7 @@
 # The upgrade of an existing database to this version, in place:
 #   scripts/db-create NAME --upgrade [--end-sessions] [--check]
-# Sourced by scripts/db-create (its PSQL, TEMPLATE, owner_role, sql_hash,
+# Sourced by scripts/db-create (its PSQL, SAFE, TEMPLATE, owner_role,
+# owner_wrapper, owner_run, owner_wrapper_drop, OWNER_SETUP_ACCESS, sql_hash,
 # steps_version, step_file, version_of, with_lock and build_template).
 #
 # Everything happens in ONE transaction of one session on NAME itself: the
