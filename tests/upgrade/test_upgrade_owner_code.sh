@@ -71,4 +71,26 @@ out=$(ROLVANA_UPGRADE_DIR=$work/steps "$root/scripts/db-create" "$db" --upgrade 
 [ "$(attrs)" = "$before" ] || fail "the owner's code raised $atk: $(attrs), before $before"
 [ "$(su_psql -d "$db" -tA -c "select string_agg(distinct kto, ',') from public.t_upg_own_slad")" = "${db}_wlasciciel" ] \
   || fail "the owner's code ran as $(su_psql -d "$db" -tA -c "select string_agg(distinct kto, ',') from public.t_upg_own_slad")"
+
+# The record of the upgrades, which the administrator's session reads
+# before the upgrade starts, made a view that calls the owner's code: not
+# read (the upgrade then stops on it, nothing changed), and nobody raised.
+# (The trigger the planted code left on the version table goes first: this
+# test's own session writes it.)
+su_psql -d "$db" >/dev/null <<SQL
+drop trigger if exists t_upg_own on public.wersja_schematu;
+update public.wersja_schematu set wersja = $prev;
+truncate public.t_upg_own_slad;
+set role ${db}_wlasciciel;
+alter table public.historia_aktualizacji rename to t_upg_own_historia;
+create view public.historia_aktualizacji as
+  select h.* from public.t_upg_own_historia h, lateral (select public.t_upg_own_podnies()) x;
+SQL
+if out=$(ROLVANA_UPGRADE_DIR=$work/steps "$root/scripts/db-create" "$db" --upgrade 2>&1); then
+  fail "upgraded with a view for its record of upgrades: $out"
+fi
+[[ $out == *"Nic nie zmieniono"* ]] || fail "the view: $out"
+[ "$(attrs)" = "$before" ] || fail "the owner's view raised $atk: $(attrs), before $before"
+[ "$(su_psql -d "$db" -tA -c "select count(*) from public.t_upg_own_slad where kto <> '${db}_wlasciciel'")" = 0 ] \
+  || fail "the owner's view ran in the administrator's session"
 echo ok
