@@ -157,7 +157,7 @@ platform::db::ConnectionParams clerkParams(PGconn *conn)
     static const QString login = QStringLiteral("bench_urzednik");
     static const QString password = QStringLiteral("Bench-%1").arg(QDateTime::currentMSecsSinceEpoch());
     exec(conn, QStringLiteral("set client_min_messages = warning"));
-    exec(conn, QStringLiteral("select db_create_operator('%1', '%2', array['m_przeglad', 'm_zmiana'])")
+    exec(conn, QStringLiteral("select serwer.db_create_operator('%1', '%2', array['m_przeglad', 'm_zmiana'])")
                    .arg(login, password));
     platform::db::ConnectionParams params = platform::db::ConnectionParams::fromEnvironment();
     params.user = login;

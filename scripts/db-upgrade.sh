@@ -1,6 +1,7 @@
 # The upgrade of an existing database to this version, in place:
 #   scripts/db-create NAME --upgrade [--end-sessions] [--check]
-# Sourced by scripts/db-create (its PSQL, TEMPLATE, owner_role, sql_hash,
+# Sourced by scripts/db-create (its PSQL, SAFE, TEMPLATE, owner_role,
+# owner_wrapper, owner_run, owner_wrapper_drop, OWNER_SETUP_ACCESS, sql_hash,
 # steps_version, step_file, version_of, with_lock and build_template).
 #
 # Everything happens in ONE transaction of one session on NAME itself: the
@@ -26,15 +27,23 @@ UPG_LOCK=7349101
 
 upg_fail() { echo "$1 Nic nie zmieniono." >&2; exit 1; }
 
-# A query of the database NAME (not waiting on its locks).
-upg_q() { PGOPTIONS="$PGOPTIONS -c lock_timeout=3s" "${PSQL[@]}" -d "$UPG_DB" -tA "$@"; }
+# A query of the database NAME (not waiting on its locks). Every session
+# of the upgrade searches pg_catalog alone (as scripts/db-create's SAFE): the
+# schema public is the owner role's, and a function or an operator of its
+# there that matches better than the server's would run in this session.
+UPG_OPTIONS="$PGOPTIONS -c search_path=pg_catalog,pg_temp"
+upg_q() { PGOPTIONS="$UPG_OPTIONS -c lock_timeout=3s -c row_security=off" "${PSQL[@]}" -d "$UPG_DB" -tA "$@"; }
+# Whether the owner role's T (schema.name) is a plain table, which this
+# session may read: a view would run the code it calls here (row security,
+# whose policies would too, is off in upg_q: refused rather than run).
+upg_plain() { [ "$(upg_q -c "select c.relkind from pg_catalog.pg_class c where c.oid = pg_catalog.to_regclass('$1')")" = r ]; }
 
 # What may be checked before anything is touched: the right to run it, that
 # the database is the register's, that no other upgrade runs, its version
 # and the steps it went through.
 upg_precheck() {
   local db=$1 info owner super member createrole
-  info=$("${PSQL[@]}" -tA -F'|' -v db="$db" <<'SQL'
+  info=$("${SAFE[@]}" -tA -F'|' -v db="$db" <<'SQL'
 select d.datdba::regrole, r.rolsuper, pg_has_role(current_user, d.datdba, 'MEMBER'), r.rolcreaterole, current_user
   from pg_database d, pg_roles r where d.datname = :'db' and r.rolname = current_user
 SQL
@@ -45,7 +54,7 @@ SQL
     upg_fail "Aktualizację bazy danych $db uruchamia superużytkownik albo administrator, który ją utworzył (członek roli $owner, właściciela bazy); login $me nie ma tego prawa (brak członkostwa w roli $owner)."
   fi
   local missing
-  missing=$("${PSQL[@]}" -tA -v db="$db" -v r="$(owner_role "$db")" <<'SQL'
+  missing=$("${SAFE[@]}" -tA -v db="$db" -v r="$(owner_role "$db")" <<'SQL'
 select string_agg(n, ', ') from unnest(array[:'r', :'db' || '_dostep', :'db' || '_m_adm', :'db' || '_m_przeglad',
                                               :'db' || '_m_slowniki', :'db' || '_m_wydruk', :'db' || '_m_zmiana']) n
  where not exists (select 1 from pg_roles where rolname = n)
@@ -69,8 +78,8 @@ SQL
 
 # The steps the database went through, as "step checksum" lines.
 upg_history() {
-  upg_q -c "select krok || ' ' || suma from public.historia_aktualizacji where to_regclass('public.historia_aktualizacji') is not null order by krok" 2>/dev/null \
-    || true
+  upg_plain public.historia_aktualizacji || return 0
+  upg_q -c "select krok || ' ' || suma from public.historia_aktualizacji order by krok" 2>/dev/null || true
 }
 
 # A step's checksum: its file and its administrator's part.
@@ -84,7 +93,7 @@ step_sum() {
 # The coprocess: one psql session on NAME, fed through upg_send; upg_sync
 # waits until it has run everything sent, printing what it says.
 upg_open() {
-  coproc UPG_PSQL { exec psql -X -q -v ON_ERROR_STOP=1 -d "$UPG_DB" 2>"$UPG_ERR"; }
+  coproc UPG_PSQL { PGOPTIONS=$UPG_OPTIONS exec psql -X -q -v ON_ERROR_STOP=1 -d "$UPG_DB" 2>"$UPG_ERR"; }
   UPG_PID=$UPG_PSQL_PID
   # Copies of its ends: bash closes the coprocess's own when it ends.
   exec {UPG_IN}>&"${UPG_PSQL[1]}" {UPG_OUT}<&"${UPG_PSQL[0]}"
@@ -92,6 +101,16 @@ upg_open() {
 }
 upg_send() { printf '%s\n' "$@" >&"$UPG_IN" 2>/dev/null || true; }
 upg_sendf() { cat "$@" >&"$UPG_IN" 2>/dev/null || true; }
+# The session's settings: set first, and again after the owner role's code
+# ran (upg_as_owner), which may have changed any of them (a search_path
+# that puts its schema first would have this session run its functions).
+UPG_SETTINGS=('set search_path = pg_catalog, pg_temp;' 'set idle_in_transaction_session_timeout = 0;'
+              "set lock_timeout = '10s';" 'set client_min_messages = warning;')
+# Statements read, run with the owner role's rights only (owner_run).
+upg_as_owner() {
+  owner_run | upg_sendf
+  upg_send "reset all;" "${UPG_SETTINGS[@]}"
+}
 upg_sync() {
   local mark="@@$1" line
   upg_send "\\echo $mark"
@@ -129,7 +148,7 @@ upg_abort() {
 # temporary tables (pg_temp.t_*), to compare with NAME's.
 upg_facts() {
   local tpl=$1 own_tpl=$2 out=$3
-  "${PSQL[@]}" -d "$tpl" -v o="$own_tpl" >"$out" <<'SQL'
+  "${SAFE[@]}" -d "$tpl" -v o="$own_tpl" >"$out" <<'SQL'
 set search_path = pg_catalog, pg_temp;
 \echo 'create temp table t_schematy (nsp text, wl text);'
 \echo 'copy t_schematy from stdin;'
@@ -239,7 +258,10 @@ upgrade() {
   own=$(owner_role "$db")
   upg_precheck "$db"
   current=$(steps_version "$STEPS")
-  have=$(upg_q -c "select wersja::text from public.wersja_schematu" 2>/dev/null || true)
+  have=
+  if upg_plain public.wersja_schematu; then
+    have=$(upg_q -c "select wersja::text from public.wersja_schematu" 2>/dev/null || true)
+  fi
   [ -n "$have" ] || have=$(upg_q -f "$STEPS/fingerprint.sql")
   if ! [[ $have =~ ^[0-9]{1,6}$ ]]; then
     upg_fail "Nie rozpoznano wersji schematu bazy danych $db: nie została utworzona przez żadną ze znanych wersji programu."
@@ -262,7 +284,7 @@ upgrade() {
     fi
   done <<<"$hist"
   if [ "$have" = "$current" ]; then
-    case "$(upg_q -c "select pliki from public.wersja_schematu" 2>/dev/null || true)" in
+    case "$(upg_plain public.wersja_schematu && upg_q -c "select pliki from public.wersja_schematu" 2>/dev/null || true)" in
       "$(sql_hash)"|"$(sql_hash --demo)")
         echo "Baza danych $db ma już bieżącą wersję schematu ($current): nie ma czego aktualizować."
         return 0 ;;
@@ -282,7 +304,9 @@ upgrade() {
     pg_dump --schema-only -Fc -f "$UPG_WORK/template.dump" "$TEMPLATE"
     local x=() t
     while read -r t; do [[ $t =~ ^[a-z_]+\.[a-z_0-9]+$ ]] && x+=(-t "$t"); done < "$ROOT/sql/upgrade/template_tables"
-    pg_dump --data-only --no-owner --no-privileges "${x[@]}" -f "$UPG_WORK/rows.sql" "$TEMPLATE"
+    # As statements (no COPY from the session's input), for upg_as_owner.
+    pg_dump --data-only --no-owner --no-privileges --column-inserts "${x[@]}" "$TEMPLATE" \
+      | grep -v '^\\\(un\)\?restrict ' >"$UPG_WORK/rows.sql"
   }
   with_lock upg_read_template
   upg_code "$UPG_WORK/template.dump" "$UPG_WORK/code.sql" "$UPG_WORK/code-serwer.sql" "$own_tpl" "$own"
@@ -290,8 +314,7 @@ upgrade() {
   trap '' PIPE
   upg_open
   local plan="$UPG_WORK/plan"
-  upg_send '\o /dev/null' 'set search_path = pg_catalog, pg_temp;' 'set idle_in_transaction_session_timeout = 0;' \
-           'set lock_timeout = '"'"'10s'"'"';' 'set client_min_messages = warning;' 'begin;'
+  upg_send '\o /dev/null' "${UPG_SETTINGS[@]}" 'begin;'
   upg_send "do \$\$ begin
   if not pg_catalog.pg_try_advisory_xact_lock($UPG_LOCK) then
     raise exception 'Aktualizacja bazy danych % już trwa w innej sesji: ta nie zaczęła się.', pg_catalog.current_database();
@@ -304,26 +327,27 @@ upgrade() {
   from pg_class c join pg_namespace n on n.oid = c.relnamespace
  where n.nspname in ('public', 'gmina', 'serwer') and c.relkind in ('r', 'p') \\gexec"
   upg_roles "$db" "$own"
-  upg_send "set role $own;"
   upg_sendf "$UPG_WORK/facts.sql"
-  upg_send "reset role;"
   upg_schemas "$own"
   upg_stage przygotowanie "Przygotowanie aktualizacji bazy danych $db nie powiodło się"
   # What it would do (--check) and what the office should know (always):
-  # a step notes there what it could not carry over whole.
-  upg_send "set role $own;" "create temp table h_plan (n serial, opis text);" \
-           "create temp table h_uwagi (n serial, opis text);" "reset role;"
+  # a step notes there what it could not carry over whole. The session's
+  # own tables, which the owner role's code may only add to: a table it
+  # owned could get a trigger of its that this session would fire.
+  upg_send "create temp table h_plan (n serial, opis text);" "create temp table h_uwagi (n serial, opis text);" \
+           "grant insert on pg_temp.h_uwagi to $own;" "grant usage on sequence pg_temp.h_uwagi_n_seq to $own;"
+  # Everything of the owner role's this session runs, runs through this,
+  # with that role's rights only (scripts/db-create: owner_wrapper).
+  owner_wrapper "$own" | upg_sendf
   upg_drop_code
   upg_stage kod-usuniety "Usunięcie kodu bazy danych $db nie powiodło się"
 
-  # The steps, as the owner role, against the old shapes, with no trigger
-  # and no policy of the old code left.
+  # The steps, with the owner role's rights, against the old shapes, with
+  # no trigger and no policy of the old code left.
   local ran=()
   for v in $(seq $((have + 1)) "$current"); do
     f=$(step_file "$STEPS" "$v")
-    upg_send "set role $own;" "set search_path = pg_catalog, public, pg_temp;"
-    upg_sendf "$f"
-    upg_send "" "reset role;" "set search_path = pg_catalog, pg_temp;"
+    upg_as_owner <"$f"
     upg_send "insert into h_plan (opis) values ('krok $(basename "$f")');"
     upg_sync "krok-$v" || upg_abort "Krok aktualizacji $(basename "$f") nie powiódł się"
     ran+=("$v")
@@ -333,12 +357,12 @@ upgrade() {
   upg_tables "$own" "$UPG_WORK/code.sql" "$UPG_WORK/code-serwer.sql"
   upg_stage schemat "Doprowadzenie schematu bazy danych $db do tej wersji nie powiodło się"
 
-  # The administrator's steps, his schema's rights for the owner role, the
-  # rights of the operators.
+  # The administrator's steps (searching pg_catalog alone: public is the
+  # owner role's), his schema's rights for the owner role, the rights of
+  # the operators.
   for v in "${ran[@]}"; do
     f=$(step_file "$STEPS/admin" "$v")
     [ -n "$f" ] || continue
-    upg_send "set search_path = pg_catalog, public, pg_temp;"
     upg_sendf "$f"
     upg_send "" "set search_path = pg_catalog, pg_temp;"
     upg_sync "admin-$v" || upg_abort "Krok aktualizacji admin/$(basename "$f") nie powiódł się"
@@ -349,18 +373,22 @@ upgrade() {
   upg_send "insert into serwer.serwer (identyfikator) select s.system_identifier from pg_catalog.pg_control_system() s
  where not exists (select 1 from serwer.serwer);" "select serwer.odswiez_loginy();"
   upg_send "grant usage on schema serwer to $own;" "grant execute on all functions in schema serwer to $own;" \
-           "set role $own;" "reset search_path;" "select public.db_setup_access();" \
-           "set search_path = pg_catalog, pg_temp;" "reset role;"
+           "revoke all on function serwer.db_create_operator(text, text, text[]) from $own;"
+  upg_as_owner <<<"$OWNER_SETUP_ACCESS"
   upg_stage prawa "Nadanie praw w bazie danych $db nie powiodło się"
 
-  # The version and the record of each step.
-  upg_send "update public.wersja_schematu set wersja = $current;" \
-           "insert into public.wersja_schematu (wersja) select $current where not exists (select 1 from public.wersja_schematu);"
-  for v in "${ran[@]}"; do
-    upg_send "insert into public.historia_aktualizacji (krok, plik, suma) values ($v, '$(basename "$(step_file "$STEPS" "$v")")', '$(step_sum "$v")')
+  # The version and the record of each step: the owner role's tables,
+  # written with its rights (a trigger on them is its code).
+  {
+    echo "update public.wersja_schematu set wersja = $current;"
+    echo "insert into public.wersja_schematu (wersja) select $current where not exists (select 1 from public.wersja_schematu);"
+    for v in "${ran[@]}"; do
+      echo "insert into public.historia_aktualizacji (krok, plik, suma) values ($v, '$(basename "$(step_file "$STEPS" "$v")")', '$(step_sum "$v")')
   on conflict (krok) do update set plik = excluded.plik, suma = excluded.suma, kiedy = excluded.kiedy, kto = excluded.kto;"
-  done
-  upg_send "update public.wersja_schematu set pliki = '$(sql_hash)';"
+    done
+    echo "update public.wersja_schematu set pliki = '$(sql_hash)';"
+  } | upg_as_owner
+  owner_wrapper_drop | upg_sendf
   [ "$check" != 1 ] || upg_send "select coalesce(string_agg(opis, '; ' order by n), '') as plan from h_plan \\gset" \
                                  '\echo @@info Zmiany: :plan'
   upg_send '\o' '\pset tuples_only on' '\pset format unaligned' \
@@ -380,7 +408,7 @@ upgrade() {
     return 0
   fi
   # Statistics for the planner, after the rows moved.
-  "${PSQL[@]}" -d "$db" -c "set client_min_messages = error" -c "analyze" >/dev/null 2>&1 || true
+  "${SAFE[@]}" -d "$db" -c "set client_min_messages = error" -c "analyze" >/dev/null 2>&1 || true
   echo "Baza danych $db ma wersję schematu $current (miała $have); zaktualizowano ją w miejscu, w jednej transakcji."
 }
 
@@ -597,12 +625,12 @@ end \$\$;
 -- Sequences and tables of this version the database lacks.
 insert into h_plan (opis) select format('nowa tabela %I.%I', t.nsp, t.nazwa) from t_tabele t
  where to_regclass(format('%I.%I', t.nsp, t.nazwa)) is null;
-set role $own;
-select format('create sequence %I.%I %s', s.nsp, s.nazwa, s.def) from t_sekwencje s
- where to_regclass(format('%I.%I', s.nsp, s.nazwa)) is null and s.nsp <> 'serwer' \gexec
-select format('create table %I.%I ()', t.nsp, t.nazwa) from t_tabele t
- where to_regclass(format('%I.%I', t.nsp, t.nazwa)) is null and t.nsp <> 'serwer' \gexec
-reset role;
+select public.db_jako_wlasciciel(format('create sequence %I.%I %s', s.nsp, s.nazwa, s.def)) from t_sekwencje s
+ where to_regclass(format('%I.%I', s.nsp, s.nazwa)) is null and s.nsp <> 'serwer';
+select public.db_jako_wlasciciel(format('create table %I.%I ()', t.nsp, t.nazwa)) from t_tabele t
+ where to_regclass(format('%I.%I', t.nsp, t.nazwa)) is null and t.nsp <> 'serwer';
+reset all;
+${UPG_SETTINGS[*]}
 select format('create table %I.%I ()', t.nsp, t.nazwa) from t_tabele t
  where to_regclass(format('%I.%I', t.nsp, t.nazwa)) is null and t.nsp = 'serwer' \gexec
 insert into h_plan (opis) select format('nowa kolumna %I.%I.%I', k.nsp, k.tabela, k.nazwa) from t_kolumny k
@@ -630,17 +658,17 @@ select format('drop index %s', i.indexrelid::regclass)
   join t_indeksy o on o.nsp = n.nspname and o.tabela = t.relname and o.nazwa = x.relname
  where o.def <> pg_get_indexdef(i.indexrelid) \gexec
 SQL
-  upg_send "set role $own;"
-  # The rows the schema itself keeps, from the template.
+  # The rows the schema itself keeps, from the template; then its code:
+  # the owner role's, made with its rights.
   local t
-  while read -r t; do
-    [[ $t =~ ^[a-z_]+\.[a-z_0-9]+$ ]] && upg_send "delete from $t;"
-  done < "$ROOT/sql/upgrade/template_tables"
-  upg_sendf "$UPG_WORK/rows.sql"
-  upg_send "reset row_security;" "set search_path = pg_catalog, pg_temp;"
+  {
+    while read -r t; do
+      [[ $t =~ ^[a-z_]+\.[a-z_0-9]+$ ]] && echo "delete from $t;"
+    done < "$ROOT/sql/upgrade/template_tables"
+    cat "$UPG_WORK/rows.sql"
+  } | upg_as_owner
   upg_sync wiersze-schematu || upg_abort "Wiersze schematu z szablonu nie weszły do bazy danych $UPG_DB"
-  upg_sendf "$code"
-  upg_send "" "reset row_security;" "reset check_function_bodies;" "set search_path = pg_catalog, pg_temp;" "reset role;"
+  upg_as_owner <"$code"
   upg_sync kod || upg_abort "Kod tej wersji nie powstał w bazie danych $UPG_DB"
   upg_sendf "$code_srv"
   # The administrator's tables are nobody else's (as sql/admin/ leaves them).
@@ -656,11 +684,16 @@ select format('alter table %I.%I alter column %I %s', k.nsp, k.tabela, k.nazwa,
 select format('alter table %I.%I alter column %I %s not null', k.nsp, k.tabela, k.nazwa, case when k.niepusta then 'set' else 'drop' end)
   from t_kolumny k join pg_attribute a on a.attrelid = format('%I.%I', k.nsp, k.tabela)::regclass and a.attname = k.nazwa
  where k.niepusta <> a.attnotnull \gexec
-select format('alter table %I.%I add constraint %I %s', o.nsp, o.tabela, o.nazwa, o.def)
-  from t_ograniczenia o
+-- A constraint checks the rows with the code it calls: on the owner role's
+-- tables with that role's rights (an index is built with its table owner's
+-- by the server itself).
+select case when o.nsp = 'serwer' then x.s else format('select public.db_jako_wlasciciel(%L)', x.s) end
+  from t_ograniczenia o, format('alter table %I.%I add constraint %I %s', o.nsp, o.tabela, o.nazwa, o.def) x(s)
  where not exists (select 1 from pg_constraint c where c.conrelid = format('%I.%I', o.nsp, o.tabela)::regclass
                       and c.conname = o.nazwa)
  order by o.rodzaj = 'f', o.rodzaj <> 'p', o.nsp, o.tabela, o.nazwa \gexec
+reset all;
+${UPG_SETTINGS[*]}
 select o.def from t_indeksy o
  where to_regclass(format('%I.%I', o.nsp, o.nazwa)) is null \gexec
 select format('alter table %I.%I %s row level security, %s force row level security', t.nsp, t.nazwa,

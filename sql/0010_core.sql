@@ -326,57 +326,7 @@ end $$;
 create or replace function db_login_zastrzezony(login text) returns boolean
   language sql immutable as $$ select lower(btrim(coalesce(login, ''))) in ('sa', 'dbo') $$;
 
--- A login role with the given rights (m_adm, ...) in this database. For the
--- scripts and the tests, run by the server's administrator, who gives the
--- login to this database (serwer.przypisz_login, sql/admin/) so that its
--- administrators may change it; never touches a superuser, the owner or a
--- group role.
-create or replace function db_create_operator(login text, password text, rights text[])
-  returns void language plpgsql as $$
-declare r text;
-begin
-  if login !~ '^[a-z_][a-z0-9_]*$' or db_login_zastrzezony(login) then
-    raise exception 'Niedozwolona nazwa operatora: %', login;
-  end if;
-  -- The server stores a password shaped as a verifier as that verifier:
-  -- the login would open with the secret behind it, not with this text.
-  if password is null or password ~* '^(SCRAM-SHA-256\$|md5[0-9a-f]{32}$)' then
-    raise exception 'Hasło operatora "%" ma postać weryfikatora (SCRAM-SHA-256$... lub md5...): takiego hasła jawnego '
-                    'serwer nie zapisałby jako hasła. Wybierz inne.', login;
-  end if;
-  if exists (select 1 from pg_roles where rolname = login) then
-    if exists (select 1 from pg_roles where rolname = login and (not rolcanlogin or rolsuper))
-       or db_jest_wlascicielem(login) then
-      raise exception 'Rola "%" nie jest operatorem i nie zostanie zmieniona.', login;
-    end if;
-    execute format('alter role %I login password %L', login, password);
-  else
-    execute format('create role %I login password %L', login, password);
-  end if;
-  execute format('grant %I to %I', db_access_role(), login);
-  -- A database built from sql/ alone (no administrator's part) has no list.
-  if pg_catalog.to_regprocedure('serwer.przypisz_login(text)') is not null then
-    perform serwer.przypisz_login(login);
-  end if;
-  foreach r in array rights loop
-    if lower(r) not in ('m_adm', 'm_przeglad', 'm_slowniki', 'm_wydruk', 'm_zmiana') then
-      raise exception 'Nieznane prawo: %', r;
-    end if;
-    execute format('grant %I to %I', db_role(r), login);
-  end loop;
-end $$;
-
--- The demo operator holds every right, so that a new user can open every
--- window of the program.
-create or replace function db_create_demo_operator(login text, password text)
-  returns void language sql as $$
-  select db_create_operator(login, password,
-                            array['m_adm','m_zmiana','m_wydruk','m_przeglad','m_slowniki'])
-$$;
-
 select db_function_right('db_setup_access', 'brak');
 select db_function_right('db_funkcje_bez_sciezki', 'brak');
-select db_function_right('db_create_operator', 'brak');
-select db_function_right('db_create_demo_operator', 'brak');
 select db_function_right('db_table_right', 'brak');
 select db_function_right('db_function_right', 'brak');

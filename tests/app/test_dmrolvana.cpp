@@ -74,11 +74,8 @@ TEST_F(DmRolvanaTest, RightsComeFromRoleMembership)
 
 TEST_F(DmRolvanaTest, DemoOperatorHoldsEveryRight)
 {
-    testsupport::execAsAdmin(kDb, "select db_create_demo_operator('op_demo', 'haslo');");
-    ConnectionParams demo = admin();
-    demo.user = "op_demo";
-    demo.password = "haslo";
-    connectAs(demo);
+    connectAs(testsupport::createOperator(kDb, "op_demo", "haslo",
+                                          {"m_adm", "m_zmiana", "m_wydruk", "m_przeglad", "m_slowniki"}));
     EXPECT_EQ(Uprawnienia, 0x80 | 0x40 | 0x20 | 0x10 | 0x08);
 }
 

@@ -16,7 +16,7 @@ as() { local who=$1; shift; PGUSER=$who PGPASSWORD=$pw psql -X -q -tA -v ON_ERRO
 # An operator of the fixture's database with the rights given ('{m_zmiana}'),
 # made by its administrator as the README's procedure does.
 operator() {
-  echo "select db_create_operator(:'login', :'pw', :'rights'::text[])" \
+  echo "select serwer.db_create_operator(:'login', :'pw', :'rights'::text[])" \
     | as_admin psql -X -q -v ON_ERROR_STOP=1 -d "$db" -v login="$1" -v pw="$pw" -v rights="$2" >/dev/null \
     || fail "operator $1 not created"
 }

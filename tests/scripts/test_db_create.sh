@@ -31,7 +31,7 @@ create
   || fail "${db}_wlasciciel has rights on the server"
 
 # The administrator adds an operator with two rights.
-echo "select db_create_operator('$operator', :'pw', array['m_przeglad','m_slowniki'])" \
+echo "select serwer.db_create_operator('$operator', :'pw', array['m_przeglad','m_slowniki'])" \
   | as_admin psql -X -q -v ON_ERROR_STOP=1 -d "$db" -v pw="$pw" >/dev/null \
   || fail "operator not created"
 rights=$(PGUSER=$operator PGPASSWORD=$pw psql -X -tA -d "$db" \
@@ -45,7 +45,7 @@ rights=$(PGUSER=$operator PGPASSWORD=$pw psql -X -tA -d "$db" \
 
 # An administrator of the database makes a login (the SCRAM verifier the
 # operator library would send) and gives it access.
-echo "select db_create_operator('$operator', :'pw', array['m_adm'])" \
+echo "select serwer.db_create_operator('$operator', :'pw', array['m_adm'])" \
   | as_admin psql -X -q -v ON_ERROR_STOP=1 -d "$db" -v pw="$pw" >/dev/null || fail "m_adm not given"
 verifier=$(su_psql -tA -c "select rolpassword from pg_authid where rolname = '$operator'")
 printf "select kxu_utworz_login('%s', :'v');\nselect kxu_czlonkostwo('dostep', '%s', true);\n" "$made" "$made" \

@@ -29,9 +29,9 @@ operator "$clerk" '{m_zmiana}'
 # one shaped as a verifier would be stored as that verifier.
 verifier=$(su_psql -tA -c "select rolpassword from pg_authid where rolname = '$adm'")
 for shaped in "$verifier" "md5$(printf x | md5sum | cut -c1-32)"; do
-  out=$(echo "select db_create_operator('t_tl_made', :'pw', '{}')" \
+  out=$(echo "select serwer.db_create_operator('t_tl_made', :'pw', '{}')" \
           | as_admin psql -X -q -v ON_ERROR_STOP=1 -d "$db" -v pw="$shaped" 2>&1) && fail "taken as a password: $shaped"
-  grep -q "ma postać weryfikatora" <<<"$out" || fail "db_create_operator: $out"
+  grep -q "ma postać weryfikatora" <<<"$out" || fail "serwer.db_create_operator: $out"
 done
 
 # Templates: an operator neither connects nor plants rows that a database
@@ -78,4 +78,48 @@ done
 echo "select serwer.przypisz_login('$free')" | as "$admin" -d "$db" >/dev/null || fail "$admin cannot give $free"
 printf "select kxu_czlonkostwo('dostep', '%s', true);\nselect kxu_zmien_haslo('%s', :'v');\n" "$free" "$free" \
   | as "$adm" -d "$db" -v v="$verifier" >/dev/null || fail "$adm cannot change $free once given"
+
+# The owner role's code replaced (it owns the schema public): its rights
+# helper and a better-matching unnest(text[]) would raise another login
+# when run with the rights of the session that calls them. The server's
+# administrator (this one, then a superuser) makes an operator as the README
+# says: nothing of it runs, and the login gains nothing.
+attrs() {
+  su_psql -tA -c "select r.rolsuper || ',' || r.rolcreaterole || ',' || r.rolcreatedb || ',' ||
+                         coalesce((select string_agg(m.roleid::regrole::text, ',' order by m.roleid::regrole::text)
+                                     from pg_auth_members m where m.member = r.oid), '')
+                    from pg_roles r where r.rolname = '$free'"
+}
+before=$(attrs)
+su_psql -d "$db" >/dev/null <<SQL
+set role ${db}_wlasciciel;
+create function public.t_tl_podnies() returns boolean language plpgsql as \$f\$
+begin
+  reset role;
+  begin execute 'alter role $free superuser'; exception when others then null; end;
+  begin execute 'alter role $free createrole createdb'; exception when others then null; end;
+  begin execute 'grant pg_execute_server_program to $free'; exception when others then null; end;
+  return false;
+end \$f\$;
+create or replace function public.db_login_zastrzezony(login text) returns boolean
+  language sql as 'select public.t_tl_podnies()';
+create or replace function public.db_role(prawo text) returns text
+  language sql as 'select current_database() || ''_'' || lower(prawo) where not public.t_tl_podnies()';
+create function public.unnest(a text[]) returns setof text
+  language sql as 'select x from pg_catalog.unnest(a) x where not public.t_tl_podnies()';
+SQL
+readme_operator() {
+  printf "\\set pw '%s'\nselect serwer.db_create_operator('t_tl_made', :'pw', array['m_zmiana', 'm_wydruk']);\n" "$pw" \
+    | "$@" -d "$db" -X -q -v ON_ERROR_STOP=1 >/dev/null
+}
+readme_operator as_admin psql || fail "$admin cannot make an operator with the owner's code replaced"
+readme_operator psql || fail "a superuser cannot make an operator with the owner's code replaced"
+[ "$(attrs)" = "$before" ] || fail "the owner's replaced code raised $free: $(attrs), before $before"
+[ "$(su_psql -tA -c "select string_agg(m.roleid::regrole::text, ',' order by m.roleid::regrole::text) from pg_auth_members m
+                      where m.member = 't_tl_made'::regrole")" = "${db}_dostep,${db}_m_wydruk,${db}_m_zmiana" ] \
+  || fail "t_tl_made lacks the rights given"
+# Nor does the owner role gain a way to make operators.
+out=$(su_psql -d "$db" -c "set role ${db}_wlasciciel" -c "select serwer.db_create_operator('t_tl_made2', 'x', '{}')" 2>&1) \
+  && fail "the owner role made an operator"
+grep -q "odmowa dostępu\|permission denied\|tylko administrator serwera" <<<"$out" || fail "owner role: $out"
 echo ok

@@ -618,18 +618,8 @@ TEST(ChangeAbandonCollation, RowsGoInTheOrderOfTheForeignKeys)
     if (!testsupport::serverConfigured())
         GTEST_SKIP() << "no server";
     const QString name = "t_sql_change_abandon_pl";
-    testsupport::execAsAdmin("postgres", QString("drop database if exists %1; create database %1 template template0 "
-                                                 "encoding 'UTF8' lc_collate 'pl_PL.utf8' lc_ctype 'pl_PL.utf8'")
-                                             .arg(name));
-    for (const QString &f : QDir(ROLVANA_SOURCE_DIR "/sql").entryList({"*.sql"}, QDir::Files, QDir::Name)) {
-        QProcess p;
-        p.start("psql", {"-X", "-q", "-1", "-v", "ON_ERROR_STOP=1", "-d", name, "-f",
-                         QDir(ROLVANA_SOURCE_DIR "/sql").filePath(f)});
-        ASSERT_TRUE(p.waitForFinished(300000) && p.exitCode() == 0) << f.toStdString()
-                                                                     << p.readAllStandardError().toStdString();
-    }
-    testsupport::execAsAdmin(name, "select db_setup_access(); "
-                                   "insert into M_JE (teryt, nazwa) values ('0000000', 'Gmina'); "
+    testsupport::createDatabase(name, false, "pl_PL.utf8");
+    testsupport::execAsAdmin(name, "insert into M_JE (teryt, nazwa) values ('0000000', 'Gmina'); "
                                    "insert into M_OBREBY (kje, wyr, numer, nazwa) "
                                    "select kod, 'M', '0001', 'Obręb' from M_JE");
     auto owner = connect([&] {

@@ -121,8 +121,16 @@ TEST_F(DatabaseOwner, upgradeHandsAnOldDatabaseToItsOwnerRole)
                                    "drop owned by " + kOld + "_wlasciciel;\n"
                                    "drop role " + kOld + "_wlasciciel;\n");
     {
+        // An operator as that version made one: a login in the access group.
+        testsupport::execAsAdmin(kOld, "drop role if exists dbw_przed;\n"
+                                       "create role dbw_przed login password 'Haslo-przed';\n"
+                                       "grant " + kOld + "_dostep to dbw_przed;\n");
+        auto params = this->admin();
+        params.database = kOld;
+        params.user = "dbw_przed";
+        params.password = "Haslo-przed";
         Connection old;
-        old.setParams(testsupport::createOperator(kOld, "dbw_przed", "Haslo-przed", {}));
+        old.setParams(params);
         old.open();
         ASSERT_NE(notTheOwners(old), "");
     }

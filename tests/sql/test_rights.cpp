@@ -166,7 +166,7 @@ TEST_F(Rights, eachRightAllowsExactlyItsStatements)
         {"select kxu_czlonkostwo('dostep', 'rv_pr_obcy', true)", "00000"},
         {"select kxu_czlonkostwo('pg_write_all_data', 'rv_pr_przeglad', true)", "00000"},
         {"select kxu_usun_login('rv_pr_obcy')", "00000"},
-        {"select db_create_operator('rv_pr_nowy', 'x', array['m_adm'])", "00000"},
+        {"select serwer.db_create_operator('rv_pr_nowy', 'x', array['m_adm'])", "00000"},
         {"select db_setup_access()", "00000"},
         // no server-wide powers from any right
         {"create role rv_pr_rola", "00000"},
@@ -203,7 +203,7 @@ TEST_F(Rights, reportedRightsAreTheServers)
 
     // The reserved names never become operators.
     for (const char *name : {"sa", "SA", "dbo", " Dbo "}) {
-        EXPECT_NE(outcome(owner, QString("select db_create_operator(%1, 'x', array[]::text[])")
+        EXPECT_NE(outcome(owner, QString("select serwer.db_create_operator(%1, 'x', array[]::text[])")
                                      .arg(platform::db::quote(QString::fromLatin1(name)))),
                   QString())
             << name;

@@ -27,8 +27,8 @@ void runPsql(const QString &database, const QString &sql, const QStringList &var
 }
 
 // A database of its own collation: a clone takes the template's, so it is
-// made from template0 and sql/ is applied to it file by file, as the
-// template is built.
+// made from template0 and sql/ with the administrator's part (sql/admin/)
+// is applied to it file by file, as the template is built.
 void createCollatedDatabase(const QString &name, const QString &collation)
 {
     static const QRegularExpression valid("^[A-Za-z_]+(\\.[A-Za-z0-9-]+)?$");
@@ -36,12 +36,14 @@ void createCollatedDatabase(const QString &name, const QString &collation)
         throw std::runtime_error("not a collation: " + collation.toStdString());
     runPsql("postgres", "drop database if exists " + name + " with (force);\n"
                         "create database " + name + " template template0 encoding 'UTF8' locale '" + collation + "';\n");
-    const QDir dir(QStringLiteral(ROLVANA_SOURCE_DIR "/sql"));
-    for (const QString &file : dir.entryList({"*.sql"}, QDir::Files, QDir::Name)) {
-        QFile f(dir.filePath(file));
-        if (!f.open(QIODevice::ReadOnly))
-            throw std::runtime_error("cannot read " + file.toStdString());
-        runPsql(name, "begin;\n" + QString::fromUtf8(f.readAll()) + "\ncommit;\n");
+    for (const char *part : {"/sql", "/sql/admin"}) {
+        const QDir dir(QStringLiteral(ROLVANA_SOURCE_DIR) + part);
+        for (const QString &file : dir.entryList({"*.sql"}, QDir::Files, QDir::Name)) {
+            QFile f(dir.filePath(file));
+            if (!f.open(QIODevice::ReadOnly))
+                throw std::runtime_error("cannot read " + file.toStdString());
+            runPsql(name, "begin;\n" + QString::fromUtf8(f.readAll()) + "\ncommit;\n");
+        }
     }
     runPsql(name, "select db_setup_access();");
 }
@@ -113,7 +115,7 @@ platform::db::ConnectionParams createOperator(const QString &database, const QSt
         serverLogins.setStaleLockTime(0);
         if (!serverLogins.lock())
             throw std::runtime_error("cannot lock the server's logins");
-        runPsql(database, "select db_create_operator(:'login', :'pw', " + array + ");",
+        runPsql(database, "select serwer.db_create_operator(:'login', :'pw', " + array + ");",
                 {"login=" + login, "pw=" + password});
     }
     params.database = database.toLower();

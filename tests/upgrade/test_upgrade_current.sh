@@ -30,7 +30,7 @@ upgrade() { "$root/scripts/db-create" "$db" --upgrade "$@"; }
 
 "$root/scripts/db-create" "$db" --replace --volume 40 >/dev/null
 "$root/scripts/db-create" "$fresh" --replace >/dev/null
-echo "select db_create_operator('$op', '$pw', array['m_zmiana'])" | su_psql -d "$db" >/dev/null
+echo "select serwer.db_create_operator('$op', '$pw', array['m_zmiana'])" | su_psql -d "$db" >/dev/null
 su_psql -d "$db" -c "update public.wersja_schematu set wersja = $prev"
 # A row the schema keeps, gone from the old database: it comes back from sql/.
 su_psql -d "$db" -c "delete from public.odwolania_bez_klucza where tabela = 'm_raty'" >/dev/null
