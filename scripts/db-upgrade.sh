@@ -372,8 +372,7 @@ upgrade() {
   # the upgrade of its version, there); their names, as this server has them.
   upg_send "insert into serwer.serwer (identyfikator) select s.system_identifier from pg_catalog.pg_control_system() s
  where not exists (select 1 from serwer.serwer);" "select serwer.odswiez_loginy();"
-  upg_send "grant usage on schema serwer to $own;" "grant execute on all functions in schema serwer to $own;" \
-           "revoke all on function serwer.db_create_operator(text, text, text[]) from $own;"
+  owner_serwer_rights "$own" | upg_sendf
   upg_as_owner <<<"$OWNER_SETUP_ACCESS"
   upg_stage prawa "Nadanie praw w bazie danych $db nie powiodło się"
 
