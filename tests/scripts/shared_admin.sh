@@ -4,7 +4,7 @@
 #   shared_admin ADMIN DB [LOGIN ...]
 # sets admin, db, template and pw (the password of ADMIN and of the logins the
 # test makes), creates ADMIN, and drops the databases and roles of the
-# fixture (with the LOGINs named, and what they own in template1 and postgres)
+# fixture (with the LOGINs named, and what they own in any database)
 # before and after the test: a run killed halfway leaves nothing that makes the
 # next one fail. A test names further databases of its own in shared_admin_dbs.
 
@@ -33,7 +33,15 @@ shared_admin_cleanup() {
       echo "update pg_database set datistemplate = false where datname = '$d';"
       echo "drop database if exists $d with (force);"
     done
-    for d in template1 postgres; do
+    # Every database where they own something or hold a right (a large
+    # object planted in template1 reaches any database copied from it).
+    for d in $(psql -X -tA -d postgres -v logins="{$(IFS=,; echo "${shared_admin_logins[*]}")}" 2>/dev/null <<'SQL'
+select distinct d.datname from pg_catalog.pg_shdepend s
+  join pg_catalog.pg_database d on d.oid = s.dbid
+  join pg_catalog.pg_roles r on r.oid = s.refobjid
+ where r.rolname = any (:'logins'::text[]) and d.datallowconn
+SQL
+    ); do
       echo "\\c $d"
       for login in "${shared_admin_logins[@]}"; do
         echo "do \$\$ begin if exists (select from pg_roles where rolname = '$login') then drop owned by $login; end if; end \$\$;"

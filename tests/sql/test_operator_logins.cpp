@@ -44,7 +44,7 @@ public:
     {
         testsupport::createDatabase(kDbB);
         testsupport::execAsAdmin("postgres", "drop database if exists " + kApp + " with (force);\n"
-                                             "create database " + kApp + ";\n"
+                                             "create database " + kApp + " template template0;\n"
                                              "drop role if exists t_ol_wolny, t_ol_aplikacja, t_ol_obiekt;\n"
                                              "create role t_ol_wolny login password 'x';\n"
                                              "create role t_ol_aplikacja login password 'x';\n"

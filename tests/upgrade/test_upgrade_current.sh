@@ -116,7 +116,7 @@ dump_of "$db" | diff -q "$work/before" - >/dev/null || fail "db-create on an exi
 # Another application's database with a table of the same name (its version
 # in text) and a session of its own: refused before anything, its session,
 # rows and roles untouched.
-su_psql -c "create database $other" >/dev/null
+su_psql -c "create database $other template template0" >/dev/null
 su_psql -d "$other" -c "create table public.wersja_schematu (wersja text); insert into public.wersja_schematu values ('2.1-beta')"
 psql -X -q -d "$other" -c "select pg_sleep(300)" >/dev/null 2>&1 &
 holder=$!

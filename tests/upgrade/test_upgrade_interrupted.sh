@@ -95,7 +95,7 @@ for dir in "$root"/tests/upgrade/v*/; do
   drop_db "$db"
   "$root/tests/upgrade/restore-fixture" "$ver" "$db" >/dev/null
   # A database of the name the old upgrade took for its own.
-  su_psql -c "create database ${db}_upg" >/dev/null
+  su_psql -c "create database ${db}_upg template template0" >/dev/null
   password=$(sed -n 's/^password=//p' "$dir/fixture.txt")
   dump_of "$db" >"$work/dump"
   server_facts "$db" >"$work/facts"
