@@ -647,6 +647,56 @@ TEST_F(UpdateRuns, ARunsStepRefusesTheRowsOfAClerksOpenChange)
               QString("0.5500:KW-7:%1").arg(kop));
 }
 
+// A clerk takes a row into his change in a transaction still open when the
+// parcel step looks for rows of open changes, and commits while the step
+// waits to lock it: the step's look could not see it, yet the step, which
+// writes with the owner's rights, is refused by the rules all the same and
+// writes nothing, rather than take the row into a second open change. A
+// parcel the step changes and a holder it changes.
+TEST_F(UpdateRuns, ARowTakenIntoAChangeWhileTheStepWaitsForItIsRefused)
+{
+    const ConnectionParams urzednik =
+        testsupport::createOperator(kBaza, "aktual_zmiany5", "Haslo-Z5", {"m_przeglad", "m_zmiana"});
+    Connection u;
+    u.setParams(urzednik);
+    u.open();
+    const int kop = otworz();
+    exec(db, QString("select IMP_START(%1)").arg(kop));
+    zaznaczWszystko(kop);
+    exec(db, QString("select AKTUALIZACJA_OSOB(%1)").arg(kop));
+    const int podmiot = intOf(db, QString("select min(kod_podmM) from IMP_PODMIOT "
+                                          "where kop = %1 and jest = 1 and zapisac = 1").arg(kop));
+    const QString stan = QString("select concat_ws(':', i.krok, (select count(*) from M_DZIALKA where kz2 = i.kod), "
+                                 "(select count(*) from M_PODMIOT where %1 in (kz, kz2)), "
+                                 "(select count(*) from S_DZIALKA where kz = i.kod)) from IMPORT i where i.kod = %1").arg(kop);
+    const QString przed = rows(stan);
+    struct Przypadek {
+        const char *co;
+        QString zapis; // :zmiana stands for the clerk's change
+    } const przypadki[] = {
+        {"a changed parcel", "update M_DZIALKA set karta_inw = 'KW-9', kz2 = :zmiana where kod = 1"},
+        {"a changed holder", QString("update M_PODMIOT set teczka = 'GN.9', kz2 = :zmiana where kod = %1").arg(podmiot)},
+    };
+    for (const Przypadek &p : przypadki) {
+        SCOPED_TRACE(p.co);
+        const int zmiana = intOf(u, "insert into M_ZMIANA (stan) values (1) returning kod");
+        const QString zapis = QString(p.zapis).replace(":zmiana", QString::number(zmiana));
+        testsupport::DrugiUrzednik drugi(urzednik, [zapis](Connection &c) { exec(c, zapis); }, admin_);
+        drugi.czekajNaZapis();
+        const QString blad = errorOf(db, QString("select AKTUALIZACJA_DZIALKI(%1)").arg(kop));
+        drugi.zakoncz();
+        ASSERT_TRUE(drugi.blad().empty()) << drugi.blad();
+        EXPECT_TRUE(blad.startsWith("Wiersze należą do otwartej zmiany: ") &&
+                    blad.contains(QString(" — zmiana %1 operatora aktual_zmiany5").arg(zmiana)))
+            << blad.toStdString();
+        EXPECT_EQ(rows(stan), przed);
+        exec(u, QString("update M_ZMIANA set stan = 2 where kod = %1").arg(zmiana));
+    }
+    exec(db, QString("select AKTUALIZACJA_DZIALKI(%1)").arg(kop));
+    EXPECT_EQ(rows("select concat_ws(':', pow, karta_inw, kz2) from M_DZIALKA where kod = 1"),
+              QString("0.5500:KW-9:%1").arg(kop));
+}
+
 // Abandoning puts back only rows the run wrote, from the versions its steps
 // kept: versions the owner slipped in, for a parcel the parcel step wrote and
 // for a person the run never touched, are ignored.
