@@ -81,7 +81,7 @@ declare
   v_widziane integer[] := array[p_pid];
   v_kolejni integer[];
   v_zakonczone integer[];
-  v_krok integer;
+  v_sesja_kroku integer;
   b integer;
 begin
   if coalesce(pg_catalog.cardinality(v_bezposredni), 0) = 0 then
@@ -130,7 +130,7 @@ begin
      limit 1)
   select 1000 * extract(epoch from pg_catalog.clock_timestamp() - w.waitstart),
          t.relation, t.wiersz, k.kod, k.pid
-    into czeka_ms, tabela, wiersz, aktualizacja, v_krok
+    into czeka_ms, tabela, wiersz, aktualizacja, v_sesja_kroku
     from (select * from l where l.pid = p_pid and not l.granted limit 1) w
     left join lateral (select x.relation, pg_catalog.format('(%s,%s)', x.page, x.tuple)::tid as wiersz
                          from l x
@@ -144,16 +144,16 @@ begin
   v_zakonczone := public.m_zakoncz_bezczynne(sesje);
   if pg_catalog.cardinality(v_zakonczone) > 0 then
     sesje := array(select x from pg_catalog.unnest(sesje) x where x <> all (v_zakonczone));
-    if v_krok = any (v_zakonczone) then
-      v_krok := null; -- taken back: the run keeps nothing of it
+    if v_sesja_kroku = any (v_zakonczone) then
+      v_sesja_kroku := null; -- taken back: the run keeps nothing of it
       aktualizacja := null;
     end if;
     if pg_catalog.cardinality(sesje) = 0 then
       return;
     end if;
   end if;
-  if v_krok is not null then
-    sesje := array[v_krok];
+  if v_sesja_kroku is not null then
+    sesje := array[v_sesja_kroku];
   end if;
   return next;
 end $$;
