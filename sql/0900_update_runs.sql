@@ -401,6 +401,7 @@ create or replace function imp_krok(kop integer, kroki integer[]) returns intege
 declare
   v_kop constant integer := kop;
   v_krok integer;
+  v_stos text;
 begin
   perform public.imp_sprawdz_prawa();
   select i.krok into v_krok from public.IMPORT i where i.kod = v_kop for update;
@@ -412,8 +413,34 @@ begin
   end if;
   -- The step writes the rows of the run's change (and only the step).
   perform public.zmiana_pisze(v_kop);
+  -- The abandonment puts back what the run wrote: a clerk's save waiting
+  -- for it may go through after it (m_czekanie).
+  get diagnostics v_stos = pg_context;
+  if v_stos ~* '(^|\s)(public\.)?imp_porzuc\(' then
+    perform public.imp_porzucanie(v_kop);
+  end if;
   return v_krok;
 end $$;
+
+-- The advisory lock (key pair: this number and the run's kod) that marks the
+-- transaction abandoning an update run. A clerk's save that waits for a row
+-- any other step's transaction holds is refused once it commits, whether or
+-- not the run ends with it (the row is then stamped with the run's change,
+-- open still as the waiting statement sees it): m_czekanie tells that at
+-- once. The abandonment puts its rows back, so a save waits for it as for
+-- any holder.
+create or replace function public.imp_znak_porzucania() returns integer
+  language sql immutable set search_path = pg_catalog, pg_temp as $$ select 7349102 $$;
+select public.db_function_right('imp_znak_porzucania', 'brak');
+
+-- Marks the caller's transaction as abandoning run kop: shared and never
+-- waited for, so that nobody holds it up; it tells only how clerks' saves
+-- waiting for this transaction are told, never what it may write.
+create or replace function public.imp_porzucanie(kop integer) returns void
+  language sql volatile set search_path = pg_catalog, pg_temp as $$
+  select from pg_catalog.pg_try_advisory_xact_lock_shared(public.imp_znak_porzucania(), kop)
+$$;
+select public.db_function_right('imp_porzucanie', 'brak');
 
 -- Records that the step now running wrote the register for run kop: the
 -- (sub)transaction it runs in, read back from the run's own row, which the

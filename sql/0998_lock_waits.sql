@@ -58,8 +58,21 @@ select public.db_function_right('m_zakoncz_bezczynne', 'brak');
 -- would have ended it: m_zakoncz_bezczynne) and not named; when it was the
 -- only one, the wait is about to end and no row is returned. With the
 -- owner's rights for that alone: what it reads, anyone may.
+--
+-- aktualizacja: the open update run whose step holds it, when a session it
+-- waits for directly is such a step's, the run's abandonment excepted (its mark,
+-- imp_porzucanie): what the wait is for is the run's at the step's commit,
+-- and a clerk's save of it is refused then anyway; sesje is then that
+-- session alone. A step takes its run's IMPORT row first (imp_krok,
+-- for update), and no other login may lock or write that row: the version
+-- other sessions see carries, as its xmax, the id of the step's transaction
+-- (or of the subtransaction it runs in), which the holder's session holds
+-- as a lock of its own until its transaction ends (a subtransaction's until
+-- it is released: a step in a savepoint released since is then waited for
+-- as any holder).
+drop function if exists public.m_czekanie(integer);
 create or replace function public.m_czekanie(p_pid integer)
-  returns table (sesje integer[], czeka_ms double precision, tabela oid, wiersz tid)
+  returns table (sesje integer[], czeka_ms double precision, tabela oid, wiersz tid, aktualizacja integer)
   language plpgsql volatile security definer set search_path = pg_catalog, pg_temp as $$
 declare
   v_bezposredni constant integer[] := pg_catalog.pg_blocking_pids(p_pid);
@@ -68,29 +81,11 @@ declare
   v_widziane integer[] := array[p_pid];
   v_kolejni integer[];
   v_zakonczone integer[];
+  v_sesja_kroku integer;
   b integer;
 begin
   if coalesce(pg_catalog.cardinality(v_bezposredni), 0) = 0 then
     return;
-  end if;
-  -- One look at the server's locks: a wait that ends meanwhile is not
-  -- told half. A row's lock is waited for on its holder's transaction,
-  -- under the row's own lock that the waiting session took first.
-  with l as materialized (
-    select l.locktype, l.relation, l.page, l.tuple, l.granted, l.waitstart
-      from pg_catalog.pg_locks l
-     where l.pid = p_pid and (not l.granted or l.locktype = 'tuple'))
-  select 1000 * extract(epoch from pg_catalog.clock_timestamp() - w.waitstart),
-         t.relation, t.wiersz
-    into czeka_ms, tabela, wiersz
-    from (select * from l where not l.granted limit 1) w
-    left join lateral (select x.relation, pg_catalog.format('(%s,%s)', x.page, x.tuple)::tid as wiersz
-                         from l x
-                        where x.locktype = 'tuple' and (x.granted or w.locktype = 'tuple')
-                        order by x.granted
-                        limit 1) t on true;
-  if not found then
-    return; -- its wait ended since: nothing to tell of it
   end if;
   -- Breadth first; a circle (a deadlock the server is about to break)
   -- names the sessions it met.
@@ -108,12 +103,57 @@ begin
     v_kolejka := v_kolejni;
   end loop;
   sesje := case when pg_catalog.cardinality(v_trzyma) > 0 then v_trzyma else v_bezposredni end;
+  -- One look at the server's locks: a wait that ends meanwhile is not
+  -- told half. A row's lock is waited for on its holder's transaction,
+  -- under the row's own lock that the waiting session took first. Of the
+  -- sessions it waits for directly (a run's step among them holds what it
+  -- waits for, or queues for it to write it, also while the step itself
+  -- waits for another's row): the ids of their (sub)transactions and the
+  -- marks of an abandonment.
+  with l as materialized (
+    select l.pid, l.locktype, l.relation, l.page, l.tuple, l.granted, l.waitstart, l.transactionid,
+           l.classid, l.objid, l.objsubid, l.database
+      from pg_catalog.pg_locks l
+     where (l.pid = p_pid and (not l.granted or l.locktype = 'tuple'))
+        or (l.pid = any (v_bezposredni) and l.granted and l.locktype in ('transactionid', 'advisory'))),
+  krok as (
+    select x.pid, i.kod
+      from l x
+      join public.IMPORT i on i.xmax = x.transactionid
+     where x.locktype = 'transactionid' and x.granted and x.pid <> p_pid and i.stan <> 2
+       and not exists (select from l m
+                        where m.pid = x.pid and m.locktype = 'advisory' and m.objsubid = 2
+                          and m.classid = public.imp_znak_porzucania()::oid and m.objid = i.kod::oid
+                          and m.database = (select d.oid from pg_catalog.pg_database d
+                                             where d.datname = pg_catalog.current_database()))
+     order by x.pid
+     limit 1)
+  select 1000 * extract(epoch from pg_catalog.clock_timestamp() - w.waitstart),
+         t.relation, t.wiersz, k.kod, k.pid
+    into czeka_ms, tabela, wiersz, aktualizacja, v_sesja_kroku
+    from (select * from l where l.pid = p_pid and not l.granted limit 1) w
+    left join lateral (select x.relation, pg_catalog.format('(%s,%s)', x.page, x.tuple)::tid as wiersz
+                         from l x
+                        where x.pid = p_pid and x.locktype = 'tuple' and (x.granted or w.locktype = 'tuple')
+                        order by x.granted
+                        limit 1) t on true
+    left join krok k on true;
+  if not found then
+    return; -- its wait ended since: nothing to tell of it
+  end if;
   v_zakonczone := public.m_zakoncz_bezczynne(sesje);
   if pg_catalog.cardinality(v_zakonczone) > 0 then
     sesje := array(select x from pg_catalog.unnest(sesje) x where x <> all (v_zakonczone));
+    if v_sesja_kroku = any (v_zakonczone) then
+      v_sesja_kroku := null; -- taken back: the run keeps nothing of it
+      aktualizacja := null;
+    end if;
     if pg_catalog.cardinality(sesje) = 0 then
       return;
     end if;
+  end if;
+  if v_sesja_kroku is not null then
+    sesje := array[v_sesja_kroku];
   end if;
   return next;
 end $$;
@@ -140,8 +180,13 @@ select public.db_function_right('m_sesje_opis', 'dostep');
 -- (the row at wiersz of tabela, read with the caller's own rights) or the
 -- table: "działka 1/1 (obręb 0001): operator jan (transakcja od 08:12:03,
 -- sesja 4711)". A session ended meanwhile is named by its number alone.
+-- When the holder is a step of the open update run aktualizacja (its
+-- session sesje), the whole of what the clerk reads: the save was not
+-- made, as the row is the run's until the run ends.
+drop function if exists public.m_kto_trzyma(integer[], oid, tid);
 create or replace function public.m_kto_trzyma(p_sesje integer[], p_tabela oid default null,
-                                               p_wiersz tid default null) returns text
+                                               p_wiersz tid default null, p_aktualizacja integer default null)
+  returns text
   language plpgsql stable set search_path = public, pg_temp as $$
 declare
   v_kto text;
@@ -167,6 +212,13 @@ begin
     end if;
     v_co := public.opis_wiersza(p_tabela::regclass, v_obraz);
   end if;
+  if p_aktualizacja is not null then
+    return pg_catalog.format('Zapisu nie wykonano: %s zapisuje teraz aktualizacja nr %s z ewidencji gruntów — %s — '
+                             'i do końca tej aktualizacji %s do jej zmiany. Spróbuj ponownie po zakończeniu lub '
+                             'porzuceniu aktualizacji.',
+                             coalesce(v_co || ': ten wiersz', 'dane, na które czekał zapis,'), p_aktualizacja, v_kto,
+                             case when v_co is null then 'należą one' else 'wiersz należy' end);
+  end if;
   return coalesce(v_co || ': ', '') || v_kto;
 end $$;
 select public.db_function_right('m_kto_trzyma', 'dostep');
@@ -181,7 +233,7 @@ declare
   c record;
 begin
   select w.* into c from public.m_czekanie(coalesce(pid, pg_catalog.pg_backend_pid())) w;
-  return public.m_kto_trzyma(c.sesje, c.tabela, c.wiersz);
+  return public.m_kto_trzyma(c.sesje, c.tabela, c.wiersz, c.aktualizacja);
 end $$;
 select db_function_right('m_kto_blokuje', 'dostep');
 

@@ -271,12 +271,18 @@ DbError Connection::statementFailed(const DbError &error)
         return statementFailed(asDriver);
     DbError e = error;
     // A wait for a lock that the server ended (lock_timeout) or this
-    // program (the waits of the save came to its limit in all).
+    // program (the waits of the save came to its limit in all, or it waited
+    // for an update run's step).
     if (e.sqlState() == u"55P03" || (e.sqlState() == u"57014" && watch_->cancelledLast())) {
         const QString upgrade = watch_->upgradeUnderWay();
-        e = DbError(upgrade.isEmpty() ? lockWaitMessage(watch_->holdersOfLast())
-                                      : upgradeWaitMessage(params_.database, upgrade),
-                    QStringLiteral("55P03"));
+        QString text;
+        if (!upgrade.isEmpty()) {
+            text = upgradeWaitMessage(params_.database, upgrade);
+        } else {
+            const QString holders = watch_->holdersOfLast();
+            text = watch_->runHeldLast() && !holders.isEmpty() ? holders : lockWaitMessage(holders);
+        }
+        e = DbError(text, QStringLiteral("55P03"));
     }
     if (AfterServerError && !e.sqlState().isEmpty())
         AfterServerError(*this, e);

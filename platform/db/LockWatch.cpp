@@ -115,6 +115,12 @@ bool LockWatch::cancelledLast() const
     return cancelled_;
 }
 
+bool LockWatch::runHeldLast() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return last_.waiting && !last_.run.isEmpty();
+}
+
 QString LockWatch::holdersOfLast()
 {
     Sample s;
@@ -130,10 +136,11 @@ QString LockWatch::holdersOfLast()
     const QByteArray sessions = s.sessions.toUtf8();
     const QByteArray table = s.table.toUtf8();
     const QByteArray row = s.row.toUtf8();
+    const QByteArray run = s.run.toUtf8();
     const char *values[] = {sessions.constData(), s.table.isEmpty() ? nullptr : table.constData(),
-                            s.row.isEmpty() ? nullptr : row.constData()};
-    Result r(PQexecParams(side_, "select public.m_kto_trzyma($1::integer[], $2::oid, $3::tid)", 3, nullptr,
-                          values, nullptr, nullptr, 0));
+                            s.row.isEmpty() ? nullptr : row.constData(), s.run.isEmpty() ? nullptr : run.constData()};
+    Result r(PQexecParams(side_, "select public.m_kto_trzyma($1::integer[], $2::oid, $3::tid, $4::integer)", 4,
+                          nullptr, values, nullptr, nullptr, 0));
     return r.text(0, 0);
 }
 
@@ -180,7 +187,10 @@ void LockWatch::watchStatement(std::unique_lock<std::mutex> &lock, unsigned gene
         if (changed())
             return;
         account(s);
-        if (s.waiting && doneMs_ + currentMs_ >= limitMs_ && cancelIfWaiting()) {
+        // Behind an update run's step the save is refused after the wait
+        // anyway: it is not kept waiting for that.
+        const bool useless = !s.run.isEmpty();
+        if (s.waiting && (useless || doneMs_ + currentMs_ >= limitMs_) && cancelIfWaiting()) {
             cancelled_ = true;
             return;
         }
@@ -219,7 +229,9 @@ LockWatch::Sample LockWatch::sample()
         return s;
     const QByteArray value = QByteArray::number(pid);
     const char *values[] = {value.constData()};
-    Result r(PQexecParams(side_, "select w.sesje, w.czeka_ms, w.tabela, w.wiersz from public.m_czekanie($1::integer) w",
+    Result r(PQexecParams(side_,
+                          "select w.sesje, w.czeka_ms, w.tabela, w.wiersz, w.aktualizacja "
+                          "from public.m_czekanie($1::integer) w",
                           1, nullptr, values, nullptr, nullptr, 0));
     if (!r.has(0, 0)) {
         if (PQstatus(side_) != CONNECTION_OK)
@@ -231,6 +243,7 @@ LockWatch::Sample LockWatch::sample()
     s.waitedMs = r.text(0, 1).toDouble();
     s.table = r.text(0, 2);
     s.row = r.text(0, 3);
+    s.run = r.text(0, 4);
     return s;
 }
 

@@ -9,7 +9,10 @@
 // holders last seen waiting are what the clerk is told (m_kto_trzyma), also
 // when the server's lock_timeout ended a single wait first. A holder idle in
 // its transaction past the database's own limit (its operator lifted his)
-// is ended by m_czekanie itself, as the server would have ended it.
+// is ended by m_czekanie itself, as the server would have ended it. A wait
+// for a step of an open update run is cancelled at once: what the step
+// writes is the run's until the run ends, and the save would be refused
+// after the wait all the same.
 
 #include "platform/db/ConnectionParams.h"
 
@@ -47,6 +50,9 @@ public:
     // never seen waiting).
     bool cancelledLast() const;
     QString holdersOfLast();
+    // Whether the last statement waited for a step of an open update run:
+    // holdersOfLast() is then the clerk's whole text.
+    bool runHeldLast() const;
 
     // The upgrade of the database to a new version under way (its session
     // and since when, as the clerk reads them), or empty. Its transaction
@@ -82,6 +88,7 @@ private:
         QString sessions;    // {pid,...} as the server writes an array
         QString table;       // oid, or empty
         QString row;         // tid, or empty
+        QString run;         // the update run whose step holds it, or empty
     };
 
     void run();

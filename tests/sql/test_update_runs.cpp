@@ -2,6 +2,8 @@
 // run prepares, the register rows each step writes, abandoning a run, one open
 // run at a time, steps refused out of order or without the right.
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/TransactionGuard.h"
 #include "tests/sql/ClerkSession.h"
 #include "tests/sql/SqlHelpers.h"
 #include "tests/sql/UpdateRunsFixture.h"
@@ -771,6 +773,88 @@ TEST_F(UpdateRuns, TheFeeUpdateComputesFromARowAnotherClerkSavedMeanwhile)
     EXPECT_EQ(rows("select concat_ws(':', wartosc, oplata = M_wylicz_oplate(kod, 2, 3), oplata <> 666.6667) "
                    "from M_PODMIOT where kod = 2"),
               "999999.00:t:t");
+}
+
+// A clerk's save of a row an update run's step holds, through the program's
+// connection, while the step's transaction stays open. Behind the parcel
+// step (also run in a subtransaction) the save is refused at once, told that
+// the run writes the parcel, and nothing of the save stays: the step lets go
+// after 2 s, well within the save's limit, and a save kept waiting would go
+// through then. Behind the run's abandonment (it puts back the instalments
+// the fee step wrote) or a plain holder, held open, it waits as for any and
+// is told after its limit who holds the row.
+TEST_F(UpdateRuns, AClerksSaveBehindARunsStepIsRefusedAtOnce)
+{
+    const ConnectionParams clerk =
+        testsupport::createOperator(kBaza, "aktual_czeka", "Haslo-C1", {"m_przeglad", "m_zmiana"});
+    Connection urzednik;
+    urzednik.setParams(clerk);
+    urzednik.open();
+    clerkmodel::Session trzymajacy(admin_);
+    const int kop = otworz();
+    exec(db, QString("select IMP_START(%1)").arg(kop));
+    zaznaczWszystko(kop);
+    exec(db, QString("select AKTUALIZACJA_OSOB(%1); select M_aktualizuj_oplaty(%1, false); "
+                     "select M_aktualizuj_oplaty_ratalne(%1, 2025, true)").arg(kop));
+    const int rata = intOf(db, QString("select min(w.kod) from IMP_WERSJA w where w.kop = %1 and w.tabela = 'm_raty'")
+                                   .arg(kop));
+    ASSERT_GT(rata, 0);
+    const QString dzialka = "działka 1/1 (obręb 0001, jednostka Zielonka)";
+    const QString krok = QString("select AKTUALIZACJA_DZIALKI(%1)").arg(kop);
+    const QString zapisDzialki = "update M_DZIALKA set karta_inw = 'B' where kod = 1";
+
+    struct Przypadek {
+        const char *nazwa;
+        QString trzyma; // in the holder's transaction, left open
+        QString zapis;  // the clerk's statement that meets it
+        QString co;     // the row as the clerk is told of it
+        bool odRazu;
+    } const przypadki[] = {
+        {"the parcel step", krok, zapisDzialki, dzialka, true},
+        {"the parcel step in a subtransaction", "savepoint s; " + krok, zapisDzialki, dzialka, true},
+        {"the run's abandonment", QString("select IMP_PORZUC(%1)").arg(kop),
+         QString("update M_RATY set kwota_brutto = 400 where kod = %1").arg(rata),
+         valueOf(db, QString("select opis_wiersza('m_raty', to_jsonb(r)) from M_RATY r where kod = %1").arg(rata))
+             .toString(),
+         false},
+        {"a parcel locked by hand", "select 1 from M_DZIALKA where kod = 1 for update", zapisDzialki, dzialka, false},
+    };
+    const QString bezZmian = "select concat_ws(':', (select count(*) from M_DZIALKA where karta_inw = 'B'), "
+                             "(select count(*) from M_RATY where kwota_brutto = 400))";
+    for (const Przypadek &p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
+        exec(db, "update M_DZIALKA set karta_inw = null where karta_inw = 'B'");
+        const clerkmodel::Result r = trzymajacy.run(("begin; " + p.trzyma).toStdString());
+        ASSERT_TRUE(r.ok) << r.message;
+        if (p.odRazu)
+            trzymajacy.send("select pg_sleep(2); rollback");
+        QString blad;
+        try {
+            TransactionGuard zapis(&urzednik);
+            exec(urzednik, "update M_DZIALKA set karta_inw = 'B' where kod = 2");
+            exec(urzednik, p.zapis);
+            zapis.commit();
+        } catch (const DbError &e) {
+            blad = e.message();
+        }
+        const QString sesja = QString("sesja %1)").arg(trzymajacy.pid());
+        if (p.odRazu)
+            EXPECT_TRUE(blad.startsWith(QString("Zapisu nie wykonano: %1: ten wiersz zapisuje teraz aktualizacja nr "
+                                                "%2 z ewidencji gruntów — operator %3 (")
+                                            .arg(p.co)
+                                            .arg(kop)
+                                            .arg(admin_.user)) &&
+                        blad.contains(sesja) && blad.endsWith("po zakończeniu lub porzuceniu aktualizacji."))
+                << blad.toStdString();
+        else
+            EXPECT_TRUE(blad.startsWith("Zapis czekał ponad 5 s na dane, które trzyma inna sesja: " + p.co +
+                                        ": operator " + admin_.user + " (") &&
+                        blad.contains(sesja))
+                << blad.toStdString();
+        EXPECT_TRUE(p.odRazu ? trzymajacy.take().ok : trzymajacy.run("rollback").ok);
+        EXPECT_EQ(valueOf(db, bezZmian).toString(), "0:0");
+    }
+    EXPECT_EQ(intOf(db, QString("select krok from IMPORT where kod = %1").arg(kop)), 2);
 }
 
 // The parcel and person steps beside clerks' saves of the same rows, each

@@ -16,6 +16,7 @@
 #include "tests/app/AppDatabase.h"
 #include "tests/sql/SqlHelpers.h"
 #include "tests/sql/UpdateRunsFixture.h"
+#include "tests/support/TestDatabase.h"
 #include "tests/support/TestText.h"
 #include "tests/support/WhenModal.h"
 #include "tests/update/PrzegladZMenu.h"
@@ -35,7 +36,10 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 
 using sqltest::errorOf;
 using sqltest::exec;
@@ -556,4 +560,64 @@ TEST_F(AktualizacjaDemoTest, EverythingMarkedAddsEveryNewParcelTheReviewAndTheRe
     EXPECT_EQ(intOf(c(), "select count(*) from M_RATY r join raty_przed b on b.kod = r.kod "
                          "where r.kwota_brutto > b.kwota_brutto"),
               0);
+}
+
+// The menu runs the parcel step with the last step in one transaction, which
+// ends the run. A clerk's save of a parcel it wrote would be refused after
+// the wait all the same (the run's change still open as his statement sees
+// it): it is refused at once, naming the run, and nothing of it stays;
+// the run then ends. Another session holds a holder the last step
+// regroups, so that the transaction waits holding the parcel, and lets go
+// a while after the clerk's save began (a save kept waiting would meet the
+// run's commit and be told of an open change).
+TEST_F(AktualizacjaMenuTest, AClerksSaveBehindTheParcelStepIsRefusedAtOnce)
+{
+    // Whatever the suite's runs left: the parcel step writes parcel 1 (its
+    // area), the last step regroups holder 1.
+    exec(c(), "update M_DZIALKA set pow = 0.5 where kod = 1; update M_PODMIOT set grupa = null where kod = 1");
+    const int kop = intOf(c(), "select IMP_OTWORZ('Aktualizacja z menu')");
+    exec(c(), QString("select IMP_START(%1); select AKTUALIZACJA_OSOB(%1)").arg(kop));
+    const platform::db::ConnectionParams urzednik =
+        testsupport::createOperator(databaseName(), "menu_czeka", "Haslo-M1", {"m_przeglad", "m_zmiana"});
+    // Until a session of login waits for a lock (or enough).
+    const auto czekaNaBlokade = [](platform::db::Connection &a, const QString &login, const std::atomic<bool> &dosc) {
+        for (int i = 0; i < 400 && !dosc; ++i) {
+            if (intOf(a, "select count(*) from pg_stat_activity where wait_event_type = 'Lock' and usename = '" +
+                             login + "'") > 0)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+    };
+    std::atomic<bool> trzymany{false}, zapisany{false};
+    QString blad = QStringLiteral("(nie zapisywał)");
+    std::thread trzymajacy([&] {
+        auto a = sqltest::connect(admin());
+        auto patrzy = sqltest::connect(admin()); // sees the server afresh, outside a's transaction
+        a->beginTrans();
+        exec(*a, "select 1 from M_PODMIOT where kod = 1 for update");
+        trzymany = true;
+        czekaNaBlokade(*patrzy, urzednik.user, zapisany);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        a->rollbackTrans();
+    });
+    std::thread zapis([&] {
+        auto a = sqltest::connect(admin());
+        czekaNaBlokade(*a, admin().user, zapisany);
+        auto u = sqltest::connect(urzednik);
+        blad = errorOf(*u, "update M_DZIALKA set karta_inw = 'B' where kod = 1");
+        zapisany = true;
+    });
+    while (!trzymany)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    Klerk klerk;
+    wybierz("aktAktDzialek");
+    trzymajacy.join();
+    zapis.join();
+    EXPECT_TRUE(blad.startsWith(QString("Zapisu nie wykonano: działka 1/1 (obręb 0001, jednostka Zielonka): ten "
+                                        "wiersz zapisuje teraz aktualizacja nr %1 z ewidencji gruntów — operator %2 (")
+                                    .arg(kop)
+                                    .arg(admin().user)))
+        << blad.toStdString();
+    EXPECT_EQ(run(), "2:4:Aktualizacja z menu");
+    EXPECT_EQ(valueOf(c(), "select concat_ws(':', pow, karta_inw) from M_DZIALKA where kod = 1").toString(), "0.5500");
 }
