@@ -401,7 +401,6 @@ create or replace function imp_krok(kop integer, kroki integer[]) returns intege
 declare
   v_kop constant integer := kop;
   v_krok integer;
-  v_stos text;
 begin
   perform public.imp_sprawdz_prawa();
   select i.krok into v_krok from public.IMPORT i where i.kod = v_kop for update;
@@ -413,12 +412,6 @@ begin
   end if;
   -- The step writes the rows of the run's change (and only the step).
   perform public.zmiana_pisze(v_kop);
-  -- The abandonment puts back what the run wrote: a clerk's save waiting
-  -- for it may go through after it (m_czekanie).
-  get diagnostics v_stos = pg_context;
-  if v_stos ~* '(^|\s)(public\.)?imp_porzuc\(' then
-    perform public.imp_porzucanie(v_kop);
-  end if;
   return v_krok;
 end $$;
 

@@ -628,6 +628,9 @@ declare
   t text;
   kolumny text;
 begin
+  -- It puts back what the run wrote: a clerk's save waiting for it may go
+  -- through after it, and waits (m_czekanie).
+  perform public.imp_porzucanie(v_kop);
   perform public.imp_krok(v_kop, array[0, 1, 2, 3]);
   v_zmienione := public.imp_zmienione_pozniej(v_kop);
   if v_zmienione is not null then
