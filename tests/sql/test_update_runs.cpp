@@ -62,6 +62,17 @@ protected:
                          " where u.kop = %1;").arg(kop));
     }
 
+    // A run opened, started, everything marked and its persons written: it
+    // waits for the parcel step.
+    int osobyZapisane()
+    {
+        const int kop = otworz();
+        exec(db, QString("select IMP_START(%1)").arg(kop));
+        zaznaczWszystko(kop);
+        exec(db, QString("select AKTUALIZACJA_OSOB(%1)").arg(kop));
+        return kop;
+    }
+
     ConnectionParams admin_;
     Connection db;
 };
@@ -195,10 +206,7 @@ TEST_F(UpdateRuns, AbandoningARunLeavesTheRegisterAsBefore)
 // meanwhile stays when the run is abandoned; the unused ones go.
 TEST_F(UpdateRuns, AbandoningARunKeepsTheNewDictionaryRowsOthersUse)
 {
-    const int kop = otworz();
-    exec(db, QString("select IMP_START(%1)").arg(kop));
-    zaznaczWszystko(kop);
-    exec(db, QString("select AKTUALIZACJA_OSOB(%1)").arg(kop));
+    const int kop = osobyZapisane();
     // A clerk's new person with the run's new surname, at Kowalski's new address.
     exec(db, "insert into M_OSF (kod, kn, ki1, ka) select 990, n.kod, 0, f.ka from M_SLOWNIK n, M_OSF f "
              "where n.typ = 16 and n.opis = 'Wiśniewska' and f.kodSIT = 11");
@@ -269,10 +277,7 @@ TEST_F(UpdateRuns, ANewLegalPersonGetsItsRegisterAndCourt)
 
 TEST_F(UpdateRuns, InstalmentsOfANewShareAreProposedIntoTheRunsWorkRows)
 {
-    const int kop = otworz();
-    exec(db, QString("select IMP_START(%1)").arg(kop));
-    zaznaczWszystko(kop);
-    exec(db, QString("select AKTUALIZACJA_OSOB(%1)").arg(kop));
+    const int kop = osobyZapisane();
     // Old fee 500 + 23 % VAT = 615.00; the share goes from 1/2 to 1/3: new
     // 1 % x 1/3 x 100 000 = 333.3333, gross 333.33 + 76.67 = 410.00. A
     // smaller fee is not spread: no year pays more than it. Filled twice,
@@ -623,10 +628,7 @@ TEST_F(UpdateRuns, ARunsStepRefusesTheRowsOfAClerksOpenChange)
     Connection urzednik;
     urzednik.setParams(testsupport::createOperator(kBaza, "aktual_zmiany3", "Haslo-Z3", {"m_przeglad", "m_zmiana"}));
     urzednik.open();
-    const int kop = otworz();
-    exec(db, QString("select IMP_START(%1)").arg(kop));
-    zaznaczWszystko(kop);
-    exec(db, QString("select AKTUALIZACJA_OSOB(%1)").arg(kop));
+    const int kop = osobyZapisane();
     const int zmiana = intOf(urzednik, "insert into M_ZMIANA (stan) values (1) returning kod");
     exec(urzednik, QString("update M_DZIALKA set karta_inw = 'KW-7', kz2 = %1 where kod = 1").arg(zmiana));
 
@@ -659,13 +661,8 @@ TEST_F(UpdateRuns, ARowTakenIntoAChangeWhileTheStepWaitsForItIsRefused)
 {
     const ConnectionParams urzednik =
         testsupport::createOperator(kBaza, "aktual_zmiany5", "Haslo-Z5", {"m_przeglad", "m_zmiana"});
-    Connection u;
-    u.setParams(urzednik);
-    u.open();
-    const int kop = otworz();
-    exec(db, QString("select IMP_START(%1)").arg(kop));
-    zaznaczWszystko(kop);
-    exec(db, QString("select AKTUALIZACJA_OSOB(%1)").arg(kop));
+    const auto u = sqltest::connect(urzednik);
+    const int kop = osobyZapisane();
     const int podmiot = intOf(db, QString("select min(kod_podmM) from IMP_PODMIOT "
                                           "where kop = %1 and jest = 1 and zapisac = 1").arg(kop));
     const QString stan = QString("select concat_ws(':', i.krok, (select count(*) from M_DZIALKA where kz2 = i.kod), "
@@ -681,7 +678,7 @@ TEST_F(UpdateRuns, ARowTakenIntoAChangeWhileTheStepWaitsForItIsRefused)
     };
     for (const Przypadek &p : przypadki) {
         SCOPED_TRACE(p.co);
-        const int zmiana = intOf(u, "insert into M_ZMIANA (stan) values (1) returning kod");
+        const int zmiana = intOf(*u, "insert into M_ZMIANA (stan) values (1) returning kod");
         const QString zapis = QString(p.zapis).replace(":zmiana", QString::number(zmiana));
         testsupport::DrugiUrzednik drugi(urzednik, [zapis](Connection &c) { exec(c, zapis); }, admin_);
         drugi.czekajNaZapis();
@@ -692,7 +689,7 @@ TEST_F(UpdateRuns, ARowTakenIntoAChangeWhileTheStepWaitsForItIsRefused)
                     blad.contains(QString(" — zmiana %1 operatora aktual_zmiany5").arg(zmiana)))
             << blad.toStdString();
         EXPECT_EQ(rows(stan), przed);
-        exec(u, QString("update M_ZMIANA set stan = 2 where kod = %1").arg(zmiana));
+        exec(*u, QString("update M_ZMIANA set stan = 2 where kod = %1").arg(zmiana));
     }
     exec(db, QString("select AKTUALIZACJA_DZIALKI(%1)").arg(kop));
     EXPECT_EQ(rows("select concat_ws(':', pow, karta_inw, kz2) from M_DZIALKA where kod = 1"),
@@ -759,10 +756,7 @@ TEST_F(UpdateRuns, ARunsChangeIsEndedOnlyByTheRun)
 // from the value it saw before.
 TEST_F(UpdateRuns, TheFeeUpdateComputesFromARowAnotherClerkSavedMeanwhile)
 {
-    const int kop = otworz();
-    exec(db, QString("select IMP_START(%1)").arg(kop));
-    zaznaczWszystko(kop);
-    exec(db, QString("select AKTUALIZACJA_OSOB(%1)").arg(kop));
+    const int kop = osobyZapisane();
     testsupport::DrugiUrzednik drugi(admin_, [](Connection &c) {
         exec(c, "update M_PODMIOT set wartosc = 999999 where kod = 2");
     });
@@ -787,14 +781,14 @@ TEST_F(UpdateRuns, AClerksSaveBehindARunsStepIsRefusedAtOnce)
 {
     const ConnectionParams clerk =
         testsupport::createOperator(kBaza, "aktual_czeka", "Haslo-C1", {"m_przeglad", "m_zmiana"});
-    Connection urzednik;
-    urzednik.setParams(clerk);
-    urzednik.open();
+    const auto urzednik = sqltest::connect(clerk);
     clerkmodel::Session trzymajacy(admin_);
-    const int kop = otworz();
-    exec(db, QString("select IMP_START(%1)").arg(kop));
-    zaznaczWszystko(kop);
-    exec(db, QString("select AKTUALIZACJA_OSOB(%1); select M_aktualizuj_oplaty(%1, false); "
+    const int kop = osobyZapisane();
+    // A step is known by its lock of the run's row: no operator can take one.
+    for (const char *blokada : {"for key share", "for share", "for update"})
+        EXPECT_FALSE(errorOf(*urzednik, QString("select 1 from IMPORT where kod = %1 %2").arg(kop).arg(blokada)).isEmpty())
+            << blokada;
+    exec(db, QString("select M_aktualizuj_oplaty(%1, false); "
                      "select M_aktualizuj_oplaty_ratalne(%1, 2025, true)").arg(kop));
     const int rata = intOf(db, QString("select min(w.kod) from IMP_WERSJA w where w.kop = %1 and w.tabela = 'm_raty'")
                                    .arg(kop));
@@ -830,9 +824,9 @@ TEST_F(UpdateRuns, AClerksSaveBehindARunsStepIsRefusedAtOnce)
             trzymajacy.send("select pg_sleep(2); rollback");
         QString blad;
         try {
-            TransactionGuard zapis(&urzednik);
-            exec(urzednik, "update M_DZIALKA set karta_inw = 'B' where kod = 2");
-            exec(urzednik, p.zapis);
+            TransactionGuard zapis(urzednik.get());
+            exec(*urzednik, "update M_DZIALKA set karta_inw = 'B' where kod = 2");
+            exec(*urzednik, p.zapis);
             zapis.commit();
         } catch (const DbError &e) {
             blad = e.message();
