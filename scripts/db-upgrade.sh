@@ -100,7 +100,10 @@ upg_open() {
   eval "exec ${UPG_PSQL[1]}>&- ${UPG_PSQL[0]}<&-"
 }
 upg_send() { printf '%s\n' "$@" >&"$UPG_IN" 2>/dev/null || true; }
-upg_sendf() { cat "$@" >&"$UPG_IN" 2>/dev/null || true; }
+# A session that stopped on an error reads nothing more: what is piped here
+# is read to its end all the same, so that the command writing it does not
+# fail on a closed pipe and end the upgrade before it says why.
+upg_sendf() { cat "$@" >&"$UPG_IN" 2>/dev/null || { [ $# -gt 0 ] || cat >/dev/null; }; }
 # The session's settings: set first, and again after the owner role's code
 # ran (upg_as_owner), which may have changed any of them (a search_path
 # that puts its schema first would have this session run its functions).
