@@ -776,14 +776,23 @@ TEST_F(UpdateRuns, TheFeeUpdateComputesFromARowAnotherClerkSavedMeanwhile)
 // after 2 s, well within the save's limit, and a save kept waiting would go
 // through then. Behind the run's abandonment (it puts back the instalments
 // the fee step wrote) or a plain holder, held open, it waits as for any and
-// is told after its limit who holds the row.
+// is told after its limit who holds the row; so behind a clerk who locks,
+// as a step locks the run's row, one of a temporary table of his own that
+// takes the name of the run's table.
 TEST_F(UpdateRuns, AClerksSaveBehindARunsStepIsRefusedAtOnce)
 {
     const ConnectionParams clerk =
         testsupport::createOperator(kBaza, "aktual_czeka", "Haslo-C1", {"m_przeglad", "m_zmiana"});
     const auto urzednik = sqltest::connect(clerk);
-    clerkmodel::Session trzymajacy(admin_);
+    clerkmodel::Session administrator(admin_);
     const int kop = osobyZapisane();
+    // Another clerk, who makes a table of the run's name of his own, with
+    // the run's row in it, and locks that row as a step locks the run's.
+    clerkmodel::Session cien(testsupport::createOperator(kBaza, "aktual_cien", "Haslo-C2", {"m_przeglad", "m_zmiana"}),
+                             QString("create temp table import (kod integer, stan smallint, krok integer); "
+                                     "insert into import values (%1, 1, 2)")
+                                 .arg(kop)
+                                 .toStdString());
     // A step is known by its lock of the run's row: no operator can take one.
     for (const char *blokada : {"for key share", "for share", "for update"})
         EXPECT_FALSE(errorOf(*urzednik, QString("select 1 from IMPORT where kod = %1 %2").arg(kop).arg(blokada)).isEmpty())
@@ -799,24 +808,31 @@ TEST_F(UpdateRuns, AClerksSaveBehindARunsStepIsRefusedAtOnce)
 
     struct Przypadek {
         const char *nazwa;
+        clerkmodel::Session &trzymajacy;
         QString trzyma; // in the holder's transaction, left open
         QString zapis;  // the clerk's statement that meets it
         QString co;     // the row as the clerk is told of it
         bool odRazu;
     } const przypadki[] = {
-        {"the parcel step", krok, zapisDzialki, dzialka, true},
-        {"the parcel step in a subtransaction", "savepoint s; " + krok, zapisDzialki, dzialka, true},
-        {"the run's abandonment", QString("select IMP_PORZUC(%1)").arg(kop),
+        {"the parcel step", administrator, krok, zapisDzialki, dzialka, true},
+        {"the parcel step in a subtransaction", administrator, "savepoint s; " + krok, zapisDzialki, dzialka, true},
+        {"the run's abandonment", administrator, QString("select IMP_PORZUC(%1)").arg(kop),
          QString("update M_RATY set kwota_brutto = 400 where kod = %1").arg(rata),
          valueOf(db, QString("select opis_wiersza('m_raty', to_jsonb(r)) from M_RATY r where kod = %1").arg(rata))
              .toString(),
          false},
-        {"a parcel locked by hand", "select 1 from M_DZIALKA where kod = 1 for update", zapisDzialki, dzialka, false},
+        {"a parcel locked by hand", administrator, "select 1 from M_DZIALKA where kod = 1 for update", zapisDzialki,
+         dzialka, false},
+        {"a parcel locked by a clerk holding his own IMPORT's row", cien,
+         "select 1 from import for update; select 1 from M_DZIALKA where kod = 1 for update", zapisDzialki, dzialka,
+         false},
     };
     const QString bezZmian = "select concat_ws(':', (select count(*) from M_DZIALKA where karta_inw = 'B'), "
                              "(select count(*) from M_RATY where kwota_brutto = 400))";
     for (const Przypadek &p : przypadki) {
         SCOPED_TRACE(p.nazwa);
+        clerkmodel::Session &trzymajacy = p.trzymajacy;
+        const QString kto = QString::fromStdString(trzymajacy.login());
         exec(db, "update M_DZIALKA set karta_inw = null where karta_inw = 'B'");
         const clerkmodel::Result r = trzymajacy.run(("begin; " + p.trzyma).toStdString());
         ASSERT_TRUE(r.ok) << r.message;
@@ -837,12 +853,12 @@ TEST_F(UpdateRuns, AClerksSaveBehindARunsStepIsRefusedAtOnce)
                                                 "%2 z ewidencji gruntów — operator %3 (")
                                             .arg(p.co)
                                             .arg(kop)
-                                            .arg(admin_.user)) &&
+                                            .arg(kto)) &&
                         blad.contains(sesja) && blad.endsWith("po zakończeniu lub porzuceniu aktualizacji."))
                 << blad.toStdString();
         else
             EXPECT_TRUE(blad.startsWith("Zapis czekał ponad 5 s na dane, które trzyma inna sesja: " + p.co +
-                                        ": operator " + admin_.user + " (") &&
+                                        ": operator " + kto + " (") &&
                         blad.contains(sesja))
                 << blad.toStdString();
         EXPECT_TRUE(p.odRazu ? trzymajacy.take().ok : trzymajacy.run("rollback").ok);
