@@ -249,7 +249,7 @@ begin
   end loop;
   execute format('revoke connect, temporary on database %I from public', current_database());
   execute format('grant connect, temporary on database %I to %I', current_database(), g);
-  -- The server's limits of its sessions (0998_lock_waits.sql).
+  -- The server's limits of its sessions (0999_lock_waits.sql).
   if to_regprocedure('db_limity_sesji()') is not null then
     perform db_limity_sesji();
   end if;

@@ -156,7 +156,7 @@ select public.db_function_right('adres_zatrzymaj', 'm_zmiana');
 -- Saves of addresses of street ku wait for each other on the street's row
 -- of zapis_blokada: for who may write the register (the changes right), as
 -- an address save of theirs would, and only inside that save
--- (zapis_w_funkcji, 0998_lock_waits.sql).
+-- (zapis_w_funkcji, 0999_lock_waits.sql).
 create or replace function public.adres_zablokuj(ku integer) returns void
   language plpgsql security definer set search_path = public, pg_temp as $$
 begin

@@ -3,7 +3,7 @@
 
 -- Saves of the instalments of holder row kodp wait for each other on its
 -- row of zapis_blokada: for who may write the register (the changes right),
--- inside that save only (zapis_w_funkcji, 0998_lock_waits.sql).
+-- inside that save only (zapis_w_funkcji, 0999_lock_waits.sql).
 create or replace function public.raty_zablokuj(kodp integer) returns void
   language plpgsql security definer set search_path = public, pg_temp as $$
 begin
