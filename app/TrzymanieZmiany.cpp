@@ -4,6 +4,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "platform/db/SqlStates.h"
 
 #include <QRegularExpression>
 
@@ -87,7 +88,7 @@ void TTrzymanieZmiany::Utrac(int kz)
 
 void TTrzymanieZmiany::PoOdmowieSerwera(DbError &blad)
 {
-    if (blad.sqlState() != QLatin1String("RZ001") || trzymana_ < 2)
+    if (blad.sqlState() != platform::db::changeNotOpenState() || trzymana_ < 2)
         return;
     // The server names the change it refused: only the held one is lost.
     static const QRegularExpression zmiana(QStringLiteral("^Zmiana (\\d+) jest już (zakończona|porzucona)"));

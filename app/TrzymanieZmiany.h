@@ -46,7 +46,7 @@ public:
 
     // A statement the server refused (the connection's AfterServerError):
     // a write refused because the held change is no longer open (ended or
-    // abandoned meanwhile, SQLSTATE RZ001) loses the change as a refused
+    // abandoned meanwhile, changeNotOpenState()) loses the change as a refused
     // take-back does, and the clerk's message says so.
     void PoOdmowieSerwera(platform::db::DbError &blad);
 

@@ -108,8 +108,8 @@ select db_function_right('slownik_nazwy_usun', 'brak');
 
 -- The text of a refused save of a row that another clerk changed or removed
 -- since it was read, the same as the program's own. It is raised with the
--- register's own SQLSTATE RV001: a serialization failure (40001) would be
--- run again by the program, and fail again.
+-- register's own SQLSTATE (row_changed_state()): a serialization failure
+-- (40001) would be run again by the program, and fail again.
 create or replace function row_changed_message() returns text
   language sql immutable as $$
     select 'Nie można odnaleźć wiersza do aktualizacji. Wartości mogły zostać '
@@ -176,7 +176,7 @@ begin
      where o.kod = v_kod and (wersja is null or o.xmin::text = wersja)
     returning o.kod into return_value;
     if return_value is null and exists (select 1 from M_OSF o where o.kod = v_kod) then
-      raise exception using errcode = 'RV001', message = row_changed_message();
+      raise exception using errcode = public.row_changed_state(), message = row_changed_message();
     elsif return_value is null then
       raise exception 'Brak osoby fizycznej o kodzie %.', v_kod;
     end if;

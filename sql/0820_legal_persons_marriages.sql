@@ -82,7 +82,7 @@ begin
      where p.kod = v_kod and (wersja is null or p.xmin::text = wersja)
     returning p.kod into return_value;
     if return_value is null and exists (select 1 from M_OSP o where o.kod = v_kod) then
-      raise exception using errcode = 'RV001', message = row_changed_message();
+      raise exception using errcode = public.row_changed_state(), message = row_changed_message();
     elsif return_value is null then
       raise exception 'Brak osoby o kodzie %.', v_kod;
     end if;
@@ -296,7 +296,7 @@ begin
   end loop;
   if wersja is not null and v_teraz is not null
      and malzenstwo_wersja(km) is distinct from wersja then
-    raise exception using errcode = 'RV001', message = row_changed_message();
+    raise exception using errcode = public.row_changed_state(), message = row_changed_message();
   end if;
   select count(*) into v_wiersze from M_GRUPA g where g.kgr = km;
   if v_wiersze <> 2

@@ -547,7 +547,7 @@ begin
             into v_wolne
             using (select pg_catalog.array_agg(x.kod) from unnest(tabele, kody) x(tabela, kod)
                     where x.tabela = v_tabela);
-          raise exception using errcode = 'RZ100';
+          raise exception using errcode = public.block_undone_state();
         exception when sqlstate 'RZ100' then
           null;
         end;
@@ -563,7 +563,7 @@ begin
         execute pg_catalog.format('select 1 from public.%I x where x.kod = $1 for update of x', v_tabela)
           using v_zajety;
       end if;
-      raise exception using errcode = 'RZ100';
+      raise exception using errcode = public.block_undone_state();
     exception when sqlstate 'RZ100' then
       null;
     end;

@@ -11,7 +11,7 @@
 -- only by their trigger, which takes the change from the row checked here.
 --
 -- A write refused because its change is no longer open (ended or abandoned)
--- carries SQLSTATE RZ001, whichever rule refuses it: the program that still
+-- carries change_not_open_state(), whichever rule refuses it: the program that still
 -- shows the change learns from it that the change is gone.
 create or replace function rejestr_stemple() returns trigger
   language plpgsql set search_path = public, pg_temp as $$
@@ -178,7 +178,7 @@ begin
   end if;
   raise exception 'Zmiana % jest już %: nie można w niej zapisywać.',
     kz, case stan when 2 then 'zakończona' else 'porzucona' end
-    using errcode = 'RZ001';
+    using errcode = public.change_not_open_state();
 end $$;
 select db_function_right('zmiana_nie_otwarta', 'dostep');
 

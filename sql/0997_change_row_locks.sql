@@ -122,7 +122,7 @@ begin
     perform 1 from public.M_GRUPA g
      where g.kgr = v_kgr and not public.zmiana_wiersz_swoj(g.kz, g.kz1, g.kz2)
      order by g.kod for share of g;
-    raise exception using errcode = 'RZ100';
+    raise exception using errcode = public.block_undone_state();
   exception when sqlstate 'RZ100' then
     null;
   end;

@@ -1,6 +1,8 @@
 #pragma once
 // Errors of the data-access layer.
 
+#include "platform/db/SqlStates.h"
+
 #include <QString>
 #include <stdexcept>
 
@@ -35,7 +37,7 @@ public:
     // A deadlock or a serialization failure the server broke a statement
     // off with: the statement, or the transaction, may succeed when run
     // again. The register's own final refusal of a row changed since it was
-    // read (rowChangedState()) is not one: run again it fails again.
+    // read (rowChangedState(), SqlStates.h) is not one: run again it fails again.
     bool retryable() const;
 
 private:
@@ -51,9 +53,6 @@ inline unsigned long retryPauseMs() { return 200; }
 // The text of a row that was changed or deleted by another connection since it
 // was read.
 QString rowChangedMessage();
-// The SQLSTATE the database's save functions refuse such a row with (a code
-// of the register's own class, never a transient one that is retried).
-inline QString rowChangedState() { return QStringLiteral("RV001"); }
 
 } // namespace db
 } // namespace platform
