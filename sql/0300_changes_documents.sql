@@ -347,7 +347,7 @@ begin
         execute format($q$
           select string_agg(w.opis, '; ' order by w.opis)
             from (select format('%%s (%%s) odnoszą się do: %%s', public.zmiana_porzuc_tabela(%1$L),
-                                string_agg(r.opis, ', ' order by r.kod), public.rejestr_wiersz(%2$L, to_jsonb(m))) as opis
+                                string_agg(r.opis, ', ' order by r.kod), public.opis_wiersza(%2$L::regclass, to_jsonb(m))) as opis
                     from public.%2$I m
                     cross join lateral (select (to_jsonb(r) ->> 'kod')::integer as kod,
                                                public.opis_wiersza(%1$L::regclass, to_jsonb(r)) as opis

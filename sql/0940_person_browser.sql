@@ -16,7 +16,7 @@ begin
   if btrim(tekst) ~ '^\d{4}-\d{1,2}-\d{1,2}$' then
     begin
       return btrim(tekst)::date;
-    exception when others then
+    exception when datetime_field_overflow or invalid_datetime_format then
       null;
     end;
   end if;

@@ -66,7 +66,7 @@ begin
   if tg_op = 'UPDATE' and nowe[2] is distinct from stare[2] then
     raise exception 'Wiersz (%): zmiany, w której go utworzono, nie zmienia się później. '
                     'Zmień go w zmianie, którą masz otwartą.',
-      public.rejestr_wiersz(tg_table_name, pg_catalog.to_jsonb(new))
+      public.opis_wiersza(tg_relid, pg_catalog.to_jsonb(new))
       using errcode = 'insufficient_privilege';
   end if;
   -- The changes this statement writes into the row.
@@ -84,7 +84,7 @@ begin
     select m.kod, m.stan into z from public.M_ZMIANA m where m.kod = v for share of m;
     if z.kod is null then
       raise exception 'Zmiana % nie istnieje: nie można nią oznaczyć wiersza (%).', v,
-        public.rejestr_wiersz(tg_table_name, pg_catalog.to_jsonb(new))
+        public.opis_wiersza(tg_relid, pg_catalog.to_jsonb(new))
         using errcode = 'insufficient_privilege';
     elsif z.stan not in (0, 1) then
       perform public.zmiana_nie_otwarta(v, z.stan);
@@ -115,7 +115,7 @@ begin
        and not exists (select 1 from public.M_ZMIANA m
                         where m.stan in (0, 1) and m.kod = any (stare)) then
       raise exception 'Wiersz (%) oznaczono naraz otwartymi zmianami %: wiersz należy do jednej zmiany naraz. '
-                      'Zapisz go w jednej z nich.', public.rejestr_wiersz(tg_table_name, pg_catalog.to_jsonb(new)),
+                      'Zapisz go w jednej z nich.', public.opis_wiersza(tg_relid, pg_catalog.to_jsonb(new)),
         pg_catalog.array_to_string(zmiany, ' i ')
         using errcode = 'insufficient_privilege';
     end if;
@@ -141,7 +141,7 @@ begin
   end if;
   begin
     v := pg_catalog.split_part(v_sprawdzona, '|', -1)::integer;
-  exception when others then
+  exception when invalid_text_representation or numeric_value_out_of_range then
     v := null;
   end;
   select m.kod, m.stan into z from public.M_ZMIANA m where m.kod = v for share of m;
@@ -203,7 +203,7 @@ begin
   elsif coalesce(v_zapisane, '') <> '' then
     begin
       v_zmiany := v_zapisane::integer[];
-    exception when others then
+    exception when invalid_text_representation or numeric_value_out_of_range then
       v_zmiany := null;
     end;
     if v_zmiany is not null and pg_catalog.cardinality(v_zmiany) > 0
@@ -298,8 +298,8 @@ begin
     if not jest then
       raise exception 'Nie można zapisać wiersza (%): wiersza, do którego się odnosi (%), już nie ma — '
                       'usunięto go albo porzucono zmianę, w której go utworzono. Nic nie zapisano.',
-        public.rejestr_wiersz(tg_table_name, nowy),
-        (select pg_catalog.string_agg(public.rejestr_nazwa(x ->> 0), ' lub ') from pg_catalog.jsonb_array_elements(o -> 'c') x)
+        public.opis_wiersza(tg_relid, nowy),
+        (select pg_catalog.string_agg(public.opis_rodzaju(x ->> 0), ' lub ') from pg_catalog.jsonb_array_elements(o -> 'c') x)
         using errcode = 'foreign_key_violation';
     end if;
   end loop;
@@ -480,27 +480,12 @@ end $$;
 
 select db_function_right('rejestr_stemple_wyzwalacze', 'brak');
 
--- What kind of register row a table holds, as a rule's refusal names it
--- (opis_rodzaju, 0994_row_names.sql).
-create or replace function rejestr_nazwa(tabela text) returns text
-  language sql immutable set search_path = public, pg_temp as $$
-  select public.opis_rodzaju(tabela)
-$$;
-
 -- A parcel as the clerk knows it: "1/1 (obręb 0001)".
 create or replace function dzialka_oznaczenie(ko integer, n1 integer, n2 integer, numer text) returns text
   language sql stable set search_path = public, pg_temp as $$
   select coalesce(nullif(btrim(numer), ''), n1 || coalesce('/' || n2, ''))
          || coalesce(' (obręb ' || (select case o.wyr when 'M' then o.numer else concat_ws(' ', o.nazwa, o.numer) end
                                      from public.M_OBREBY o where o.kod = ko) || ')', '')
-$$;
-
--- A register row as the clerk knows it: the one description of how a clerk
--- names the rows of each table (opis_wiersza, 0994_row_names.sql).
-create or replace function rejestr_wiersz(tabela text, wiersz jsonb) returns text
-  language sql stable set search_path = public, pg_temp as $$
-  select coalesce(public.opis_wiersza(pg_catalog.to_regclass('public.' || pg_catalog.quote_ident(pg_catalog.lower(tabela))),
-                                      wiersz), public.opis_rodzaju(tabela))
 $$;
 
 -- Refuses a statement that wrote rows of open changes (odmowy: the change,
@@ -524,7 +509,8 @@ begin
             from (select (e ->> 'zmiana')::integer as zmiana, coalesce(e ->> 'kto', '(nieznany)') as kto,
                          exists (select 1 from public.IMPORT i where i.kod = (e ->> 'zmiana')::integer) as aktualizacja,
                          (e -> 'wiersz' ->> 'kod')::integer as kod,
-                         public.rejestr_wiersz(tabela, e -> 'wiersz') as wiersz,
+                         public.opis_wiersza(('public.' || pg_catalog.quote_ident(pg_catalog.lower(tabela)))::regclass,
+                                             e -> 'wiersz') as wiersz,
                          pg_catalog.row_number() over (partition by e ->> 'zmiana'
                                                        order by (e -> 'wiersz' ->> 'kod')::integer) as n
                     from pg_catalog.jsonb_array_elements(odmowy) e) x

@@ -72,12 +72,12 @@ begin
   if z.kod is not null then
     raise exception 'To miejsce (%) trzyma otwarta %: % w niej % i porzucenie zmiany przywróci ten '
                     'wiersz. Do jej zakończenia lub porzucenia taki wiersz zapisuje się tylko w niej.',
-      public.rejestr_wiersz(tg_table_name, nowy),
+      public.opis_wiersza(tg_relid, nowy),
       case when z.aktualizacja
            then pg_catalog.format('zmiana %s aktualizacji z ewidencji gruntów (uruchomił ją %s)', z.kod,
                                   coalesce(z.kto, '(nieznany)'))
            else pg_catalog.format('zmiana %s operatora %s', z.kod, coalesce(z.kto, '(nieznany)')) end,
-      z.co, public.rejestr_wiersz(tg_table_name, z.wiersz)
+      z.co, public.opis_wiersza(tg_relid, z.wiersz)
       using errcode = 'insufficient_privilege';
   end if;
   return new;

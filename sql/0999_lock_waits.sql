@@ -206,7 +206,7 @@ begin
       begin
         execute pg_catalog.format('select pg_catalog.to_jsonb(w) from %I.%I w where w.ctid = $1', t.schemat, t.nazwa)
           into v_obraz using p_wiersz;
-      exception when others then
+      exception when insufficient_privilege then
         v_obraz := null; -- a row the caller may not read is named by its kind
       end;
     end if;
@@ -224,10 +224,9 @@ end $$;
 select public.db_function_right('m_kto_trzyma', 'dostep');
 
 -- Who holds what session pid waits for now (m_czekanie), as the clerk reads
--- it; for a look from psql at a waiting session. relacje is no longer read
--- (a session that holds a lock of a table holds no row of it for that).
--- Null when pid waits for nothing.
-create or replace function M_kto_blokuje(relacje text[], pid integer default null) returns text
+-- it (this session's own without pid); for a look from psql at a waiting
+-- session. Null when pid waits for nothing.
+create or replace function M_kto_blokuje(pid integer default null) returns text
   language plpgsql volatile set search_path = public, pg_temp as $$
 declare
   c record;
@@ -302,7 +301,7 @@ begin
   end if;
   begin
     v_sesja := v_ustawienie::interval;
-  exception when others then
+  exception when invalid_datetime_format or interval_field_overflow then
     v_sesja := null;
   end;
   if v_sesja is null or v_sesja <= interval '0' or v_sesja > v_limit then

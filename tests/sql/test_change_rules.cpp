@@ -149,7 +149,7 @@ TEST_F(ChangeRules, ARowIsStampedOnlyWithTheWritersOwnOpenChange)
          QString("Zmiana %1 należy do aktualizacji z ewidencji gruntów: oznaczają nią wiersze tylko kroki tej "
                  "aktualizacji.").arg(run)},
         {"A", wDzialce.arg(987654), QString("Zmiana 987654 nie istnieje: nie można nią oznaczyć wiersza (%1).")
-                                        .arg(valueOf(owner, QString("select rejestr_wiersz('m_dzialka', "
+                                        .arg(valueOf(owner, QString("select opis_wiersza('m_dzialka', "
                                                                     "jsonb_build_object('kod', %1))").arg(dzialka))
                                                  .toString())},
         // A row A's open change wrote: nobody else rewrites it, in a change of his own or not.
