@@ -8,6 +8,7 @@
 #include "platform/db/Query.h"
 
 #include <QString>
+#include <QThread>
 #include <QVariant>
 #include <memory>
 
@@ -49,6 +50,27 @@ inline QString errorOf(platform::db::Connection &c, const QString &sql)
         return e.message();
     }
     return QString();
+}
+
+// Whether a session waits for a lock (pg_locks: one of its locks not
+// granted), watched from observer until it does, for at most ms: a test puts
+// its sessions in order by what the server records, never by sleeping.
+// who is a condition on pg_stat_activity a.
+inline bool waitsForLock(platform::db::Connection &observer, const QString &who, int ms = 10000)
+{
+    const QString sql = "select exists (select 1 from pg_catalog.pg_stat_activity a join pg_catalog.pg_locks l "
+                        "on l.pid = a.pid and not l.granted where " + who + ")";
+    for (int waited = 0;; waited += 10) {
+        if (valueOf(observer, sql).toBool())
+            return true;
+        if (waited >= ms)
+            return false;
+        QThread::msleep(10);
+    }
+}
+inline bool waitsForLock(platform::db::Connection &observer, int pid, int ms = 10000)
+{
+    return waitsForLock(observer, QString("a.pid = %1").arg(pid), ms);
 }
 
 } // namespace sqltest

@@ -4,8 +4,10 @@
 // rows; nothing is left stamped with it, earlier history stays and another
 // clerk's work beside it is kept whole.
 #include "platform/db/Connection.h"
+#include "tests/sql/AbandonRace.h"
 #include "tests/sql/ClerkSession.h"
 #include "tests/sql/SqlHelpers.h"
+#include "tests/sql/SqlSuite.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDir>
@@ -96,42 +98,23 @@ void expectSameState(const std::map<QString, QString> &before, const std::map<QS
     }
 }
 
-class ChangeAbandon : public testsupport::DatabaseSuite<ChangeAbandon> {
+class ChangeAbandon : public sqltest::SqlSuite<ChangeAbandon> {
 public:
     static QString databaseName() { return "t_sql_change_abandon"; }
-    static bool demoData() { return true; }
+    static bool endsOpenChanges() { return true; }
 
 protected:
     void SetUp() override
     {
-        DatabaseSuite::SetUp();
+        SqlSuite::SetUp();
         if (IsSkipped())
             return;
         a = connect(clerk("zp_urzednik_a"));
         a2 = connect(clerk("zp_urzednik_a"));
         b = connect(clerk("zp_urzednik_b"));
-        owner.setParams(admin());
-        owner.open();
         zmianaB = intOf(*b, "insert into M_ZMIANA (stan, opis) values (1, 'B') returning kod");
     }
-    void TearDown() override
-    {
-        if (haveDatabase())
-            exec(owner, "update M_ZMIANA set stan = 2 where stan in (0, 1) and kod not in (select kod from IMPORT)");
-        DatabaseSuite::TearDown();
-    }
-    platform::db::ConnectionParams clerk(const char *login)
-    {
-        return testsupport::createOperator(databaseName(), login, QStringLiteral("Haslo-%1").arg(login),
-                                           {"m_przeglad", "m_zmiana"});
-    }
-    // A register row no open change holds.
-    int wolny(const QString &table, const QString &condition = "true")
-    {
-        return intOf(owner, QString("select min(kod) from %1 m where kz is null and (%2) and not exists (select 1 "
-                                    "from M_ZMIANA z where z.stan in (0, 1) and z.kod in (m.kz, m.kz1, m.kz2))")
-                                .arg(table, condition));
-    }
+    static platform::db::ConnectionParams clerk(const char *login) { return clerkParams(login); }
     int open(Connection &c)
     {
         const int kz = intOf(c, "insert into M_ZMIANA (stan, opis) values (1, 'porzucana') returning kod");
@@ -164,7 +147,6 @@ protected:
     }
 
     std::unique_ptr<Connection> a, a2, b;
-    Connection owner;
     int zmianaB = 0;
 };
 
@@ -476,7 +458,7 @@ TEST_F(ChangeAbandon, AnAddressHandedOutStaysForTheSaveThatAskedForIt)
     ASSERT_TRUE(zapis.run("begin").ok);
     EXPECT_EQ(zapis.run(adres.arg("").toStdString()).first(), std::to_string(x));
     porzucenie.send(QString("select M_porzuc_zmiane(%1)").arg(kz).toStdString());
-    EXPECT_FALSE(porzucenie.ready(500));
+    EXPECT_TRUE(sqltest::waitsForLock(owner, porzucenie.pid()));
     const auto link = zapis.run(QString("insert into M_DZ_ADR (kd, ka) values (%1, %2)")
                                     .arg(wolny("M_DZIALKA")).arg(x).toStdString());
     EXPECT_TRUE(link.ok) << link.message;
@@ -529,28 +511,8 @@ TEST_F(ChangeAbandon, AWriteReferringToItsRowRacesTheAbandonmentSafely)
                                                             "ko, 997, '997', 1, %1 from M_DZIALKA where kod = %2 "
                                                             "returning kod").arg(kz).arg(wolny("M_DZIALKA"))
                                                         .toStdString()).first());
-            const std::string write = c.write(p, d).toStdString();
-            const std::string porzuc = "select M_porzuc_zmiane(" + std::to_string(kz) + ")";
-            ASSERT_TRUE(zapis.run("begin").ok);
-            if (writeFirst) {
-                const auto w = zapis.run(write);
-                ASSERT_TRUE(w.ok) << w.message;
-                porzucenie.send(porzuc);
-                EXPECT_FALSE(porzucenie.ready(500));
-                EXPECT_TRUE(zapis.run("commit").ok);
-                const auto wynik = porzucenie.take();
-                EXPECT_TRUE(wynik.ok) << wynik.message;
-            } else {
-                ASSERT_TRUE(porzucenie.run("begin").ok);
-                ASSERT_TRUE(porzucenie.run(porzuc).ok);
-                zapis.send(write);
-                EXPECT_FALSE(zapis.ready(500));
-                EXPECT_TRUE(porzucenie.run("commit").ok);
-                const auto w = zapis.take();
-                EXPECT_FALSE(w.ok);
-                EXPECT_NE(w.message.find("już nie ma"), std::string::npos) << w.message;
-                zapis.run("rollback");
-            }
+            ASSERT_NO_FATAL_FAILURE(
+                sqltest::writeMeetsAbandonment(owner, zapis, porzucenie, c.write(p, d).toStdString(), kz, writeFirst));
             EXPECT_EQ(dangling(owner).toStdString(), "");
             EXPECT_EQ(stampedWith(owner, kz).toStdString(), "");
         }

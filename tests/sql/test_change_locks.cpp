@@ -9,9 +9,9 @@
 #include "platform/db/TransactionGuard.h"
 #include "tests/sql/ClerkSession.h"
 #include "tests/sql/SqlHelpers.h"
+#include "tests/sql/SqlSuite.h"
 #include "tests/support/TestDatabase.h"
 
-#include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
 #include <thread>
@@ -38,30 +38,24 @@ QString trySaved(Connection &c, const QString &sql)
     return blad;
 }
 
-class ChangeLocks : public testsupport::DatabaseSuite<ChangeLocks> {
+class ChangeLocks : public sqltest::SqlSuite<ChangeLocks> {
 public:
     static QString databaseName() { return "t_sql_change_locks"; }
-    static bool demoData() { return true; }
 
 protected:
     void SetUp() override
     {
-        DatabaseSuite::SetUp();
+        SqlSuite::SetUp();
         if (IsSkipped())
             return;
         a = polacz("zl_urzednik_a");
         b = polacz("zl_urzednik_b");
-        owner.setParams(admin());
-        owner.open();
         dzialka = intOf(owner, "select min(kod) from M_DZIALKA where kz is null");
     }
 
     std::unique_ptr<Connection> polacz(const char *login)
     {
-        auto c = std::make_unique<Connection>();
-        c->setParams(testsupport::createOperator(databaseName(), login, QStringLiteral("Haslo-%1").arg(login),
-                                                 {"m_przeglad", "m_zmiana"}));
-        c->open();
+        auto c = sqltest::connect(clerkParams(login));
         // A wait for the intruder's lock fails the opener's statement instead
         // of hanging the test.
         exec(*c, "set lock_timeout = '5s'");
@@ -106,13 +100,7 @@ protected:
                 wynik = e.message().toStdString();
             }
         });
-        bool czeka = false;
-        for (int i = 0; i < 200 && !czeka; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-            czeka = intOf(owner, "select count(*) from pg_stat_activity where usename = 'zl_urzednik_a' "
-                                 "and wait_event_type = 'Lock'") == 1;
-        }
-        EXPECT_TRUE(czeka);
+        EXPECT_TRUE(sqltest::waitsForLock(owner, "a.usename = 'zl_urzednik_a'"));
         drugi.send(QString("select 1 from M_DZIALKA where kod = %1 for update").arg(dzialka).toStdString());
         const clerkmodel::Result r = drugi.take();
         EXPECT_TRUE(r.ok) << r.sqlstate << " " << r.message;
@@ -122,7 +110,6 @@ protected:
     }
 
     std::unique_ptr<Connection> a, b;
-    Connection owner;
     int dzialka = 0;
 };
 

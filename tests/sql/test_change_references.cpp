@@ -5,8 +5,10 @@
 // them is kept by the abandonment, or the other clerk's save is refused in
 // Polish, never left pointing at a row that is gone.
 #include "platform/db/Connection.h"
+#include "tests/sql/AbandonRace.h"
 #include "tests/sql/ClerkSession.h"
 #include "tests/sql/SqlHelpers.h"
+#include "tests/sql/SqlSuite.h"
 #include "tests/support/TestDatabase.h"
 
 #include <functional>
@@ -62,37 +64,15 @@ select string_agg(x.w, ', ' order by x.w) from (
         .toString();
 }
 
-class ChangeReferences : public testsupport::DatabaseSuite<ChangeReferences> {
+class ChangeReferences : public sqltest::SqlSuite<ChangeReferences> {
 public:
     static QString databaseName() { return "t_sql_change_references"; }
-    static bool demoData() { return true; }
+    static bool endsOpenChanges() { return true; }
 
 protected:
-    void SetUp() override
+    static platform::db::ConnectionParams clerk(const char *login)
     {
-        DatabaseSuite::SetUp();
-        if (IsSkipped())
-            return;
-        owner.setParams(admin());
-        owner.open();
-    }
-    void TearDown() override
-    {
-        if (haveDatabase())
-            exec(owner, "update M_ZMIANA set stan = 2 where stan in (0, 1) and kod not in (select kod from IMPORT)");
-        DatabaseSuite::TearDown();
-    }
-    platform::db::ConnectionParams clerk(const char *login)
-    {
-        return testsupport::createOperator(databaseName(), login, QStringLiteral("Haslo-%1").arg(login),
-                                           {"m_przeglad", "m_zmiana", "m_slowniki"});
-    }
-    // A register row no open change holds.
-    int wolny(const QString &table, const QString &condition = "true")
-    {
-        return intOf(owner, QString("select min(kod) from %1 m where kz is null and (%2) and not exists (select 1 "
-                                    "from M_ZMIANA z where z.stan in (0, 1) and z.kod in (m.kz, m.kz1, m.kz2))")
-                                .arg(table, condition));
+        return clerkParams(login, {"m_przeglad", "m_zmiana", "m_slowniki"});
     }
 
     // A row a change makes (its key), and another clerk's write referring to
@@ -179,8 +159,6 @@ protected:
              "select count(*) > 0 from M_UMOWA where kod = %1 and kz1 = 1"},
         };
     }
-
-    Connection owner;
 };
 
 // Every column of a key's shape is declared one of the three ways; a column
@@ -240,31 +218,12 @@ TEST_F(ChangeReferences, AWriteReferringToItsRowRacesTheAbandonmentSafely)
             const auto made = porzucenie.run(r.make(kz).toStdString());
             ASSERT_TRUE(made.ok) << made.message;
             const int row = std::stoi(*made.first());
-            const std::string write = r.refer(row, kb).toStdString();
-            const std::string porzuc = "select M_porzuc_zmiane(" + std::to_string(kz) + ")";
-            ASSERT_TRUE(zapis.run("begin").ok);
+            // A key checked at commit refuses there.
+            ASSERT_NO_FATAL_FAILURE(sqltest::writeMeetsAbandonment(owner, zapis, porzucenie,
+                                                                   r.refer(row, kb).toStdString(), kz, writeFirst,
+                                                                   true));
             if (writeFirst) {
-                const auto w = zapis.run(write);
-                ASSERT_TRUE(w.ok) << w.message;
-                porzucenie.send(porzuc);
-                EXPECT_FALSE(porzucenie.ready(500));
-                EXPECT_TRUE(zapis.run("commit").ok);
-                const auto wynik = porzucenie.take();
-                EXPECT_TRUE(wynik.ok) << wynik.message;
                 EXPECT_TRUE(valueOf(owner, r.kept.arg(row)).toBool());
-            } else {
-                ASSERT_TRUE(porzucenie.run("begin").ok);
-                ASSERT_TRUE(porzucenie.run(porzuc).ok);
-                zapis.send(write);
-                EXPECT_FALSE(zapis.ready(500));
-                EXPECT_TRUE(porzucenie.run("commit").ok);
-                auto w = zapis.take();
-                // A key checked at commit refuses there.
-                if (w.ok)
-                    w = zapis.run("commit");
-                EXPECT_FALSE(w.ok);
-                EXPECT_NE(w.message.find("już nie ma"), std::string::npos) << w.message;
-                zapis.run("rollback");
             }
             EXPECT_EQ(dangling(owner).toStdString(), "");
             zapis.run("select M_porzuc_zmiane(" + std::to_string(kb) + ")");

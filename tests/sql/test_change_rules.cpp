@@ -4,6 +4,7 @@
 // only by its own clerk's live program, whatever other operators do.
 #include "platform/db/Connection.h"
 #include "tests/sql/SqlHelpers.h"
+#include "tests/sql/SqlSuite.h"
 #include "tests/support/DrugiUrzednik.h"
 #include "tests/support/TestDatabase.h"
 
@@ -34,22 +35,20 @@ QString tried(Connection &c, const QString &sql)
     return blad;
 }
 
-class ChangeRules : public testsupport::DatabaseSuite<ChangeRules> {
+class ChangeRules : public sqltest::SqlSuite<ChangeRules> {
 public:
     static QString databaseName() { return "t_sql_change_rules"; }
-    static bool demoData() { return true; }
+    static bool endsOpenChanges() { return true; }
 
 protected:
     void SetUp() override
     {
-        DatabaseSuite::SetUp();
+        SqlSuite::SetUp();
         if (IsSkipped())
             return;
         a = polacz("zr_urzednik_a", {"m_przeglad", "m_zmiana"});
         b = polacz("zr_urzednik_b", {"m_przeglad", "m_zmiana"});
         n = polacz("zr_bez_prawa", {});
-        owner.setParams(admin());
-        owner.open();
         zmianaA = intOf(*a, "insert into M_ZMIANA (stan, opis) values (1, 'A') returning kod");
         zmianaB = intOf(*b, "insert into M_ZMIANA (stan, opis) values (1, 'B') returning kod");
         zakonczonaA = intOf(*a, "insert into M_ZMIANA (stan, opis) values (1, 'A, koniec') returning kod");
@@ -58,23 +57,15 @@ protected:
         dzialkaA = intOf(owner, QString("select min(kod) from M_DZIALKA where kz is null and kod > %1").arg(dzialka));
         exec(*a, QString("update M_DZIALKA set numer = numer || 'a', kz2 = %1 where kod = %2").arg(zmianaA).arg(dzialkaA));
     }
-    void TearDown() override
-    {
-        if (haveDatabase())
-            exec(owner, "update M_ZMIANA set stan = 2 where stan in (0, 1) and kod not in (select kod from IMPORT)");
-        DatabaseSuite::TearDown();
-    }
 
     std::unique_ptr<Connection> polacz(const char *login, const QStringList &prawa)
     {
-        auto c = std::make_unique<Connection>();
-        c->setParams(kto(login, prawa));
-        c->open();
-        return c;
+        return sqltest::connect(kto(login, prawa));
     }
-    platform::db::ConnectionParams kto(const char *login, const QStringList &prawa = {"m_przeglad", "m_zmiana"})
+    static platform::db::ConnectionParams kto(const char *login,
+                                              const QStringList &prawa = {"m_przeglad", "m_zmiana"})
     {
-        return testsupport::createOperator(databaseName(), login, QStringLiteral("Haslo-%1").arg(login), prawa);
+        return clerkParams(login, prawa);
     }
     // The refusal of a write on parcel kod, which A's open change holds.
     QString nalezy(int kod)
@@ -114,7 +105,6 @@ protected:
     }
 
     std::unique_ptr<Connection> a, b, n;
-    Connection owner;
     int zmianaA = 0, zmianaB = 0, zakonczonaA = 0, dzialka = 0, dzialkaA = 0;
 };
 

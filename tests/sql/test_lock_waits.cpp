@@ -10,12 +10,11 @@
 #include "platform/db/TransactionGuard.h"
 #include "tests/sql/ClerkSession.h"
 #include "tests/sql/SqlHelpers.h"
+#include "tests/sql/SqlSuite.h"
 #include "tests/support/TestDatabase.h"
 
-#include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
-#include <thread>
 
 using platform::db::Connection;
 using sqltest::errorOf;
@@ -24,19 +23,16 @@ using sqltest::intOf;
 
 namespace {
 
-class LockWaits : public testsupport::DatabaseSuite<LockWaits> {
+class LockWaits : public sqltest::SqlSuite<LockWaits> {
 public:
     static QString databaseName() { return "t_sql_lock_waits"; }
-    static bool demoData() { return true; }
 
 protected:
     void SetUp() override
     {
-        DatabaseSuite::SetUp();
+        SqlSuite::SetUp();
         if (IsSkipped())
             return;
-        owner.setParams(admin());
-        owner.open();
         program.setParams(urzednik("lw_program"));
         program.open();
         dzialki = {intOf(owner, "select min(kod) from M_DZIALKA where kz is null")};
@@ -45,10 +41,7 @@ protected:
                                                .arg(dzialki.back())));
     }
 
-    platform::db::ConnectionParams urzednik(const QString &login)
-    {
-        return testsupport::createOperator(databaseName(), login, "Haslo-" + login, {"m_przeglad", "m_zmiana"});
-    }
+    static platform::db::ConnectionParams urzednik(const QString &login) { return clerkParams(login); }
 
     // The parcel as the clerk knows it, and since when the transaction of
     // login's session runs, as the wait message writes them.
@@ -65,7 +58,6 @@ protected:
     }
     static std::string ok(const clerkmodel::Result &r) { return r.ok ? std::string() : r.sqlstate + " " + r.message; }
 
-    Connection owner;
     Connection program;
     std::vector<int> dzialki;
 };
@@ -83,7 +75,7 @@ TEST_F(LockWaits, AWaitNamesTheSessionHoldingTheRowAndNobodyElse)
     ASSERT_EQ(ok(czytajacy.run("begin; select count(*) from M_DZIALKA")), "");
     ASSERT_EQ(ok(trzymajacy.run(QString("begin; select 1 from M_DZIALKA where kod = %1 for update").arg(kod).toStdString())), "");
     kolejka.send(QString("update M_DZIALKA set karta_inw = 'K' where kod = %1").arg(kod).toStdString());
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(sqltest::waitsForLock(owner, kolejka.pid()));
 
     const QString blad = errorOf(program, QString("update M_DZIALKA set karta_inw = 'P' where kod = %1").arg(kod));
     const QString oczekiwane = QString("Zapis czekał ponad 5 s na dane, które trzyma inna sesja: %1: operator "

@@ -7,6 +7,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "tests/sql/SqlHelpers.h"
+#include "tests/sql/SqlSuite.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -31,9 +32,10 @@ QString failureOf(Connection &c, const QString &sql)
 
 const QString foreignKeyViolation = "23503";
 
-class RegisterDetails : public testsupport::DatabaseSuite<RegisterDetails> {
+class RegisterDetails : public sqltest::SqlSuite<RegisterDetails> {
 public:
     static QString databaseName() { return "t_sql_register_details"; }
+    static bool demoData() { return false; }
     static void prepareDatabase()
     {
         sql("insert into M_JE (teryt, nazwa) values ('1234012', 'Próbna'); "
@@ -56,14 +58,12 @@ public:
 protected:
     void SetUp() override
     {
-        DatabaseSuite::SetUp();
+        SqlSuite::SetUp();
         if (IsSkipped())
             return;
-        clerkA.setParams(testsupport::createOperator(databaseName(), "szcz_urzednik_a", "Haslo-A1",
-                                                     {"m_zmiana", "m_slowniki"}));
+        clerkA.setParams(clerkParams("szcz_urzednik_a", {"m_zmiana", "m_slowniki"}));
         clerkA.open();
-        clerkB.setParams(testsupport::createOperator(databaseName(), "szcz_urzednik_b", "Haslo-B2",
-                                                     {"m_zmiana", "m_slowniki"}));
+        clerkB.setParams(clerkParams("szcz_urzednik_b", {"m_zmiana", "m_slowniki"}));
         clerkB.open();
     }
 
@@ -358,21 +358,10 @@ TEST_F(RegisterDetails, everyTableIsWrittenBySomeRight)
 
 // --- the demo --------------------------------------------------------------
 
-class DemoDetails : public testsupport::DatabaseSuite<DemoDetails> {
+class DemoDetails : public testsupport::ConnectedSuite<DemoDetails> {
 public:
     static QString databaseName() { return "t_sql_register_details_demo"; }
     static bool demoData() { return true; }
-
-protected:
-    void SetUp() override
-    {
-        DatabaseSuite::SetUp();
-        if (IsSkipped())
-            return;
-        db.setParams(admin());
-        db.open();
-    }
-    Connection db;
 };
 
 TEST_F(DemoDetails, everyFormToComeHasRowsToShow)

@@ -7,6 +7,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "tests/sql/SqlHelpers.h"
+#include "tests/sql/SqlSuite.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -36,15 +37,14 @@ const char *const kShadows[] = {
     "create temp view import as select * from public.import where false",
 };
 
-class TempShadows : public testsupport::DatabaseSuite<TempShadows> {
+class TempShadows : public sqltest::SqlSuite<TempShadows> {
 public:
     static QString databaseName() { return "t_sql_temp_shadows"; }
-    static bool demoData() { return true; }
 
 protected:
     void SetUp() override
     {
-        DatabaseSuite::SetUp();
+        SqlSuite::SetUp();
         if (IsSkipped())
             return;
         const std::pair<const char *, QStringList> logins[] = {
@@ -54,15 +54,8 @@ protected:
             {"rv_ts_adm", {"m_adm"}},
         };
         for (const auto &[login, rights] : logins) {
-            auto c = std::make_unique<Connection>();
-            c->setParams(testsupport::createOperator(databaseName(), login,
-                                                     QStringLiteral("Haslo-%1").arg(login), rights));
-            c->open();
-            conn[login] = std::move(c);
+            conn[login] = sqltest::connect(clerkParams(login, rights));
         }
-        Connection owner;
-        owner.setParams(admin());
-        owner.open();
         // The other clerk's open change; each operator's own open change and
         // own change of an update run, as the owner files them.
         otherChange = intOf(*conn[kClerk], "insert into M_ZMIANA (opis) values ('cudza') returning kod");
@@ -237,9 +230,6 @@ TEST_F(TempShadows, setupRefusesFunctionsTemporaryObjectsCouldFool)
           "set search_path = pg_temp, public as $$ select 1 $$"},
          "s_temp()"},
     };
-    Connection owner;
-    owner.setParams(admin());
-    owner.open();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.definitions.join("; ").toStdString());
         owner.beginTrans();
