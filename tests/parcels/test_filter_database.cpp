@@ -43,7 +43,8 @@ QSet<int> keysOf(Connection *connection, const QString &sql)
     return keys;
 }
 
-// Every case of the table that gives a condition runs without an error.
+// Every case of the table that gives a condition runs without an error; a
+// case the builder refuses is a failure unless the table expects that.
 void runEveryCase(Connection *connection, int kop)
 {
     int ran = 0;
@@ -54,7 +55,11 @@ void runEveryCase(Connection *connection, int kop)
         for (int sort = 0; sort < 4; ++sort) {
             c.sort = sort;
             const ParcelFilterResult r = buildParcelFilter(c, kop, fc.kodZmiany);
-            if (r.failed() || r.empty)
+            if (r.failed()) {
+                EXPECT_FALSE(fc.error.isEmpty()) << "sort " << sort << ": " << r.error.toStdString();
+                break;
+            }
+            if (r.empty)
                 break;
             EXPECT_NO_THROW({
                 prepareFilterWorkRows(connection, r, kop);
