@@ -19,6 +19,8 @@ if [ "${ROLVANA_SERVER:-test}" = test ]; then
   pg_data=$(ROLVANA_SERVER=test bash -c ". '$root/scripts/lib.sh'; echo \"\$PG_DIR/data\"")
   [ -f "$pg_data/PG_VERSION" ] || pg_data=
 fi
+# The server's programs where the scripts find them (PGBIN).
+pg_bin=$(bash -c ". '$root/scripts/lib.sh'; echo \"\$PGBIN\"")
 work= pid= sleeper=
 names=()
 cleanup() {
@@ -74,7 +76,7 @@ interrupt() {
     group) kill -9 -- -"$pid" ;;
     crash)
       runuser=(); [ "$(id -u)" = 0 ] && runuser=(runuser -u postgres --)
-      "${runuser[@]}" /usr/lib/postgresql/15/bin/pg_ctl -D "$pg_data" -m immediate -w restart >/dev/null
+      "${runuser[@]}" "$pg_bin/pg_ctl" -D "$pg_data" -m immediate -w restart >/dev/null
       kill -9 "$pid" ;;
   esac
   wait "$pid" 2>/dev/null || true
