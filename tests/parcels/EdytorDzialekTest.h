@@ -25,6 +25,7 @@
 #include "persons/ModulOsob.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/DBGrid.h"
 #include "platform/ui/DBNavigator.h"
 #include "platform/ui/DbDateEdit.h"
@@ -215,6 +216,26 @@ protected:
         f->DBN->btnClick(ui::DBNavigator::Post);
     }
 
+    // A save of a new value, delivered as the program delivers a click (what
+    // it throws is shown), while the change the program holds is lost: the
+    // one message shown, which tells the clerk that what he saves next is not
+    // the change's; the program then holds no change.
+    QString zapisWUtraconejZmianie(TfmED_dzialka *f, const QString &nowa, const ScriptedResponder &boxes)
+    {
+        ui::deliverGuarded([&] {
+            zapiszWartosc(f, nowa);
+            return true;
+        });
+        if (boxes.shown().size() != 1u) {
+            ADD_FAILURE() << "messages shown: " << boxes.shown().size();
+            return {};
+        }
+        const QString komunikat = boxes.shown()[0].text;
+        EXPECT_TRUE(komunikat.contains(QStringLiteral("nie będzie należało do tej zmiany"))) << komunikat.toStdString();
+        EXPECT_EQ(KodZmiany, 0);
+        return komunikat;
+    }
+
     // A register change started in its form on the first kind and document,
     // and the parcel editor opened from its "Obiekty → Działka" over the
     // precinct 9101, as a window of the form's own.
@@ -245,15 +266,7 @@ protected:
 
         // The filter the editor shows first, answered when it comes.
         QTimer filtrCzeka;
-        QObject::connect(&filtrCzeka, &QTimer::timeout, [] {
-            auto *filtr = qobject_cast<TfmFILTR_dzialka *>(QApplication::activeModalWidget());
-            if (!filtr || !filtr->isVisible())
-                return;
-            filtr->Warunek = QStringLiteral("d.ko = 9101");
-            filtr->Sortowanie = QStringLiteral("d.ko, d.n1, d.kod");
-            static_cast<QDialog *>(filtr)->done(ui::mrOk);
-        });
-        filtrCzeka.start(5);
+        testsupport::odpowiadajFiltrowi(filtrCzeka, QStringLiteral("d.ko = 9101"));
         zmiana->DZIAKI1->trigger();
         auto *f = zmiana->findChild<TfmED_dzialka *>();
         if (!f)

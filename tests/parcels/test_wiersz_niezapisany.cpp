@@ -78,15 +78,7 @@ TEST_F(WierszNiezapisany, NoweWyszukiwaniePytaOWierszWpisanyWOknieListy)
 
     const auto filtruj = [&] {
         QTimer filtrCzeka;
-        QObject::connect(&filtrCzeka, &QTimer::timeout, [] {
-            auto *filtr = qobject_cast<TfmFILTR_dzialka *>(QApplication::activeModalWidget());
-            if (!filtr || !filtr->isVisible())
-                return;
-            filtr->Warunek = QStringLiteral("d.kod = 90002");
-            filtr->Sortowanie = QStringLiteral("d.ko, d.n1, d.kod");
-            static_cast<QDialog *>(filtr)->done(ui::mrOk);
-        });
-        filtrCzeka.start(5);
+        testsupport::odpowiadajFiltrowi(filtrCzeka, QStringLiteral("d.kod = 90002"));
         f->ActionFiltr->trigger();
     };
     filtruj();

@@ -91,17 +91,9 @@ TEST_F(ZmianaPoOdnowieniu, ZmianaWzietaPrzezInnyProgramNieDostajeZapisu)
                   1);
         sqltest::exec(drugi, QStringLiteral("select M_trzymaj_zmiane(%1)").arg(kz));
 
-        // As the program delivers the click: what it throws is shown.
-        ui::deliverGuarded([&] {
-            zapiszWartosc(f, QStringLiteral("150000"));
-            return true;
-        });
-        ASSERT_EQ(boxes.shown().size(), 1u);
-        const QString komunikat = boxes.shown()[0].text;
+        const QString komunikat = zapisWUtraconejZmianie(f, QStringLiteral("150000"), boxes);
         EXPECT_TRUE(komunikat.contains(QStringLiteral("zmiana nr %1 jest teraz otwarta w innym programie").arg(kz)))
             << komunikat.toStdString();
-        EXPECT_TRUE(komunikat.contains(QStringLiteral("nie będzie należało do tej zmiany"))) << komunikat.toStdString();
-        EXPECT_EQ(KodZmiany, 0);
         EXPECT_EQ(tekst("select wartosc::numeric(14,2)::text from M_DZIALKA where kod = 90001"), "100000.00");
         EXPECT_EQ(trzymajacy(kz), sqltest::intOf(drugi, QStringLiteral("select pg_backend_pid()")));
         // Saved again, the edit goes in with no change.

@@ -45,17 +45,9 @@ TEST_F(ZmianaZakonczonaWTle, ZapisWZakonczonejZmianieJestOdmowionyIProgramPrzest
         ASSERT_EQ(zPsql(QStringLiteral("select kz2 from M_DZIALKA where kod = 90001")).toInt(), kz);
 
         sqltest::exec(psql_, QStringLiteral("update M_ZMIANA set stan = 2 where kod = %1").arg(kz));
-        // As the program delivers the click: what it throws is shown.
-        ui::deliverGuarded([&] {
-            zapiszWartosc(f, QStringLiteral("175000"));
-            return true;
-        });
-        ASSERT_EQ(boxes.shown().size(), 1u);
-        const QString komunikat = boxes.shown()[0].text;
+        const QString komunikat = zapisWUtraconejZmianie(f, QStringLiteral("175000"), boxes);
         EXPECT_TRUE(komunikat.startsWith(QStringLiteral("Zmiana nr %1 została w tym czasie zakończona").arg(kz)))
             << komunikat.toStdString();
-        EXPECT_TRUE(komunikat.contains(QStringLiteral("nie będzie należało do tej zmiany"))) << komunikat.toStdString();
-        EXPECT_EQ(KodZmiany, 0);
         EXPECT_EQ(zPsql(QStringLiteral("select wartosc::numeric(14,2)::text from M_DZIALKA where kod = 90001"))
                       .toString(),
                   "150000.00");
