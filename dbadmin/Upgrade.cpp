@@ -115,9 +115,6 @@ void Run::readVersion()
             throw Failure("Nie rozpoznano wersji schematu bazy danych " + db_
                           + ": nie została utworzona przez żadną ze znanych wersji programu. Nic nie zmieniono.");
         have_ = std::stoi(have);
-        if (who_.adminOwned && have_ != 0)
-            throw Failure("Baza danych " + db_ + " wersji schematu " + have + " należy do administratora, nie do roli " + own_
-                          + ": tej bazy ten program nie aktualizuje. Nic nie zmieniono.");
         if (have_ > steps_.last())
             throw Failure("Baza danych " + db_ + " ma wersję schematu " + have + ", nowszą niż ten program (wersja " + current
                           + "): zaktualizuj program. Nic nie zmieniono.");

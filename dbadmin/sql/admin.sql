@@ -79,7 +79,9 @@ begin
   end loop;
   select pg_catalog.string_agg(r.rolname::text, ', ') into zla from pg_catalog.pg_roles r
    where r.rolname = any (wl || grupy)
-     and (r.rolcanlogin or r.rolsuper or r.rolcreaterole or r.rolcreatedb or r.rolreplication or r.rolbypassrls);
+     -- (the owner role's login of a run, another's or a killed one's, is
+     -- taken away by this run before and after it)
+     and ((r.rolcanlogin and r.rolname <> wl) or r.rolsuper or r.rolcreaterole or r.rolcreatedb or r.rolreplication or r.rolbypassrls);
   if zla is not null then
     raise exception 'Role % istnieją, lecz mają login lub uprawnienia serwera: nie mogą być rolami bazy danych.', zla;
   end if;

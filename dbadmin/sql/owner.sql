@@ -174,8 +174,13 @@ begin
     from pg_catalog.pg_depend d join h_kod k on k.klasa = d.refclassid and k.obiekt = d.refobjid
    where d.deptype in ('n', 'a')
      and not exists (select 1 from h_kod x where x.klasa = d.classid and x.obiekt = d.objid)
-     -- a default of a column of this version is made again, the office's given back
-     and not (d.classid = 'pg_catalog.pg_attrdef'::pg_catalog.regclass)
+     -- a default of a column of this version is made again, the office's
+     -- given back where the owner may (on its tables)
+     and not (d.classid = 'pg_catalog.pg_attrdef'::pg_catalog.regclass and exists (
+               select 1 from pg_catalog.pg_attrdef ad join pg_catalog.pg_class t on t.oid = ad.adrelid
+                where ad.oid = d.objid
+                  and (t.relowner = (select r.oid from pg_catalog.pg_roles r where r.rolname = current_user)
+                       or not exists (select 1 from h_oddac h where h.tabela = t.oid::pg_catalog.regclass::text))))
      and not (d.classid = 'pg_catalog.pg_constraint'::pg_catalog.regclass and exists (
                select 1 from pg_catalog.pg_constraint c join pg_catalog.pg_class t on t.oid = c.conrelid
                  join pg_catalog.pg_namespace n on n.oid = t.relnamespace
@@ -235,6 +240,13 @@ declare
   q record;
 begin
   execute pg_catalog.format('alter database %I owner to %I', pg_catalog.current_database(), w);
+  -- Its schemas first: an administrator who is no superuser hands an
+  -- object over only to a role that may create in its schema.
+  for q in select pg_catalog.format('alter schema %I owner to %I', n.nspname, w) as s
+             from pg_catalog.pg_namespace n where n.nspname in ('public', 'gmina')
+              and n.nspowner not in (pg_catalog.to_regrole(w), 'pg_database_owner'::pg_catalog.regrole) loop
+    execute q.s;
+  end loop;
   for q in select pg_catalog.format('alter %s %s owner to %I', case c.relkind when 'S' then 'sequence' else 'table' end,
                                     c.oid::pg_catalog.regclass, w) as s
              from pg_catalog.pg_class c join pg_catalog.pg_namespace n on n.oid = c.relnamespace
@@ -254,11 +266,6 @@ begin
   for q in select pg_catalog.format('alter collation %I.%I owner to %I', n.nspname, c.collname, w) as s
              from pg_catalog.pg_collation c join pg_catalog.pg_namespace n on n.oid = c.collnamespace
             where n.nspname in ('public', 'gmina') and c.collowner <> pg_catalog.to_regrole(w) loop
-    execute q.s;
-  end loop;
-  for q in select pg_catalog.format('alter schema %I owner to %I', n.nspname, w) as s
-             from pg_catalog.pg_namespace n where n.nspname in ('public', 'gmina')
-              and n.nspowner not in (pg_catalog.to_regrole(w), 'pg_database_owner'::pg_catalog.regrole) loop
     execute q.s;
   end loop;
 end $$;
