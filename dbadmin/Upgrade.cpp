@@ -150,7 +150,7 @@ void Run::sessions()
         mine += "," + std::to_string(a_->backendPid());
     mine += "}";
     for (int i = 0;; ++i) {
-        const Result r = admin_->exec(sqlText("admin.sql", "sessions"), {db_, mine});
+        const Result r = admin_->exec(sqlText("admin.sql", "sessions"), {db_, mine, own_});
         list = r.null(0, 0) ? std::string() : r.text(0, 0);
         pids = r.null(0, 1) ? std::string() : r.text(0, 1);
         if (list.empty() || i >= 10)

@@ -39,7 +39,9 @@ select pg_catalog.format('alter role %I login password %L valid until %L', r.rol
   from pg_catalog.pg_roles r where r.rolname = $1::name
 
 -- @sessions
--- Other sessions on the database ($1), but the run's ($2).
+-- Other sessions on the database ($1), but the run's ($2) and those of
+-- the administrator and the owner role ($3), which no clerk opens (another
+-- run's among them, which waits for this one's lock).
 select pg_catalog.string_agg(pg_catalog.format('%s (od %s, sesja %s)', coalesce(a.usename::text, '?'),
                              coalesce(pg_catalog.to_char(a.backend_start, 'YYYY-MM-DD HH24:MI:SS'), '?'), a.pid),
                              ', ' order by a.backend_start, a.pid),
@@ -47,6 +49,7 @@ select pg_catalog.string_agg(pg_catalog.format('%s (od %s, sesja %s)', coalesce(
   from pg_catalog.pg_stat_activity a
  where a.datname = $1::name and a.pid <> all ($2::integer[]) and a.pid <> pg_catalog.pg_backend_pid()
    and (a.backend_type = 'client backend' or (a.backend_type is null and a.usesysid is not null))
+   and a.usesysid not in (select r.oid from pg_catalog.pg_roles r where r.rolname in (current_user, $3::name))
 
 -- @may_end_sessions
 select r.rolsuper or pg_catalog.pg_has_role('pg_signal_backend', 'MEMBER')

@@ -43,13 +43,13 @@ sleep 0.5
 upgrade >"$work/b" 2>&1 & pb=$!
 ra=0; wait $pa || ra=$?
 rb=0; wait $pb || rb=$?
-[ $ra = 0 ] || fail "the first run: $(cat "$work/a")"
 [ "$(ran)" = 1 ] || fail "the last step ran $(ran) times: $(cat "$work/a" "$work/b")"
-if [ $rb = 0 ]; then
-  grep -q "nie ma czego aktualizować" "$work/b" || fail "the second run: $(cat "$work/b")"
-else
-  grep -q "już trwa" "$work/b" || fail "the second run refused: $(cat "$work/b")"
-fi
+# Whichever comes first upgrades; the other finds nothing to do or is refused.
+[ "$(cat "$work/a" "$work/b" | grep -c "(miała $prev)")" = 1 ] || fail "two runs: $(cat "$work/a" "$work/b")"
+for r in a b; do
+  grep -q "(miała $prev)\|nie ma czego aktualizować\|już trwa" "$work/$r" || fail "run $r: $(cat "$work/$r")"
+done
+[ $ra = 0 ] || [ $rb = 0 ] || fail "neither run passed"
 
 # A clerk holding advisory locks (the old upgrade's key among them) is a
 # session like any: named, or ended with --end-sessions.
