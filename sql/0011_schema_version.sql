@@ -26,3 +26,18 @@ create table if not exists public.historia_aktualizacji (
   kto   text not null default session_user
 );
 select public.db_table_right('historia_aktualizacji', 'brak');
+
+-- When the upgrade holding the database (session pid, which holds the
+-- version's table as only the owner and the administrator may) began: a
+-- clerk's program names it. The owner's rights read the owner's own session.
+create or replace function public.m_aktualizacja_od(pid integer) returns text
+  language sql stable security definer set search_path = pg_catalog, pg_temp as $$
+  select pg_catalog.to_char(a.xact_start, 'HH24:MI:SS')
+    from pg_catalog.pg_stat_activity a join pg_catalog.pg_locks l on l.pid = a.pid
+   where a.pid = m_aktualizacja_od.pid and a.datname = pg_catalog.current_database()
+     and a.usesysid = (select d.datdba from pg_catalog.pg_database d where d.datname = pg_catalog.current_database())
+     and l.locktype = 'relation' and l.granted and l.relation = 'public.wersja_schematu'::pg_catalog.regclass
+     and l.mode in ('ExclusiveLock', 'AccessExclusiveLock')
+   limit 1
+$$;
+select public.db_function_right('m_aktualizacja_od', 'dostep');

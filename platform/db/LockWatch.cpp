@@ -146,18 +146,22 @@ QString LockWatch::holdersOfLast()
 
 QString LockWatch::upgradeUnderWay()
 {
-    // The advisory lock scripts/db-upgrade.sh takes for its transaction in
-    // the database (UPG_LOCK): read from the server's own catalogue alone.
+    // An upgrade holds the version's table in exclusive mode, which only the
+    // owner and the administrator may; its start from the owner's function.
     std::lock_guard<std::mutex> side(sideMutex_);
     if (!ensureSide())
         return QString();
-    Result r(PQexec(side_, "select pg_catalog.format('sesja %s, od %s', l.pid, "
-                           "pg_catalog.to_char(a.xact_start, 'HH24:MI:SS')) "
-                           "from pg_catalog.pg_locks l left join pg_catalog.pg_stat_activity a on a.pid = l.pid "
-                           "where l.locktype = 'advisory' and l.granted and l.classid = 0 and l.objid = 7349101 "
-                           "and l.objsubid = 1 and l.database = (select d.oid from pg_catalog.pg_database d "
+    Result r(PQexec(side_, "select l.pid, pg_catalog.to_regprocedure('public.m_aktualizacja_od(integer)') is not null "
+                           "from pg_catalog.pg_locks l where l.locktype = 'relation' and l.granted and l.mode in "
+                           "('ExclusiveLock', 'AccessExclusiveLock') and l.relation = pg_catalog.to_regclass("
+                           "'public.wersja_schematu') and l.database = (select d.oid from pg_catalog.pg_database d "
                            "where d.datname = pg_catalog.current_database()) limit 1"));
-    return r.text(0, 0);
+    if (r.text(0, 0).isEmpty() || r.text(0, 1) != "t")
+        return r.text(0, 0).isEmpty() ? QString() : "sesja " + r.text(0, 0);
+    const QByteArray pid = r.text(0, 0).toUtf8();
+    const char *values[] = {pid.constData()};
+    Result t(PQexecParams(side_, "select public.m_aktualizacja_od($1::integer)", 1, nullptr, values, nullptr, nullptr, 0));
+    return "sesja " + r.text(0, 0) + (t.text(0, 0).isEmpty() ? QString() : ", od " + t.text(0, 0));
 }
 
 void LockWatch::run()

@@ -97,25 +97,29 @@ end $$;
 revoke all on function serwer.odswiez_loginy() from public;
 select serwer.odswiez_loginy();
 
--- Whether the session is the server's administrator: a superuser, or the
--- administrator who made the database (the owner of this schema's
--- functions, current_user of the caller below). Never the owner role or an
--- operator, whose sessions hold neither.
-create or replace function serwer.administrator_serwera(wlasciciel name) returns boolean
+-- Whether the role running is the server's administrator: a superuser, or
+-- the administrator who made the database (the owner of this schema), by
+-- its attributes and memberships. Never the owner role or an operator, nor
+-- code running with the owner's rights in his session: what the session
+-- logged in as decides nothing.
+drop function if exists serwer.administrator_serwera(name);
+create or replace function serwer.administrator_serwera() returns boolean
   language sql stable set search_path = pg_catalog, pg_temp as $$
-  select coalesce((select x.rolsuper from pg_catalog.pg_roles x where x.rolname = session_user), false)
-      or pg_catalog.pg_has_role(session_user, wlasciciel, 'member')
+  select coalesce((select x.rolsuper from pg_catalog.pg_roles x where x.rolname = current_user), false)
+      or pg_catalog.pg_has_role(current_user,
+                                (select n.nspowner from pg_catalog.pg_namespace n where n.nspname = 'serwer'), 'member')
 $$;
-revoke all on function serwer.administrator_serwera(name) from public;
+revoke all on function serwer.administrator_serwera() from public;
 
 -- An existing login given to this database by the server's administrator,
 -- so that its administrators may make it an operator and change it.
+-- With the caller's rights: the administrator's own.
 create or replace function serwer.przypisz_login(login text) returns void
-  language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
+  language plpgsql security invoker set search_path = pg_catalog, pg_temp as $$
 declare
   r oid := (select x.oid from pg_catalog.pg_roles x where x.rolname = login and x.rolcanlogin);
 begin
-  if not serwer.administrator_serwera(current_user) then
+  if not serwer.administrator_serwera() then
     raise exception 'Login bazie danych "%" przekazuje tylko administrator serwera.', pg_catalog.current_database()
       using errcode = 'insufficient_privilege';
   end if;
@@ -138,9 +142,11 @@ create or replace function serwer.login_operatora(akcja text, login text, dane t
 declare
   baza constant text := pg_catalog.current_database();
   grupy constant text[] := array['dostep', 'm_adm', 'm_przeglad', 'm_slowniki', 'm_wydruk', 'm_zmiana'];
-  superuzytkownik constant boolean :=
-    coalesce((select x.rolsuper from pg_catalog.pg_roles x where x.rolname = session_user), false);
-  serwera constant boolean := serwer.administrator_serwera(current_user);
+  -- Its caller is the owner's code (the operator library) at best: never
+  -- taken for the server's administrator, whoever's session it runs in.
+  -- He gives logins with serwer.przypisz_login.
+  superuzytkownik constant boolean := false;
+  serwera constant boolean := false;
   r record;
   inna text;
   nazwa text;
@@ -294,9 +300,9 @@ revoke all on function serwer.login_operatora(text, text, text) from public;
 -- is returned: a later login of a dropped one's name is another login, there
 -- as ever. Only the server's administrator.
 create or replace function serwer.przenies_loginy(out stare oid[], out nowe oid[])
-  language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
+  language plpgsql security invoker set search_path = pg_catalog, pg_temp as $$
 begin
-  if not serwer.administrator_serwera(current_user) then
+  if not serwer.administrator_serwera() then
     raise exception 'Loginy bazy danych "%" przypisuje loginom serwera tylko administrator serwera.',
       pg_catalog.current_database()
       using errcode = 'insufficient_privilege';

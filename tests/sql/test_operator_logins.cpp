@@ -126,13 +126,16 @@ TEST_F(OperatorLogins, aLoginOfOneDatabaseIsGivenToAnotherOnlyByTheServersAdmini
     exec(*admB, "select kxu_czlonkostwo('m_zmiana', 't_ol_nowy', true)");
     EXPECT_TRUE(valueOf(db, "select pg_has_role('t_ol_nowy', '" + kDbB + "_m_zmiana', 'member')").toBool());
 
-    // The server's administrator giving access through the operator
-    // functions gives the login too.
+    // The operator functions are the owner's code: in the server's
+    // administrator's session they are not taken for him; he gives the
+    // login with his own function.
     Connection boss;
     ConnectionParams p = admin();
     p.database = kDbB;
     boss.setParams(p);
     boss.open();
+    EXPECT_TRUE(errorOf(boss, "select kxu_czlonkostwo('dostep', 't_ol_wolny2', true)").contains("nie należy do bazy danych"));
+    exec(boss, "select serwer.przypisz_login('t_ol_wolny2')");
     exec(boss, "select kxu_czlonkostwo('dostep', 't_ol_wolny2', true)");
     EXPECT_EQ(errorOf(*admB, QString("select kxu_zmien_haslo('t_ol_wolny2', '%1')").arg(verifier())), "");
 }

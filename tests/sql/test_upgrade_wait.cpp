@@ -93,4 +93,23 @@ TEST_F(UpgradeWait, AProgramConnectingDuringAnUpgradeIsToldItIsUnderWay)
     EXPECT_EQ(said, QString());
 }
 
+// A clerk holding advisory locks, the old upgrade's key among them, is no
+// upgrade: another clerk waiting on him is told of a lock, not of one.
+TEST_F(UpgradeWait, AClerksAdvisoryLockIsNoUpgrade)
+{
+    const auto holder = testsupport::createOperator(databaseName(), "uw_trzyma", "Haslo-uw-2", {"m_przeglad"});
+    const auto waiter = testsupport::createOperator(databaseName(), "uw_czeka", "Haslo-uw-3", {"m_przeglad"});
+    Connection first;
+    first.setParams(holder);
+    first.open();
+    ASSERT_EQ(errorOf(first, "select pg_advisory_lock(7349101), pg_advisory_lock(0, 7349101), pg_advisory_lock(42)"),
+              QString());
+    Connection second;
+    second.setParams(waiter);
+    second.open();
+    const QString said = errorOf(second, "select pg_advisory_lock(42)");
+    EXPECT_FALSE(said.isEmpty());
+    EXPECT_FALSE(said.contains("aktualizowana")) << said.toStdString();
+}
+
 } // namespace

@@ -54,20 +54,6 @@ ${next}_extra.sql|alter table public.m_dzialka add column zbedna integer;|zbedna
 ${next}_extra.sql|alter table public.m_dz_adr drop constraint m_dz_adr_kd_fkey; update public.m_dz_adr set kd = -kd;|m_dz_adr_kd_fkey
 CASES
 
-# Which of the cases above meets the session already stopped, while the
-# batch after the failing statement is still on its way, is down to timing:
-# here it is met every time. What is fed to a stopped session is read to
-# its end, so that the upgrade goes on to say why it stopped.
-# (A shell of its own: set -e holds in it as in scripts/db-create.)
-fed=$(bash -c 'set -euo pipefail; trap "" PIPE; PGOPTIONS=${PGOPTIONS:-}
-               . "$1/scripts/db-upgrade.sh"
-               coproc UPG_PSQL { exec true; }
-               exec {UPG_IN}>&"${UPG_PSQL[1]}"
-               wait "$UPG_PSQL_PID" || true
-               head -c 1000000 /dev/zero | upg_sendf
-               echo fed' _ "$root" 2>/dev/null) || true
-[ "$fed" = fed ] || fail "a batch fed to a stopped session ended the upgrade"
-
 out=$(upgrade) || fail "upgrade: $out"
 [[ $out == *"wersję schematu $cur (miała $prev)"* ]] || fail "upgrade said: $out"
 diff <(describe "$fresh") <(describe "$db") > "$work/schema.diff" || { head -40 "$work/schema.diff"; fail "the schema differs from a fresh database's"; }

@@ -1,0 +1,61 @@
+// What every part of the administrator's program shares: the run's
+// settings, its failures with their exit codes, and the owner's session.
+#pragma once
+
+#include "dbadmin/Pg.h"
+
+#include <memory>
+#include <string>
+
+namespace dbadmin {
+
+// A run that stops: the message as the administrator reads it and the
+// program's exit code.
+class Failure : public std::runtime_error {
+public:
+    Failure(const std::string &message, int code = 1) : std::runtime_error(message), code_(code) {}
+    int code() const { return code_; }
+
+private:
+    int code_;
+};
+
+struct Settings {
+    std::string database;      // NAME
+    std::string templateName;  // the administrator's template
+    std::string sqlHash;       // what sql/ makes now
+    std::string sqlHashDemo;   // the same with the demo rows
+    std::string steps;         // sql/upgrade/ or the tests' copy
+    bool endSessions = false;
+    bool check = false;
+};
+
+std::string ownerRole(const std::string &database);
+
+// The administrator's session on a database of the server (postgres by
+// default), searching pg_catalog alone.
+std::unique_ptr<Connection> adminSession(const std::string &database = "postgres");
+
+// A session of the database's owner role in the database, through a login
+// that lives for this run only: a random password set as a SCRAM verifier
+// computed here, valid for a short time, removed when the run ends (and at
+// the start of every run, from a run that was killed).
+class OwnerLogin {
+public:
+    OwnerLogin(Connection &admin, const std::string &database);
+    ~OwnerLogin();
+    OwnerLogin(const OwnerLogin &) = delete;
+    OwnerLogin &operator=(const OwnerLogin &) = delete;
+    std::unique_ptr<Connection> connect() const;
+    static void clear(Connection &admin, const std::string &role);
+
+private:
+    Connection &admin_;
+    std::string database_, role_, password_, host_, port_;
+};
+
+// Test-only: a stage where a run named by ROLVANA_UPGRADE_PAUSE waits, to be
+// killed or resumed (SIGUSR1), by the interruption tests.
+void stage(const std::string &name);
+
+} // namespace dbadmin

@@ -1,0 +1,413 @@
+#include "dbadmin/Upgrade.h"
+
+#include "dbadmin/Steps.h"
+#include "dbadmin/Template.h"
+
+#include <algorithm>
+#include <functional>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+namespace dbadmin {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char *kFacts[] = {"t_schematy", "t_tabele", "t_kolumny", "t_tozsame", "t_sekwencje", "t_ograniczenia", "t_indeksy", "t_kod"};
+
+// A run stopped inside the transaction: nothing of it stays.
+[[noreturn]] void abortRun(const std::string &db, const std::string &what, const DbError &e)
+{
+    throw Failure(what + ": " + e.what() + "\nAktualizacja bazy danych " + db
+                  + " przerwana: baza pozostała bez zmian. Nic nie zmieniono.");
+}
+
+class Run {
+public:
+    explicit Run(const Settings &s) : s_(s), db_(s.database), own_(ownerRole(s.database)), steps_(s.steps) {}
+    int go();
+
+private:
+    // Statements of the owner role's: in its own session, or in a database
+    // its administrator owned whole (no other role's object in it, checked)
+    // as that role, which this run made.
+    template <typename F> void asOwner(F f)
+    {
+        if (who_.adminOwned)
+            o_->run("set role " + own_ + ";");
+        f();
+        if (who_.adminOwned)
+            o_->run("reset role;");
+    }
+    // The owner's session searches its own schema public after pg_catalog,
+    // as its code expects; the administrator's, pg_catalog alone.
+    void settings(Connection &c) { c.run("reset all;\n" + sqlText("owner.sql", "settings")); }
+    void adminSettings(Connection &c) { c.run("reset all;\n" + sqlText("serwer.sql", "settings")); }
+    void step(const std::string &what, const std::function<void()> &f)
+    {
+        try {
+            f();
+        } catch (const DbError &e) {
+            abortRun(db_, what, e);
+        }
+    }
+    void lockRun();
+    void readVersion();
+    void sessions();
+    void loadFacts(const TemplateParts &t);
+    void adminPart(const TemplateParts &t);
+    int commit();
+    std::string versionNow(Connection &c);
+
+    const Settings &s_;
+    std::string db_, own_;
+    Steps steps_;
+    Ownership who_;
+    std::unique_ptr<Connection> admin_, inside_, ownerConn_;
+    std::unique_ptr<OwnerLogin> login_;
+    Connection *o_ = nullptr;  // the owner's statements
+    Connection *a_ = nullptr;  // the administrator's own, in NAME
+    int have_ = 0;
+    std::vector<int> ran_;
+};
+
+void Run::lockRun()
+{
+    o_->run("begin;");
+    settings(*o_);
+    o_->run("set lock_timeout = '3s';");
+    const std::string table = o_->exec(sqlText("owner.sql", "run_table")).value();
+    // (one of two fixed names)
+    try {
+        o_->run("lock table " + table + " in exclusive mode;");
+    } catch (const DbError &e) {
+        if (!e.lockTimeout())
+            throw Failure("Nie można zacząć aktualizacji bazy danych " + db_ + ": " + e.what() + " Nic nie zmieniono.");
+        o_->run("rollback; begin;");
+        const std::string holders = o_->exec(sqlText("owner.sql", "run_holders"), {table}).value();
+        if (!holders.empty())
+            throw Failure("Aktualizacja bazy danych " + db_ + " już trwa (sesja " + holders + "): ta nie zaczęła się.");
+        throw Failure("Tabelę " + table + " bazy danych " + db_ + " trzyma inna sesja: aktualizacja nie zaczęła się. Nic nie zmieniono.");
+    }
+}
+
+void Run::readVersion()
+{
+    const std::string current = std::to_string(steps_.last());
+    std::string have, files;
+    try {
+        const Result t = o_->exec(sqlText("owner.sql", "has_version_table"));
+        if (t.text(0, 0) == "t") {
+            const Result v = o_->exec(sqlText("owner.sql", "version"));
+            if (v.rows() > 0) {
+                have = v.text(0, 0);
+                files = v.null(0, 1) ? std::string() : v.text(0, 1);
+            }
+        }
+        if (have.empty())
+            have = o_->exec(readFile(sourceRoot() + "/sql/upgrade/fingerprint.sql")).value();
+        if (!std::regex_match(have, std::regex("^[0-9]{1,6}$")))
+            throw Failure("Nie rozpoznano wersji schematu bazy danych " + db_
+                          + ": nie została utworzona przez żadną ze znanych wersji programu. Nic nie zmieniono.");
+        have_ = std::stoi(have);
+        if (have_ > steps_.last())
+            throw Failure("Baza danych " + db_ + " ma wersję schematu " + have + ", nowszą niż ten program (wersja " + current
+                          + "): zaktualizuj program. Nic nie zmieniono.");
+        // A step edited after it ran here is refused: the database went
+        // through another one than this program has.
+        if (t.text(0, 1) == "t") {
+            const Result h = o_->exec(sqlText("owner.sql", "history"));
+            for (int i = 0; i < h.rows(); ++i) {
+                const int v = std::stoi(h.text(i, 0));
+                char n[8];
+                std::snprintf(n, sizeof n, "%04d", v % 10000);
+                if (steps_.file(v).empty())
+                    throw Failure("Baza danych " + db_ + " przeszła krok aktualizacji " + n
+                                  + ", którego ten program nie ma. Nic nie zmieniono.");
+                if (steps_.sum(*admin_, v) != h.text(i, 1))
+                    throw Failure("Krok aktualizacji " + steps_.fileName(v) + " zmieniono po tym, jak przeszła go baza danych "
+                                  + db_ + " (inna suma kontrolna): przywróć go. Nic nie zmieniono.");
+            }
+        }
+    } catch (const DbError &e) {
+        throw Failure("Nie można odczytać wersji schematu ani historii aktualizacji bazy danych " + db_ + ": " + e.what()
+                      + " Nic nie zmieniono.");
+    }
+    if (have_ == steps_.last() && !files.empty() && (files == s_.sqlHash || files == s_.sqlHashDemo))
+        have_ = -1;
+}
+
+void Run::sessions()
+{
+    std::string list, pids;
+    std::string mine = "{" + std::to_string(o_->backendPid());
+    if (a_ != o_)
+        mine += "," + std::to_string(a_->backendPid());
+    mine += "}";
+    for (int i = 0;; ++i) {
+        const Result r = admin_->exec(sqlText("admin.sql", "sessions"), {db_, mine, own_});
+        list = r.null(0, 0) ? std::string() : r.text(0, 0);
+        pids = r.null(0, 1) ? std::string() : r.text(0, 1);
+        if (list.empty() || i >= 10)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    if (list.empty())
+        return;
+    if (!s_.endSessions)
+        throw Failure("Z bazą danych " + db_ + " są połączone sesje: " + list
+                      + ". Zamknij programy (albo użyj --end-sessions, by je zakończyć).\nAktualizacja bazy danych " + db_
+                      + " przerwana: baza pozostała bez zmian. Nic nie zmieniono.");
+    if (admin_->exec(sqlText("admin.sql", "may_end_sessions")).value() != "t")
+        throw Failure("Z bazą danych " + db_ + " są połączone sesje: " + list
+                      + ". Zakończyć cudze sesje może superużytkownik albo członek roli pg_signal_backend; login " + who_.admin
+                      + " nim nie jest. Nic nie zmieniono.");
+    std::cout << "Kończę sesje połączone z bazą danych " << db_ << ": " << list << "." << std::endl;
+    admin_->exec(sqlText("admin.sql", "end_sessions"), {pids});
+}
+
+void Run::loadFacts(const TemplateParts &t)
+{
+    for (size_t i = 0; i < t.facts.size(); ++i)
+        o_->exec(sqlText("owner.sql", kFacts[i]), {t.facts[i]});
+    // Code of earlier versions that this one no longer has (the owner's schemas).
+    std::ifstream gone(sourceRoot() + "/sql/upgrade/gone");
+    static const std::regex line("^(function|view) ([a-z_]+)\\.([a-z0-9_]+)$");
+    std::string l;
+    std::smatch m;
+    while (std::getline(gone, l))
+        if (std::regex_match(l, m, line) && m[2] != "serwer")
+            o_->exec(sqlText("owner.sql", "t_kod_gone"), {m[1] == "function" ? "f" : "v", m[2].str(), m[3].str()});
+}
+
+// The administrator's schema serwer, in his own session: his functions of
+// earlier versions dropped, sql/admin/ applied again (each statement safe
+// to run twice), the administrator's parts of the steps run here, the owner
+// role's right to call his functions.
+void Run::adminPart(const TemplateParts &t)
+{
+    if (a_ != o_) {
+        a_->run("begin;");
+        adminSettings(*a_);
+    }
+    std::string keep = "{";
+    for (const auto &f : t.serwerCode)
+        keep += (keep.size() > 1 ? "," : "") + std::string("\"") + f + "\"";
+    keep += "}";
+    a_->exec("select pg_catalog.set_config('rolvana.zostaja', $1, true)", {keep});
+    a_->run(sqlText("serwer.sql", "drop_gone"));
+    std::vector<fs::path> files;
+    for (const auto &f : fs::directory_iterator(sourceRoot() + "/sql/admin"))
+        if (f.path().extension() == ".sql")
+            files.push_back(f.path());
+    std::sort(files.begin(), files.end());
+    for (const auto &f : files) {
+        a_->run(readFile(f.string()));
+        adminSettings(*a_);
+    }
+    for (int v : ran_)
+        if (!steps_.adminFile(v).empty()) {
+            try {
+                a_->run(readFile(steps_.adminFile(v)));
+            } catch (const DbError &e) {
+                abortRun(db_, "Krok aktualizacji admin/" + fs::path(steps_.adminFile(v)).filename().string() + " nie powiódł się", e);
+            }
+            adminSettings(*a_);
+        }
+    a_->exec("select pg_catalog.set_config('rolvana.wlasciciel', $1, true)", {own_});
+    a_->run(sqlText("serwer.sql", "owner_rights"));
+}
+
+std::string Run::versionNow(Connection &c)
+{
+    return c.exec("select w.wersja::pg_catalog.text || ' ' || coalesce(w.pliki, '') from public.wersja_schematu w").value();
+}
+
+int Run::commit()
+{
+    // The administrator's part first: alone it leaves his functions of this
+    // version beside the register's code of the earlier one, which they serve.
+    if (a_ != o_)
+        a_->run("commit;");
+    stage("zatwierdzanie");
+    try {
+        o_->run("commit;");
+        return 0;
+    } catch (const DbError &e) {
+        if (!e.connectionLost())
+            abortRun(db_, "Zatwierdzenie aktualizacji bazy danych " + db_ + " nie powiodło się", e);
+        // Whether the COMMIT reached the server: its version says.
+        std::string now;
+        for (int i = 0; i < 60 && now.empty(); ++i) {
+            try {
+                auto c = who_.adminOwned ? adminSession(db_) : login_->connect();
+                now = versionNow(*c);
+                if (now.empty())
+                    now = "?";
+            } catch (const DbError &) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            }
+        }
+        const std::string want = std::to_string(steps_.last()) + " " + s_.sqlHash;
+        if (now == want) {
+            std::cout << "Połączenie zerwało się przy zatwierdzaniu, ale aktualizacja weszła." << std::endl;
+            return 0;
+        }
+        const std::string admin = a_ != o_ ? " (część administratora w schemacie serwer jest już tej wersji i służy "
+                                             "także wersji poprzedniej)" : "";
+        if (now.empty())
+            throw Failure("Połączenie z bazą danych " + db_ + " zerwało się przy zatwierdzaniu aktualizacji (" + e.what()
+                          + ") i serwer nie odpowiada: nie wiadomo, czy weszła. Sprawdź wersję schematu, gdy serwer wróci.");
+        throw Failure("Połączenie z bazą danych " + db_ + " zerwało się przy zatwierdzaniu aktualizacji (" + e.what()
+                      + "): aktualizacja nie weszła, baza pozostała bez zmian" + admin + ". Uruchom ją ponownie.");
+    }
+}
+
+int Run::go()
+{
+    admin_ = adminSession();
+    who_ = checkOwnership(*admin_, db_);
+    inside_ = adminSession(db_);
+    checkDatabase(*inside_, who_, db_);
+    a_ = inside_.get();
+    if (who_.adminOwned) {
+        o_ = inside_.get();
+    } else {
+        // The database's roles: made where missing, memberships given
+        // (role work is the administrator's, on the server).
+        admin_->exec("select pg_catalog.set_config('rolvana.baza', $1, false), "
+                     "pg_catalog.set_config('rolvana.wlasciciel', $2, false)", {db_, own_});
+        try {
+            admin_->run(sqlText("admin.sql", "roles"));
+        } catch (const DbError &e) {
+            throw Failure(std::string(e.what()) + " Nic nie zmieniono.");
+        }
+        login_ = std::make_unique<OwnerLogin>(*admin_, db_);
+        try {
+            ownerConn_ = login_->connect();
+        } catch (const DbError &e) {
+            throw Failure("Nie można połączyć się z bazą danych " + db_ + " jako jej właściciel " + own_ + ": " + e.what()
+                          + " Nic nie zmieniono.");
+        }
+        o_ = ownerConn_.get();
+    }
+    lockRun();
+    readVersion();
+    if (have_ < 0) {
+        o_->run("rollback;");
+        std::cout << "Baza danych " << db_ << " ma już bieżącą wersję schematu (" << steps_.last()
+                  << "): nie ma czego aktualizować." << std::endl;
+        return 0;
+    }
+    const TemplateParts tpl = readTemplate(s_.templateName, own_);
+    sessions();
+    stage("sesje");
+
+    step("Przygotowanie aktualizacji bazy danych " + db_ + " nie powiodło się", [&] {
+        o_->run("set lock_timeout = '10s';");
+        if (who_.adminOwned) {
+            o_->exec("select pg_catalog.set_config('rolvana.baza', $1, false), "
+                     "pg_catalog.set_config('rolvana.wlasciciel', $2, false)", {db_, own_});
+            o_->run(sqlText("admin.sql", "roles"));
+            o_->run(sqlText("owner.sql", "handover"));
+        }
+        asOwner([&] {
+            o_->run(sqlText("owner.sql", "lock_tables"));
+            loadFacts(tpl);
+            o_->run(sqlText("owner.sql", "schemas"));
+        });
+    });
+    stage("przygotowanie");
+    step("Usunięcie kodu bazy danych " + db_ + " nie powiodło się",
+         [&] { asOwner([&] { o_->run(sqlText("owner.sql", "drop_code")); }); });
+    stage("kod-usuniety");
+
+    // The steps, against the old shapes, with no trigger and no policy of
+    // the old code left.
+    for (int v = have_ + 1; v <= steps_.last(); ++v) {
+        step("Krok aktualizacji " + steps_.fileName(v) + " nie powiódł się", [&] {
+            asOwner([&] {
+                o_->run(readFile(steps_.file(v)));
+                settings(*o_);
+                o_->exec(sqlText("owner.sql", "plan_step"), {steps_.fileName(v)});
+            });
+        });
+        ran_.push_back(v);
+    }
+    stage("kroki");
+
+    step("Doprowadzenie schematu bazy danych " + db_ + " do tej wersji nie powiodło się", [&] {
+        asOwner([&] {
+            o_->run(sqlText("owner.sql", "tables_before"));
+            o_->run(tpl.rows);
+            settings(*o_);
+            o_->run(tpl.code);
+            settings(*o_);
+            o_->run(sqlText("owner.sql", "tables_after"));
+        });
+    });
+    stage("schemat");
+
+    step("Nadanie praw w bazie danych " + db_ + " nie powiodło się", [&] {
+        adminPart(tpl);
+        settings(*o_);
+        asOwner([&] { o_->exec(sqlText("owner.sql", "setup_access")); });
+    });
+    stage("prawa");
+
+    std::string plan;
+    std::vector<std::string> notes;
+    step("Zapis wersji bazy danych " + db_ + " nie powiódł się", [&] {
+        asOwner([&] {
+            const std::string v = std::to_string(steps_.last());
+            o_->exec(sqlText("owner.sql", "version_write"), {v, s_.sqlHash});
+            o_->exec(sqlText("owner.sql", "version_insert"), {v, s_.sqlHash});
+            for (int r : ran_)
+                o_->exec(sqlText("owner.sql", "history_write"),
+                         {std::to_string(r), steps_.fileName(r), steps_.sum(*admin_, r), who_.admin});
+            plan = o_->exec(sqlText("owner.sql", "plan_list")).value();
+            const Result n = o_->exec(sqlText("owner.sql", "notes"));
+            for (int i = 0; i < n.rows(); ++i)
+                notes.push_back(n.text(i, 0));
+        });
+    });
+    if (s_.check)
+        std::cout << "Zmiany: " << plan << std::endl;
+    for (const auto &n : notes)
+        std::cout << "Uwaga: " << n << std::endl;
+    stage("gotowe");
+
+    if (s_.check) {
+        o_->run("rollback;");
+        if (a_ != o_)
+            a_->run("rollback;");
+        std::cout << "Sprawdzenie: baza danych " << db_ << " przeszłaby z wersji schematu " << have_ << " do "
+                  << steps_.last() << "; wszystko wycofano, nic nie zmieniono." << std::endl;
+        return 0;
+    }
+    commit();
+    try {
+        asOwner([&] { o_->run(sqlText("owner.sql", "analyze")); });
+    } catch (const DbError &) {
+        // Statistics come with the server's autovacuum too.
+    }
+    std::cout << "Baza danych " << db_ << " ma wersję schematu " << steps_.last() << " (miała " << have_
+              << "); zaktualizowano ją w miejscu, w jednej transakcji." << std::endl;
+    std::cout << "Właścicielem bazy danych " << db_ << " i jej obiektów jest rola " << own_
+              << " (bez loginu, nie superużytkownik)." << std::endl;
+    return 0;
+}
+
+} // namespace
+
+int upgrade(const Settings &settings)
+{
+    return Run(settings).go();
+}
+
+} // namespace dbadmin

@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# One upgrade at a time, decided inside its transaction: two runs started
+# 0.5 s apart run the steps once, the second finding nothing to do or
+# refused; a clerk holding advisory locks changes nothing; a record of the
+# upgrades another session holds stops the run with an error. The office's
+# trigger on a register table, grants on a program's view and function and
+# a comment on the view stay, a default calling the program's code on a
+# table the owner role may not alter is named and refused. A COMMIT whose
+# connection is lost is followed by a look at the version: the message
+# says what is true.
+#   test_upgrade_one_run.sh SOURCE_DIR   (PG* name a superuser of the test server)
+set -euo pipefail
+root=$1
+[ -n "${PGHOST:-}" ] || { echo "no database server"; exit 77; }
+. "$root/tests/upgrade/lib.sh"
+db=t_upg_1r clerk=t_upg_1r_urz reports=t_upg_1r_raporty pw=Haslo-1r-1
+work= bg=()
+cleanup() {
+  for p in ${bg[@]+"${bg[@]}"}; do kill "$p" 2>/dev/null || true; done
+  drop_db "$db"
+  su_psql -c "drop role if exists $clerk" -c "drop role if exists $reports" >/dev/null 2>&1 || true
+  [ -z "$work" ] || rm -rf "$work"
+}
+trap cleanup EXIT
+cleanup
+work=$(mktemp -d)
+prev=$(( $(current_version) - 1 ))
+q() { psql -X -q -tA -v ON_ERROR_STOP=1 -d "$db" -c "$1"; }
+"$root/scripts/db-create" "$db" --replace >/dev/null
+echo "select serwer.db_create_operator('$clerk', '$pw', array['m_zmiana'])" | su_psql -d "$db" >/dev/null
+# The last step counts its runs (in a copy of the steps).
+cp -r "$root/sql/upgrade" "$work/steps"
+echo "insert into public.t_upg_1r_licznik default values;" >> "$work/steps/$(last_step)"
+q "set role ${db}_wlasciciel; create table public.t_upg_1r_licznik (kiedy timestamptz default clock_timestamp())"
+back() { q "update public.wersja_schematu set wersja = $prev"; }
+upgrade() { ROLVANA_UPGRADE_DIR=$work/steps "$root/scripts/db-create" "$db" --upgrade "$@"; }
+ran() { q "select count(*) from public.t_upg_1r_licznik"; }
+
+# Two runs 0.5 s apart: the step once.
+back
+upgrade >"$work/a" 2>&1 & pa=$!
+sleep 0.5
+upgrade >"$work/b" 2>&1 & pb=$!
+ra=0; wait $pa || ra=$?
+rb=0; wait $pb || rb=$?
+[ "$(ran)" = 1 ] || fail "the last step ran $(ran) times: $(cat "$work/a" "$work/b")"
+# Whichever comes first upgrades; the other finds nothing to do or is refused.
+[ "$(cat "$work/a" "$work/b" | grep -c "(miała $prev)")" = 1 ] || fail "two runs: $(cat "$work/a" "$work/b")"
+for r in a b; do
+  grep -q "(miała $prev)\|nie ma czego aktualizować\|już trwa" "$work/$r" || fail "run $r: $(cat "$work/$r")"
+done
+[ $ra = 0 ] || [ $rb = 0 ] || fail "neither run passed"
+
+# A clerk holding advisory locks (the old upgrade's key among them) is a
+# session like any: named, or ended with --end-sessions.
+back
+PGUSER=$clerk PGPASSWORD=$pw psql -X -q -d "$db" \
+  -c "select pg_advisory_lock(7349101), pg_advisory_lock(0, 7349101), pg_advisory_lock(1)" -c "select pg_sleep(60)" \
+  >/dev/null 2>&1 & bg+=($!)
+for i in $(seq 50); do
+  [ "$(su_psql -tA -c "select count(*) from pg_locks where locktype = 'advisory' and granted")" -ge 3 ] && break
+  sleep 0.1
+done
+if out=$(upgrade 2>&1); then fail "upgraded beside a connected clerk: $out"; fi
+[[ $out == *"połączone sesje: $clerk"* && $out != *"już trwa"* ]] || fail "beside the clerk's advisory locks: $out"
+out=$(upgrade --end-sessions 2>&1) || fail "--end-sessions beside the clerk's advisory locks: $out"
+[[ $out == *"(miała $prev)"* ]] || fail "--end-sessions said: $out"
+[ "$(ran)" = 2 ] || fail "the last step ran $(ran) times in all"
+
+# The record of the upgrades held by another session: the run stops.
+back
+PGAPPNAME=t_upg_1r_holder psql -X -q -d "$db" -c "begin" -c "lock table public.historia_aktualizacji in access exclusive mode" \
+  -c "select pg_sleep(60)" >/dev/null 2>&1 & holder=$!; bg+=($holder)
+sleep 1
+for flag in --check ""; do
+  if out=$(upgrade $flag 2>&1); then fail "upgrade $flag passed with its record held: $out"; fi
+  [[ $out == *"historii aktualizacji"* && $out == *"Nic nie zmieniono"* ]] || fail "upgrade $flag, record held: $out"
+done
+su_psql -c "select pg_terminate_backend(pid) from pg_stat_activity where application_name = 't_upg_1r_holder'" >/dev/null
+wait $holder 2>/dev/null || true
+[ "$(ran)" = 2 ] && [ "$(q "select wersja from public.wersja_schematu")" = $prev ] || fail "the held run changed something"
+
+# The office's objects on the program's code.
+su_psql -d "$db" >/dev/null <<SQL
+create role $reports login password '$pw';
+create function public.biuro_wyzwalacz() returns trigger language plpgsql set search_path = pg_catalog, pg_temp
+  as \$f\$ begin return new; end \$f\$;
+create trigger biuro_dzialka before update on public.m_dzialka for each row execute function public.biuro_wyzwalacz();
+grant select on public.v_podstawa_oplaty to $reports;
+grant execute on function public.getdate() to $reports;
+comment on view public.v_podstawa_oplaty is 'Biuro: podstawa opłaty';
+create table public.biuro_notatki (id integer, kiedy timestamp default public.getdate());
+SQL
+office() {
+  q "select (select count(*) from pg_trigger where tgname = 'biuro_dzialka') || ' '
+         || has_table_privilege('$reports', 'public.v_podstawa_oplaty', 'select') || ' '
+         || has_function_privilege('$reports', 'public.getdate()', 'execute') || ' '
+         || coalesce(obj_description('public.v_podstawa_oplaty'::regclass, 'pg_class'), '-') || ' '
+         || coalesce(pg_get_expr(d.adbin, d.adrelid), '-')
+       from pg_attrdef d where d.adrelid = 'public.biuro_notatki'::regclass"
+}
+before=$(office)
+if out=$(upgrade 2>&1); then fail "upgraded, dropping the office's default: $out"; fi
+[[ $out == *"biuro_notatki"* && $out == *"Nic nie zmieniono"* ]] || fail "the office's default not named: $out"
+q "alter table public.biuro_notatki owner to ${db}_wlasciciel"
+out=$(upgrade 2>&1) || fail "the upgrade with the office's objects: $out"
+[ "$(office)" = "$before" ] || fail "the office's objects: $(office), were $before"
+
+# A COMMIT whose connection is lost: the message matches the database.
+back
+ROLVANA_UPGRADE_PAUSE=zatwierdzanie ROLVANA_UPGRADE_DIR=$work/steps "$root/scripts/db-create" "$db" --upgrade \
+  >"$work/c" 2>&1 & run=$!; bg+=($run)
+for i in $(seq 300); do grep -q "Etap zatwierdzanie: wstrzymano" "$work/c" && break; sleep 0.2; done
+grep -q "Etap zatwierdzanie: wstrzymano" "$work/c" || fail "the run did not reach its COMMIT: $(cat "$work/c")"
+su_psql -tA -c "select pg_terminate_backend(pid) from pg_stat_activity
+                 where datname = '$db' and usename = '${db}_wlasciciel'" >/dev/null
+kill -USR1 $run
+rc=0; wait $run || rc=$?
+[ $rc != 0 ] && grep -q "nie weszła, baza pozostała bez zmian" "$work/c" || fail "a lost COMMIT said: $(cat "$work/c")"
+[ "$(q "select wersja from public.wersja_schematu")" = $prev ] || fail "the lost COMMIT changed the version"
+[ "$(su_psql -tA -c "select rolcanlogin from pg_roles where rolname = '${db}_wlasciciel'")" = f ] \
+  || fail "the owner role kept its login"
+echo ok
