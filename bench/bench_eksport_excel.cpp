@@ -126,10 +126,11 @@ int main(int argc, char **argv)
     PGconn *conn = bench::startProgram(work, QDate::currentDate().year());
     Uprawnienia = PRAWA_WSZYSTKIE;
 
-    // The first 10 000 current parcels by key.
+    // The first 10 000 current parcels by key (all of a smaller register).
     const QString last = one(conn, QStringLiteral("select max(kod) from (select kod from M_DZIALKA where kz is null"
                                                   " order by kod limit %1) d").arg(kParcels));
     const QString warunek = "d.kz is null and d.kod <= " + last;
+    const int parcels = one(conn, "select count(*) from M_DZIALKA d where " + warunek).toInt();
 
     auto *f = new TfmED_dzialka;
     f->PokazFiltr = [&](TfmFILTR_dzialka &filtr) {
@@ -140,7 +141,7 @@ int main(int argc, char **argv)
     };
     f->show();
     QApplication::processEvents();
-    if (!f->QD->isActive() || f->QD->recordCount() != kParcels)
+    if (!f->QD->isActive() || f->QD->recordCount() != parcels)
         bench::fail("excel_export_10000", QStringLiteral("the editor lists %1 parcels").arg(f->QD->recordCount()));
     const QString ours = work.filePath(QStringLiteral("ours.xlsx"));
     const QString plain = work.filePath(QStringLiteral("floor.xlsx"));

@@ -21,11 +21,11 @@ namespace {
 
 using bench::exec;
 
-// The volume's clerk's change, left open, holds rows of every larger
-// sub-group, and while a change holds some, only its clerk may switch them:
-// the change ends before the measurement, as an office ends it before the
-// switch (and as the update run's benchmark does), and is open again after
-// it, under a new key holding the same rows.
+// A clerk's change left open (the volume's holds no rows, a database
+// brought to the benchmark may hold some) keeps its rows to its clerk, who
+// alone may switch them: the change ends before the measurement, as an
+// office ends it before the switch (and as the update run's benchmark
+// does), and is open again after it, under a new key holding the same rows.
 QString endOpenChange(PGconn *conn)
 {
     const QString kz = bench::one(conn, QStringLiteral("select min(kod) from M_ZMIANA where stan in (0, 1) "

@@ -7,9 +7,11 @@ PGBIN=${PGBIN:-/usr/lib/postgresql/15/bin}
 # neither touch the demo database and its operator nor stop the server that a
 # running program uses.
 _tag=$(printf '%s' "$ROOT" | md5sum | cut -c1-8)
+# The test server's ports (29000-29999) lie below the range the kernel hands
+# out to outgoing connections (32768 and up) and clear of the usual servers'.
 if [ "${ROLVANA_SERVER:-}" = test ]; then
   PG_DIR=${ROLVANA_TEST_PG_DIR:-/var/tmp/rolvana-pg-test-$_tag}
-  PG_PORT=${ROLVANA_TEST_PG_PORT:-$((55000 + 0x${_tag:0:4} % 1000))}
+  PG_PORT=${ROLVANA_TEST_PG_PORT:-$((29000 + 0x${_tag:0:4} % 1000))}
 else
   PG_DIR=${ROLVANA_PG_DIR:-/var/tmp/rolvana-pg-$_tag}
   PG_PORT=${ROLVANA_PG_PORT:-$((54000 + 0x${_tag:0:4} % 1000))}

@@ -455,7 +455,9 @@ end $$;
 -- get from the rules (zmiana_odmowa), in milliseconds rather than after
 -- locking and writing the register. A row taken into a change after this
 -- look is refused by the rules all the same. The few rows of open changes
--- are read first and then sought among the keys, never the other way.
+-- are read first and then sought among the keys, never the other way. A
+-- table without stamps (instalments) has its rows of open changes in what
+-- those changes keep (zmiana_stemple), by key.
 create or replace function public.imp_sprawdz_wolne(kop integer, tabele text[], kody integer[]) returns void
   language plpgsql stable set search_path = public, pg_temp as $$
 declare
@@ -471,9 +473,22 @@ begin
              from unnest(tabele, kody) x(tabela, kod)
             where x.kod is not null
             group by x.tabela order by x.tabela loop
-    continue when (select pg_catalog.count(*) from pg_catalog.pg_attribute a
-                    where a.attrelid = pg_catalog.to_regclass('public.' || pg_catalog.quote_ident(t.tabela))
-                      and a.attname in ('kz', 'kz1', 'kz2') and not a.attisdropped) < 3;
+    if (select pg_catalog.count(*) from pg_catalog.pg_attribute a
+         where a.attrelid = pg_catalog.to_regclass('public.' || pg_catalog.quote_ident(t.tabela))
+           and a.attname in ('kz', 'kz1', 'kz2') and not a.attisdropped) < 3 then
+      execute pg_catalog.format(
+        'select pg_catalog.jsonb_agg(pg_catalog.jsonb_build_object(''zmiana'', z.kod, ''kto'', z.kto, '
+        '''wiersz'', pg_catalog.to_jsonb(x))) '
+        'from (select b.zmiana, b.kod from public.zmiana_stemple b '
+        '       where b.zmiana = any ($2) and b.tabela = $3 and b.kod = any ($1) limit 100) w '
+        'join public.M_ZMIANA z on z.kod = w.zmiana '
+        'join public.%I x on x.kod = w.kod', t.tabela)
+        into v_odmowy using t.klucze, v_otwarte, t.tabela;
+      if v_odmowy is not null then
+        perform public.zmiana_odmowa(t.tabela, v_odmowy);
+      end if;
+      continue;
+    end if;
     execute pg_catalog.format(
       'with o as materialized (select x.* from public.%I x '
       '                         where x.kz = any ($2) or x.kz1 = any ($2) or x.kz2 = any ($2)), '

@@ -17,12 +17,16 @@ create or replace function IMP_PRZYWROC_DZIALKI(kop integer) returns integer
 declare
   v_kop constant integer := kop;
   v_ile integer;
+  v_tabele text[];
+  v_kody integer[];
 begin
   perform public.imp_krok(v_kop, array[1]);
-  perform public.imp_zablokuj_wiersze(array_agg('m_dzialka'::text), array_agg(r.kod))
+  select array_agg('m_dzialka'::text), array_agg(r.kod) into v_tabele, v_kody
      from public.IMP_DZIALKA i
      join public.M_DZIALKA r on r.kodSIT = i.kd and r.kz is not null
     where i.kop = v_kop and i.Przywrocic = 1 and i.kd1 is null;
+  perform public.imp_sprawdz_wolne(v_kop, v_tabele, v_kody);
+  perform public.imp_zablokuj_wiersze(v_tabele, v_kody);
   with cel as (
     select distinct on (i.kd) i.kod as ikod, r.kod as kd
       from public.IMP_DZIALKA i
@@ -72,8 +76,23 @@ declare
   n integer;
   v_rodzaje text[];
   v_klucze text[];
+  v_tabele text[];
+  v_kody integer[];
 begin
   perform public.imp_krok(v_kop, array[1]);
+
+  -- The register rows it changes or closes; refused first, holding
+  -- nothing, when an open change has one.
+  select array_agg(w.tabela order by w.n), array_agg(w.kod order by w.n) into v_tabele, v_kody
+     from (select 1 as n, 'm_osf' as tabela, o.kodM as kod from public.IMP_OSOBA o
+            where o.kop = v_kop and o.osoba_rodzajSIT = 0 and o.jest = 1 and o.zapisac = 1
+           union all
+           select 2, 'm_osp', o.kodM from public.IMP_OSOBA o
+            where o.kop = v_kop and o.osoba_rodzajSIT not in (0, 1) and o.jest = 1 and o.zapisac = 1
+           union all
+           select 3, 'm_grupa', g.kod from public.IMP_OSOBA o join public.M_GRUPA g on g.kgr = o.kodM and g.kz is null
+            where o.kop = v_kop and o.jest = 1 and o.zapisac = 1 and o.zSklad_spolki = 1) w;
+  perform public.imp_sprawdz_wolne(v_kop, v_tabele, v_kody);
 
   -- What it will lock, taken first, in the one order of each: the saves'
   -- rows of the names, places and streets it looks up (clerks' saves wait
@@ -102,16 +121,7 @@ begin
              cross join lateral (select u.kod from public.M_ULICA u
                                   where u.km = m.kod and upper(coalesce(u.nazwa, '')) = upper(a.ulica collate pl)
                                   order by u.kod limit 1) u) k;
-  perform public.imp_zablokuj_wiersze(array_agg(w.tabela order by w.n), array_agg(w.kod order by w.n),
-                                      v_rodzaje, v_klucze)
-     from (select 1 as n, 'm_osf' as tabela, o.kodM as kod from public.IMP_OSOBA o
-            where o.kop = v_kop and o.osoba_rodzajSIT = 0 and o.jest = 1 and o.zapisac = 1
-           union all
-           select 2, 'm_osp', o.kodM from public.IMP_OSOBA o
-            where o.kop = v_kop and o.osoba_rodzajSIT not in (0, 1) and o.jest = 1 and o.zapisac = 1
-           union all
-           select 3, 'm_grupa', g.kod from public.IMP_OSOBA o join public.M_GRUPA g on g.kgr = o.kodM and g.kz is null
-            where o.kop = v_kop and o.jest = 1 and o.zapisac = 1 and o.zSklad_spolki = 1) w;
+  perform public.imp_zablokuj_wiersze(v_tabele, v_kody, v_rodzaje, v_klucze);
 
   -- Working tables made afresh by this call (never ones of the caller's).
   perform public.tymczasowe_wolne(array['imp_do_zapisu', 'imp_do_zapisu_pkey', 'imp_nazwy',

@@ -134,13 +134,18 @@ declare
   v_kop constant integer := kop;
   v_raty constant integer := case when raty then 1 else 0 end;
   v_ile integer;
+  v_tabele text[];
+  v_kody integer[];
 begin
   perform public.imp_krok_oplat(v_kop, array[2, 4]);
   -- The rows first, then the fees from them as another clerk left them: an
   -- update waiting for that clerk's save would put back a fee computed from
-  -- the rate or value it saw before.
-  perform public.imp_zablokuj_wiersze(array_agg('m_podmiot'::text), array_agg(z.kodp))
+  -- the rate or value it saw before. Refused first, holding nothing, when an
+  -- open change has one.
+  select array_agg('m_podmiot'::text), array_agg(z.kodp) into v_tabele, v_kody
      from public.imp_zmiany_oplat(v_kop) z where z.raty = v_raty;
+  perform public.imp_sprawdz_wolne(v_kop, v_tabele, v_kody);
+  perform public.imp_zablokuj_wiersze(v_tabele, v_kody);
   update public.M_PODMIOT p set oplata = z.nowa, kz2 = v_kop
     from public.imp_zmiany_oplat(v_kop) z
    where p.kod = z.kodp and z.raty = v_raty and p.oplata is distinct from z.nowa;
@@ -182,20 +187,24 @@ declare
   v_kop constant integer := kop;
   v_rok constant integer := rok_oplaty;
   v_ile integer;
+  v_tabele text[];
+  v_kody integer[];
 begin
   perform public.imp_krok_oplat(v_kop, case when zmien_raty then array[2, 4] else array[0, 1, 2, 3, 4] end);
   if zmien_raty then
     -- As in M_aktualizuj_oplaty: the fees from the rows as locked, the
-    -- holders and their instalments taken together as every step takes them.
-    perform public.imp_zablokuj_wiersze(w.tabele, w.kody)
-       from (select array_agg(x.tabela order by x.n, x.kod) as tabele, array_agg(x.kod order by x.n, x.kod) as kody
-               from (select 'm_podmiot'::text as tabela, z.kodp as kod, 1 as n
-                       from public.imp_zmiany_oplat(v_kop) z where z.raty = 1
-                     union all
-                     select 'm_raty', r.kod, 2
-                       from public.imp_zmiany_oplat(v_kop) z
-                       join public.M_RATY r on r.kodp = z.kodp and r.rok_oplaty = v_rok and r.wyliczana = 1
-                      where z.raty = 1) x) w;
+    -- holders and their instalments taken together as every step takes them,
+    -- after the look for rows of open changes.
+    select array_agg(x.tabela order by x.n, x.kod), array_agg(x.kod order by x.n, x.kod) into v_tabele, v_kody
+      from (select 'm_podmiot'::text as tabela, z.kodp as kod, 1 as n
+              from public.imp_zmiany_oplat(v_kop) z where z.raty = 1
+            union all
+            select 'm_raty', r.kod, 2
+              from public.imp_zmiany_oplat(v_kop) z
+              join public.M_RATY r on r.kodp = z.kodp and r.rok_oplaty = v_rok and r.wyliczana = 1
+             where z.raty = 1) x;
+    perform public.imp_sprawdz_wolne(v_kop, v_tabele, v_kody);
+    perform public.imp_zablokuj_wiersze(v_tabele, v_kody);
   end if;
   -- Filled here and read back below: nobody writes the table in between
   -- (and row security shows only the caller's rows).

@@ -300,6 +300,9 @@ void RelacjeDzialki::BezDzialki()
 {
     ZamknijListy(false);
     PrzypiszDzialke(*QD);
+    // No parcel has a book value or a real estate.
+    Pogrub(btnWartoscKsiegowa, false);
+    Pogrub(btNieruchomosc, false);
 }
 
 void RelacjeDzialki::NazwijWladajacych()

@@ -76,6 +76,15 @@ void ZapisEdytoraDzialek::QDBeforePost(Query &q)
         q.cancel();
         throw platform::Abort();
     }
+    // The editor changes the parcels it lists and adds none: a row begun by
+    // typing into an empty list has no parcel to go to.
+    if (q.state() == platform::db::DatasetState::Insert) {
+        q.cancel();
+        ui::messageBox(QStringLiteral("Lista nie zawiera działki, w której można zapisać wpisane dane "
+                                      "(w tym oknie nie dodaje się działek). Nic nie zapisano."),
+                       QStringLiteral("Informacja"), ui::Icon::Information);
+        throw platform::Abort();
+    }
     // The clerk keeps what was typed and is told what to mend.
     const Decimal znizka = liczba(q.value(QStringLiteral("znizka_generalna")));
     if (znizka < Decimal() || znizka > Decimal(100)) {

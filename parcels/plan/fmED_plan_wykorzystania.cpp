@@ -191,10 +191,23 @@ QString TfmED_plan_wykorzystania::UstawDzialke(const QVariant &kodSIT)
 
 QString TfmED_plan_wykorzystania::OpisAkcji() const
 {
-    if (!QPLAN->isActive() || QPLAN->isEmpty())
-        return QStringLiteral("Plan wyk.");
-    // The rows come newest first.
-    return QStringLiteral("Plan wyk.:") + QPLAN->valueAt(0, QPLAN->fieldIndex(QStringLiteral("rok"))).toString();
+    // The latest year saved: a row being typed, or a year being changed,
+    // counts once it is saved.
+    QVariant rok;
+    if (QPLAN->isActive()) {
+        const int kolumna = QPLAN->fieldIndex(QStringLiteral("rok"));
+        const int biezacy = QPLAN->recNo() - 1;
+        for (int i = 0; i < QPLAN->recordCount(); ++i) {
+            QVariant r = QPLAN->valueAt(i, kolumna);
+            if (i == biezacy && QPLAN->state() == platform::db::DatasetState::Insert)
+                continue;
+            if (i == biezacy && QPLAN->state() == platform::db::DatasetState::Edit)
+                r = QPLAN->field(QStringLiteral("rok")).oldValue();
+            if (!r.isNull() && (rok.isNull() || r.toInt() > rok.toInt()))
+                rok = r;
+        }
+    }
+    return rok.isNull() ? QStringLiteral("Plan wyk.") : QStringLiteral("Plan wyk.:") + rok.toString();
 }
 
 void TfmED_plan_wykorzystania::QPLANCalcFields(Query &q)

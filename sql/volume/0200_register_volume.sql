@@ -158,7 +158,11 @@ create index on v_adres (i);
 analyze v_adres;
 select count(*) as adresow from v_adres \gset
 
--- Register changes: one per thousand parcels; the last one is still open.
+-- Register changes: one per thousand parcels; the last one is still open,
+-- holding no rows: the rows carry only ended ones, so that the benchmarks'
+-- writes (a clerk's statement over a whole table, an update run's steps)
+-- meet no row of another's open change, which the rules refuse, whatever
+-- the size.
 insert into M_ZMIANA (rodzaj, opis, kto, stan, data_start, data_end)
 select s.zmiany[1 + z % array_length(s.zmiany, 1)],
        'Zmiana nr ' || z,
@@ -216,7 +220,7 @@ select 20000000 + g, o.kod, d.n1, d.n2,
                 when pg_temp.los(g, 9, 10) < 6 then 1 + pg_temp.los(g, 11, 3)
                 else 0 end as wartosc_rodzaj
   ) d
-  cross join lateral (select (select kod from v_zmiana where i = 1 + pg_temp.los(g, 20, :zmian)) as zm) z;
+  cross join lateral (select (select kod from v_zmiana where i = 1 + pg_temp.los(g, 20, :zmian - 1)) as zm) z;
 
 -- Superseded versions of 8 % of the parcels: their value before the last
 -- valuation.

@@ -288,6 +288,23 @@ TEST_F(RtfReportTest, ShippedTemplatesCarryTheGeneratorsBookmarks)
         znalezione.sort();
         oczekiwane.sort();
         EXPECT_EQ(znalezione, oczekiwane);
+        // The date of the fee's last update is this parcel's: it stands with
+        // the parcel's fee (one parcel) or right after the parcels' table,
+        // apart from the totals over all the person's holdings.
+        const QStringList akapity = tresc.split(QRegularExpression(QStringLiteral("\\\\par(?![a-z])")));
+        const auto akapit = [&](const char *zakladka) {
+            for (int i = 0; i < akapity.size(); ++i)
+                if (akapity[i].contains(QStringLiteral("bkmkstart ") + QLatin1String(zakladka)))
+                    return i;
+            return -1;
+        };
+        const int data = akapit("bkmk55_data_akt_oplaty");
+        if (c.wiele)
+            EXPECT_EQ(data, akapit("bkmk10_tabela_dzialki") + 1);
+        else
+            EXPECT_EQ(data, akapit("bkmk13_brutto"));
+        for (const char *suma : {"bkmk54_oplata_dotychczasowa", "bkmk15_sbrutto", "bkmk17_wszystkie_brutto"})
+            EXPECT_NE(data, akapit(suma)) << suma;
 
         TRtfReport r(QStringLiteral("wynik.rtf"));
         r.SetTemplateDir(szablony);

@@ -237,10 +237,12 @@ TEST_F(EdytorDzialekTest, PustaListaBezAdresowIKlawiszeWPolu)
 
 // On an empty list: a click into the blank part of an empty date field
 // (right of "____-__-__") puts the cursor first, so that the digits typed
-// show and go into the new row; a row the server refuses for want of a
-// required part is refused naming it as the window does, the typing kept.
-TEST_F(EdytorDzialekTest, PustaListaDataOdPierwszejPozycjiIBrakujacePoleZNazwa)
+// show and go into the new row; a value typed and ✓ saves nothing (the
+// editor adds no parcel) and the clerk is told so, not of a field the
+// window does not have.
+TEST_F(EdytorDzialekTest, PustaListaDataOdPierwszejPozycjiIZapisBezDzialki)
 {
+    const int dzialek = wartosc("select count(*) from M_DZIALKA").toInt();
     ScriptedResponder boxes;
     TfmED_dzialka *f = edytorZMenu(QStringLiteral("d.kod = -1"));
     ASSERT_NE(f, nullptr);
@@ -257,13 +259,15 @@ TEST_F(EdytorDzialekTest, PustaListaDataOdPierwszejPozycjiIBrakujacePoleZNazwa)
 
     QTest::mouseClick(f->DBEdit7, Qt::LeftButton);
     QTest::keyClicks(f->DBEdit7, QStringLiteral("987"));
-    EXPECT_EQ(testsupport::messageOf([f] { f->DBN->btnClick(ui::DBNavigator::Post); }),
-              QStringLiteral("Nie wypełniono wymaganego pola „Obręb”."));
-    EXPECT_EQ(f->QD->state(), platform::db::DatasetState::Insert);
-    EXPECT_EQ(f->DBEdit7->text(), "987");
-    EXPECT_EQ(wartosc("select count(*) from M_DZIALKA where wartosc = 987").toInt(), 0);
-    f->DBN->btnClick(ui::DBNavigator::Cancel);
     EXPECT_TRUE(boxes.shown().empty());
+    f->DBN->btnClick(ui::DBNavigator::Post);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Lista nie zawiera działki, w której można zapisać wpisane dane "
+                                                     "(w tym oknie nie dodaje się działek). Nic nie zapisano."));
+    EXPECT_EQ(f->QD->state(), platform::db::DatasetState::Browse);
+    EXPECT_TRUE(f->QD->isEmpty());
+    EXPECT_EQ(f->DBEdit7->text(), "");
+    EXPECT_EQ(wartosc("select count(*) from M_DZIALKA").toInt(), dzialek);
 }
 
 TEST_F(EdytorDzialekTest, PrzegladanieNieZapisujeNiczego)

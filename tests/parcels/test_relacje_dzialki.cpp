@@ -366,10 +366,13 @@ TEST_F(RelacjeDzialkiTest, PustaListaIPrzegladanie)
     EXPECT_TRUE(f->Podmioty->TylkoOdczyt);
 
     ASSERT_EQ(f->DBText5->text(), "2016-08-29");
+    ASSERT_TRUE(f->btnWartoscKsiegowa->font().bold());
 
     // No parcel: none of the last parcel's rows stays on show, and none of
-    // its fields, its valuation date included.
+    // its fields, its valuation date included, nor its book value's mark.
     szukaj(f, QStringLiteral("d.kod = -1"));
+    EXPECT_FALSE(f->btnWartoscKsiegowa->font().bold());
+    EXPECT_FALSE(f->btNieruchomosc->font().bold());
     EXPECT_EQ(f->Panele[0]->text(), "D:0");
     for (const QLabel *pole : {f->DBText5, f->DBText1, f->Label9, f->lbCID})
         EXPECT_EQ(pole->text(), "") << pole->objectName().toStdString();
@@ -388,6 +391,25 @@ TEST_F(RelacjeDzialkiTest, PustaListaIPrzegladanie)
     szukaj(f, QStringLiteral("d.ko = 9201"));
     EXPECT_EQ(panele(f), "DOK:2|R.UŻ.:1|ADR:1|OPR:2|WYC:1|PLAN:1|OSÓB:2");
     EXPECT_EQ(podpisy(f), "Plan wyk.:2024|Uzbrojenie:1|Uwagi:2|Ogr.prawa rzecz.:2|Umowy:0|Roszczenia:0|Postępowania:0");
+}
+
+// "Plan wyk." on the tool bar names the latest year saved: while a new row
+// is typed in the use-plan window ("+" proposes this year) it stays on it.
+TEST_F(RelacjeDzialkiTest, RokPlanuWPaskuTylkoZapisany)
+{
+    TfmED_dzialka *f = otworz(QStringLiteral("d.ko = 9201"));
+    ASSERT_EQ(f->QD->value("kod").toInt(), 92001);
+    f->ActionPlanWyk->trigger();
+    platform::db::Query *plan = f->PlanWykorzystania->QPLAN;
+    ASSERT_TRUE(plan->isActive());
+    ASSERT_EQ(f->ActionPlanWyk->text(), "Plan wyk.:2024");
+    f->PlanWykorzystania->dbnplan->btnClick(ui::DBNavigator::Insert);
+    ASSERT_EQ(plan->state(), platform::db::DatasetState::Insert);
+    plan->field(QStringLiteral("rok")).setValue(2031);
+    f->PokazLiczniki();
+    EXPECT_EQ(f->ActionPlanWyk->text(), "Plan wyk.:2024");
+    f->PlanWykorzystania->dbnplan->btnClick(ui::DBNavigator::Cancel);
+    EXPECT_EQ(f->ActionPlanWyk->text(), "Plan wyk.:2024");
 }
 
 // Obiekty › Działki, Szukaj; the server stops while the clerk moves from

@@ -651,6 +651,59 @@ TEST_F(UpdateRuns, ARunsStepRefusesTheRowsOfAClerksOpenChange)
               QString("0.5500:KW-7:%1").arg(kop));
 }
 
+// The persons step, like the parcel step, looks before it takes anything: a
+// person of its set in a clerk's open change refuses it at once, naming the
+// person, even while another clerk holds another person of the set in an
+// open transaction (a step that locked first would wait for him, here until
+// lock_timeout); and a refused step, its transaction still open, holds
+// nothing, so that another clerk's save of a person of its set goes through
+// at once. Once the change ends the step writes both persons.
+TEST_F(UpdateRuns, ThePersonsStepRefusesAClerksOpenChangeBeforeItLocks)
+{
+    const ConnectionParams drugiLogin =
+        testsupport::createOperator(kBaza, "aktual_osob2", "Haslo-O2", {"m_przeglad", "m_zmiana"});
+    clerkmodel::Session drugi(drugiLogin);
+    Connection urzednik;
+    urzednik.setParams(testsupport::createOperator(kBaza, "aktual_osob1", "Haslo-O1", {"m_przeglad", "m_zmiana"}));
+    urzednik.open();
+    // Nowak changed in the land register too: the step writes both persons.
+    exec(db, "update gmina.osf set pesel = '75020254322' where kod = 12");
+    exec(db, "set lock_timeout = '3s'");
+    const int kop = otworz();
+    exec(db, QString("select IMP_START(%1)").arg(kop));
+    zaznaczWszystko(kop);
+    ASSERT_EQ(rows(QString("select kodM::text from IMP_OSOBA where kop = %1 and jest = 1 and zapisac = 1 order by kodM").arg(kop)),
+              "11 | 12");
+    const int zmiana = intOf(urzednik, "insert into M_ZMIANA (stan) values (1) returning kod");
+    exec(urzednik, QString("update M_OSF set nrm = '9', kz2 = %1 where kod = 11").arg(zmiana));
+    const QString stan = QString("select concat_ws(':', i.krok, (select count(*) from M_OSF where kz2 = i.kod), "
+                                 "(select count(*) from IMP_WERSJA w where w.kop = i.kod)) "
+                                 "from IMPORT i where i.kod = %1").arg(kop);
+    const QString przed = rows(stan);
+
+    ASSERT_TRUE(drugi.run("begin; select 1 from M_OSF where kod = 12 for update").ok);
+    const QString blad = errorOf(db, QString("select AKTUALIZACJA_OSOB(%1)").arg(kop));
+    drugi.run("rollback");
+    EXPECT_TRUE(blad.startsWith("Wiersze należą do otwartej zmiany: ") && blad.contains("Kowalski")
+                && blad.contains(QString(" — zmiana %1 operatora aktual_osob1").arg(zmiana)))
+        << blad.toStdString();
+    EXPECT_EQ(rows(stan), przed);
+
+    db.beginTrans();
+    EXPECT_FALSE(errorOf(db, QString("select AKTUALIZACJA_OSOB(%1)").arg(kop)).isEmpty());
+    ASSERT_TRUE(drugi.run("set lock_timeout = '1s'").ok);
+    const clerkmodel::Result zapis = drugi.run("update M_OSF set nrm = '4' where kod = 12");
+    db.rollbackTrans();
+    EXPECT_TRUE(zapis.ok) << zapis.sqlstate << " " << zapis.message;
+    EXPECT_EQ(rows(stan), przed);
+
+    exec(urzednik, QString("update M_ZMIANA set stan = 2 where kod = %1").arg(zmiana));
+    exec(db, QString("select AKTUALIZACJA_OSOB(%1)").arg(kop));
+    EXPECT_EQ(rows("select concat_ws(':', f.kod, s.opis, f.pesel, f.kz2) from M_OSF f "
+                   "join M_SLOWNIK s on s.kod = f.kn where f.kod in (11, 12) order by f.kod"),
+              QString("11:Kowalski-Nowy:70010112345:%1 | 12:Nowak:75020254322:%1").arg(kop));
+}
+
 // A clerk takes a row into his change in a transaction still open when the
 // parcel step looks for rows of open changes, and commits while the step
 // waits to lock it: the step's look could not see it, yet the step, which
