@@ -361,6 +361,7 @@ TEST_F(Rights, eachTableIsWrittenByItsFamilysRight)
         // the rows other saves wait on, the document generator's and the
         // land-register load's holders: their functions
         {"public.zapis\\_blokada", ""},
+        {"public.zapis\\_ostatni", ""},
         {"public.generator\\_klucz", ""},
         {"public.swde\\_blokada", ""},
         {"public.dbopropertiestbl", "m_wydruk"},
@@ -430,7 +431,7 @@ TEST_F(Rights, eachFunctionRunsForItsRight)
 {
     Connection &c = as("rv_pr_przeglad");
     const QString wlasciciela =
-        "adres_zablokuj:m_zmiana adres_zatrzymaj:m_zmiana aktualizacja_dzialki:dostep aktualizacja_osob:dostep "
+        "adres_zablokuj: adres_zatrzymaj:m_zmiana adres_znajdz:m_zmiana aktualizacja_dzialki:dostep aktualizacja_osob:dostep "
         "aktualizacja_podmiot_grupa:dostep aktualizacja_podmiot_grupa_buf:dostep blokada_sesji_wez: "
         "generator_klucz_oddaj:dostep generator_klucz_wez:dostep gmina_usun:m_adm grupa_zablokuj:m_zmiana imp_otworz:dostep imp_porzuc:dostep "
         "imp_przywroc_dzialki:dostep imp_start:dostep imp_zaznacz:dostep imp_zaznacz_wszystkie:dostep "
@@ -439,7 +440,7 @@ TEST_F(Rights, eachFunctionRunsForItsRight)
         "kxu_zmien_nazwe_loginu:m_adm login_bazy:dostep m_aktualizuj_oplaty:dostep m_aktualizuj_oplaty_ratalne:dostep "
         "m_czekanie:dostep m_generuj_gmina:dostep m_grupy_przelacz:m_adm m_porzuc_zmiane:dostep m_sesje_opis:dostep m_trzymaj_zmiane:dostep "
         "m_zakoncz_sesje:dostep m_zestaw_generuj:m_zmiana "
-        "m_zestaw_usun:m_adm malzenstwa_zablokuj:m_zmiana raty_zablokuj:m_zmiana "
+        "m_zestaw_usun:m_adm malzenstwa_zablokuj:m_zmiana raty_zablokuj: raty_znajdz:m_zmiana "
         "sesje_bazy: slownik_nazwy:dostep swdei_dopisz_obreb_nowy:m_adm swdei_odblokuj:m_adm "
         "swdei_porzuc_wszystkie:m_adm swdei_usun_odrzucone:m_adm swdei_zablokuj:m_adm "
         "swdei_zapisz_odrzucone:m_adm zapis_zablokuj: zmiana_klucz_serwera:dostep zmiana_porzuc: zmiana_wiersz_sesji_wolny:dostep";

@@ -7,7 +7,8 @@
 # from other files of sql/ is made anew; connected programs are
 # named and refused, or ended with --end-sessions; a database newer than the
 # code, or another application's, is refused; so is a step changed after
-# it ran; db-create NAME on an existing database refuses.
+# it ran; db-create NAME on an existing database refuses; the office's own
+# idle limit stays.
 #   test_upgrade_current.sh SOURCE_DIR   (PG* name a superuser of the test server)
 set -euo pipefail
 root=$1
@@ -68,8 +69,13 @@ fed=$(bash -c 'set -euo pipefail; trap "" PIPE; PGOPTIONS=${PGOPTIONS:-}
                echo fed' _ "$root" 2>/dev/null) || true
 [ "$fed" = fed ] || fail "a batch fed to a stopped session ended the upgrade"
 
+# The office's own idle limit: the upgrade keeps it.
+limit() { su_psql -tA -c "select c from pg_db_role_setting s join pg_database d on d.oid = s.setdatabase, unnest(s.setconfig) c
+                           where d.datname = '$db' and s.setrole = 0 and c like 'idle_in_transaction_session_timeout=%'"; }
+su_psql -c "alter database $db set idle_in_transaction_session_timeout = '30min'" >/dev/null
 out=$(upgrade) || fail "upgrade: $out"
 [[ $out == *"wersję schematu $cur (miała $prev)"* ]] || fail "upgrade said: $out"
+[ "$(limit)" = "idle_in_transaction_session_timeout=30min" ] || fail "the office's idle limit not kept: $(limit)"
 diff <(describe "$fresh") <(describe "$db") > "$work/schema.diff" || { head -40 "$work/schema.diff"; fail "the schema differs from a fresh database's"; }
 diff "$work/rows" <(rows_of "$db" | grep -v wersja_schematu) > "$work/rows.diff" \
   || { head -20 "$work/rows.diff"; fail "rows changed"; }
