@@ -13,6 +13,7 @@
 
 using platform::db::Connection;
 using platform::db::DbError;
+using sqltest::errorOf;
 using sqltest::exec;
 using sqltest::intOf;
 using sqltest::valueOf;
@@ -506,6 +507,22 @@ TEST_F(Rights, workRowsAreTheClerksOwn)
                              "where kop = 515151")
                   .toString(),
               "rv_pr_zmiana:1 rv_pr_zmiana:2 rv_pr_kierownik:7");
+}
+
+// No operator, with every right or none, stores data of his own in the
+// register's database as a large object (made there, it could be granted to
+// any login of the server): every way of making one is refused.
+TEST_F(Rights, operatorsMakeNoLargeObjects)
+{
+    const char *const sposoby[] = {"select lo_creat(-1)", "select lo_create(0)", "select lo_from_bytea(0, 'x')",
+                                   "select lo_import('/etc/hostname')"};
+    for (const char *kto : {"rv_pr_przeglad", "rv_pr_kierownik"}) {
+        for (const char *sql : sposoby) {
+            SCOPED_TRACE(std::string(kto) + ": " + sql);
+            EXPECT_FALSE(errorOf(as(kto), sql).isEmpty());
+        }
+    }
+    EXPECT_EQ(valueOf(as("rv_pr_przeglad"), "select count(*) from pg_largeobject_metadata").toInt(), 0);
 }
 
 } // namespace

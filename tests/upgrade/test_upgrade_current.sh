@@ -69,13 +69,8 @@ fed=$(bash -c 'set -euo pipefail; trap "" PIPE; PGOPTIONS=${PGOPTIONS:-}
                echo fed' _ "$root" 2>/dev/null) || true
 [ "$fed" = fed ] || fail "a batch fed to a stopped session ended the upgrade"
 
-# The office's own idle limit: the upgrade keeps it.
-limit() { su_psql -tA -c "select c from pg_db_role_setting s join pg_database d on d.oid = s.setdatabase, unnest(s.setconfig) c
-                           where d.datname = '$db' and s.setrole = 0 and c like 'idle_in_transaction_session_timeout=%'"; }
-su_psql -c "alter database $db set idle_in_transaction_session_timeout = '30min'" >/dev/null
 out=$(upgrade) || fail "upgrade: $out"
 [[ $out == *"wersję schematu $cur (miała $prev)"* ]] || fail "upgrade said: $out"
-[ "$(limit)" = "idle_in_transaction_session_timeout=30min" ] || fail "the office's idle limit not kept: $(limit)"
 diff <(describe "$fresh") <(describe "$db") > "$work/schema.diff" || { head -40 "$work/schema.diff"; fail "the schema differs from a fresh database's"; }
 diff "$work/rows" <(rows_of "$db" | grep -v wersja_schematu) > "$work/rows.diff" \
   || { head -20 "$work/rows.diff"; fail "rows changed"; }
@@ -90,11 +85,16 @@ out=$(upgrade) || fail "second upgrade: $out"
 dump_of "$db" | diff -q "$work/after" - >/dev/null || fail "the second upgrade changed the database"
 
 # The same version made from other files of sql/ (a function changed, no
-# step): made anew all the same, its rows kept.
+# step): made anew all the same, its rows kept, and the office's own idle
+# limit with them.
+limit() { su_psql -tA -c "select c from pg_db_role_setting s join pg_database d on d.oid = s.setdatabase, unnest(s.setconfig) c
+                           where d.datname = '$db' and s.setrole = 0 and c like 'idle_in_transaction_session_timeout=%'"; }
+su_psql -c "alter database $db set idle_in_transaction_session_timeout = '30min'" >/dev/null
 su_psql -d "$db" -c "update public.wersja_schematu set pliki = 'inne pliki sql/'"
 out=$(upgrade) || fail "upgrade after sql/ changed: $out"
 [[ $out == *"wersję schematu $cur (miała $cur)"* ]] || fail "upgrade after sql/ changed said: $out"
 diff "$work/rows" <(rows_of "$db" | grep -v wersja_schematu) >/dev/null || fail "rows changed when made anew"
+[ "$(limit)" = "idle_in_transaction_session_timeout=30min" ] || fail "the office's idle limit not kept: $(limit)"
 
 # A program connected: named and refused; ended when told so.
 su_psql -d "$db" -c "update public.wersja_schematu set wersja = $prev"
