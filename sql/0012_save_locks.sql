@@ -15,6 +15,17 @@ create table if not exists public.zapis_blokada (
 );
 select public.db_table_right('zapis_blokada', 'brak');
 
+-- The last key (rodzaj, chr(1), klucz) each transaction locked there, for
+-- the order below: kept where no operator writes (a session setting would
+-- let him take a key out of order and hold up another's save in a circle).
+-- Unlogged: it means nothing after a crash, and a row of a transaction
+-- rolled back (or of a subtransaction) goes with it as the lock does.
+create unlogged table if not exists public.zapis_ostatni (
+  xid   xid8 primary key,
+  klucz text not null
+);
+select public.db_table_right('zapis_ostatni', 'brak');
+
 -- Locks the row of (rodzaj, klucz) until the end of the transaction,
 -- creating it when missing; a row another transaction is creating is
 -- waited for by the insert. For owner-rights code only.
@@ -34,7 +45,8 @@ declare
   v_rodzaj constant text := rodzaj;
   v_klucz constant text := klucz;
   v_ten constant text := v_rodzaj || pg_catalog.chr(1) || v_klucz;
-  v_ostatni constant text := pg_catalog.current_setting('rolvana.zapis_ostatni', true);
+  v_xid constant xid8 := pg_catalog.pg_current_xact_id();
+  v_ostatni constant text := (select o.klucz from public.zapis_ostatni o where o.xid = v_xid);
   v_czekanie constant text := pg_catalog.current_setting('lock_timeout');
 begin
   if coalesce(v_ostatni, '') = '' or v_ten collate "C" > v_ostatni collate "C" then
@@ -48,8 +60,14 @@ begin
          for update of b;
       exit when found;
     end loop;
-    -- Undone with the (sub)transaction, as the lock is.
-    perform pg_catalog.set_config('rolvana.zapis_ostatni', v_ten, true);
+    -- Undone with the (sub)transaction, as the lock is. Rows of
+    -- transactions over are cleared by the next one that notes its own.
+    if v_ostatni is null then
+      delete from public.zapis_ostatni o
+       where o.xid < pg_catalog.pg_snapshot_xmin(pg_catalog.pg_current_snapshot());
+    end if;
+    insert into public.zapis_ostatni (xid, klucz) values (v_xid, v_ten)
+    on conflict (xid) do update set klucz = excluded.klucz;
     return;
   end if;
   -- Out of order: the row's lock is never waited for (not even for a

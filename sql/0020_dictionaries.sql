@@ -116,22 +116,7 @@ begin
     raise exception 'Brak ulicy o kodzie %.', coalesce(v_ku::text, 'NULL');
   end if;
   -- Two workstations adding the same address at once must end with one row.
-  perform public.adres_zablokuj(v_ku);
-  -- The address handed out is held (key share) until this transaction
-  -- ends: abandoning the change that made it waits for the save that asked
-  -- for it and then finds it in use; one abandoned first is not handed out.
-  -- (Through the owner's rights: an address an open change made is locked
-  -- by nobody else, but this hold is the foreign key's own.)
-  loop
-    select a.kod into return_value
-      from public.M_ADRES a
-     where a.ku = v_ku and a.kz is null
-       and upper(nullif(btrim(a.nrd), '')) is not distinct from upper(v_nrd)
-       and upper(nullif(btrim(a.kod_p), '')) is not distinct from upper(v_kodp)
-     order by a.kod
-     limit 1;
-    exit when return_value is null or public.adres_zatrzymaj(return_value, v_ku, v_nrd, v_kodp);
-  end loop;
+  return_value := public.adres_znajdz(v_ku, v_nrd, v_kodp);
   if return_value is null then
     insert into public.M_ADRES (ku, nrd, kod_p, kz1) values (v_ku, v_nrd, v_kodp, v_kz1)
       returning kod into return_value;
@@ -154,16 +139,50 @@ end $$;
 select public.db_function_right('adres_zatrzymaj', 'm_zmiana');
 
 -- Saves of addresses of street ku wait for each other on the street's row
+<<<<<<< ours
 -- of zapis_blokada: for who may write the register (the changes right), as
 -- an address save of theirs would, and only inside that save
 -- (zapis_w_funkcji, 0999_lock_waits.sql).
+=======
+-- of zapis_blokada. Run by the owner's code alone (adres_znajdz): nobody
+-- takes the lock on its own, outside a save.
+>>>>>>> theirs
 create or replace function public.adres_zablokuj(ku integer) returns void
   language plpgsql security definer set search_path = public, pg_temp as $$
 begin
-  perform public.zapis_w_funkcji('m_kod_adresu');
+  perform public.sesja_w_limicie();
   perform public.zapis_zablokuj('M_kod_adresu', ku::text);
 end $$;
-select public.db_function_right('adres_zablokuj', 'm_zmiana');
+select public.db_function_right('adres_zablokuj', 'brak');
+
+-- The address save's own part (M_kod_adresu), with the owner's rights for
+-- the street's lock: the key of the current address of street ku, house
+-- number nrd and postal code kodp, or null when there is none (the save
+-- then adds it while the lock is held). The address handed out is held (key
+-- share) until this transaction ends: abandoning the change that made it
+-- waits for the save that asked for it and then finds it in use; one
+-- abandoned first is not handed out. (Through the owner's rights: an
+-- address an open change made is locked by nobody else, but this hold is
+-- the foreign key's own.)
+create or replace function public.adres_znajdz(ku integer, nrd varchar, kodp varchar) returns integer
+  language plpgsql security definer set search_path = public, pg_temp as $$
+declare
+  v_kod integer;
+begin
+  perform public.adres_zablokuj(ku);
+  loop
+    select a.kod into v_kod
+      from public.M_ADRES a
+     where a.ku = adres_znajdz.ku and a.kz is null
+       and upper(nullif(btrim(a.nrd), '')) is not distinct from upper(adres_znajdz.nrd)
+       and upper(nullif(btrim(a.kod_p), '')) is not distinct from upper(adres_znajdz.kodp)
+     order by a.kod
+     limit 1;
+    exit when v_kod is null or public.adres_zatrzymaj(v_kod, ku, nrd, kodp);
+  end loop;
+  return v_kod;
+end $$;
+select public.db_function_right('adres_znajdz', 'm_zmiana');
 
 -- Estimated values of parcels from the unit values of their usage groups:
 -- parcels whose value is an estimate (wartosc_rodzaj 3) get the sum over their

@@ -2,15 +2,35 @@
 -- is (kod_osoba, kodd, kodp, rok_oplaty) and normally holds three yearly rows.
 
 -- Saves of the instalments of holder row kodp wait for each other on its
+<<<<<<< ours
 -- row of zapis_blokada: for who may write the register (the changes right),
 -- inside that save only (zapis_w_funkcji, 0999_lock_waits.sql).
+=======
+-- row of zapis_blokada. Run by the owner's code alone (raty_znajdz): nobody
+-- takes the lock on its own, outside a save.
+>>>>>>> theirs
 create or replace function public.raty_zablokuj(kodp integer) returns void
   language plpgsql security definer set search_path = public, pg_temp as $$
 begin
-  perform public.zapis_w_funkcji('m_insertorupdateraty');
+  perform public.sesja_w_limicie();
   perform public.zapis_zablokuj('M_RATY', kodp::text);
 end $$;
-select public.db_function_right('raty_zablokuj', 'm_zmiana');
+select public.db_function_right('raty_zablokuj', 'brak');
+
+-- The instalment save's own part (M_InsertOrUpdateRaty), with the owner's
+-- rights for the lock of holder row kodp's sets: the key of the set's
+-- instalment for year rata_za_rok, or null when it has none yet (the save
+-- then adds it while the lock is held).
+create or replace function public.raty_znajdz(kod_osoba integer, kodd integer, kodp integer,
+                                              rok_oplaty integer, rata_za_rok integer) returns integer
+  language plpgsql security definer set search_path = public, pg_temp as $$
+begin
+  perform public.raty_zablokuj(kodp);
+  return (select min(r.kod) from public.M_RATY r
+           where r.kod_osoba = raty_znajdz.kod_osoba and r.kodd = raty_znajdz.kodd and r.kodp = raty_znajdz.kodp
+             and r.rok_oplaty = raty_znajdz.rok_oplaty and r.rata_za_rok = raty_znajdz.rata_za_rok);
+end $$;
+select public.db_function_right('raty_znajdz', 'm_zmiana');
 
 -- Stores one instalment: the row of the set for the year rata_za_rok is
 -- updated, or added when the set has none for that year.
@@ -31,7 +51,7 @@ begin
     raise exception 'Niepoprawna kwota raty: %.', coalesce(kwota_brutto::text, 'NULL');
   end if;
   -- Two workstations storing the same set at once must not double a year.
-  perform public.raty_zablokuj(kodp);
+  perform public.raty_znajdz(kod_osoba, kodd, kodp, rok_oplaty, rata_za_rok);
   update M_RATY r
      set cykl = coalesce(cykl, 1), wyliczana = coalesce(wyliczana, 0),
          kwota_brutto = round(kwota_brutto, 4)

@@ -539,7 +539,8 @@ begin
         v_klucz := t.k;
         insert into public.zapis_blokada (rodzaj, klucz) values (t.r, t.k) on conflict do nothing;
         perform 1 from public.zapis_blokada b where b.rodzaj = t.r and b.klucz = t.k for update of b nowait;
-        perform pg_catalog.set_config('rolvana.zapis_ostatni', t.r || pg_catalog.chr(1) || t.k, true);
+        insert into public.zapis_ostatni (xid, klucz) values (pg_catalog.pg_current_xact_id(), t.r || pg_catalog.chr(1) || t.k)
+        on conflict (xid) do update set klucz = excluded.klucz;
       end loop;
       v_rodzaj := null;
       for t in select x.tabela, pg_catalog.array_agg(distinct x.kod) as klucze, min(x.n) as n

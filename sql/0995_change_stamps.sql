@@ -123,22 +123,27 @@ begin
   return new;
 end $$;
 
--- The change rejestr_stemple checked once a transaction and then let pass
--- row by row, checked again once a statement, after it: a value of
--- rolvana.stemple_sprawdzone set by hand is no check, and a change ended
--- since in the same transaction takes no row. Whose it is the lock's row
--- security decides, as for the first row.
+-- The changes the statement's rows newly carry, each checked once a
+-- statement after it, whatever the row trigger let pass: its note of the
+-- change checked (rolvana.stemple_sprawdzone) is the session's own and only
+-- spares it the same look row by row, so a value set by hand skips nothing
+-- here; and a change ended since in the same transaction takes no row.
+-- Whose a change is the lock's row security decides, as for the first row.
+-- Arguments: the table's key columns (comma-separated), then its stamps.
 create or replace function rejestr_stemple_po() returns trigger
   language plpgsql set search_path = public, pg_temp as $$
 declare
-  v_sprawdzona constant text := pg_catalog.current_setting('rolvana.stemple_sprawdzone', true);
   v integer;
   z record;
   trzymane integer[];
+  zmiany integer[];
+  klucz text[];
+  stemple text[];
 begin
-  if coalesce(v_sprawdzona, '') = '' or pg_catalog.pg_has_role('pg_database_owner', 'usage') then
+  if pg_catalog.pg_has_role('pg_database_owner', 'usage') then
     return null;
   end if;
+<<<<<<< ours
   begin
     v := pg_catalog.split_part(v_sprawdzona, '|', -1)::integer;
   exception when invalid_text_representation or numeric_value_out_of_range then
@@ -155,14 +160,50 @@ begin
     raise exception 'Program tej sesji ma otwartą zmianę %: zapisuje się w niej, nie w zmianie %.',
       pg_catalog.array_to_string(trzymane, ', '), v
       using errcode = 'insufficient_privilege';
+=======
+  if tg_nargs < 2 then
+    -- A trigger made before it named them (the last file of the load
+    -- makes it again): the table says which stamps it has.
+    klucz := '{kod}';
+    stemple := array(select x from pg_catalog.unnest(array['kz', 'kz1', 'kz2']) x
+                      where exists (select 1 from pg_catalog.pg_attribute a
+                                     where a.attrelid = tg_relid and a.attname = x and not a.attisdropped));
+  else
+    klucz := pg_catalog.string_to_array(tg_argv[0], ',');
+    stemple := tg_argv[1:tg_nargs - 1];
+>>>>>>> theirs
   end if;
-  if z.stan not in (0, 1) then
-    perform pg_catalog.set_config('rolvana.stemple_sprawdzone', '', true);
-    if exists (select 1 from nowe n cross join lateral pg_catalog.to_jsonb(n) j
-                where v in ((j ->> 'kz')::integer, (j ->> 'kz1')::integer, (j ->> 'kz2')::integer)) then
+  -- An update: only a stamp the row did not carry before (a row whose key
+  -- changed counts as new).
+  execute pg_catalog.format(
+    'select pg_catalog.array_agg(distinct x.v order by x.v) from nowe n %s cross join lateral (values %s) x(v, w) '
+    'where x.v > 1 and x.v is distinct from x.w',
+    case when tg_op = 'UPDATE' then
+      'left join stare o on ' || (select pg_catalog.string_agg(pg_catalog.format('o.%1$I = n.%1$I', k), ' and ')
+                                    from pg_catalog.unnest(klucz) k) end,
+    (select pg_catalog.string_agg(case when tg_op = 'UPDATE' then pg_catalog.format('(n.%1$I, o.%1$I)', s)
+                                       else pg_catalog.format('(n.%I, null::integer)', s) end, ', ')
+       from pg_catalog.unnest(stemple) s))
+    into zmiany;
+  foreach v in array coalesce(zmiany, '{}') loop
+    select m.kod, m.stan into z from public.M_ZMIANA m where m.kod = v for share of m;
+    if z.kod is null then
+      raise exception 'Zmiana % nie istnieje: nie można nią oznaczyć wierszy (%).', v,
+        public.opis_rodzaju(tg_table_name)
+        using errcode = 'insufficient_privilege';
+    end if;
+    if trzymane is null then
+      trzymane := coalesce(public.zmiany_sesji(), '{}');
+    end if;
+    if trzymane <> '{}' and not v = any (trzymane) then
+      raise exception 'Program tej sesji ma otwartą zmianę %: zapisuje się w niej, nie w zmianie %.',
+        pg_catalog.array_to_string(trzymane, ', '), v
+        using errcode = 'insufficient_privilege';
+    end if;
+    if z.stan not in (0, 1) then
       perform public.zmiana_nie_otwarta(v, z.stan);
     end if;
-  end if;
+  end loop;
   return null;
 end $$;
 
@@ -318,6 +359,7 @@ declare
   -- superuser holds too.
   wlasciciel constant text := 'not pg_catalog.pg_has_role(''pg_database_owner'', ''usage'')';
   stemple text;
+  klucz text;
   t record;
 begin
   for t in select s.tabela::regclass as tabela, s.* from public.zmiana_tabele_stemplowane() s order by s.nazwa loop
@@ -328,6 +370,7 @@ begin
     -- The stamps the table has, for the trigger to read.
     stemple := concat_ws(', ', case when t.kz then '''kz''' end, case when t.kz1 then '''kz1''' end,
                          case when t.kz2 then '''kz2''' end);
+    klucz := case t.klucz when 'kopia' then 'kop,kod' else t.klucz end;
     -- Skipped in the server's own code for the owner of the database (and a
     -- function with his rights: the update run's bulk statements pay
     -- nothing), rows outside any change, and updates that keep the stamps.
@@ -341,11 +384,11 @@ begin
                              case when t.kz1 then 'new.kz1 is distinct from old.kz1' end,
                              case when t.kz2 then 'new.kz2 > 1 and new.kz2 is distinct from old.kz2' end), stemple);
     execute format('create or replace trigger %I after insert on %s referencing new table as nowe '
-                   'for each statement execute function public.rejestr_stemple_po()', t.nazwa || '_stemple_po_ins',
-                   t.tabela);
+                   'for each statement execute function public.rejestr_stemple_po(%L, %s)',
+                   t.nazwa || '_stemple_po_ins', t.tabela, klucz, stemple);
     execute format('create or replace trigger %I after update on %s referencing old table as stare '
-                   'new table as nowe for each statement execute function public.rejestr_stemple_po()',
-                   t.nazwa || '_stemple_po_upd', t.tabela);
+                   'new table as nowe for each statement execute function public.rejestr_stemple_po(%L, %s)',
+                   t.nazwa || '_stemple_po_upd', t.tabela, klucz, stemple);
     -- The rows of open changes: kept off by zmiana_wlasnosc, on every table
     -- with any stamp but a snapshot's copies (which copy the stamps of rows).
     if t.klucz = 'kod' then

@@ -57,7 +57,8 @@ select public.db_function_right('m_zakoncz_bezczynne', 'brak');
 -- operator not lifted that limit for himself, is ended here (as the server
 -- would have ended it: m_zakoncz_bezczynne) and not named; when it was the
 -- only one, the wait is about to end and no row is returned. With the
--- owner's rights for that alone: what it reads, anyone may.
+-- owner's rights for that alone: what it reads, anyone may. Only for a
+-- session of the caller's own login: another's is refused.
 --
 -- aktualizacja: the open update run whose step holds it, when a session it
 -- waits for directly is such a step's, the run's abandonment excepted (its mark,
@@ -82,8 +83,21 @@ declare
   v_kolejni integer[];
   v_zakonczone integer[];
   v_sesja_kroku integer;
+  v_kto oid;
   b integer;
 begin
+  -- Only a session of the caller's own login (the program asks of its own
+  -- connection from a second one), as the server shows it now.
+  perform pg_catalog.pg_stat_clear_snapshot();
+  select a.usesysid into v_kto from pg_catalog.pg_stat_get_activity(p_pid) a;
+  if v_kto is null then
+    return; -- gone: it waits for nothing
+  end if;
+  if v_kto is distinct from (select r.oid from pg_catalog.pg_roles r where r.rolname = session_user) then
+    raise exception 'Sesja % nie jest sesją loginu %: o to, na co czeka, pyta tylko jej operator.',
+      p_pid, session_user
+      using errcode = 'insufficient_privilege';
+  end if;
   if coalesce(pg_catalog.cardinality(v_bezposredni), 0) = 0 then
     return;
   end if;
@@ -264,24 +278,56 @@ begin
 end $$;
 select db_function_right('m_zakoncz_sesje', 'dostep');
 
--- The server ends an operator's session left idle inside a transaction
--- after this long (the README names it): the locks it holds go with it.
+-- The limit this database sets on a session left idle inside a transaction
+-- (idle_in_transaction_session_timeout, as the database stores it for every
+-- role with alter database; an office changes it so, the README says how):
+-- the one limit every rule of idle sessions reads, never what a session set
+-- for itself. Null when the database sets none.
 create or replace function public.limit_bezczynnosci() returns interval
-  language sql immutable set search_path = pg_catalog, pg_temp as $$
-  select interval '10 min'
+  language sql stable set search_path = pg_catalog, pg_temp as $$
+  select nullif(m[1]::numeric * case coalesce(m[2], 'ms')
+                                  when 'us' then interval '1 microsecond'
+                                  when 'ms' then interval '1 millisecond'
+                                  when 's' then interval '1 second'
+                                  when 'min' then interval '1 minute'
+                                  when 'h' then interval '1 hour'
+                                  when 'd' then interval '1 day' end,
+                interval '0')
+    from pg_catalog.pg_db_role_setting s
+         join pg_catalog.pg_database d on d.oid = s.setdatabase
+         cross join pg_catalog.unnest(s.setconfig) c(ustawienie)
+         cross join pg_catalog.regexp_match(c.ustawienie, '^idle_in_transaction_session_timeout=\s*'
+                                                          '([0-9]+(?:\.[0-9]+)?)\s*(us|ms|s|min|h|d)?\s*$') m
+   where d.datname = pg_catalog.current_database() and s.setrole = 0 and m is not null
+   limit 1
 $$;
 select public.db_function_right('limit_bezczynnosci', 'dostep');
 
--- Set for the database by db_setup_access, so that every database made or
--- upgraded gets it.
+-- Set for the database by db_setup_access, so that every database made
+-- gets a limit: 10 minutes where it has none. A limit the office set stays
+-- as it is, through every remake of the code and every upgrade.
 create or replace function db_limity_sesji() returns void
   language plpgsql as $$
 begin
-  execute pg_catalog.format('alter database %I set idle_in_transaction_session_timeout = %L',
-                            pg_catalog.current_database(),
-                            (extract(epoch from public.limit_bezczynnosci()) * 1000)::bigint || 'ms');
+  if not exists (select 1 from pg_catalog.pg_db_role_setting s
+                   join pg_catalog.pg_database d on d.oid = s.setdatabase
+                   cross join pg_catalog.unnest(s.setconfig) c(ustawienie)
+                  where d.datname = pg_catalog.current_database() and s.setrole = 0
+                    and c.ustawienie like 'idle\_in\_transaction\_session\_timeout=%') then
+    execute pg_catalog.format('alter database %I set idle_in_transaction_session_timeout = %L',
+                              pg_catalog.current_database(), '10min');
+  end if;
 end $$;
 select db_function_right('db_limity_sesji', 'brak');
+
+-- A limit as a clerk reads it: "10 min", "90 s".
+create or replace function public.limit_opis(p_limit interval) returns text
+  language sql immutable set search_path = pg_catalog, pg_temp as $$
+  select case when extract(epoch from p_limit) >= 60 and extract(epoch from p_limit)::numeric % 60 = 0
+              then (extract(epoch from p_limit)::numeric / 60)::bigint || ' min'
+              else pg_catalog.round(extract(epoch from p_limit)::numeric, 3)::float8 || ' s' end
+$$;
+select public.db_function_right('limit_opis', 'dostep');
 
 -- An operator's session keeps the database's limit: whoever has lifted or
 -- lengthened it for himself (set idle_in_transaction_session_timeout = 0)
@@ -292,24 +338,33 @@ select db_function_right('db_limity_sesji', 'brak');
 create or replace function public.sesja_w_limicie() returns boolean
   language plpgsql stable set search_path = pg_catalog, pg_temp as $$
 declare
-  v_limit constant interval := public.limit_bezczynnosci();
+  v_limit interval;
   v_ustawienie constant text := pg_catalog.current_setting('idle_in_transaction_session_timeout');
   v_sesja interval;
 begin
   if pg_catalog.pg_has_role(session_user, 'pg_database_owner', 'usage') then
     return true;
   end if;
+  v_limit := public.limit_bezczynnosci();
+  if v_limit is null then
+    return true; -- the database sets none: nobody lifts it
+  end if;
   begin
     v_sesja := v_ustawienie::interval;
   exception when invalid_datetime_format or interval_field_overflow then
     v_sesja := null;
   end;
-  if v_sesja is null or v_sesja <= interval '0' or v_sesja > v_limit then
+  -- A value the session took from the database when it connected is the
+  -- database's, also when the office has changed the limit since (the
+  -- waiting saves end it past the limit of now): asked only when the value
+  -- is out of the limit, the common path reads no more.
+  if (v_sesja is null or v_sesja <= interval '0' or v_sesja > v_limit)
+     and (select s.source from pg_catalog.pg_settings s
+           where s.name = 'idle_in_transaction_session_timeout') is distinct from 'database' then
     raise exception 'Ta sesja ma zmieniony limit bezczynności w otwartej transakcji '
                     '(idle_in_transaction_session_timeout = %, a baza danych ustala %): nie zapisuje ani nie '
                     'blokuje wierszy rejestru, by nie wstrzymywać pracy innych. Przywróć ustawienie bazy '
-                    '(reset idle_in_transaction_session_timeout).', v_ustawienie,
-                    pg_catalog.round(extract(epoch from v_limit) / 60) || ' min'
+                    '(reset idle_in_transaction_session_timeout).', v_ustawienie, public.limit_opis(v_limit)
       using errcode = 'insufficient_privilege';
   end if;
   return true;
@@ -345,28 +400,3 @@ begin
 end $$;
 select public.db_function_right('limity_sesji_polityki', 'brak');
 select public.limity_sesji_polityki();
-
--- The locks of the program's saves (adres_zablokuj, raty_zablokuj: rows of
--- zapis_blokada held to the end of the transaction) are taken only inside
--- the save they serve, the server function named here, and in a session
--- within the limit: called on their own, from psql in an open transaction,
--- they would stop every such save for as long as that transaction lasts.
--- Reads the call stack: the save's own function must be in it, and no code
--- the caller made himself (a function in pg_temp, a do block).
-create or replace function public.zapis_w_funkcji(p_funkcja text) returns void
-  language plpgsql stable set search_path = pg_catalog, pg_temp as $$
-declare
-  v_stos text;
-begin
-  get diagnostics v_stos = pg_context;
-  -- "... function m_kod_adresu(integer, ...) line 12 ...", in the words of
-  -- the server's language. The caller's own code in the stack (a function
-  -- of pg_temp, named pg_temp_3.f(...), a do block) could write such a line
-  -- in a statement's text.
-  if v_stos !~* ('(^|\s)(public\.)?' || p_funkcja || '\(') or v_stos ~* '(pg_temp_[0-9]+\.|inline_code_block)' then
-    raise exception 'Tę blokadę bierze tylko zapis programu (%): sama niczego nie blokuje.', p_funkcja
-      using errcode = 'insufficient_privilege';
-  end if;
-  perform public.sesja_w_limicie();
-end $$;
-select public.db_function_right('zapis_w_funkcji', 'dostep');

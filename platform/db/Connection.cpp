@@ -280,7 +280,11 @@ DbError Connection::statementFailed(const DbError &error)
             text = upgradeWaitMessage(params_.database, upgrade);
         } else {
             const QString holders = watch_->holdersOfLast();
-            text = watch_->runHeldLast() && !holders.isEmpty() ? holders : lockWaitMessage(holders);
+            const QString lookError = watch_->lookErrorOfLast();
+            if (holders.isEmpty() && !lookError.isEmpty())
+                text = lookFailedMessage(lookError);
+            else
+                text = watch_->runHeldLast() && !holders.isEmpty() ? holders : lockWaitMessage(holders);
         }
         e = DbError(text, QStringLiteral("55P03"));
     }
@@ -461,6 +465,13 @@ QString lockWaitMessage(const QString &holders)
                           "bazy o jej zakończenie.")
         .arg(lockWaitSeconds())
         .arg(holders);
+}
+
+QString lookFailedMessage(const QString &lookError)
+{
+    return QStringLiteral("%1. Zapis, który czekał na dane innej sesji, przerwano; nic nie zapisano. Spróbuj "
+                          "ponownie, a gdy błąd się powtórzy, powiadom administratora bazy.")
+        .arg(lookError);
 }
 
 QString upgradeWaitMessage(const QString &database, const QString &upgrade)

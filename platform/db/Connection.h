@@ -137,6 +137,9 @@ QString lockWaitMessage(const QString &holders);
 // The same wait, when the upgrade of the database to a new version holds its
 // tables (upgrade: its session and since when).
 QString upgradeWaitMessage(const QString &database, const QString &upgrade);
+// The same save, stopped because the program could not see what it waited
+// for (lookError: why, as LockWatch says it).
+QString lookFailedMessage(const QString &lookError);
 
 // The one routine that quotes a text as an SQL string literal ('O''Brien'),
 // read the same whatever the server's standard_conforming_strings.

@@ -12,7 +12,11 @@
 // is ended by m_czekanie itself, as the server would have ended it. A wait
 // for a step of an open update run is cancelled at once: what the step
 // writes is the run's until the run ends, and the save would be refused
-// after the wait all the same.
+// after the wait all the same. A look that fails is an error, never "not
+// waiting": a statement seen waiting then is cancelled and the clerk told
+// why. Every query and connection of the watch runs on its own thread and
+// under no lock the program's thread waits for: what the program asks of it
+// (whom a wait met, an upgrade under way) was read there already.
 
 #include "platform/db/ConnectionParams.h"
 
@@ -53,13 +57,17 @@ public:
     // Whether the last statement waited for a step of an open update run:
     // holdersOfLast() is then the clerk's whole text.
     bool runHeldLast() const;
+    // Why the watch could not look at the last statement's waits (in
+    // Polish), or empty.
+    QString lookErrorOfLast() const;
 
     // The upgrade of the database to a new version under way (its session
-    // and since when, as the clerk reads them), or empty. Its transaction
-    // holds every table until it ends; what the waits met is then its work,
-    // whatever the database's code (an older version's, while the upgrade
-    // is not committed) can tell of it.
-    QString upgradeUnderWay();
+    // and since when, as the clerk reads them), as the last statement's
+    // waits met it, or empty. Its transaction holds every table until it
+    // ends; what the waits met is then its work, whatever the database's
+    // code (an older version's, while the upgrade is not committed) can tell
+    // of it.
+    QString upgradeUnderWay() const;
 
     // RAII for one statement.
     class Scope {
@@ -89,19 +97,25 @@ private:
         QString table;       // oid, or empty
         QString row;         // tid, or empty
         QString run;         // the update run whose step holds it, or empty
+        QString holders;     // whom it waits for, as the clerk reads it
+        QString query;       // when the statement seen waiting started
+        QString error;       // why the look failed, or empty
     };
 
+    // On the watch's thread only, holding no lock.
     void run();
     void watchStatement(std::unique_lock<std::mutex> &lock, unsigned generation);
-    Sample sample();
-    void account(const Sample &s);
-    bool cancelIfWaiting();
+    Sample sample(int pid);
+    QString lookUpgrade();
+    bool cancelIfWaiting(int pid, const QString &query);
     bool ensureSide();
     void closeSide();
-    void closeSideLocked();
+    // Under mutex_.
+    void account(const Sample &s);
+    bool sideStale() const;
 
     const int limitMs_;
-    mutable std::mutex mutex_; // guards what follows and every cancel
+    mutable std::mutex mutex_; // guards what follows; never held over a query
     std::condition_variable wake_;
     std::thread thread_;
     bool stop_ = false;
@@ -114,11 +128,17 @@ private:
     QString currentWhat_;    // what that wait is for
     bool cancelled_ = false; // of the statement running or last run
     Sample last_;            // the last sample that found it waiting
-
-    std::mutex sideMutex_; // the second session is used by one at a time
+    QString lookError_;      // of the statement running or last run
+    QString upgrade_;        // what its waits met of an upgrade
     ConnectionParams params_;
+    unsigned paramsGeneration_ = 0;
+
+    // The second session: the watch's thread's alone.
     pg_conn *side_ = nullptr;
+    unsigned sideParams_ = 0;
     std::chrono::steady_clock::time_point sideFailedAt_;
+    QString sideError_;
+    QString upgradeFor_; // the sessions lookUpgrade() last looked at
 };
 
 } // namespace platform::db

@@ -231,16 +231,16 @@ begin
       login, inna, baza
       using errcode = 'insufficient_privilege';
   end if;
-  -- Nor a login of anything else on the server: one that holds rights
-  -- (CONNECT on a database included) outside this database other than
-  -- through the groups above. What the operator made himself elsewhere (a
-  -- large object in the database postgres, say) keeps nobody from managing
-  -- him: it only stands in the way of his removal, named below.
+  -- Nor a login of anything else on the server: one given rights on the
+  -- server's own objects (CONNECT on a database, a tablespace) other than
+  -- through the groups above. What is inside another database keeps nobody
+  -- from managing him: what he made there himself, and what any login there
+  -- granted him (a large object, a temporary table of another's session:
+  -- anyone may make them) only stand in the way of his removal, named below.
   if not superuzytkownik
      and exists (select 1 from pg_catalog.pg_shdepend d
                   where d.refclassid = 'pg_catalog.pg_authid'::pg_catalog.regclass and d.refobjid = r.oid
-                    and d.deptype <> 'o'
-                    and d.dbid is distinct from (select o.oid from pg_catalog.pg_database o where o.datname = baza)) then
+                    and d.deptype <> 'o' and d.dbid = 0) then
     raise exception 'Login "%" ma uprawnienia poza bazą danych "%": administrator tej bazy nie może go zmienić.',
       login, baza
       using errcode = 'insufficient_privilege';
@@ -261,15 +261,26 @@ begin
       execute pg_catalog.format('alter role %I rename to %I', login, nazwa);
       update serwer.loginy b set nazwa = dane where b.rola = r.oid;
     when 'usun' then
-      -- What he owns in another database stays there until removed there.
-      select pg_catalog.string_agg(pg_catalog.format('%s (%s)', x.baza, x.ile), ', ' order by x.baza) into inna
-        from (select coalesce(o.datname::text, '?') as baza, count(*) as ile
+      -- What he owns in another database, or was granted there, stays
+      -- there until removed there: named, database and object.
+      select pg_catalog.string_agg(x.opis, '; ' order by x.opis) into inna
+        from (select pg_catalog.format('baza danych "%s": %s %s (%s)', coalesce(o.datname::text, '?'),
+                                       case d.classid
+                                         when 'pg_catalog.pg_largeobject'::pg_catalog.regclass then 'duży obiekt'
+                                         when 'pg_catalog.pg_class'::pg_catalog.regclass then 'tabela lub widok o OID'
+                                         when 'pg_catalog.pg_proc'::pg_catalog.regclass then 'funkcja o OID'
+                                         when 'pg_catalog.pg_namespace'::pg_catalog.regclass then 'schemat o OID'
+                                         when 'pg_catalog.pg_type'::pg_catalog.regclass then 'typ o OID'
+                                         else d.classid::pg_catalog.regclass::text || ' o OID' end,
+                                       d.objid,
+                                       case d.deptype when 'o' then 'jego własny' when 'a' then 'uprawnienia do niego'
+                                                      else 'zależy od niego' end) as opis
                 from pg_catalog.pg_shdepend d left join pg_catalog.pg_database o on o.oid = d.dbid
                where d.refclassid = 'pg_catalog.pg_authid'::pg_catalog.regclass and d.refobjid = r.oid
-                 and d.deptype = 'o' and d.dbid <> 0 and o.datname is distinct from baza
-               group by 1) x;
+                 and d.deptype in ('o', 'a', 'r') and d.dbid <> 0 and o.datname is distinct from baza
+               limit 20) x;
       if inna is not null then
-        raise exception 'Login "%" ma własne obiekty w innych bazach danych serwera: % (bazy danych i liczby obiektów). '
+        raise exception 'Login "%" ma obiekty lub uprawnienia w innych bazach danych serwera: %. '
                         'Usuń je tam (albo poproś o to administratora serwera), a potem usuń login.', login, inna;
       end if;
       -- His own objects and rights in this database go with him.

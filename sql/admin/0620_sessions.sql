@@ -4,25 +4,30 @@
 -- 0610_operator_logins.sql is, by the administrator, safe to run twice.
 
 -- The sessions connected to this database but the caller's: process, login,
--- start of the open transaction (null when none) and state.
+-- start of the open transaction (null when none) and state. As the server
+-- shows them now: not as the caller's transaction first read them.
 create or replace function serwer.sesje_bazy()
   returns table (pid integer, login text, transakcja timestamptz, stan text)
-  language sql stable security definer set search_path = pg_catalog, pg_temp as $$
+  language plpgsql volatile security definer set search_path = pg_catalog, pg_temp as $$
+begin
+  perform pg_catalog.pg_stat_clear_snapshot();
+  return query
   select a.pid, a.usename::text, a.xact_start, a.state
     from pg_catalog.pg_stat_activity a
    where a.datname = pg_catalog.current_database() and a.pid <> pg_catalog.pg_backend_pid()
-     and a.backend_type = 'client backend'
-$$;
+     and a.backend_type = 'client backend';
+end $$;
 revoke all on function serwer.sesje_bazy() from public;
 
 -- Whether login rola is one of this database's operators, whose session
--- the functions below may end: never a superuser, the administrator or an
--- owner. With the caller's rights: the administrator's, in those functions.
+-- the functions below may end: never a superuser, an administrator
+-- (CREATEROLE) or an owner; an operator who may also create databases is
+-- one still. With the caller's rights: the administrator's, in those functions.
 create or replace function serwer.login_operatora_bazy(rola oid) returns boolean
   language plpgsql stable set search_path = pg_catalog, pg_temp as $$
 begin
   return exists (select 1 from pg_catalog.pg_roles x
-                  where x.oid = rola and not (x.rolsuper or x.rolcreaterole or x.rolcreatedb))
+                  where x.oid = rola and not (x.rolsuper or x.rolcreaterole))
          and not exists (select 1 from pg_catalog.pg_database d where d.datdba = rola)
          and exists (select 1 from serwer.loginy l where l.rola = login_operatora_bazy.rola);
 end $$;
@@ -35,6 +40,7 @@ create or replace function serwer.zakoncz_sesje(pid integer) returns boolean
 declare
   r record;
 begin
+  perform pg_catalog.pg_stat_clear_snapshot();
   select a.usename::text as login, serwer.login_operatora_bazy(a.usesysid) as operator into r
     from pg_catalog.pg_stat_activity a
    where a.pid = zakoncz_sesje.pid and a.datname = pg_catalog.current_database();
@@ -76,13 +82,17 @@ revoke all on function serwer.limit_bezczynnosci_bazy() from public;
 -- operator's session idle inside its transaction (aborted or not) for
 -- longer than the database allows, which the server itself ends unless the
 -- operator lifted that limit for himself. With no limit of the database it
--- ends nothing. The sessions it ended.
+-- ends nothing. The sessions it ended. What it reads is the server's state
+-- now, never what the caller's transaction read before (a session idle then
+-- may have committed and be at work since), and it is read once more right
+-- before each session is ended: the same process, in the same transaction,
+-- still idle in it past the limit.
 create or replace function serwer.zakoncz_bezczynne(pids integer[]) returns integer[]
-  language plpgsql security definer set search_path = pg_catalog, pg_temp as $$
+  language plpgsql volatile security definer set search_path = pg_catalog, pg_temp as $$
 declare
   v_limit interval;
   v_zakonczone integer[] := '{}';
-  v_pid integer;
+  k record;
 begin
   if coalesce(pg_catalog.cardinality(pids), 0) = 0 then
     return v_zakonczone;
@@ -91,16 +101,22 @@ begin
   if v_limit is null then
     return v_zakonczone;
   end if;
-  -- now(), not the clock: the states read are those the server showed when
-  -- this transaction first read them, at or after its start, so that a
-  -- session is never taken for idle longer than it was then.
-  for v_pid in select a.pid from pg_catalog.pg_stat_activity a
-                where a.pid = any (pids) and a.datname = pg_catalog.current_database()
-                  and a.state in ('idle in transaction', 'idle in transaction (aborted)')
-                  and pg_catalog.now() - a.state_change > v_limit
-                  and serwer.login_operatora_bazy(a.usesysid) loop
-    if pg_catalog.pg_terminate_backend(v_pid) then
-      v_zakonczone := v_zakonczone || v_pid;
+  perform pg_catalog.pg_stat_clear_snapshot();
+  for k in select a.pid, a.usesysid, a.xact_start, a.backend_xid, a.state_change
+             from pg_catalog.pg_stat_activity a
+            where a.pid = any (pids) and a.datname = pg_catalog.current_database()
+              and a.state in ('idle in transaction', 'idle in transaction (aborted)')
+              and pg_catalog.clock_timestamp() - a.state_change > v_limit
+              and serwer.login_operatora_bazy(a.usesysid) loop
+    perform pg_catalog.pg_stat_clear_snapshot();
+    continue when not exists (
+      select 1 from pg_catalog.pg_stat_get_activity(k.pid) a
+       where a.usesysid = k.usesysid and a.xact_start = k.xact_start
+         and a.backend_xid is not distinct from k.backend_xid and a.state_change = k.state_change
+         and a.state in ('idle in transaction', 'idle in transaction (aborted)')
+         and pg_catalog.clock_timestamp() - a.state_change > v_limit);
+    if pg_catalog.pg_terminate_backend(k.pid) then
+      v_zakonczone := v_zakonczone || k.pid;
     end if;
   end loop;
   return v_zakonczone;

@@ -1,6 +1,7 @@
 # Sourced by the tests of a shared server (PG* name a superuser of the test
-# server): its administrator, who may create databases and roles but is no
-# superuser, with a template and a database of its own.
+# server): its administrator, who may create databases and roles, see and
+# end other logins' sessions, but is no superuser, with a template and a
+# database of its own.
 #   shared_admin ADMIN DB [LOGIN ...]
 # sets admin, db, template and pw (the password of ADMIN and of the logins the
 # test makes), creates ADMIN, and drops the databases and roles of the
@@ -63,5 +64,7 @@ shared_admin() {
   pw=$(head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 16)
   shared_admin_cleanup
   trap shared_admin_cleanup EXIT
-  echo "create role $admin login createdb createrole password :'pw'" | su_psql -v pw="$pw"
+  # With what scripts/db-create asks of an administrator who is no superuser.
+  echo "create role $admin login createdb createrole password :'pw'; grant pg_read_all_stats, pg_signal_backend to $admin" \
+    | su_psql -v pw="$pw"
 }

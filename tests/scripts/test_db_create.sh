@@ -19,6 +19,16 @@ echo "create role $stranger login password :'pw'" | su_psql -v pw="$pw"
 
 create() { as_admin "$root/scripts/db-create" "$db" --replace || fail "db-create as $admin"; }
 
+# Without what ending an operator's session needs, refused in Polish before
+# anything is made, naming it and how the server's administrator gives it.
+su_psql -c "revoke pg_read_all_stats, pg_signal_backend from $admin" >/dev/null
+if out=$(as_admin "$root/scripts/db-create" "$db" 2>&1); then fail "db-create without pg_signal_backend passed"; fi
+[[ $out == *"brakuje mu: pg_read_all_stats"*"pg_signal_backend"* && $out == *"grant pg_read_all_stats, pg_signal_backend to $admin"* ]] \
+  || fail "db-create without the roles said: $out"
+[ -z "$(su_psql -tA -c "select 1 from pg_database where datname in ('$db', '$template', '${template}_build')")" ] \
+  || fail "db-create without the roles made a database"
+su_psql -c "grant pg_read_all_stats, pg_signal_backend to $admin" >/dev/null
+
 create
 # A template left from older sql/ is rebuilt and replaced.
 as_admin psql -X -q -d postgres -c "comment on database $template is 'stale'"
@@ -85,6 +95,7 @@ for _ in $(seq 50); do
 done
 if out=$(as_admin "$root/scripts/db-create" "$db" --upgrade 2>&1); then fail "upgrade with a clerk connected passed"; fi
 [[ $out == *"połączone sesje: $operator"* && $out == *"Nic nie zmieniono"* ]] || fail "the clerk not named: $out"
+su_psql -c "revoke pg_signal_backend from $admin" >/dev/null
 if out=$(as_admin "$root/scripts/db-create" "$db" --upgrade --end-sessions 2>&1); then fail "ended sessions without the right"; fi
 [[ $out == *"pg_signal_backend"* ]] || fail "the right to end sessions not named: $out"
 if out=$(PGUSER=$stranger PGPASSWORD=$pw "$root/scripts/db-create" "$db" --upgrade 2>&1); then fail "$stranger upgraded"; fi

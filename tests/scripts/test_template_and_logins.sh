@@ -62,8 +62,19 @@ lo=$(as t_tl_made -d postgres -c "select lo_create(0)") || fail "t_tl_made canno
 printf "select kxu_zmien_haslo('t_tl_made', :'v');\nselect kxu_zmien_nazwe_loginu('t_tl_made', 't_tl_made2');\n" \
   | as "$adm" -d "$db" -v v="$verifier" >/dev/null || fail "$adm cannot manage t_tl_made with a large object in postgres"
 out=$(as "$adm" -d "$db" -c "select kxu_usun_login('t_tl_made2')" 2>&1) && fail "t_tl_made2 removed, his large object left"
-grep -q 'ma własne obiekty w innych bazach danych serwera: postgres (1)' <<<"$out" || fail "removal: $out"
+grep -q "ma obiekty lub uprawnienia w innych bazach danych serwera: baza danych \"postgres\": duży obiekt $lo (jego własny)" \
+  <<<"$out" || fail "removal: $out"
 as t_tl_made2 -d postgres -c "select lo_unlink($lo)" >/dev/null
+# Nor does what another login granted him there: his administrator still
+# changes his password and name, and his removal names the grant.
+lo=$(as "$free" -d postgres -c "select lo_create(0)") || fail "$free cannot make a large object"
+as "$free" -d postgres -c "grant select on large object $lo to t_tl_made2" >/dev/null
+printf "select kxu_zmien_haslo('t_tl_made2', :'v');\nselect kxu_zmien_nazwe_loginu('t_tl_made2', 't_tl_made');\n%s\n" \
+  "select kxu_zmien_nazwe_loginu('t_tl_made', 't_tl_made2');" \
+  | as "$adm" -d "$db" -v v="$verifier" >/dev/null || fail "$adm cannot manage t_tl_made2 granted a large object elsewhere"
+out=$(as "$adm" -d "$db" -c "select kxu_usun_login('t_tl_made2')" 2>&1) && fail "t_tl_made2 removed, a grant to him left"
+grep -q "baza danych \"postgres\": duży obiekt $lo (uprawnienia do niego)" <<<"$out" || fail "removal: $out"
+as "$free" -d postgres -c "select lo_unlink($lo)" >/dev/null
 as t_tl_made2 -d "$db" -c "select lo_create(0)" -c "create temp table x (a int)" >/dev/null
 as "$adm" -d "$db" -c "select kxu_usun_login('t_tl_made2')" >/dev/null || fail "t_tl_made2 not removed with his large object in $db"
 [ "$(su_psql -d "$db" -tA -c "select count(*) from pg_largeobject_metadata")" = 0 ] || fail "his large object stayed in $db"

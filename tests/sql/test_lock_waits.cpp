@@ -58,6 +58,21 @@ protected:
     }
     static std::string ok(const clerkmodel::Result &r) { return r.ok ? std::string() : r.sqlstate + " " + r.message; }
 
+    // The database's own limit put back after a test that changed it: none,
+    // then what db_limity_sesji sets where there is none.
+    struct LimitBazy {
+        Connection &owner;
+        ~LimitBazy()
+        {
+            try {
+                exec(owner, QString("alter database %1 reset idle_in_transaction_session_timeout").arg(databaseName()));
+                exec(owner, "select db_limity_sesji()");
+            } catch (...) {
+                ADD_FAILURE() << "the database's idle limit not put back";
+            }
+        }
+    };
+
     Connection program;
     std::vector<int> dzialki;
 };
@@ -145,15 +160,16 @@ TEST_F(LockWaits, ASaveWaitsAtMostTheLimitInAll)
 
 // An operator with psql who lifts or lengthens the idle limit for himself
 // writes and locks no register row while the program's save of it goes
-// through; the lock of an address or instalment save, called on its own or
-// through a function of his own, is refused and holds nothing either. Put
-// back, his session locks as any.
+// through; the lock of an address or instalment save is the owner's code's
+// alone: called on its own or through code of his own it is refused by the
+// server's rights and holds nothing, and the saves' own parts refuse a
+// session past the limit. Put back, his session locks as any.
 TEST_F(LockWaits, LimitsThatProtectOthersHoldForEveryOperator)
 {
     const int kod = dzialki[0];
     clerkmodel::Session psql(urzednik("lw_psql"));
     const std::string zmieniony = "Ta sesja ma zmieniony limit bezczynności w otwartej transakcji";
-    const std::string tylkoZapis = "Tę blokadę bierze tylko zapis programu";
+    const std::string tylkoZapis; // the server's own refusal of a function not granted
     const std::string wiersz = QString::number(kod).toStdString();
     struct Przypadek {
         const char *ustawienie;
@@ -170,6 +186,8 @@ TEST_F(LockWaits, LimitsThatProtectOthersHoldForEveryOperator)
         {"default", "do $$ begin perform public.adres_zablokuj(1) /*\nfunction m_kod_adresu(integer) line 1 */; end $$",
          tylkoZapis},
         {"0", "select M_kod_adresu(1, '17')", zmieniony},
+        {"0", "select adres_znajdz(1, '17', null)", zmieniony},
+        {"'1h'", "select raty_znajdz(1, 1, 1, 2024, 2024)", zmieniony},
     };
     ASSERT_EQ(ok(psql.run("create function pg_temp.m_kod_adresu(k integer) returns void language sql "
                           "as 'select public.adres_zablokuj(k)'")),
@@ -178,6 +196,7 @@ TEST_F(LockWaits, LimitsThatProtectOthersHoldForEveryOperator)
         SCOPED_TRACE(p.polecenie + " with the limit " + p.ustawienie);
         ASSERT_EQ(ok(psql.run(std::string("set idle_in_transaction_session_timeout = ") + p.ustawienie)), "");
         const clerkmodel::Result r = psql.run("begin; " + p.polecenie);
+        EXPECT_EQ(r.sqlstate, "42501") << ok(r);
         EXPECT_EQ(r.message.rfind(p.odmowa, 0), 0u) << ok(r);
         // His transaction still open: the program's saves go through at once.
         EXPECT_EQ(errorOf(program, QString("update M_DZIALKA set karta_inw = 'P' where kod = %1").arg(kod)).toStdString(), "");
@@ -219,18 +238,7 @@ TEST_F(LockWaits, WhatHoldsPastTheDatabasesIdleLimitIsEndedByTheSaveWaitingForIt
         {"the administrator's table, past the limit", "2s",
          "begin; lock table M_DZIALKA in access exclusive mode; " + znosi, true, false, true},
     };
-    // The database's own limit, as db_limity_sesji sets it; put back after.
-    struct LimitBazy {
-        Connection &owner;
-        ~LimitBazy()
-        {
-            try {
-                exec(owner, "select db_limity_sesji()");
-            } catch (...) {
-                ADD_FAILURE() << "the database's idle limit not put back";
-            }
-        }
-    } przywroc{owner};
+    LimitBazy przywroc{owner};
     const platform::db::ConnectionParams login = urzednik("lw_bezczynny");
     for (const Przypadek &p : przypadki) {
         SCOPED_TRACE(p.nazwa);
@@ -259,6 +267,93 @@ TEST_F(LockWaits, WhatHoldsPastTheDatabasesIdleLimitIsEndedByTheSaveWaitingForIt
             psql.run("rollback");
         }
     }
+}
+
+// The office's own idle limit is the one every rule reads: with 30 or 5
+// minutes set for the database, an operator keeping it writes and locks,
+// one who set himself a longer one is refused and told the database's, and
+// the code's remake (db_setup_access, as every upgrade runs it) keeps it.
+TEST_F(LockWaits, TheDatabasesOwnIdleLimitIsTheOneLimit)
+{
+    LimitBazy przywroc{owner};
+    const std::string wiersz = QString::number(dzialki[0]).toStdString();
+    struct Przypadek {
+        const char *limitBazy;
+        const char *sesja; // the operator's own, or empty: the database's
+        bool pisze;
+        const char *podany; // as the refusal names the database's limit
+    } const przypadki[] = {
+        {"30min", "", true, ""},        {"30min", "20min", true, ""},  {"30min", "45min", false, "30 min"},
+        {"300000", "", true, ""},       {"5min", "10min", false, "5 min"}, {"90s", "", true, ""},
+        {"90s", "2min", false, "90 s"},
+    };
+    const platform::db::ConnectionParams login = urzednik("lw_biuro");
+    for (const Przypadek &p : przypadki) {
+        SCOPED_TRACE(std::string(p.limitBazy) + " / " + p.sesja);
+        exec(owner, QString("alter database %1 set idle_in_transaction_session_timeout = '%2'")
+                        .arg(databaseName(), p.limitBazy));
+        exec(owner, "select db_limity_sesji()"); // as every remake of the code runs it
+        EXPECT_EQ(sqltest::valueOf(owner, "select c from pg_db_role_setting s join pg_database d on d.oid = s.setdatabase, "
+                                          "unnest(s.setconfig) c where d.datname = current_database() and s.setrole = 0 "
+                                          "and c like 'idle_in_transaction_session_timeout=%'")
+                      .toString()
+                      .toStdString(),
+                  std::string("idle_in_transaction_session_timeout=") + p.limitBazy);
+        clerkmodel::Session psql(login);
+        if (*p.sesja) {
+            ASSERT_EQ(ok(psql.run(std::string("set idle_in_transaction_session_timeout = '") + p.sesja + "'")), "");
+        }
+        const clerkmodel::Result r =
+            psql.run("begin; select 1 from M_DZIALKA where kod = " + wiersz + " for update; update M_DZIALKA "
+                     "set karta_inw = 'B' where kod = " + wiersz);
+        if (p.pisze) {
+            EXPECT_EQ(ok(r), "");
+        } else {
+            EXPECT_EQ(r.message.rfind("Ta sesja ma zmieniony limit bezczynności w otwartej transakcji", 0), 0u) << ok(r);
+            EXPECT_NE(r.message.find(std::string("a baza danych ustala ") + p.podany + ")"), std::string::npos)
+                << r.message;
+        }
+        psql.run("rollback");
+    }
+}
+
+// A look at the wait that fails is told as an error, at once, never taken
+// for "not waiting": the save that waits is stopped and the clerk is told
+// why, in Polish, with nothing written.
+TEST_F(LockWaits, ALookThatFailsStopsTheWaitingSaveAndSaysWhy)
+{
+    const int kod = dzialki[0];
+    const QString definicja =
+        sqltest::valueOf(owner, "select pg_get_functiondef('public.m_czekanie(integer)'::regprocedure)").toString();
+    struct Przywroc {
+        Connection &owner;
+        QString definicja;
+        ~Przywroc()
+        {
+            try {
+                exec(owner, definicja);
+            } catch (...) {
+                ADD_FAILURE() << "m_czekanie not put back";
+            }
+        }
+    } przywroc{owner, definicja};
+    exec(owner, "create or replace function public.m_czekanie(p_pid integer) returns table (sesje integer[], "
+                "czeka_ms double precision, tabela oid, wiersz tid, aktualizacja integer) language plpgsql "
+                "volatile security definer set search_path = pg_catalog, pg_temp as "
+                "$$ begin raise exception 'Zepsute sprawdzanie'; end $$");
+    clerkmodel::Session trzymajacy(urzednik("lw_zepsute"));
+    ASSERT_EQ(ok(trzymajacy.run(QString("begin; select 1 from M_DZIALKA where kod = %1 for update").arg(kod).toStdString())),
+              "");
+    const auto start = std::chrono::steady_clock::now();
+    const QString blad = errorOf(program, QString("update M_DZIALKA set karta_inw = 'Z' where kod = %1").arg(kod));
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_TRUE(blad.startsWith("Nie udało się sprawdzić, na co czeka zapis: Zepsute sprawdzanie. Zapis, który czekał "
+                                "na dane innej sesji, przerwano; nic nie zapisano."))
+        << blad.toStdString();
+    EXPECT_LT(ms, 3000);
+    trzymajacy.run("rollback");
+    EXPECT_EQ(intOf(owner, QString("select count(*) from M_DZIALKA where kod = %1 and karta_inw = 'Z'").arg(kod)), 0);
 }
 
 } // namespace

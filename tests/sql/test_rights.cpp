@@ -13,6 +13,7 @@
 
 using platform::db::Connection;
 using platform::db::DbError;
+using sqltest::errorOf;
 using sqltest::exec;
 using sqltest::intOf;
 using sqltest::valueOf;
@@ -361,6 +362,7 @@ TEST_F(Rights, eachTableIsWrittenByItsFamilysRight)
         // the rows other saves wait on, the document generator's and the
         // land-register load's holders: their functions
         {"public.zapis\\_blokada", ""},
+        {"public.zapis\\_ostatni", ""},
         {"public.generator\\_klucz", ""},
         {"public.swde\\_blokada", ""},
         {"public.dbopropertiestbl", "m_wydruk"},
@@ -430,7 +432,7 @@ TEST_F(Rights, eachFunctionRunsForItsRight)
 {
     Connection &c = as("rv_pr_przeglad");
     const QString wlasciciela =
-        "adres_zablokuj:m_zmiana adres_zatrzymaj:m_zmiana aktualizacja_dzialki:dostep aktualizacja_osob:dostep "
+        "adres_zablokuj: adres_zatrzymaj:m_zmiana adres_znajdz:m_zmiana aktualizacja_dzialki:dostep aktualizacja_osob:dostep "
         "aktualizacja_podmiot_grupa:dostep aktualizacja_podmiot_grupa_buf:dostep blokada_sesji_wez: "
         "generator_klucz_oddaj:dostep generator_klucz_wez:dostep gmina_usun:m_adm grupa_zablokuj:m_zmiana imp_otworz:dostep imp_porzuc:dostep "
         "imp_przywroc_dzialki:dostep imp_start:dostep imp_zaznacz:dostep imp_zaznacz_wszystkie:dostep "
@@ -439,7 +441,7 @@ TEST_F(Rights, eachFunctionRunsForItsRight)
         "kxu_zmien_nazwe_loginu:m_adm login_bazy:dostep m_aktualizuj_oplaty:dostep m_aktualizuj_oplaty_ratalne:dostep "
         "m_czekanie:dostep m_generuj_gmina:dostep m_grupy_przelacz:m_adm m_porzuc_zmiane:dostep m_sesje_opis:dostep m_trzymaj_zmiane:dostep "
         "m_zakoncz_sesje:dostep m_zestaw_generuj:m_zmiana "
-        "m_zestaw_usun:m_adm malzenstwa_zablokuj:m_zmiana raty_zablokuj:m_zmiana "
+        "m_zestaw_usun:m_adm malzenstwa_zablokuj:m_zmiana raty_zablokuj: raty_znajdz:m_zmiana "
         "sesje_bazy: slownik_nazwy:dostep swdei_dopisz_obreb_nowy:m_adm swdei_odblokuj:m_adm "
         "swdei_porzuc_wszystkie:m_adm swdei_usun_odrzucone:m_adm swdei_zablokuj:m_adm "
         "swdei_zapisz_odrzucone:m_adm zapis_zablokuj: zmiana_klucz_serwera:dostep zmiana_porzuc: zmiana_wiersz_sesji_wolny:dostep";
@@ -505,6 +507,22 @@ TEST_F(Rights, workRowsAreTheClerksOwn)
                              "where kop = 515151")
                   .toString(),
               "rv_pr_zmiana:1 rv_pr_zmiana:2 rv_pr_kierownik:7");
+}
+
+// No operator, with every right or none, stores data of his own in the
+// register's database as a large object (made there, it could be granted to
+// any login of the server): every way of making one is refused.
+TEST_F(Rights, operatorsMakeNoLargeObjects)
+{
+    const char *const sposoby[] = {"select lo_creat(-1)", "select lo_create(0)", "select lo_from_bytea(0, 'x')",
+                                   "select lo_import('/etc/hostname')"};
+    for (const char *kto : {"rv_pr_przeglad", "rv_pr_kierownik"}) {
+        for (const char *sql : sposoby) {
+            SCOPED_TRACE(std::string(kto) + ": " + sql);
+            EXPECT_FALSE(errorOf(as(kto), sql).isEmpty());
+        }
+    }
+    EXPECT_EQ(valueOf(as("rv_pr_przeglad"), "select count(*) from pg_largeobject_metadata").toInt(), 0);
 }
 
 } // namespace

@@ -7,7 +7,8 @@
 # from other files of sql/ is made anew; connected programs are
 # named and refused, or ended with --end-sessions; a database newer than the
 # code, or another application's, is refused; so is a step changed after
-# it ran; db-create NAME on an existing database refuses.
+# it ran; db-create NAME on an existing database refuses; the office's own
+# idle limit stays.
 #   test_upgrade_current.sh SOURCE_DIR   (PG* name a superuser of the test server)
 set -euo pipefail
 root=$1
@@ -70,11 +71,16 @@ out=$(upgrade) || fail "second upgrade: $out"
 dump_of "$db" | diff -q "$work/after" - >/dev/null || fail "the second upgrade changed the database"
 
 # The same version made from other files of sql/ (a function changed, no
-# step): made anew all the same, its rows kept.
+# step): made anew all the same, its rows kept, and the office's own idle
+# limit with them.
+limit() { su_psql -tA -c "select c from pg_db_role_setting s join pg_database d on d.oid = s.setdatabase, unnest(s.setconfig) c
+                           where d.datname = '$db' and s.setrole = 0 and c like 'idle_in_transaction_session_timeout=%'"; }
+su_psql -c "alter database $db set idle_in_transaction_session_timeout = '30min'" >/dev/null
 su_psql -d "$db" -c "update public.wersja_schematu set pliki = 'inne pliki sql/'"
 out=$(upgrade) || fail "upgrade after sql/ changed: $out"
 [[ $out == *"wersję schematu $cur (miała $cur)"* ]] || fail "upgrade after sql/ changed said: $out"
 diff "$work/rows" <(rows_of "$db" | grep -v wersja_schematu) >/dev/null || fail "rows changed when made anew"
+[ "$(limit)" = "idle_in_transaction_session_timeout=30min" ] || fail "the office's idle limit not kept: $(limit)"
 
 # A program connected: named and refused; ended when told so.
 su_psql -d "$db" -c "update public.wersja_schematu set wersja = $prev"
