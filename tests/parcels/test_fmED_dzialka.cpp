@@ -355,9 +355,8 @@ TEST_F(EdytorDzialekTest, WartoscIDataPozaZakresemOdrzuconeWPolu)
         ASSERT_EQ(boxes.shown().size(), 1u);
         EXPECT_EQ(boxes.shown()[0].text, p.komunikat);
         EXPECT_EQ(f->QD->state(), platform::db::DatasetState::Edit);
-        boxes.clear();
-        f->DBN->btnClick(ui::DBNavigator::Post);
-        EXPECT_EQ(f->QD->state(), platform::db::DatasetState::Edit) << "not saved with it";
+        EXPECT_THROW(f->QD->post(), platform::db::DbError) << "not saved with it";
+        EXPECT_EQ(f->QD->state(), platform::db::DatasetState::Edit);
         f->QD->cancel();
     }
     EXPECT_EQ(tekst("select wartosc::text || ' ' || coalesce(data_in::text, '-') from M_DZIALKA where kod = 90001"),
