@@ -1,6 +1,7 @@
 #include "OplatyRatalne.h"
 
 #include "app/TextFormatting.h"
+#include "platform/db/ValueBounds.h"
 
 namespace fees {
 
@@ -43,7 +44,8 @@ void InstalmentProposal::CalcRaty(const Decimal &nowa, const Decimal &stara)
 std::optional<Decimal> KwotaRaty(const QString &tekst)
 {
     const std::optional<Decimal> kwota = Decimal::fromUserText(tekst);
-    if (!kwota)
+    // Past what the register holds it is none.
+    if (!kwota || !platform::db::boundOfColumn(QStringLiteral("m_raty"), QStringLiteral("kwota_brutto"))->holds(*kwota))
         return std::nullopt;
     return kwota->rounded(4);
 }

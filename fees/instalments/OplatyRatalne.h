@@ -53,7 +53,7 @@ private:
 
 // An instalment amount as the dialog stores it (`kwota_brutto`, four
 // decimals) from the text of its edit, "," or "." as the separator; none when
-// the text is not a number.
+// the text is not a number or past what the register holds.
 std::optional<Decimal> KwotaRaty(const QString &tekst);
 
 } // namespace fees

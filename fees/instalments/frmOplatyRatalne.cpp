@@ -6,6 +6,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/StoredProc.h"
 #include "platform/db/TransactionGuard.h"
+#include "platform/db/ValueBounds.h"
 #include "platform/ui/Messages.h"
 
 #include <QCheckBox>
@@ -273,8 +274,15 @@ bool TfrmOplatyRatalne::CzytajKwoty()
         return false;
     }
     std::array<Decimal, 3> kwoty;
+    const platform::db::ValueBound &granica =
+        *platform::db::boundOfColumn(QStringLiteral("m_raty"), QStringLiteral("kwota_brutto"));
     for (int i = 0; i < 3; ++i) {
         const std::optional<Decimal> k = fees::KwotaRaty(edtRata[i]->text());
+        if (!k && platform::db::Decimal::fromUserText(edtRata[i]->text())) {
+            ui::messageBox(granica.message(), QStringLiteral("Raty"), ui::Icon::Error);
+            edtRata[i]->setFocus();
+            return false;
+        }
         if (!k || k->isNegative()) {
             ui::messageBox(QStringLiteral("Niepoprawna kwota raty: %1").arg(edtRata[i]->text()),
                            QStringLiteral("Raty"), ui::Icon::Error);

@@ -1,17 +1,32 @@
 #include "fees/leases/CzynszDzierzawny.h"
 
 #include "fees/rules/OplataDzierzawna.h"
+#include "platform/db/ValueBounds.h"
 
 #include <QLocale>
 #include <algorithm>
 
 namespace fees {
 
+using platform::db::boundOfColumn;
+
 WynikCzynszu PrzeliczCzynsz(const DaneCzynszu &d)
 {
     WynikCzynszu w;
-    if (d.okres && d.powierzchnia && d.stawka)
-        w.oplataWyliczona = (Decimal(*d.okres) * *d.powierzchnia * *d.stawka).rounded(4);
+    if (d.okres && d.powierzchnia && d.stawka) {
+        try {
+            w.oplataWyliczona = (Decimal(*d.okres) * *d.powierzchnia * *d.stawka).rounded(4);
+        } catch (const platform::db::DecimalError &) {
+            w.zaDuza = true;
+        }
+        // Past what the register holds it is refused at the save; nothing
+        // is computed from it meanwhile.
+        if (w.zaDuza
+            || w.oplataWyliczona > boundOfColumn(QStringLiteral("m_dzierzawa"), QStringLiteral("oplata"))->highest()) {
+            w.zaDuza = true;
+            w.oplataWyliczona = Decimal();
+        }
+    }
     w.netto = d.wyliczana ? w.oplataWyliczona : d.oplata.value_or(Decimal());
     w.procentVAT = ProcentVAT(d.procentVAT);
     w.kwotaVAT = (w.netto * w.procentVAT).divided(Decimal(100), 2);

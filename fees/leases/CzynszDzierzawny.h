@@ -28,6 +28,7 @@ struct DaneCzynszu {
 
 struct WynikCzynszu {
     Decimal oplataWyliczona; // periods x area x rate, 4 decimals (0 when incomplete)
+    bool zaDuza = false;     // the product passes what a number holds (then 0)
     Decimal netto;           // the net the amounts are of
     Decimal procentVAT;
     Decimal kwotaVAT;        // of the whole period, 2 decimals

@@ -4,12 +4,16 @@
 #include "app/dmRolvana.h"
 #include "fees/leases/KwotyDzierzawy.h"
 #include "platform/db/Query.h"
+#include "platform/db/ValueBounds.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace fees {
 
 namespace {
+
+using platform::db::boundOfColumn;
 
 std::optional<int> Calkowita(const QString &tekst)
 {
@@ -20,19 +24,55 @@ std::optional<int> Calkowita(const QString &tekst)
 
 bool Pusty(const QString &tekst) { return tekst.trimmed().isEmpty(); }
 
-// Numbers typed that are none: the field's own message.
-OdmowaWiersza SprawdzLiczby(const WejscieDzierzawy &w)
+// Digits only, with a sign, blanks between groups and one decimal comma or
+// point: a number, though maybe longer than any number can be.
+bool ZapisLiczby(const QString &tekst, bool calkowita)
 {
-    if (!Pusty(w.powierzchnia) && !Decimal::fromUserText(w.powierzchnia))
+    static const QRegularExpression liczba(QStringLiteral("^\\s*[+-]?\\d[\\d ]*([.,]\\d*)?\\s*$"));
+    static const QRegularExpression calkowitaLiczba(QStringLiteral("^\\s*[+-]?\\d+\\s*$"));
+    return (calkowita ? calkowitaLiczba : liczba).match(tekst).hasMatch();
+}
+
+// The bound of a column of M_DZIERZAWA.
+const platform::db::ValueBound &Granica(const char *kolumna)
+{
+    return *boundOfColumn(QStringLiteral("m_dzierzawa"), QString::fromLatin1(kolumna));
+}
+
+// The period kind the number of periods counts in (0..3), -1 unknown.
+int OkresWpisany(const WejscieDzierzawy &w) { return w.wyliczana ? w.okresStawki : w.okresWlasny; }
+
+bool OkresWGranicach(int okres, int rodzaj) { return okres <= platform::db::longestLeasePeriod(rodzaj); }
+
+} // namespace
+
+// Numbers typed that are none, or past what the register holds: the field's
+// own message.
+OdmowaWiersza SprawdzWpisane(const WejscieDzierzawy &w)
+{
+    const auto powierzchnia = Decimal::fromUserText(w.powierzchnia);
+    if (!Pusty(w.powierzchnia) && !powierzchnia && !ZapisLiczby(w.powierzchnia, false))
         return {OdmowaWiersza::Powierzchnia,
                 QStringLiteral("Powierzchnia dzierżawiona \"%1\" nie jest poprawną liczbą.").arg(w.powierzchnia)};
-    if (!Pusty(w.okres) && !Calkowita(w.okres))
+    if (!Pusty(w.powierzchnia) && (!powierzchnia || *powierzchnia > Granica("powierzchnia").highest()))
+        return {OdmowaWiersza::Powierzchnia, Granica("powierzchnia").message()};
+    const auto okres = Calkowita(w.okres);
+    if (!Pusty(w.okres) && !okres && !ZapisLiczby(w.okres, true))
         return {OdmowaWiersza::Okres,
                 QStringLiteral("Okres dzierżawy \"%1\" nie jest poprawną liczbą całkowitą.").arg(w.okres)};
-    if (!Pusty(w.oplata) && !Decimal::fromUserText(w.oplata) && !w.wyliczana)
+    if (!Pusty(w.okres) && (!okres || !OkresWGranicach(*okres, OkresWpisany(w))))
+        return {OdmowaWiersza::Okres, platform::db::leasePeriodMessage(OkresWpisany(w))};
+    if (w.wyliczana || Pusty(w.oplata))
+        return {};
+    const auto oplata = Decimal::fromUserText(w.oplata);
+    if (!oplata && !ZapisLiczby(w.oplata, false))
         return {OdmowaWiersza::Oplata, QStringLiteral("Opłata \"%1\" nie jest poprawną kwotą.").arg(w.oplata)};
+    if (!oplata || *oplata > Granica("oplata").highest())
+        return {OdmowaWiersza::Oplata, Granica("oplata").message()};
     return {};
 }
+
+namespace {
 
 // Numbers typed that are not above zero: a lease of no area, no time or no
 // rent is none, and a negative one would store a negative rent.
@@ -68,9 +108,17 @@ DaneCzynszu DaneCzynszuWiersza(const WejscieDzierzawy &w)
 {
     DaneCzynszu d;
     d.wyliczana = w.wyliczana;
+    // A number past its bound is none: nothing is computed from it (a
+    // split into years of a period of millions of years would never end).
     d.okres = Calkowita(w.okres);
+    if (d.okres && !OkresWGranicach(*d.okres, OkresWpisany(w)))
+        d.okres.reset();
     d.powierzchnia = Decimal::fromUserText(w.powierzchnia);
+    if (d.powierzchnia && *d.powierzchnia > Granica("powierzchnia").highest())
+        d.powierzchnia.reset();
     d.oplata = Decimal::fromUserText(w.oplata);
+    if (d.oplata && *d.oplata > Granica("oplata").highest())
+        d.oplata.reset();
     d.stawka = w.stawka;
     d.rodzajOkresu = std::max(w.wyliczana ? w.okresStawki : w.okresWlasny, 0);
     d.procentVAT = w.procentVAT;
@@ -80,7 +128,7 @@ DaneCzynszu DaneCzynszuWiersza(const WejscieDzierzawy &w)
 
 OdmowaWiersza SprawdzWiersz(const WejscieDzierzawy &w, int kodDzialki)
 {
-    if (OdmowaWiersza o = SprawdzLiczby(w); o.pole != OdmowaWiersza::Brak)
+    if (OdmowaWiersza o = SprawdzWpisane(w); o.pole != OdmowaWiersza::Brak)
         return o;
     const DaneCzynszu d = DaneCzynszuWiersza(w);
     if (OdmowaWiersza o = SprawdzDodatnie(d); o.pole != OdmowaWiersza::Brak)
@@ -94,7 +142,11 @@ OdmowaWiersza SprawdzWiersz(const WejscieDzierzawy &w, int kodDzialki)
         if (w.kodStawki.isNull())
             return {OdmowaWiersza::Stawka, QStringLiteral("Określ rodzaj stawki!")};
         // A rate of zero gives no rent.
-        if (PrzeliczCzynsz(d).oplataWyliczona <= Decimal())
+        const WynikCzynszu wynik = PrzeliczCzynsz(d);
+        if (wynik.zaDuza)
+            return {OdmowaWiersza::Powierzchnia,
+                    QStringLiteral("Opłata wyliczona jest za duża. ") + Granica("oplata").message()};
+        if (wynik.oplataWyliczona <= Decimal())
             return {OdmowaWiersza::Stawka, QStringLiteral("Opłata wyliczona musi być większa od zera.")};
         skrot = w.skrotStawki;
     } else {

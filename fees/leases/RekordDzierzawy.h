@@ -42,6 +42,11 @@ struct OdmowaWiersza {
     QString komunikat;
 };
 
+// The numbers typed: each a number, within what the register holds (a
+// period of at most 99 years in its kind). The form asks it as the clerk
+// leaves an edit, the save before anything else.
+OdmowaWiersza SprawdzWpisane(const WejscieDzierzawy &w);
+
 // Checks the row before a save: the area, the number of periods and the
 // rent, when given, are above zero (as the database's checks on M_DZIERZAWA
 // require); a leased area is checked against the area of the parcel

@@ -16,6 +16,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/QueryModel.h"
 #include "platform/ui/DBGrid.h"
+#include "platform/ui/InputFit.h"
 #include "platform/ui/Messages.h"
 
 #include <QButtonGroup>
@@ -76,8 +77,10 @@ TfrmDzierzawa::TfrmDzierzawa(QWidget *owner)
         WejdzWEdycje();
         PrzeliczOplate();
     });
-    for (QLineEdit *e : {DBEdit1, DBEdit2, DBEdit3})
+    for (QLineEdit *e : {DBEdit1, DBEdit2, DBEdit3}) {
         connect(e, &QLineEdit::textEdited, this, [this] { PrzeliczOplate(); });
+        connect(e, &QLineEdit::editingFinished, this, [this, e] { SprawdzPole(e); });
+    }
     connect(DBCheckBox1, &QCheckBox::clicked, this, [this](bool zaznaczone) {
         UstawWyliczana(zaznaczone);
         PrzeliczOplate();
@@ -485,6 +488,22 @@ QString TfrmDzierzawa::SprawdzDane()
     }
     pole->setFocus();
     return o.komunikat;
+}
+
+void TfrmDzierzawa::SprawdzPole(QLineEdit *e)
+{
+    if (sprawdzanie_ || stan_ == Stan::Przegladanie || e->isReadOnly() || !e->isVisible())
+        return;
+    const fees::OdmowaWiersza o = fees::SprawdzWpisane(Wejscie());
+    const QLineEdit *pole = o.pole == fees::OdmowaWiersza::Powierzchnia ? DBEdit1
+                            : o.pole == fees::OdmowaWiersza::Okres     ? DBEdit2
+                            : o.pole == fees::OdmowaWiersza::Oplata    ? DBEdit3
+                                                                       : nullptr;
+    if (pole != e)
+        return;
+    sprawdzanie_ = true;
+    ui::inputError(o.komunikat, e);
+    sprawdzanie_ = false;
 }
 
 fees::TDzierzawaRec TfrmDzierzawa::RekordWiersza() const

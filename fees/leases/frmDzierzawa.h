@@ -68,6 +68,9 @@ public:
     // The message of the first check that fails, with its control focused;
     // empty when the row may be saved.
     QString SprawdzDane();
+    // A number left in edit e that the register cannot take is refused as
+    // the clerk leaves it (a save would be refused the same).
+    void SprawdzPole(QLineEdit *e);
     void btnDodajClick();
     // False when nothing was saved (a check failed or the row changed meanwhile).
     bool btnZapiszClick();
@@ -123,6 +126,7 @@ private:
     bool shown_ = false;
     bool wczytywanie_ = false; // controls are being set from the row
     bool otwieranie_ = false;  // the lease rows are being reread
+    bool sprawdzanie_ = false; // an edit's refusal is shown
     int ostatniDokument_ = 0;  // the newest document when the change opened
     std::optional<QList<fees::WierszDzierzawy>> wierszePodmiotu_;
     // The rates of every zone, read with the zones; the lists of the rate

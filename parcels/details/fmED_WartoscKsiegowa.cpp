@@ -9,6 +9,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Decimal.h"
 #include "platform/db/Query.h"
+#include "platform/db/ValueBounds.h"
 #include "platform/ui/Messages.h"
 
 #include <QDateTime>
@@ -236,9 +237,20 @@ void TfmED_WartoscKsiegowa::btnOKClick()
         }
         QW->field(QStringLiteral("rodzaj_obiekt")).setValue(RodzajObiektu);
         QW->field(QStringLiteral("obiekt")).setValue(Obiekt);
+        // What the register cannot hold is refused before anything is set.
+        const platform::db::ValueBound &granica =
+            *platform::db::boundOfColumn(QStringLiteral("m_wycena"), QStringLiteral("wartosc"));
+        if (*wartosc > granica.highest()) {
+            Odmowa(granica.message(), edWartosc);
+            return;
+        }
         const std::optional<QDate> data = wyceny::DataZTekstu(edData->text());
         if (!data) {
             Odmowa(QStringLiteral("Data nie może być pusta!\nFormat daty RRRR-MM-DD."), edData);
+            return;
+        }
+        if (*data < platform::db::earliestDate() || *data > platform::db::latestDate()) {
+            Odmowa(platform::db::dateOutOfRangeMessage(*data), edData);
             return;
         }
         QW->field(QStringLiteral("wartosc")).setValue(wartosc->rounded(2).toSqlValue());

@@ -1,8 +1,10 @@
 #include "platform/db/ClerkMessage.h"
 
 #include "platform/db/FieldLabels.h"
+#include "platform/db/ValueBounds.h"
 
 #include <QDebug>
+#include <QRegularExpression>
 
 namespace platform::db {
 
@@ -19,6 +21,19 @@ void logLine(const QString &line)
     qWarning().noquote() << line;
     if (serverErrorLog())
         serverErrorLog()(line);
+}
+
+// The bound a check violation broke: by the constraint the server names, or,
+// where the driver gives only the text, by a quoted name in it.
+const ValueBound *boundBroken(const QString &serverText, const QString &constraint)
+{
+    if (!constraint.isEmpty())
+        return boundOfConstraint(constraint);
+    static const QRegularExpression quoted(QStringLiteral("[\"\u201E]([^\"\u201D]+)[\"\u201D]"));
+    for (auto it = quoted.globalMatch(serverText); it.hasNext();)
+        if (const ValueBound *bound = boundOfConstraint(it.next().captured(1)))
+            return bound;
+    return nullptr;
 }
 
 } // namespace
@@ -55,6 +70,8 @@ QString clerkMessage(const QString &sqlState, const QString &serverText, const Q
     else if (sqlState == u"23503")
         text = QStringLiteral("Operacja narusza powiązania danych: wpis jest używany w innym miejscu "
                               "albo wskazuje wpis, którego nie ma.");
+    else if (sqlState == u"23514" && boundBroken(serverText, constraint))
+        text = boundBroken(serverText, constraint)->message();
     else if (sqlState == u"23514")
         text = constraint.isEmpty()
             ? QStringLiteral("Wpisane wartości nie spełniają warunków poprawności danych.")

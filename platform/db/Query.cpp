@@ -8,6 +8,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/PgStatement.h"
 #include "platform/db/StatementParser.h"
+#include "platform/db/ValueBounds.h"
 #include "platform/db/query/QueryImpl.h"
 
 #include <utility>
@@ -151,13 +152,17 @@ void Query::open()
     d->names.clear();
     d->byName.clear();
     d->asked.clear();
-    QVariantHash lengths;
+    QVariantHash lengths, sources;
     for (const ColumnInfo &column : d->store.columns()) {
         d->addName(column.name);
         if (column.maxLength > 0)
             lengths.insert(column.name.toLower(), column.maxLength);
+        if (column.tableOid != 0 && !sources.contains(column.name.toLower()))
+            sources.insert(column.name.toLower(), QVariantList{qlonglong(column.tableOid), column.tableColumn});
     }
     setProperty(kColumnLengths, lengths);
+    setProperty(kColumnSources, sources);
+    setProperty(kFieldBounds, QVariant());
     d->dataColumns = d->store.columnCount();
     for (const ExtraField &extra : d->extras)
         d->addName(extra.name);

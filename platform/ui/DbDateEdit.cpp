@@ -2,6 +2,7 @@
 
 #include "platform/db/FieldLink.h"
 #include "platform/db/Query.h"
+#include "platform/db/ValueBounds.h"
 
 #include <QDateTime>
 
@@ -46,7 +47,15 @@ QDateTime DbDateEdit::dateTime() const
     return time.isValid() ? QDateTime(date, time) : QDateTime();
 }
 
-bool DbDateEdit::isTextValid() const { return digits().isEmpty() || dateTime().isValid(); }
+// A real date within the years the register's readers count with.
+bool DbDateEdit::isTextValid() const
+{
+    if (digits().isEmpty())
+        return true;
+    const QDateTime shown = dateTime();
+    return shown.isValid() && shown.date() >= platform::db::earliestDate()
+        && shown.date() <= platform::db::latestDate();
+}
 
 QVariant DbDateEdit::textValue() const
 {
@@ -76,6 +85,8 @@ void DbDateEdit::showValue(const QVariant &value)
 
 QString DbDateEdit::invalidTextMessage() const
 {
+    if (dateTime().isValid())
+        return platform::db::dateOutOfRangeMessage(dateTime().date());
     return QStringLiteral("\"%1\" nie jest poprawną datą!").arg(displayText());
 }
 

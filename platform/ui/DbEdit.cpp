@@ -3,15 +3,49 @@
 #include "platform/db/Decimal.h"
 #include "platform/db/FieldLink.h"
 #include "platform/db/Query.h"
+#include "platform/db/ValueBounds.h"
 #include "platform/ui/ColumnFit.h"
 #include "platform/ui/InputFit.h"
 #include "platform/ui/Messages.h"
 
+#include <QDate>
 #include <QFocusEvent>
+#include <QRegularExpression>
 
 namespace platform::ui {
 
 using platform::db::FieldLink;
+
+namespace {
+
+// The bound the register keeps on the edit's column; none for another field.
+const platform::db::ValueBound *boundOf(const DbEdit &edit)
+{
+    platform::db::Query *q = edit.query();
+    return q && q->isActive() ? platform::db::boundOfField(*q, edit.fieldName()) : nullptr;
+}
+
+// A number written with more digits than any number holds: too large, not
+// mistyped.
+bool tooManyDigits(const DbEdit &edit)
+{
+    static const QRegularExpression digits(QStringLiteral("^\\s*[+-]?\\d[\\d ]*([.,]\\d*)?\\s*$"));
+    return !platform::db::Decimal::fromUserText(edit.text()) && digits.match(edit.text()).hasMatch();
+}
+
+// The date typed whole into a masked edit of a bounded date column; none
+// otherwise.
+QDate typedDate(const DbEdit &edit)
+{
+    if (edit.editMask().isNull() || !edit.editMask().isComplete(edit.displayText()))
+        return {};
+    const platform::db::ValueBound *bound = boundOf(edit);
+    if (!bound || bound->kind != platform::db::ValueBound::Date)
+        return {};
+    return QDate::fromString(edit.editMask().value(edit.displayText()).left(10), QStringLiteral("yyyy-MM-dd"));
+}
+
+} // namespace
 
 DbEdit::DbEdit(QWidget *parent) : QLineEdit(parent)
 {
@@ -77,11 +111,15 @@ std::optional<platform::db::Decimal> DbEdit::typedNumber() const
     return number;
 }
 
-// What the register can hold: the column's digits or range.
+// What the register can hold: the column's digits or range, and the bound
+// the register keeps on it.
 bool DbEdit::numberFits(const platform::db::Decimal &number) const
 {
     platform::db::Query *q = query();
-    return !q || q->numberFits(q->fieldIndex(fieldName()), number);
+    if (!q)
+        return true;
+    const platform::db::ValueBound *bound = boundOf(*this);
+    return q->numberFits(q->fieldIndex(fieldName()), number) && (!bound || !bound->refusedWhereTyped(number));
 }
 
 bool DbEdit::isTextValid() const
@@ -90,6 +128,8 @@ bool DbEdit::isTextValid() const
         const auto number = typedNumber();
         return text().trimmed().isEmpty() || (number && numberFits(*number));
     }
+    if (const QDate date = typedDate(*this); date.isValid())
+        return date >= platform::db::earliestDate() && date <= platform::db::latestDate();
     return mask_.isNull() || mask_.isEmpty(displayText()) || mask_.isComplete(displayText());
 }
 
@@ -128,11 +168,19 @@ QString DbEdit::invalidTextMessage() const
 {
     if (numberField()) {
         const auto number = typedNumber();
-        if (number && !numberFits(*number))
+        const platform::db::ValueBound *bound = boundOf(*this);
+        if (bound && !bound->formsCheck && ((number && bound->refusedWhereTyped(*number)) || tooManyDigits(*this)))
+            return QStringLiteral("Liczba %1 jest za %2. ")
+                       .arg(text().trimmed(), number && *number < bound->lowest() ? QStringLiteral("mała")
+                                                                                  : QStringLiteral("duża"))
+                + bound->message();
+        if ((number && !numberFits(*number)) || tooManyDigits(*this))
             return QStringLiteral("Liczba %1 jest za duża dla tego pola: baza danych jej nie pomieści.")
                 .arg(text().trimmed());
         return QStringLiteral("\"%1\" nie jest poprawną liczbą.").arg(text());
     }
+    if (const QDate date = typedDate(*this); date.isValid())
+        return platform::db::dateOutOfRangeMessage(date);
     return QStringLiteral("Wartość \"%1\" nie jest wpisana w całości.").arg(displayText());
 }
 

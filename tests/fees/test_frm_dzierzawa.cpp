@@ -9,6 +9,7 @@
 #include "fees/leases/frmDzierzawa.h"
 #include "fees/leases/HistoriaDzierzawy.h"
 #include "fees/ModulOplat.h"
+#include "fees/statements/fmOpcjeM_wieczysci.h"
 #include "persons/documents/fmED_dokument.h"
 #include "persons/documents/SzukanieDokumentu.h"
 #include "persons/ModulOsob.h"
@@ -33,6 +34,7 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 #include <utility>
@@ -400,6 +402,13 @@ TEST_F(DzierzawaTest, badInputIsRefusedWithTheRowKeptInEdit)
             {"-5", "", false, "100", "Powierzchnia dzierżawiona musi być większa od zera."},
             {"", "", false, "-100", "Opłata musi być większa od zera."},
             {"", "", false, "0", "Opłata musi być większa od zera."},
+            // Past what the register holds (the rate counts months).
+            {"100", "1189", true, "", "Okres dzierżawy może wynosić najwyżej 99 lat (1188 miesięcy)."},
+            {"100", "2147483648", true, "", "Okres dzierżawy może wynosić najwyżej 99 lat (1188 miesięcy)."},
+            {"1000000001", "12", true, "",
+             "Pole \u201EPowierzchnia dzierżawiona\u201D przyjmuje wartości od 0 do 1 000 000 000."},
+            {"", "", false, "123456789012345678",
+             "Pole \u201EOpłata\u201D przyjmuje wartości od 0 do 99 999 999 999,99."},
         };
         d->btnDodajClick();
         wpiszWyliczana(d);
@@ -439,6 +448,101 @@ TEST_F(DzierzawaTest, badInputIsRefusedWithTheRowKeptInEdit)
         }
     }
     EXPECT_EQ(stanWiersza(a), przed);
+}
+
+// A number past its bound is refused as the clerk leaves its edit, and
+// nothing is computed from it meanwhile: a period of two billion months
+// splits into no years.
+TEST_F(DzierzawaTest, aNumberPastItsBoundIsRefusedWhereTyped)
+{
+    const auto [a, b] = dwaWierszeOsoby();
+    const QString przed = stanWiersza(a);
+    auto fm = lista(a);
+    ui::ScriptedResponder odpowiedzi;
+    wDialogu(*fm, [&](TfrmDzierzawa *d) {
+        d->btnDodajClick();
+        wpiszWyliczana(d);
+        const struct {
+            bool wyliczana;
+            QLineEdit *pole;
+            QString wpisane, komunikat;
+        } przypadki[] = {
+            {true, d->DBEdit2, "2147483647", "Okres dzierżawy może wynosić najwyżej 99 lat (1188 miesięcy)."},
+            {true, d->DBEdit2, "99999999999999999999999", "Okres dzierżawy może wynosić najwyżej 99 lat (1188 miesięcy)."},
+            {true, d->DBEdit1, "123456789012345678901234567890",
+             "Pole \u201EPowierzchnia dzierżawiona\u201D przyjmuje wartości od 0 do 1 000 000 000."},
+            {false, d->DBEdit3, "123456789012345678",
+             "Pole \u201EOpłata\u201D przyjmuje wartości od 0 do 99 999 999 999,99."},
+        };
+        for (const auto &p : przypadki) {
+            SCOPED_TRACE(p.wpisane.toStdString());
+            d->DBCheckBox1->setChecked(p.wyliczana);
+            emit d->DBCheckBox1->clicked(p.wyliczana);
+            d->DBEdit1->setText(QStringLiteral("100"));
+            d->DBEdit2->setText(QStringLiteral("12"));
+            d->DBEdit3->setText(QStringLiteral("100"));
+            odpowiedzi.clear();
+            p.pole->clear();
+            QTest::keyClicks(p.pole, p.wpisane);
+            if (p.pole == d->DBEdit2) {
+                EXPECT_FALSE(d->Label27->text().contains(QStringLiteral("-")))
+                    << "no split computed: " << d->Label27->text().toStdString();
+            }
+            emit p.pole->editingFinished();
+            ASSERT_EQ(odpowiedzi.shown().size(), 1u);
+            EXPECT_EQ(odpowiedzi.shown()[0].text, p.komunikat);
+            EXPECT_EQ(odpowiedzi.shown()[0].caption, QStringLiteral("Błąd"));
+            EXPECT_EQ(p.pole->text(), p.wpisane) << "the text stays to be mended";
+            EXPECT_EQ(d->stan(), Stan::Wstawianie);
+        }
+        // Within its bound an edit left says nothing.
+        d->DBCheckBox1->setChecked(true);
+        emit d->DBCheckBox1->clicked(true);
+        d->DBEdit2->setText(QStringLiteral("1188"));
+        odpowiedzi.clear();
+        emit d->DBEdit2->editingFinished();
+        EXPECT_TRUE(odpowiedzi.shown().empty());
+        d->btnAnulujClick();
+    });
+    EXPECT_EQ(stanWiersza(a), przed);
+}
+
+// The longest lease the register takes (99 years of the rate's months) is
+// computed, saved and shown again, and the fee printout lists its years.
+TEST_F(DzierzawaTest, aLeaseOfTheLongestPeriodSavesAndPrints)
+{
+    const auto [a, b] = dwaWierszeOsoby();
+    const int rok = QDate::currentDate().year();
+    auto fm = lista(a);
+    ui::ScriptedResponder odpowiedzi;
+    int nowa = 0;
+    wDialogu(*fm, [&](TfrmDzierzawa *d) {
+        d->btnDodajClick();
+        wpiszWyliczana(d);
+        d->DBEdit2->clear();
+        QTest::keyClicks(d->DBEdit2, QStringLiteral("1188"));
+        emit d->DBEdit2->editingFinished();
+        // 1188 months x 100 m2 x 2.23.
+        EXPECT_EQ(d->DBEdit7->text(), QStringLiteral("264924,00"));
+        whenModal<TfmED_dokument>([&](TfmED_dokument *e) {
+            e->QDOK->field(QStringLiteral("rodzaj")).setValue(intOf(c(), "select min(kod) from M_SLOWNIK where typ = 15"));
+            e->QDOK->field(QStringLiteral("sygnatura")).setValue(QStringLiteral("GN.6845.98.2026"));
+            e->Zapisz();
+            e->accept();
+        });
+        ASSERT_TRUE(d->btnZapiszClick());
+        nowa = d->qrDzierzawy->value("kod").toInt();
+        EXPECT_TRUE(d->Label27->text().endsWith(QStringLiteral("%1-12-31").arg(rok + 98)))
+            << d->Label27->text().toStdString();
+        ASSERT_TRUE(d->qrDzierzawy->locate("kod", {nowa}));
+        EXPECT_EQ(d->DBEdit2->text(), QStringLiteral("1188"));
+    });
+    for (const auto &m : odpowiedzi.shown())
+        ADD_FAILURE() << m.text.toStdString();
+    EXPECT_EQ(intOf(c(), QStringLiteral("select okres_dzierzawy from M_DZIERZAWA where kod = %1").arg(nowa)), 1188);
+    TfmOpcjeM_wieczysci opcje;
+    EXPECT_EQ(opcje.cbRokOplat->itemText(opcje.cbRokOplat->count() - 1), QString::number(rok + 98));
+    EXPECT_GE(opcje.cbRokOplat->findText(QString::number(rok)), 0);
 }
 
 TEST_F(DzierzawaTest, aRowAnotherClerkChangedIsNotOverwritten)

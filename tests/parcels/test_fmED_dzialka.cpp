@@ -7,6 +7,7 @@
 
 #include "app/fmSlownik_VAT.h"
 
+#include <QFocusEvent>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -321,6 +322,51 @@ TEST_F(EdytorDzialekTest, EdycjaWewnatrzZmiany)
     EXPECT_TRUE(f.isNull());
     EXPECT_EQ(KodZmiany, 0);
     EXPECT_TRUE(boxes.shown().empty());
+}
+
+// Inside a change: a value or a date the register cannot take is refused as
+// the clerk leaves its field, as too large, naming the field; the row stays
+// in edit with the text typed, and nothing is written.
+TEST_F(EdytorDzialekTest, WartoscIDataPozaZakresemOdrzuconeWPolu)
+{
+    TfmED_ZMIANA *zmiana = nullptr;
+    QPointer<TfmED_dzialka> f = edytorWZmianie(zmiana);
+    ASSERT_FALSE(f.isNull());
+    const std::string przed = tekst("select wartosc::text || ' ' || coalesce(data_in::text, '-') from M_DZIALKA "
+                                    "where kod = 90001");
+    const struct {
+        ui::DbEdit *pole;
+        QString wpisane, komunikat;
+    } przypadki[] = {
+        {f->DBEdit7, "123456789012345678901234567890",
+         "Liczba 123456789012345678901234567890 jest za duża. "
+         "Pole \u201EWartość\u201D przyjmuje wartości od 0 do 99 999 999 999,99."},
+        {f->DBEdit7, "100000000000",
+         "Liczba 100000000000 jest za duża. Pole \u201EWartość\u201D przyjmuje wartości od 0 do 99 999 999 999,99."},
+        {f->DBEdit8, "30000101", "Data 3000-01-01 leży poza zakresem dat rejestru (od 1800-01-01 do 2200-12-31)."},
+    };
+    for (const auto &p : przypadki) {
+        SCOPED_TRACE(p.wpisane.toStdString());
+        ASSERT_TRUE(f->QD->locate(QStringLiteral("kod"), {90001}));
+        f->DBN->btnClick(ui::DBNavigator::Edit);
+        p.pole->selectAll();
+        QTest::keyClick(p.pole, Qt::Key_Delete);
+        p.pole->setCursorPosition(0);
+        QTest::keyClicks(p.pole, p.wpisane);
+        ScriptedResponder boxes;
+        QFocusEvent out(QEvent::FocusOut);
+        QApplication::sendEvent(p.pole, &out);
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].text, p.komunikat);
+        EXPECT_EQ(f->QD->state(), platform::db::DatasetState::Edit);
+        EXPECT_THROW(f->QD->post(), platform::db::DbError) << "not saved with it";
+        EXPECT_EQ(f->QD->state(), platform::db::DatasetState::Edit);
+        f->QD->cancel();
+    }
+    EXPECT_EQ(tekst("select wartosc::text || ' ' || coalesce(data_in::text, '-') from M_DZIALKA where kod = 90001"),
+              przed);
+    zmiana->mmKONClick();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // Inside a change, through its form: the value saved, a holder's share edited

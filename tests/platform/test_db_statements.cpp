@@ -106,8 +106,11 @@ TEST(DbError, commonServerErrorsAreTranslatedBySqlState)
         {"23505", "", "t_pkey", "Taki wpis już istnieje: wartość, która musi być jedyna, powtarza się."},
         {"23503", "", "fk", "Operacja narusza powiązania danych: wpis jest używany w innym miejscu "
                             "albo wskazuje wpis, którego nie ma."},
-        {"23514", "", "m_podmiot_znizka",
-         "Wpisane wartości nie spełniają warunku poprawności danych (m_podmiot_znizka)."},
+        {"23514", "", "m_podmiot_ul_um", "Wpisane wartości nie spełniają warunku poprawności danych (m_podmiot_ul_um)."},
+        // A bound names the field the clerk knows.
+        {"23514", "", "m_podmiot_znizka", "Pole \u201EZniżka\u201D przyjmuje wartości od 0 do 100."},
+        {"23514", "", "m_dzierzawa_oplata_zakres",
+         "Pole \u201EOpłata\u201D przyjmuje wartości od 0 do 99 999 999 999,99."},
         {"23502", "nazwa", "", "Nie wypełniono wymaganego pola \u201Enazwa\u201D."},
         {"23502", "", "", "Nie wypełniono wymaganego pola."},
         {"2201B", "", "", "Niepoprawny wzorzec wyszukiwania: sprawdź nawiasy kwadratowe "
@@ -125,6 +128,14 @@ TEST(DbError, commonServerErrorsAreTranslatedBySqlState)
     for (const auto &c : cases)
         EXPECT_EQ(clerkMessage(c.state, "server text", c.column, c.constraint), QString::fromUtf8(c.expected))
             << c.state;
+    // Where the driver gives only the server's text, its quoted name tells
+    // the bound, in English and in Polish.
+    for (const char *text : {"new row for relation \"m_dzierzawa\" violates check constraint "
+                             "\"m_dzierzawa_okres_dzierzawy_zakres\"",
+                             "nowy rekord dla relacji \u201Em_dzierzawa\u201D narusza ograniczenie sprawdzające "
+                             "\u201Em_dzierzawa_okres_dzierzawy_zakres\u201D"})
+        EXPECT_EQ(clerkMessage("23514", QString::fromUtf8(text)),
+                  QStringLiteral("Pole \u201EOkres dzierżawy\u201D przyjmuje wartości od 1 do 36 159."));
 }
 
 // The login window shows these: the driver's English of a failed connection

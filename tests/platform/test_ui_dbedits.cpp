@@ -138,7 +138,15 @@ TEST_F(EditsTest, dateEditShowsTypesAndEmptiesDatesUnderEachMask)
 TEST_F(EditsTest, aDateNotWhollyTypedOrNotRealIsNeverWritten)
 {
     DbDateEdit edit(q.get(), "data_in");
-    for (const QString &keys : {QString("2024"), QString("20230230"), QString("20231301")}) {
+    // A real date outside the years the register counts with is refused too.
+    const struct {
+        QString keys, message;
+    } cases[] = {{"2024", "nie jest poprawną datą"},
+                 {"20230230", "nie jest poprawną datą"},
+                 {"20231301", "nie jest poprawną datą"},
+                 {"30000101", "Data 3000-01-01 leży poza zakresem dat rejestru (od 1800-01-01 do 2200-12-31)."},
+                 {"17991231", "Data 1799-12-31 leży poza zakresem dat rejestru (od 1800-01-01 do 2200-12-31)."}};
+    for (const auto &[keys, message] : cases) {
         SCOPED_TRACE(qPrintable(keys));
         clearAll(edit);
         type(edit, keys);
@@ -151,7 +159,7 @@ TEST_F(EditsTest, aDateNotWhollyTypedOrNotRealIsNeverWritten)
         ScriptedResponder answers;
         leave(edit);
         ASSERT_EQ(answers.shown().size(), 1u);
-        EXPECT_TRUE(answers.shown()[0].text.contains("nie jest poprawną datą"));
+        EXPECT_TRUE(answers.shown()[0].text.contains(message)) << answers.shown()[0].text.toStdString();
         EXPECT_EQ(edit.displayText(), typed);
         EXPECT_THROW(q->post(), DbError);
         EXPECT_EQ(q->state(), DatasetState::Edit);
@@ -231,6 +239,7 @@ TEST_F(EditsTest, aNumberTheColumnCannotHoldIsRefusedWhereTyped)
         {&value, "999999999999,99", true},   {&value, "-999999999999,99", true},
         {&value, "999999999999,994", true},  {&value, "999999999999,995", false},
         {&value, "1000000000000", false},    {&value, "99999999999999999", false},
+        {&value, "123456789012345678901234567890", false}, // more digits than any number has
         {&kind, "2147483647", true},         {&kind, "2147483648", false},
         {&kind, "-2147483649", false},       {&stock, "32767", true},
         {&stock, "40000", false},
