@@ -139,14 +139,8 @@ end $$;
 select public.db_function_right('adres_zatrzymaj', 'm_zmiana');
 
 -- Saves of addresses of street ku wait for each other on the street's row
-<<<<<<< ours
--- of zapis_blokada: for who may write the register (the changes right), as
--- an address save of theirs would, and only inside that save
--- (zapis_w_funkcji, 0999_lock_waits.sql).
-=======
 -- of zapis_blokada. Run by the owner's code alone (adres_znajdz): nobody
 -- takes the lock on its own, outside a save.
->>>>>>> theirs
 create or replace function public.adres_zablokuj(ku integer) returns void
   language plpgsql security definer set search_path = public, pg_temp as $$
 begin

@@ -2,13 +2,8 @@
 -- is (kod_osoba, kodd, kodp, rok_oplaty) and normally holds three yearly rows.
 
 -- Saves of the instalments of holder row kodp wait for each other on its
-<<<<<<< ours
--- row of zapis_blokada: for who may write the register (the changes right),
--- inside that save only (zapis_w_funkcji, 0999_lock_waits.sql).
-=======
 -- row of zapis_blokada. Run by the owner's code alone (raty_znajdz): nobody
 -- takes the lock on its own, outside a save.
->>>>>>> theirs
 create or replace function public.raty_zablokuj(kodp integer) returns void
   language plpgsql security definer set search_path = public, pg_temp as $$
 begin

@@ -143,24 +143,6 @@ begin
   if pg_catalog.pg_has_role('pg_database_owner', 'usage') then
     return null;
   end if;
-<<<<<<< ours
-  begin
-    v := pg_catalog.split_part(v_sprawdzona, '|', -1)::integer;
-  exception when invalid_text_representation or numeric_value_out_of_range then
-    v := null;
-  end;
-  select m.kod, m.stan into z from public.M_ZMIANA m where m.kod = v for share of m;
-  if z.kod is null then
-    raise exception 'Zmiana % nie istnieje: nie można nią oznaczyć wierszy (%).', coalesce(v::text, v_sprawdzona),
-      public.opis_rodzaju(tg_table_name)
-      using errcode = 'insufficient_privilege';
-  end if;
-  trzymane := coalesce(public.zmiany_sesji(), '{}');
-  if trzymane <> '{}' and not v = any (trzymane) then
-    raise exception 'Program tej sesji ma otwartą zmianę %: zapisuje się w niej, nie w zmianie %.',
-      pg_catalog.array_to_string(trzymane, ', '), v
-      using errcode = 'insufficient_privilege';
-=======
   if tg_nargs < 2 then
     -- A trigger made before it named them (the last file of the load
     -- makes it again): the table says which stamps it has.
@@ -171,7 +153,6 @@ begin
   else
     klucz := pg_catalog.string_to_array(tg_argv[0], ',');
     stemple := tg_argv[1:tg_nargs - 1];
->>>>>>> theirs
   end if;
   -- An update: only a stamp the row did not carry before (a row whose key
   -- changed counts as new).
