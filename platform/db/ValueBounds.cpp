@@ -75,7 +75,8 @@ const std::vector<ValueBound> kBounds = {
     RV_DATE("m_files", "file_upload_date", "Data dołączenia pliku"),
     // Dictionaries.
     RV_AMOUNT("m_stawkicd", "wartosc", "Stawka"),
-    {"m_stawkicd", "rok", "m_stawkicd_rok_check", "Rok", ValueBound::Number, "2000", "2100"},
+    // The rates form says "Niepoprawny rok obowiązywania stawki." itself.
+    {"m_stawkicd", "rok", "m_stawkicd_rok_check", "Rok", ValueBound::Number, "2000", "2100", true},
     RV_AMOUNT("m_slownik_rgr", "wartosc", "Wartość 1 m²"),
 };
 

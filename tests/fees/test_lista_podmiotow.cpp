@@ -772,13 +772,21 @@ TEST_F(ListaPodmiotowTest, impossibleDiscountsAndSharesAreRefused)
         fm->QP->cancel();
     }
     EXPECT_EQ(valueOf(c(), wiersz).toString(), przed);
-    for (const char *zmiana : {"znizka = 150", "ul = 3, um = 2", "ul = 1, um = 0", "ul = 0, um = 1"}) {
+    // A bounded field is named; a rule between fields is told as one.
+    const struct {
+        const char *zmiana;
+        const char *poczatek;
+    } odmowy[] = {{"znizka = 150", "Pole \u201EZniżka\u201D przyjmuje wartości od 0 do 100"},
+                  {"ul = 3, um = 2", "Wpisane wartości nie spełniają"},
+                  {"ul = 1, um = 0", "Wpisane wartości nie spełniają"},
+                  {"ul = 0, um = 1", "Wpisane wartości nie spełniają"}};
+    for (const auto &o : odmowy) {
         try {
-            exec(c(), QStringLiteral("update M_PODMIOT set %1 where kod = %2").arg(zmiana).arg(kod));
-            ADD_FAILURE() << zmiana;
+            exec(c(), QStringLiteral("update M_PODMIOT set %1 where kod = %2").arg(o.zmiana).arg(kod));
+            ADD_FAILURE() << o.zmiana;
         } catch (const platform::db::DbError &e) {
-            EXPECT_EQ(e.sqlState(), "23514") << zmiana;
-            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Wpisane wartości nie spełniają"))) << zmiana;
+            EXPECT_EQ(e.sqlState(), "23514") << o.zmiana;
+            EXPECT_TRUE(e.message().startsWith(QString::fromUtf8(o.poczatek))) << o.zmiana << ": " << e.message().toStdString();
         }
     }
 }
