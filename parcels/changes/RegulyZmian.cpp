@@ -82,6 +82,10 @@ void StemplujZapis(platform::db::Query &q, int kodZmiany, bool stempelKz2NaNowym
 {
     if (kodZmiany <= 0) {
         ZdejmijStempleUtraconejZmiany(q);
+        // A row modified outside any change says so: left with the change
+        // that last modified it, its history would name that change.
+        if (q.state() == platform::db::DatasetState::Edit && q.fieldIndex(QStringLiteral("kz2")) >= 0)
+            q.field(QStringLiteral("kz2")).setValue(1);
         return;
     }
     switch (q.state()) {
@@ -96,6 +100,12 @@ void StemplujZapis(platform::db::Query &q, int kodZmiany, bool stempelKz2NaNowym
     default:
         break;
     }
+}
+
+void OznaczEdycjeWZmianie(platform::db::Query &q, int kodZmiany)
+{
+    if (kodZmiany > 0 && q.state() == platform::db::DatasetState::Edit && q.fieldIndex(QStringLiteral("kz2")) >= 0)
+        q.field(QStringLiteral("kz2")).setValue(kodZmiany);
 }
 
 Czynnosc RegulaUsuwania(int kodZmiany, const QVariant &kz, const QVariant &kz1, PozaZmiana poza)
