@@ -56,7 +56,6 @@ create or replace function zmiana_stemple_koniec() returns trigger
 begin
   delete from public.zmiana_stemple s where s.zmiana = new.kod;
   delete from public.zmiana_tabele s where s.zmiana = new.kod;
-  delete from public.zmiana_nazwy n where n.zmiana = new.kod;
   return null;
 end $$;
 select db_function_right('zmiana_stemple_koniec', 'brak');
@@ -220,12 +219,15 @@ begin
                                                     o.rodzaj_kolumna, o.rodzaje)
                                         else '' end), ' or ' order by o.tabela, o.kolumna)
             from o where o.rodzic = s.tabela),
-         -- Refused when a row of a table without stamps refers to it.
+         -- Refused when a row of a table without stamps refers to it; one of
+         -- a change's work (a document's file) though its key would take it
+         -- along: another clerk's file is not the change's to delete.
          (select coalesce(jsonb_agg(jsonb_build_object('tabela', w.tabela, 'kolumna', w.kolumna, 'cel', w.cel_kolumna,
                                                        'rodzaj', w.rodzaj_kolumna, 'rodzaje', w.rodzaje)
                                     order by w.tabela, w.kolumna), '[]')
             from public.odwolania w
-           where w.cel = s.nazwa and not w.kaskada and w.tabela <> 'm_zmiana'
+           where w.cel = s.nazwa and w.tabela <> 'm_zmiana'
+             and (not w.kaskada or w.tabela in (select x.nazwa from public.zmiana_tabele_sesji() x))
              and w.tabela not in (select x.nazwa from s x where x.stemple)),
          -- A row it deleted comes back only while what it refers to is there.
          (select string_agg(g.warunek, ' and ')
@@ -287,7 +289,6 @@ declare
   pary_a integer[];
   pary_b integer[];
   v_tabela text;
-  v_wiezy text;
   odmowa text;
 begin
   select z.stan into v_stan from public.M_ZMIANA z where z.kod = v_kz for no key update;
@@ -472,13 +473,13 @@ begin
     end loop;
   exception
     when foreign_key_violation or unique_violation or not_null_violation or check_violation then
-      get stacked diagnostics v_tabela = table_name, v_wiezy = constraint_name, opis = message_text;
+      get stacked diagnostics v_tabela = table_name, opis = message_text;
       if opis like 'Zmiany % nie można porzucić:%' then
         raise exception '%', opis using errcode = 'foreign_key_violation';
       end if;
       raise exception 'Zmiany % nie można porzucić: przywrócone wiersze (%) nie zgadzałyby się z rejestrem, '
                       'jaki jest teraz. Nic nie zmieniono.', v_kz, public.opis_rodzaju(coalesce(v_tabela, ''))
-        using errcode = 'foreign_key_violation', detail = coalesce(v_wiezy, '');
+        using errcode = 'foreign_key_violation';
   end;
 
   -- The locks of the pairs whose marriage went with it.
@@ -493,9 +494,9 @@ begin
                           and not exists (select 1 from public.M_OSP o where o.kod = g1.kgr)
                           and (select count(*) from public.M_GRUPA g3 where g3.kgr = g1.kgr) = 2);
   end if;
-  -- The names its saves added that nobody uses now.
-  perform public.slownik_nazwy_usun(array(select n.kod from public.zmiana_nazwy n where n.zmiana = v_kz));
-  delete from public.zmiana_nazwy n where n.zmiana = v_kz;
+  -- The names, registers and courts its saves added stay: they are names,
+  -- harmless beside the rows using them, and another clerk's row may use
+  -- one by now without a lock the abandonment could wait for.
   delete from public.zmiana_stemple s where s.zmiana = v_kz;
   delete from public.zmiana_tabele s where s.zmiana = v_kz;
   perform public.db_przenoszenie_kto(false);

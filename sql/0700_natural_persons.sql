@@ -2,16 +2,6 @@
 -- write persons and remarks only through these functions; the correspondence
 -- addresses (M_ADRES_KORESP) are written by the editor's own statements.
 
--- The names a change's saves added to the dictionaries (slownik_nazwy_wpis
--- in a session holding the change): abandoning the change removes those
--- that nobody uses by then (slownik_nazwy_usun).
-create table if not exists zmiana_nazwy (
-  zmiana integer not null references M_ZMIANA on delete cascade,
-  kod    integer not null references M_SLOWNIK on delete cascade,
-  primary key (zmiana, kod)
-);
-select db_table_right('zmiana_nazwy', 'brak');
-
 -- The key of a name in the surname (typ 16) or first-name (typ 17)
 -- dictionary, or of a legal person's register (18) or registry court (19),
 -- the entry added when the name is new; null for a blank name.
@@ -56,15 +46,14 @@ begin
    limit 1;
   if v_kod is null then
     insert into public.M_SLOWNIK (typ, opis) values (v_typ, v_nazwa) returning kod into v_kod;
-    insert into public.zmiana_nazwy (zmiana, kod)
-    select z.kz, v_kod from (select public.zmiana_sesji() as kz) z where z.kz is not null;
   end if;
   return v_kod;
 end $$;
 select db_function_right('slownik_nazwy_wpis', 'brak');
 
 -- Removes the names, registers and courts among kody (entries of other
--- kinds are never a save's own) that no person uses. Each is taken under
+-- kinds are never a save's own) that no person uses: those an update run
+-- added, when the run is abandoned (a clerk's change leaves its names). Each is taken under
 -- the lock a save adding or finding it takes (slownik_nazwy_wpis), in that
 -- lock's order, so that a save still using it is waited for and seen. The
 -- lock's row of a name gone goes too (a save waiting on it makes it again).

@@ -156,13 +156,12 @@ select x.tabela, x.kolumna, x.powod
     ('klucz obiektu w bazie ewidencji gruntów, nie wiersz rejestru',
      array['m_dokument.kodsit', 'm_dzialka.kodsit', 'm_osf.kodsit', 'm_osp.kodsit', 'm_podmiot.kodsit',
            'm_podmiot.obiektsit', 'm_slownik.kodsit', 'm_dz_plan_wyk.kdsit']),
-    ('pozycja słownika (M_SLOWNIK, M_UZYTKI, stawki): słowników nie cofa porzucenie zmiany',
+    ('pozycja słownika (M_SLOWNIK, M_UZYTKI, stawki; także nazwisko, imię, rejestr i sąd dopisane przy zapisie '
+     'osoby): słowników nie cofa porzucenie zmiany, dopisane w niej pozycje zostają',
      array['m_podmiot.kch', 'm_opr.kpr', 'm_dz_uz.kuf', 'm_dz_uzb.kuz', 'm_uzytki.kuf', 'm_dzialka.komuna',
            'm_dzierzawa.kod_jednostki', 'm_dzierzawa.kod_stawki_vat', 'm_stawkicd.kod_jednostki',
            'm_stawkicd.kod_przedmiotu', 'm_stawkicd.kod_strefy', 'm_osp.rejestr', 'm_osp.sad_rejestr',
-           'm_wycena.biegly']),
-    ('imię lub nazwisko ze słownika nazw: dopisane w zmianie cofa porzucenie według zmiana_nazwy',
-     array['m_osf.kim', 'm_osf.kio', 'm_osf.ki1', 'm_osf.ki2', 'm_osf.kn']),
+           'm_wycena.biegly', 'm_osf.kim', 'm_osf.kio', 'm_osf.ki1', 'm_osf.ki2', 'm_osf.kn']),
     ('rodzaj osoby (słownik typ 12), nie klucz wiersza', array['m_slownik_unik_elem.rodzaj_osoba']),
     ('wpis historii dzierżawy: zachowuje klucze z chwili zapisu, także po usunięciu dzierżawy, działki czy osoby',
      array['a_dzierzawa.kod_dzierzawy', 'a_dzierzawa.kod_dzialka', 'a_dzierzawa.kod_osoba', 'a_dzierzawa.kodp',
@@ -179,34 +178,67 @@ select x.tabela, x.kolumna, x.powod
 -- column of one, nor declared as holding none: each is a reference the
 -- abandonment of a change would not follow. The register's tables: M_ and
 -- those with change stamps keyed by kod (a snapshot's copies keep the keys of
--- the rows they copy and refer to nothing).
+-- the rows they copy and refer to nothing). A column referring by its row's
+-- kind is followed kind by kind: every kind its rows hold is one a reference
+-- names, or one a foreign key holds through a column generated for that kind
+-- (a document's link to a holder row); any other is named with the kind,
+-- "obiekt (rodzaj_obiekt = 1)".
 create or replace function odwolania_niezadeklarowane() returns table (tabela text, kolumna text)
-  language sql stable set search_path = pg_catalog, pg_temp as $$
-  select c.relname::text, a.attname::text
-    from pg_catalog.pg_class c
-    join pg_catalog.pg_attribute a on a.attrelid = c.oid and a.attnum > 0 and not a.attisdropped
-   where c.relnamespace = 'public'::regnamespace and c.relkind in ('r', 'p')
-     and (c.relname like 'm\_%'
-          or c.oid in (select x.tabela from public.zmiana_tabele_stemplowane() x where x.klucz = 'kod')
-          or c.oid in (select x.tabela from public.zmiana_tabele_sesji() x)
-          or c.relname = 'malzenstwo_blokada')
-     and a.atttypid in ('pg_catalog.int2'::pg_catalog.regtype, 'pg_catalog.int4'::pg_catalog.regtype,
-                        'pg_catalog.int8'::pg_catalog.regtype)
-     and (a.attname ~ '^(k|obiekt|osoba)' or a.attname ~ '_(osoba|dzialka|obiekt)$'
-          or a.attname in ('biegly', 'rejestr', 'sad_rejestr', 'file_id', 'oplata_dzierzawna'))
-     and a.attname not in ('kod', 'kz', 'kz1', 'kz2')
-     and not exists (select 1 from pg_catalog.pg_index i
-                      where i.indrelid = c.oid and i.indisprimary and i.indkey::text = a.attnum::text
-                        and not exists (select 1 from pg_catalog.pg_constraint f
-                                         where f.contype = 'f' and f.conrelid = c.oid and f.conkey = array[a.attnum]))
-     and not exists (select 1 from pg_catalog.pg_constraint f
-                      where f.contype = 'f' and f.conrelid = c.oid and a.attnum = any (f.conkey))
-     and not exists (select 1 from public.odwolania w
-                      where w.tabela = c.relname and a.attname in (w.kolumna, w.rodzaj_kolumna))
-     and not exists (select 1 from public.odwolania_pominiete p
-                      where p.tabela = c.relname and p.kolumna = a.attname)
-   order by 1, 2
-$$;
+  language plpgsql stable set search_path = pg_catalog, pg_temp as $$
+declare
+  k record;
+  v integer;
+begin
+  return query
+    select c.relname::text, a.attname::text
+      from pg_catalog.pg_class c
+      join pg_catalog.pg_attribute a on a.attrelid = c.oid and a.attnum > 0 and not a.attisdropped
+     where c.relnamespace = 'public'::regnamespace and c.relkind in ('r', 'p')
+       and (c.relname like 'm\_%'
+            or c.oid in (select x.tabela from public.zmiana_tabele_stemplowane() x where x.klucz = 'kod')
+            or c.oid in (select x.tabela from public.zmiana_tabele_sesji() x)
+            or c.relname = 'malzenstwo_blokada')
+       and a.atttypid in ('pg_catalog.int2'::pg_catalog.regtype, 'pg_catalog.int4'::pg_catalog.regtype,
+                          'pg_catalog.int8'::pg_catalog.regtype)
+       and (a.attname ~ '^(k|obiekt|osoba)' or a.attname ~ '_(osoba|dzialka|obiekt)$'
+            or a.attname in ('biegly', 'rejestr', 'sad_rejestr', 'file_id', 'oplata_dzierzawna'))
+       and a.attname not in ('kod', 'kz', 'kz1', 'kz2')
+       and not exists (select 1 from pg_catalog.pg_index i
+                        where i.indrelid = c.oid and i.indisprimary and i.indkey::text = a.attnum::text
+                          and not exists (select 1 from pg_catalog.pg_constraint f
+                                           where f.contype = 'f' and f.conrelid = c.oid and f.conkey = array[a.attnum]))
+       and not exists (select 1 from pg_catalog.pg_constraint f
+                        where f.contype = 'f' and f.conrelid = c.oid and a.attnum = any (f.conkey))
+       and not exists (select 1 from public.odwolania w
+                        where w.tabela = c.relname and a.attname in (w.kolumna, w.rodzaj_kolumna))
+       and not exists (select 1 from public.odwolania_pominiete p
+                        where p.tabela = c.relname and p.kolumna = a.attname)
+   order by 1, 2;
+  for k in select distinct w.tabela, w.kolumna, w.rodzaj_kolumna
+             from public.odwolania w
+            where w.rodzaj_kolumna is not null
+            order by 1, 2, 3 loop
+    for v in execute pg_catalog.format('select distinct r.%1$I::integer from public.%2$I r '
+                                       'where r.%1$I is not null and coalesce(r.%3$I, 0) <> 0 order by 1',
+                                       k.rodzaj_kolumna, k.tabela, k.kolumna) loop
+      continue when exists (select 1 from public.odwolania w
+                             where w.tabela = k.tabela and w.kolumna = k.kolumna
+                               and w.rodzaj_kolumna = k.rodzaj_kolumna and v = any (w.rodzaje));
+      continue when exists (
+        select 1
+          from pg_catalog.pg_attribute a
+          join pg_catalog.pg_attrdef d on d.adrelid = a.attrelid and d.adnum = a.attnum
+          join pg_catalog.pg_constraint f on f.contype = 'f' and f.conrelid = a.attrelid and f.conkey = array[a.attnum]
+         where a.attrelid = pg_catalog.to_regclass('public.' || pg_catalog.quote_ident(k.tabela))
+           and a.attgenerated <> '' and not a.attisdropped
+           and pg_catalog.pg_get_expr(d.adbin, d.adrelid) ~ ('\m' || k.rodzaj_kolumna || ' = ' || v || '\M')
+           and pg_catalog.pg_get_expr(d.adbin, d.adrelid) ~ ('THEN \(?' || k.kolumna || '\M'));
+      tabela := k.tabela;
+      kolumna := pg_catalog.format('%s (%s = %s)', k.kolumna, k.rodzaj_kolumna, v);
+      return next;
+    end loop;
+  end loop;
+end $$;
 select db_function_right('odwolania_niezadeklarowane', 'brak');
 
 -- A land-use group of the dictionary still in use (by a parcel's usage

@@ -9,18 +9,25 @@
 
 -- A parcel: "14.AR_1 (obręb 0001 Łęgi, jednostka Zielonka - gmina)"; the sheet only
 -- in a precinct that numbers its parcels by sheet, as the parcel list shows it.
+-- From the row's own values, so that a row deleted a moment ago is named too.
+create or replace function public.opis_dzialki_pol(p_numer text, p_n1 integer, p_n2 integer, p_arkusz text,
+                                                   p_ko integer) returns text
+  language sql stable set search_path = public, pg_temp as $$
+  select coalesce(nullif(pg_catalog.btrim(p_numer), ''), p_n1 || coalesce('/' || p_n2, ''), 'bez numeru')
+         -- the sheet as the parcel list writes it, where the precinct numbers by sheet
+         || case when o.nd_ark = 1 then '.AR_' || coalesce(pg_catalog.btrim(p_arkusz), '') else '' end
+         || coalesce(' (' || nullif(pg_catalog.concat_ws(', ',
+                       'obręb ' || nullif(pg_catalog.concat_ws(' ', o.numer,
+                                                               case when o.wyr = 'M' then null else o.nazwa end), ''),
+                       'jednostka ' || nullif(pg_catalog.btrim(j.nazwa), '')), '') || ')', '')
+    from (select 1) x
+    left join public.M_OBREBY o on o.kod = p_ko
+    left join public.M_JE j on j.kod = o.kje
+$$;
+
 create or replace function public.opis_dzialki(p_kod integer) returns text
   language sql stable set search_path = public, pg_temp as $$
-  select coalesce(nullif(pg_catalog.btrim(d.numer), ''), d.n1 || coalesce('/' || d.n2, ''), 'bez numeru')
-         -- the sheet as the parcel list writes it, where the precinct numbers by sheet
-         || case when o.nd_ark = 1 then '.AR_' || coalesce(pg_catalog.btrim(d.arkusz), '') else '' end
-         || coalesce(' (' || pg_catalog.concat_ws(', ',
-                       'obręb ' || pg_catalog.concat_ws(' ', o.numer, case when o.wyr = 'M' then null else o.nazwa end),
-                       'jednostka ' || nullif(pg_catalog.btrim(j.nazwa), '')) || ')', '')
-    from public.M_DZIALKA d
-    left join public.M_OBREBY o on o.kod = d.ko
-    left join public.M_JE j on j.kod = o.kje
-   where d.kod = p_kod
+  select public.opis_dzialki_pol(d.numer, d.n1, d.n2, d.arkusz, d.ko) from public.M_DZIALKA d where d.kod = p_kod
 $$;
 
 -- A person of any kind by name (natural, legal, a group, a marriage).
@@ -29,45 +36,75 @@ create or replace function public.opis_osoby(p_kod integer) returns text
   select nullif(pg_catalog.btrim(public.M_generuj_opis_osoba(p_kod)), '')
 $$;
 
+-- A natural person by the names of his row (a row deleted a moment ago too).
+create or replace function public.opis_osoby_fizycznej_pol(p_kn integer, p_ki1 integer, p_ki2 integer) returns text
+  language sql stable set search_path = public, pg_temp as $$
+  select nullif(pg_catalog.concat_ws(' ', (select n.opis from public.M_SLOWNIK n where n.kod = p_kn),
+                                     (select n.opis from public.M_SLOWNIK n where n.kod = p_ki1),
+                                     (select n.opis from public.M_SLOWNIK n where n.kod = p_ki2)), '')
+$$;
+
 -- A real estate by its marking.
+create or replace function public.opis_nieruchomosci_pol(p_oznacz text) returns text
+  language sql immutable set search_path = public, pg_temp as $$
+  select coalesce(nullif(pg_catalog.btrim(p_oznacz), ''), 'bez oznaczenia')
+$$;
+
 create or replace function public.opis_nieruchomosci(p_kod integer) returns text
   language sql stable set search_path = public, pg_temp as $$
-  select coalesce(nullif(pg_catalog.btrim(n.oznacz), ''), 'bez oznaczenia') from public.M_NIE n where n.kod = p_kod
+  select public.opis_nieruchomosci_pol(n.oznacz) from public.M_NIE n where n.kod = p_kod
 $$;
 
 -- A document by its signature, else its date and description.
+create or replace function public.opis_dokumentu_pol(p_sygnatura text, p_data timestamp, p_opis text) returns text
+  language sql stable set search_path = public, pg_temp as $$
+  select coalesce(nullif(pg_catalog.btrim(p_sygnatura), ''),
+                  nullif(pg_catalog.concat_ws(' ', 'z dnia ' || pg_catalog.to_char(p_data, 'YYYY-MM-DD'),
+                                              '«' || pg_catalog.left(nullif(pg_catalog.btrim(p_opis), ''), 60) || '»'), ''),
+                  'bez sygnatury')
+$$;
+
 create or replace function public.opis_dokumentu(p_kod integer) returns text
   language sql stable set search_path = public, pg_temp as $$
-  select coalesce(nullif(pg_catalog.btrim(d.sygnatura), ''),
-                  pg_catalog.concat_ws(' ', 'z dnia ' || pg_catalog.to_char(d.data_dok, 'YYYY-MM-DD'),
-                                       '«' || pg_catalog.left(nullif(pg_catalog.btrim(d.opis), ''), 60) || '»'),
-                  'bez sygnatury')
-    from public.M_DOKUMENT d where d.kod = p_kod
+  select public.opis_dokumentu_pol(d.sygnatura, d.data_dok, d.opis) from public.M_DOKUMENT d where d.kod = p_kod
 $$;
 
 -- A contract by its number (signature), else its date.
+create or replace function public.opis_umowy_pol(p_sygnatura text, p_data timestamp) returns text
+  language sql stable set search_path = public, pg_temp as $$
+  select coalesce(nullif(pg_catalog.btrim(p_sygnatura), ''), 'z dnia ' || pg_catalog.to_char(p_data, 'YYYY-MM-DD'),
+                  'bez numeru')
+$$;
+
 create or replace function public.opis_umowy(p_kod integer) returns text
   language sql stable set search_path = public, pg_temp as $$
-  select coalesce(nullif(pg_catalog.btrim(u.sygnatura), ''), 'z dnia ' || pg_catalog.to_char(u.data, 'YYYY-MM-DD'),
-                  'bez numeru')
-    from public.M_UMOWA u where u.kod = p_kod
+  select public.opis_umowy_pol(u.sygnatura, u.data) from public.M_UMOWA u where u.kod = p_kod
 $$;
 
 -- A case by its kind and description.
-create or replace function public.opis_sprawy(p_kod integer) returns text
+create or replace function public.opis_sprawy_pol(p_rodzaj integer, p_opis text) returns text
   language sql stable set search_path = public, pg_temp as $$
   select coalesce(nullif(pg_catalog.concat_ws(' ',
-                    (select nullif(pg_catalog.btrim(k.opis), '') from public.M_SLOWNIK k where k.kod = s.rodzaj),
-                    '«' || pg_catalog.left(nullif(pg_catalog.btrim(s.opis), ''), 60) || '»'), ''), 'bez opisu')
-    from public.M_SPRAWA s where s.kod = p_kod
+                    (select nullif(pg_catalog.btrim(k.opis), '') from public.M_SLOWNIK k where k.kod = p_rodzaj),
+                    '«' || pg_catalog.left(nullif(pg_catalog.btrim(p_opis), ''), 60) || '»'), ''), 'bez opisu')
+$$;
+
+create or replace function public.opis_sprawy(p_kod integer) returns text
+  language sql stable set search_path = public, pg_temp as $$
+  select public.opis_sprawy_pol(s.rodzaj, s.opis) from public.M_SPRAWA s where s.kod = p_kod
 $$;
 
 -- A plan entry by its symbol and unit.
+create or replace function public.opis_planu_pol(p_symbol text, p_kje integer) returns text
+  language sql stable set search_path = public, pg_temp as $$
+  select coalesce(nullif(pg_catalog.btrim(p_symbol), ''), 'bez symbolu')
+         || coalesce(' (jednostka ' || (select nullif(pg_catalog.btrim(j.nazwa), '') from public.M_JE j
+                                         where j.kod = p_kje) || ')', '')
+$$;
+
 create or replace function public.opis_planu(p_kod integer) returns text
   language sql stable set search_path = public, pg_temp as $$
-  select coalesce(nullif(pg_catalog.btrim(p.symbol), ''), 'bez symbolu')
-         || coalesce(' (jednostka ' || nullif(pg_catalog.btrim(j.nazwa), '') || ')', '')
-    from public.M_PLAN p left join public.M_JE j on j.kod = p.kje where p.kod = p_kod
+  select public.opis_planu_pol(p.symbol, p.kje) from public.M_PLAN p where p.kod = p_kod
 $$;
 
 -- An address by its street and number.
@@ -126,7 +163,11 @@ create or replace function public.opis_rodzaju(p_tabela text) returns text
       ('m_adres', 'adres'), ('m_adres_koresp', 'adres korespondencyjny'),
       ('m_slownik_rgr', 'grupa użytkowa w słowniku'), ('a_dzierzawa', 'wpis historii dzierżawy'),
       ('m_ar_str', 'zapis zmian aktualizacji'), ('m_raty', 'rata'), ('m_dzierzawa', 'dzierżawa'),
-      ('m_files', 'plik dokumentu'), ('m_zmiana', 'zmiana'), ('malzenstwo_blokada', 'para małżeńska'))
+      ('m_files', 'plik dokumentu'), ('m_zmiana', 'zmiana'), ('malzenstwo_blokada', 'para małżeńska'),
+      ('m_slownik_unik_elem', 'wpis słownika nazw unikalnych'), ('m_slownik_unik', 'nazwa unikalna'),
+      ('m_slownik', 'pozycja słownika'), ('m_obreby', 'obręb'), ('m_je', 'jednostka ewidencyjna'),
+      ('m_miasto', 'miejscowość'), ('m_ulica', 'ulica'), ('m_uzytki', 'użytek w słowniku'),
+      ('m_stawkicd', 'stawka czynszu'))
       x(tabela, nazwa) where x.tabela = pg_catalog.lower(p_tabela)), 'wiersz rejestru')
 $$;
 
@@ -139,9 +180,11 @@ create or replace function public.opis_wiersza(p_tabela regclass, p_wiersz jsonb
                     nullif(p_wiersz ->> 'kd', '')::integer as kd,
                     nullif(p_wiersz ->> 'kod', '')::integer as kod)
   select public.opis_rodzaju(t.t) || coalesce(' ' || nullif(case t.t
-      when 'm_dzialka' then public.opis_dzialki(w.kod)
-      when 'm_nie' then public.opis_nieruchomosci(w.kod)
-      when 'm_osf' then public.opis_osoby(w.kod)
+      when 'm_dzialka' then public.opis_dzialki_pol(w.j ->> 'numer', (w.j ->> 'n1')::integer, (w.j ->> 'n2')::integer,
+                                                w.j ->> 'arkusz', (w.j ->> 'ko')::integer)
+      when 'm_nie' then public.opis_nieruchomosci_pol(w.j ->> 'oznacz')
+      when 'm_osf' then coalesce(public.opis_osoby_fizycznej_pol((w.j ->> 'kn')::integer, (w.j ->> 'ki1')::integer,
+                                                                 (w.j ->> 'ki2')::integer), public.opis_osoby(w.kod))
       when 'm_osp' then coalesce(nullif(pg_catalog.btrim(w.j ->> 'nazwa'), ''), public.opis_osoby(w.kod))
       when 'm_grupa' then public.opis_osoby((w.j ->> 'osoba')::integer)
                           || coalesce(' (' || public.opis_osoby((w.j ->> 'kgr')::integer) || ')', '')
@@ -154,10 +197,10 @@ create or replace function public.opis_wiersza(p_tabela regclass, p_wiersz jsonb
       when 'm_wycena' then pg_catalog.concat_ws(' ',
                              public.opis_obiektu((w.j ->> 'rodzaj_obiekt')::integer, (w.j ->> 'obiekt')::integer),
                              'z dnia ' || pg_catalog.to_char((w.j ->> 'data')::timestamp, 'YYYY-MM-DD'))
-      when 'm_dokument' then public.opis_dokumentu(w.kod)
-      when 'm_umowa' then public.opis_umowy(w.kod)
-      when 'm_sprawa' then public.opis_sprawy(w.kod)
-      when 'm_plan' then public.opis_planu(w.kod)
+      when 'm_dokument' then public.opis_dokumentu_pol(w.j ->> 'sygnatura', (w.j ->> 'data_dok')::timestamp, w.j ->> 'opis')
+      when 'm_umowa' then public.opis_umowy_pol(w.j ->> 'sygnatura', (w.j ->> 'data')::timestamp)
+      when 'm_sprawa' then public.opis_sprawy_pol((w.j ->> 'rodzaj')::integer, w.j ->> 'opis')
+      when 'm_plan' then public.opis_planu_pol(w.j ->> 'symbol', (w.j ->> 'kje')::integer)
       when 'm_dokument_obiekt' then pg_catalog.concat_ws(': ',
                              public.opis_dokumentu((w.j ->> 'kdok')::integer),
                              public.opis_obiektu((w.j ->> 'obiekt_rodzaj')::integer, (w.j ->> 'obiekt')::integer))
@@ -189,6 +232,11 @@ create or replace function public.opis_wiersza(p_tabela regclass, p_wiersz jsonb
                              'dokumentu ' || public.opis_dokumentu((w.j ->> 'file_id')::integer))
       when 'm_zmiana' then pg_catalog.concat_ws(' ', w.kod::text,
                              '«' || nullif(pg_catalog.btrim(w.j ->> 'opis'), '') || '»')
+      when 'm_slownik_unik_elem' then pg_catalog.concat_ws(': ',
+                             (select '«' || u.opis_unikalny || '»' from public.M_SLOWNIK_UNIK u
+                               where u.kod = (w.j ->> 'kod_slownik_unik')::integer),
+                             coalesce(public.opis_osoby((w.j ->> 'osoba')::integer),
+                                      nullif(pg_catalog.btrim(w.j ->> 'nazwa'), '')))
       when 'malzenstwo_blokada' then pg_catalog.concat_ws(' i ', public.opis_osoby((w.j ->> 'osoba1')::integer),
                                                           public.opis_osoby((w.j ->> 'osoba2')::integer))
       else
@@ -201,6 +249,13 @@ create or replace function public.opis_wiersza(p_tabela regclass, p_wiersz jsonb
 $$;
 
 select db_function_right('opis_dzialki', 'dostep');
+select db_function_right('opis_dzialki_pol', 'dostep');
+select db_function_right('opis_osoby_fizycznej_pol', 'dostep');
+select db_function_right('opis_nieruchomosci_pol', 'dostep');
+select db_function_right('opis_dokumentu_pol', 'dostep');
+select db_function_right('opis_umowy_pol', 'dostep');
+select db_function_right('opis_sprawy_pol', 'dostep');
+select db_function_right('opis_planu_pol', 'dostep');
 select db_function_right('opis_osoby', 'dostep');
 select db_function_right('opis_nieruchomosci', 'dostep');
 select db_function_right('opis_dokumentu', 'dostep');

@@ -444,8 +444,7 @@ begin
                join pg_catalog.pg_attribute a on a.attrelid = c.conrelid and a.attnum = c.conkey[1]
                join pg_catalog.pg_attribute b on b.attrelid = c.confrelid and b.attnum = c.confkey[1]
               where c.contype = 'f' and cardinality(c.conkey) = 1 and a.attgenerated = ''
-                and c.conrelid <> c.confrelid
-                and c.confrelid in (select x.tabela from public.zmiana_tabele_stemplowane() x where x.klucz = 'kod')
+                and c.conrelid <> c.confrelid and p.relnamespace = 'public'::regnamespace
                 and (c.conrelid in (select x.tabela from public.zmiana_tabele_stemplowane() x)
                      or c.conrelid in (select x.tabela from public.zmiana_tabele_sesji() x))
              union all
@@ -475,6 +474,31 @@ begin
                    'execute function public.rejestr_rodzic(%L)', t.nazwa || '_rodzic_upd',
                    concat_ws(', ', t.kolumny, t.rodzaje), t.tabela, wlasciciel,
                    concat_ws(' or ', t.zmienione, t.zmienione_rodzaje), t.opis);
+  end loop;
+  -- A foreign key on a generated column (a document's link to a holder row
+  -- or a valuation, by its object's kind): the column has its value only
+  -- after the row is written, so the row referred to is locked and looked
+  -- for then, by a row trigger named to fire before the key's own check.
+  for t in select c.conrelid::regclass as tabela, r.relname::text as nazwa, a.attname::text as kolumna,
+                  jsonb_build_array(jsonb_build_object('k', a.attname, 'r', null, 'rr', null, 'fk', true, 'b', false,
+                                                       'c', jsonb_build_array(jsonb_build_array(p.relname, b.attname))))::text as opis
+             from pg_catalog.pg_constraint c
+             join pg_catalog.pg_class r on r.oid = c.conrelid
+             join pg_catalog.pg_class p on p.oid = c.confrelid
+             join pg_catalog.pg_attribute a on a.attrelid = c.conrelid and a.attnum = c.conkey[1]
+             join pg_catalog.pg_attribute b on b.attrelid = c.confrelid and b.attnum = c.confkey[1]
+            where c.contype = 'f' and cardinality(c.conkey) = 1 and not c.condeferrable and a.attgenerated <> ''
+              and c.conrelid <> c.confrelid and p.relnamespace = 'public'::regnamespace
+              and (c.conrelid in (select x.tabela from public.zmiana_tabele_stemplowane() x)
+                   or c.conrelid in (select x.tabela from public.zmiana_tabele_sesji() x))
+            order by 2, 3 loop
+    execute format('create or replace trigger %I after insert on %s for each row when (%s and new.%I is not null) '
+                   'execute function public.rejestr_rodzic(%L)', 'A_' || t.nazwa || '_' || t.kolumna || '_rodzic_ins',
+                   t.tabela, wlasciciel, t.kolumna, t.opis);
+    execute format('create or replace trigger %I after update on %s for each row '
+                   'when (%s and new.%I is distinct from old.%I) execute function public.rejestr_rodzic(%L)',
+                   'A_' || t.nazwa || '_' || t.kolumna || '_rodzic_upd', t.tabela, wlasciciel, t.kolumna, t.kolumna,
+                   t.opis);
   end loop;
   -- A foreign key checked at commit (a document's links, which may be
   -- written before their document): the row referred to, when it is there,

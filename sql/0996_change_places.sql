@@ -84,9 +84,71 @@ begin
 end $$;
 select db_function_right('zmiana_miejsce', 'brak');
 
+-- The place of a row an open change deleted or moved off its key, where a
+-- unique index over all rows of its table keeps one row a key (a document's
+-- one file, a person's one correspondence address): as above, the rows of
+-- the key are locked shared first, and a row that would take the place is
+-- written only in that change (by a program holding it, or stamped with it),
+-- so that its abandonment always finds the place free. The index's columns
+-- come as the trigger's arguments.
+create or replace function zmiana_miejsce_unikalne() returns trigger
+  language plpgsql security definer set search_path = public, pg_temp as $$
+declare
+  nowy constant jsonb := pg_catalog.to_jsonb(new);
+  warunek text := '';
+  warunek_obrazu text := '';
+  wlasne integer[];
+  i integer;
+  z record;
+begin
+  if public.db_przenoszenie_trwa() then
+    return new;
+  end if;
+  for i in 0 .. tg_nargs - 1 loop
+    if coalesce(nowy -> tg_argv[i], 'null'::jsonb) = 'null'::jsonb then
+      return new;
+    end if;
+    warunek := warunek || pg_catalog.format(' and r.%1$I = ($1).%1$I', tg_argv[i]);
+    warunek_obrazu := warunek_obrazu || pg_catalog.format(' and (k.r).%1$I = ($1).%1$I', tg_argv[i]);
+  end loop;
+  -- A delete or a move of the key still in progress is waited for.
+  execute pg_catalog.format('select pg_catalog.count(*) from (select 1 from public.%I r where true%s for share of r) x',
+                            tg_table_name, warunek)
+    using new;
+  -- The changes the row is written in: the one its session holds, or
+  -- those it is stamped with.
+  wlasne := pg_catalog.array_remove(array[public.zmiana_sesji(), (nowy ->> 'kz1')::integer, (nowy ->> 'kz2')::integer], null);
+  execute pg_catalog.format(
+      'select m.kod, m.kto, exists (select 1 from public.IMPORT x where x.kod = m.kod) as aktualizacja, '
+      '       pg_catalog.to_jsonb(k.r) as wiersz '
+      '  from public.zmiana_stemple b '
+      '  cross join lateral (select b.wiersz::public.%1$I as r offset 0) k '
+      '  join public.M_ZMIANA m on m.kod = b.zmiana and m.stan in (0, 1) '
+      ' where b.tabela = %1$L and b.wiersz is not null%2$s '
+      '   and b.kod is distinct from ($1).kod and b.zmiana <> all ($2) '
+      ' order by b.zmiana, b.kod '
+      ' limit 1', tg_table_name, warunek_obrazu)
+    into z
+    using new, wlasne;
+  if z.kod is not null then
+    raise exception 'To miejsce (%) trzyma otwarta %: usunięto lub zmieniono w niej % i porzucenie zmiany przywróci '
+                    'ten wiersz. Do jej zakończenia lub porzucenia taki wiersz zapisuje się tylko w niej.',
+      public.opis_wiersza(tg_relid, nowy),
+      case when z.aktualizacja
+           then pg_catalog.format('zmiana %s aktualizacji z ewidencji gruntów (uruchomił ją %s)', z.kod,
+                                  coalesce(z.kto, '(nieznany)'))
+           else pg_catalog.format('zmiana %s operatora %s', z.kod, coalesce(z.kto, '(nieznany)')) end,
+      public.opis_wiersza(tg_relid, z.wiersz)
+      using errcode = 'insufficient_privilege';
+  end if;
+  return new;
+end $$;
+select db_function_right('zmiana_miejsce_unikalne', 'brak');
+
 -- On every register table with a unique index over its current rows, for
--- each such index: by the catalogue, so that an index added later gets it by
--- running this again.
+-- each such index, and on every table a change's abandonment puts back with
+-- a unique index over all its rows: by the catalogue, so that an index
+-- added later gets it by running this again.
 create or replace function zmiana_miejsca_wyzwalacze() returns void
   language plpgsql set search_path = public, pg_temp as $$
 declare
@@ -121,7 +183,92 @@ begin
                               'execute function public.zmiana_miejsce(%s)', t.indeks || '_miejsce_upd', t.tabela,
                               rozne, argumenty);
   end loop;
+  for t in
+    select c.oid::pg_catalog.regclass as tabela, x.indexrelid::pg_catalog.regclass::text as indeks,
+           (select pg_catalog.array_agg(a.attname::text order by k.n)
+              from pg_catalog.unnest(x.indkey::pg_catalog.int2[]) with ordinality k(attnum, n)
+              join pg_catalog.pg_attribute a on a.attrelid = c.oid and a.attnum = k.attnum) as kolumny
+      from pg_catalog.pg_index x
+      join pg_catalog.pg_class c on c.oid = x.indrelid
+     where c.relnamespace = 'public'::pg_catalog.regnamespace and c.relkind in ('r', 'p')
+       and x.indisunique and not x.indisprimary and x.indpred is null and 0 <> all (x.indkey::pg_catalog.int2[])
+       and (c.oid in (select s.tabela from public.zmiana_tabele_sesji() s)
+            or c.oid in (select s.tabela from public.zmiana_tabele_stemplowane() s where s.klucz = 'kod'))
+  loop
+    select pg_catalog.string_agg(pg_catalog.quote_literal(k), ', '),
+           pg_catalog.string_agg(pg_catalog.format('old.%1$I is distinct from new.%1$I', k), ' or ')
+      into argumenty, rozne
+      from pg_catalog.unnest(t.kolumny) k;
+    execute pg_catalog.format('create or replace trigger %I before insert on %s for each row '
+                              'execute function public.zmiana_miejsce_unikalne(%s)', t.indeks || '_miejsce_ins',
+                              t.tabela, argumenty);
+    execute pg_catalog.format('create or replace trigger %I before update on %s for each row when (%s) '
+                              'execute function public.zmiana_miejsce_unikalne(%s)', t.indeks || '_miejsce_upd',
+                              t.tabela, rozne, argumenty);
+  end loop;
 end $$;
 select db_function_right('zmiana_miejsca_wyzwalacze', 'brak');
 
 select zmiana_miejsca_wyzwalacze();
+
+-- A row of an open change deleted by anyone but its change is refused by
+-- zmiana_wlasnosc once the statement is done; the keys referring to the row
+-- (a parcel's details) would refuse it before that, in the server's words,
+-- naming a key. So a row of a table that keys refer to, stamped with an open
+-- change, is tried as it goes, by the same rule: an after trigger of the row,
+-- named to fire before the keys' own checks (which fire by name: capitals
+-- first). Skipped for the owner's own statements, as the stamps' check is.
+create or replace function zmiana_usuwany() returns trigger
+  language plpgsql set search_path = public, pg_temp as $$
+declare
+  stary constant jsonb := pg_catalog.to_jsonb(old);
+  stemple constant integer[] := pg_catalog.array_remove(array[(stary ->> 'kz')::integer, (stary ->> 'kz1')::integer,
+                                                              (stary ->> 'kz2')::integer], null);
+  sesja integer[];
+  odmowy jsonb;
+begin
+  if not exists (select 1 from public.M_ZMIANA z where z.kod = any (stemple) and z.stan in (0, 1)) then
+    return null;
+  end if;
+  sesja := public.zmiany_sesji();
+  -- As zmiana_wlasnosc: the change's own opener, writing in person (in a
+  -- program, the change it holds), deletes only a row the change made.
+  select pg_catalog.jsonb_agg(pg_catalog.jsonb_build_object('zmiana', z.kod, 'kto', z.kto, 'wiersz', stary))
+    into odmowy
+    from public.M_ZMIANA z
+   where z.kod = any (stemple) and z.stan in (0, 1)
+     and not (current_user = session_user
+              and (public.zmiana_operatora(z.kto_oid) or public.db_jest_wlascicielem(session_user))
+              and not exists (select 1 from public.IMPORT i where i.kod = z.kod)
+              and (sesja is null or z.kod = any (sesja))
+              and (not (stary ? 'kz1') or (stary ->> 'kz1')::integer = z.kod));
+  if odmowy is not null then
+    perform public.zmiana_odmowa(tg_table_name, odmowy);
+  end if;
+  return null;
+end $$;
+select db_function_right('zmiana_usuwany', 'dostep');
+
+-- On every table with change stamps keyed by kod that a foreign key refers to.
+create or replace function zmiana_usuwane_wyzwalacze() returns void
+  language plpgsql set search_path = public, pg_temp as $$
+declare
+  t record;
+begin
+  for t in select s.tabela::pg_catalog.regclass as tabela, s.nazwa, s.kz, s.kz1, s.kz2
+             from public.zmiana_tabele_stemplowane() s
+            where s.klucz = 'kod'
+              and exists (select 1 from pg_catalog.pg_constraint c
+                           where c.contype = 'f' and c.confrelid = s.tabela and c.conrelid <> s.tabela)
+            order by s.nazwa loop
+    execute pg_catalog.format(
+      'create or replace trigger %I after delete on %s for each row '
+      'when (not pg_catalog.pg_has_role(''pg_database_owner'', ''usage'') and (%s)) '
+      'execute function public.zmiana_usuwany()', 'A_' || t.nazwa || '_usuwany', t.tabela,
+      pg_catalog.concat_ws(' or ', case when t.kz then 'old.kz > 1' end, case when t.kz1 then 'old.kz1 > 1' end,
+                           case when t.kz2 then 'old.kz2 > 1' end));
+  end loop;
+end $$;
+select db_function_right('zmiana_usuwane_wyzwalacze', 'brak');
+
+select zmiana_usuwane_wyzwalacze();

@@ -5,6 +5,7 @@
 select rejestr_stemple_wyzwalacze();
 -- And the unique places of current rows a change's closed rows hold.
 select zmiana_miejsca_wyzwalacze();
+select zmiana_usuwane_wyzwalacze();
 -- And the policies that keep the rows of an open change to its opener.
 select zmiana_wiersze_polityki();
 -- And those of the tables with only some of the stamps, or none.

@@ -6,6 +6,7 @@
 #include "fees/holders/ZapisListyPodmiotow.h"
 #include "fees/holders/ZapisPodmiotu.h"
 #include "fees/holders/fmED_podmiot.h"
+#include "parcels/changes/RegulyZmian.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DbDateEdit.h"
@@ -29,6 +30,7 @@ WierszeListyPodmiotow::WierszeListyPodmiotow(TfmED_podmiot &lista) : l_(lista)
     Query *qp = l_.QP;
     qp->OnNewRecord = [this](Query &q) { QPNewRecord(q); };
     qp->AfterInsert = [this](Query &q) { QPAfterInsert(q); };
+    qp->AfterEdit = [](Query &q) { reguly_zmian::OznaczEdycjeWZmianie(q, KodZmiany); };
     qp->BeforePost = [this](Query &q) { QPBeforePost(q); };
     qp->BeforeDelete = [this](Query &q) { QPBeforeDelete(q); };
     // The exit goes with the edit. A date left as it was on a row in edit

@@ -82,6 +82,22 @@ void StemplujZapis(platform::db::Query &q, int kodZmiany, bool stempelKz2NaNowym
 {
     if (kodZmiany <= 0) {
         ZdejmijStempleUtraconejZmiany(q);
+        // A row modified outside any change says so: left with a change that
+        // ended, its history would name that change. One an open change
+        // holds keeps it, for the server to judge the write.
+        if (q.state() == platform::db::DatasetState::Edit && q.fieldIndex(QStringLiteral("kz2")) >= 0) {
+            platform::db::Field kz2 = q.field(QStringLiteral("kz2"));
+            bool otwarta = false;
+            if (!kz2.isNull() && kz2.toInt() > 1) {
+                platform::db::Query stan(q.connection());
+                stan.setSql(QStringLiteral("select 1 from M_ZMIANA where kod = :kz and stan in (0, 1)"));
+                stan.setParam(QStringLiteral("kz"), kz2.toInt());
+                stan.open();
+                otwarta = !stan.isEmpty();
+            }
+            if (!otwarta)
+                kz2.setValue(1);
+        }
         return;
     }
     switch (q.state()) {
@@ -96,6 +112,12 @@ void StemplujZapis(platform::db::Query &q, int kodZmiany, bool stempelKz2NaNowym
     default:
         break;
     }
+}
+
+void OznaczEdycjeWZmianie(platform::db::Query &q, int kodZmiany)
+{
+    if (kodZmiany > 0 && q.state() == platform::db::DatasetState::Edit && q.fieldIndex(QStringLiteral("kz2")) >= 0)
+        q.field(QStringLiteral("kz2")).setValue(kodZmiany);
 }
 
 Czynnosc RegulaUsuwania(int kodZmiany, const QVariant &kz, const QVariant &kz1, PozaZmiana poza)

@@ -30,11 +30,19 @@ QString WarunekWidocznosci(const QString &alias = QString(), bool zPrzelacznikie
 
 // Rules 2 and 3 on a row about to be posted: a new row gets kz1 (and kz2
 // when stempelKz2NaNowym) of an open change, a modified row kz2. Without an
-// open change nothing is stamped: a row begun in a change the program has
+// open change a new row gets no stamp and a modified row kz2 1, the stamp of
+// a row written outside any change: a row begun in a change the program has
 // lost meanwhile (ended or abandoned elsewhere) still carries its stamp, and
 // the clerk is asked once whether to save it outside any change (its stamps
 // taken off) or keep it unsaved, to mend or discard (platform::Abort).
 void StemplujZapis(platform::db::Query &q, int kodZmiany, bool stempelKz2NaNowym = false);
+
+// A row opened for editing in an open change carries it (kz2) from then on,
+// as a new row does from its start: when the change is lost before the post
+// (ended or abandoned elsewhere, and the post refused before it stamped the
+// row), StemplujZapis asks about the row instead of saving it silently.
+// For an editor whose post runs statements before it stamps (AfterEdit).
+void OznaczEdycjeWZmianie(platform::db::Query &q, int kodZmiany);
 
 // What deleting a row comes to.
 enum class Czynnosc {

@@ -235,7 +235,8 @@ TEST_F(EdytorySzczegolowTest, ZapisNiesieOtwartaZmiane)
             auto forma = otworz(e);
             Query *q = e.lista(forma.get());
 
-            // A modification: kz2 of the open change; the list stays on the row.
+            // A modification: kz2 of the open change, without one the stamp of
+            // a row written outside any change (1); the list stays on the row.
             ASSERT_TRUE(q->locate("kod", {stary}));
             q->edit();
             q->field(e.pole).setValue(e.wpisane);
@@ -243,7 +244,7 @@ TEST_F(EdytorySzczegolowTest, ZapisNiesieOtwartaZmiane)
             EXPECT_EQ(q->state(), platform::db::DatasetState::Browse);
             EXPECT_EQ(q->value("kod").toInt(), stary);
             EXPECT_EQ(kolumna(e, stary, e.pole).toString(), e.wpisane.toString());
-            EXPECT_EQ(opcja(kolumna(e, stary, "kz2")), zmiana);
+            EXPECT_EQ(opcja(kolumna(e, stary, "kz2")), kodZmiany > 0 ? zmiana : Opcja(1));
             EXPECT_EQ(opcja(kolumna(e, stary, "kz1")), Opcja(kInna));
 
             // A new row: kz1 and kz2 of the open change, none without one; the

@@ -118,8 +118,9 @@ TEST_F(RegulyZmianTest, EdycjaINowyWierszNiosaOtwartaZmiane)
     } const przypadki[] = {
         {"biezacy, zmiana otwarta", {}, kOtwarta, kOtwarta},
         {"zamkniety przez otwarta zmiane", kOtwarta, kOtwarta, kOtwarta},
-        {"biezacy, bez zmiany", {}, 0, kInna},
-        {"zamkniety, bez zmiany", 1, 0, kInna},
+        // Outside any change: stamped so, not left with the change before.
+        {"biezacy, bez zmiany", {}, 0, 1},
+        {"zamkniety, bez zmiany", 1, 0, 1},
     };
     for (const auto &p : przypadki) {
         SCOPED_TRACE(p.opis);

@@ -270,4 +270,68 @@ TEST_F(StanZmianyUrzednika, WierszZaczetyWUtraconejZmianieZapisujeSiePozaNiaAlbo
     }
 }
 
+// A holder row edited in the change ("Władający", the row opened to edit,
+// its file typed) while the change is abandoned elsewhere: the first tick
+// is refused with the word that the change is gone, the second asks, once,
+// as for a remark, whether to save the row outside any change; saved, it
+// carries the stamp of a row written outside any change. So does the parcel
+// saved afterwards with no change open, not the stamp of the change before.
+TEST_F(StanZmianyUrzednika, WierszPodmiotuZUtraconejZmianyZapisujeSiePoPytaniuPozaZmiana)
+{
+    ScriptedResponder odpowiedzi({ui::mrOk, ui::mrYes});
+    int kz = 0;
+    testsupport::wFormularzuZmianyZMenu([&](TfmED_ZMIANA *zmiana) {
+        QPointer<TfmED_dzialka> f = edytorWFormularzuZmiany(zmiana);
+        ASSERT_FALSE(f.isNull());
+        kz = zmiana->KodZmianyFormularza();
+        bool widziana = false;
+        whenModal<TfmED_podmiot>([&](TfmED_podmiot *lista) {
+            widziana = true;
+            ASSERT_TRUE(lista->QP->locate(QStringLiteral("kod"), {91001}));
+            lista->DBNavigator1->btnClick(ui::DBNavigator::Edit);
+            lista->QP->field(QStringLiteral("teczka")).setValue(QStringLiteral("T-996"));
+            porzucPrzezWlasciciela(kz);
+            const auto ptaszek = [&] {
+                ui::deliverGuarded([&] {
+                    lista->DBNavigator1->btnClick(ui::DBNavigator::Post);
+                    return true;
+                });
+                QApplication::processEvents();
+            };
+            ptaszek();
+            ptaszek();
+            EXPECT_FALSE(lista->QP->isEditing());
+            lista->reject();
+        });
+        const QPoint pierwszy = f->DBGrid6->visualRect(f->DBGrid6->model()->index(0, 3)).center();
+        QTest::mouseClick(f->DBGrid6->viewport(), Qt::LeftButton, {}, pierwszy);
+        QTest::mouseDClick(f->DBGrid6->viewport(), Qt::LeftButton, {}, pierwszy);
+        EXPECT_TRUE(widziana);
+        ASSERT_EQ(odpowiedzi.shown().size(), 2u);
+        EXPECT_TRUE(odpowiedzi.shown()[0].text.contains(QStringLiteral("zmiana nr %1 została w tym czasie porzucona")
+                                                            .arg(kz)))
+            << odpowiedzi.shown()[0].text.toStdString();
+        EXPECT_TRUE(odpowiedzi.shown()[1].text.startsWith(
+            QStringLiteral("Ten wiersz zaczęto wpisywać w zmianie nr %1").arg(kz)))
+            << odpowiedzi.shown()[1].text.toStdString();
+        EXPECT_EQ(wartosc("select teczka || '/' || kz2 from M_PODMIOT where kod = 91001").toString(),
+                  QStringLiteral("T-996/1"));
+
+    });
+
+    // The parcel, last modified by a change that ended, saved now with no
+    // change open.
+    ASSERT_EQ(KodZmiany, 0);
+    sqltest::exec(wlasciciel_, "update M_DZIALKA set kz2 = (select min(kod) from M_ZMIANA where stan = 2) "
+                               "where kod = 90001");
+    TfmED_dzialka *f = otworz(QStringLiteral("d.ko = 9101"));
+    ASSERT_TRUE(f->QD->locate(QStringLiteral("kod"), {90001}));
+    f->QD->edit();
+    f->QD->field(QStringLiteral("pow")).setText(QStringLiteral("0,1234"));
+    f->QD->post();
+    EXPECT_EQ(odpowiedzi.shown().size(), 2u);
+    EXPECT_EQ(wartosc("select pow::text || '/' || kz2 from M_DZIALKA where kod = 90001").toString(),
+              QStringLiteral("0.1234/1"));
+}
+
 } // namespace

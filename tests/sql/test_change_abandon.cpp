@@ -36,9 +36,15 @@ std::map<QString, QString> registerState(Connection &owner)
                                           "and relkind = 'r' and relname like 's\\_%' union "
                                           "values ('malzenstwo_blokada'), ('m_raty'), ('m_dzierzawa'), ('m_slownik')) x")
                                .toString();
+    // A change's names stay when it is abandoned: those nobody uses are not
+    // its work.
     for (const QString &t : tables.split(','))
         state[t] = valueOf(owner, QString("select coalesce(string_agg(to_jsonb(m)::text, E'\\n' "
-                                          "order by to_jsonb(m)::text), '') from public.%1 m").arg(t))
+                                          "order by to_jsonb(m)::text), '') from public.%1 m%2")
+                                      .arg(t, t == "m_slownik" ? QString(R"( where m.typ not in (16, 17, 18, 19)
+   or exists (select 1 from m_osf f where m.kod in (f.kn, f.ki1, f.ki2, f.kio, f.kim))
+   or exists (select 1 from m_osp p where m.kod in (p.rejestr, p.sad_rejestr)))")
+                                                               : QString()))
                        .toString();
     return state;
 }
@@ -136,13 +142,7 @@ protected:
         EXPECT_EQ(stampedWith(owner, kz).toStdString(), "");
         EXPECT_EQ(intOf(owner, QString("select stan from M_ZMIANA where kod = %1").arg(kz)), 11);
         EXPECT_EQ(intOf(owner, QString("select (select count(*) from zmiana_stemple where zmiana = %1) + "
-                                       "(select count(*) from zmiana_tabele where zmiana = %1) + "
-                                       "(select count(*) from zmiana_nazwy where zmiana = %1)").arg(kz)),
-                  0);
-        // The names it added went, and so did the rows their saves waited on.
-        EXPECT_EQ(intOf(owner, "select count(*) from zapis_blokada b where b.rodzaj = 'slownik_nazwy' and not "
-                               "exists (select 1 from M_SLOWNIK s where s.typ in (16, 17, 18, 19) and "
-                               "s.typ || ':' || upper(s.opis collate pl) = b.klucz)"),
+                                       "(select count(*) from zmiana_tabele where zmiana = %1)").arg(kz)),
                   0);
     }
 
@@ -321,11 +321,8 @@ TEST_F(ChangeAbandon, RowsItMadeThatRowsStayingReferToAreKept)
                   c.kept);
         EXPECT_EQ(intOf(owner, QString("select count(*) from malzenstwo_blokada where %1 in (osoba1, osoba2)").arg(p1)) > 0,
                   c.kept && intOf(owner, QString("select count(*) from M_GRUPA where osoba = %1").arg(p1)) > 0);
-        // The surnames its saves added stay while a person kept uses them,
-        // and go otherwise.
-        EXPECT_EQ(intOf(owner, "select count(*) from M_SLOWNIK s where s.typ = 16 and s.opis like 'Zostaj%' "
-                               "and not exists (select 1 from M_OSF f where f.kn = s.kod)"),
-                  0);
+        // The surnames its saves added stay, and no person names one gone.
+        EXPECT_EQ(intOf(owner, "select count(*) from M_SLOWNIK s where s.typ = 16 and s.opis like 'Zostaj%'"), 2);
         EXPECT_EQ(intOf(owner, "select count(*) from M_OSF f where f.kn is not null "
                                "and not exists (select 1 from M_SLOWNIK s where s.kod = f.kn)"),
                   0);

@@ -157,8 +157,38 @@ protected:
                      .arg(u).arg(parcel).arg(kb);
              },
              "select count(*) > 0 from M_UMOWA where kod = %1 and kz1 = 1"},
+            // By foreign keys on columns generated from the link's kind.
+            {"a document's link to its valuation",
+             [parcel](int kz) {
+                 return QString("insert into M_WYCENA (rodzaj_obiekt, obiekt, wycena, data, wartosc, kz1) "
+                                "values (1, %1, 1, '2024-01-03', 7, %2) returning kod").arg(parcel).arg(kz);
+             },
+             [](int w, int kb) {
+                 return QString("insert into M_DOKUMENT_OBIEKT (kdok, obiekt, obiekt_rodzaj, kz1) "
+                                "values ((select min(kod) from M_DOKUMENT), %1, 5, %2)").arg(w).arg(kb);
+             },
+             "select count(*) > 0 from M_WYCENA where kod = %1 and kz1 = 1"},
+            {"a document's link to its holder row",
+             [parcel, person](int kz) {
+                 return QString("insert into M_PODMIOT (obiekt, rodzaj_obiekt, osoba, rodzaj_osoby, ul, um, kz1) "
+                                "values (%1, 1, %2, (select min(kod) from M_SLOWNIK where typ = 12 and kodSIT = 0), "
+                                "1, 1, %3) returning kod").arg(parcel).arg(person).arg(kz);
+             },
+             [](int h, int kb) {
+                 return QString("insert into M_DOKUMENT_OBIEKT (kdok, obiekt, obiekt_rodzaj, kz1) "
+                                "values ((select min(kod) from M_DOKUMENT), %1, 4, %2)").arg(h).arg(kb);
+             },
+             "select count(*) > 0 from M_PODMIOT where kod = %1 and kz1 = 1"},
         };
     }
+    // A's open change, held as his program holds it.
+    int opened(Connection &a, const char *opis = "A")
+    {
+        const int kz = intOf(a, QString("insert into M_ZMIANA (stan, opis) values (1, '%1') returning kod").arg(opis));
+        exec(a, QString("select M_trzymaj_zmiane(%1)").arg(kz));
+        return kz;
+    }
+
 };
 
 // Every column of a key's shape is declared one of the three ways; a column
@@ -176,6 +206,15 @@ TEST_F(ChangeReferences, TheDeclarationIsWhole)
                   .toString()
                   .toStdString(),
               "m_wycena.kopinia, m_wycena.osoba_biegla");
+    exec(owner, "rollback");
+    // A column referring to several tables by its row's kind is followed kind
+    // by kind: one kind taken out of the declaration is named.
+    exec(owner, "begin");
+    exec(owner, "delete from odwolania_bez_klucza where tabela = 'm_podmiot' and kolumna = 'obiekt' and cel = 'm_dzialka'");
+    EXPECT_EQ(valueOf(owner, "select string_agg(tabela || '.' || kolumna, ', ') from odwolania_niezadeklarowane()")
+                  .toString()
+                  .toStdString(),
+              "m_podmiot.obiekt (rodzaj_obiekt = 1)");
     exec(owner, "rollback");
     // Every declared reason is a clerk's sentence, not empty.
     EXPECT_EQ(intOf(owner, "select count(*) from odwolania_pominiete where length(btrim(powod)) < 20"), 0);
@@ -285,6 +324,246 @@ TEST_F(ChangeReferences, AFileStoredWithTheChangeGoesWithIt)
     EXPECT_EQ(valueOf(owner, QString("select File_Name || md5(File_Content) || File_Upload_Date || Person "
                                      "from M_Files where File_Id = %1").arg(zastapiony)).toString(), przed);
     EXPECT_EQ(intOf(owner, QString("select count(*) from M_Files where File_Id = %1").arg(bezPliku)), 0);
+}
+
+// The names, registers and courts a change's saves added stay when it is
+// abandoned, as odwolania_pominiete says of them: another clerk's save using
+// them, his transaction open across the abandonment (through the person's
+// save, and by a plain update that takes no lock of the name), is neither
+// waited for nor left pointing at a name that is gone.
+TEST_F(ChangeReferences, TheNamesAChangeAddedStayForAnotherClerksSave)
+{
+    const QString powod = valueOf(owner, "select string_agg(distinct powod, '|') from odwolania_pominiete "
+                                         "where tabela in ('m_osf', 'm_osp') and kolumna in "
+                                         "('kn', 'ki1', 'ki2', 'kio', 'kim', 'rejestr', 'sad_rejestr')")
+                              .toString();
+    EXPECT_TRUE(powod.contains("słowników nie cofa porzucenie zmiany") && !powod.contains('|')) << powod.toStdString();
+    auto a = connect(clerk("zr_urzednik_a"));
+    const int kz = opened(*a, "nazwy");
+    const auto nazwa = [&](int typ, const char *opis) {
+        return intOf(*a, QString("select slownik_nazwy(%1, '%2')").arg(typ).arg(opis));
+    };
+    const int nazwisko = nazwa(16, "Porzucany996"), imie = nazwa(17, "Porzucana996"), rejestr = nazwa(18, "Rejestr 996"),
+              sad = nazwa(19, "Sąd Rejonowy 996");
+    const int osoba = wolny("M_OSF");
+    clerkmodel::Session b(clerk("zr_urzednik_b"));
+    ASSERT_TRUE(b.run("begin").ok);
+    const auto spolka = b.run(QString("select M_zapisz_osobaP(0, (select min(s.kod) from M_SLOWNIK s where s.typ = 12 "
+                                      "and klasa_rodzaju_osoby(s.kod) = 'P'), 'Spółka 996', rejestr => %1, "
+                                      "sad_rejestr => %2)").arg(rejestr).arg(sad).toStdString());
+    ASSERT_TRUE(spolka.ok) << spolka.message;
+    const auto osf = b.run(QString("update M_OSF set kn = %1, ki2 = %2 where kod = %3").arg(nazwisko).arg(imie).arg(osoba)
+                               .toStdString());
+    ASSERT_TRUE(osf.ok) << osf.message;
+    clerkmodel::Session porzucenie(clerk("zr_urzednik_a"));
+    exec(*a, QString("select M_trzymaj_zmiane(%1, false)").arg(kz));
+    porzucenie.send("select M_porzuc_zmiane(" + std::to_string(kz) + ")");
+    ASSERT_TRUE(porzucenie.ready(5000));
+    const auto porzucona = porzucenie.take();
+    EXPECT_TRUE(porzucona.ok) << porzucona.message;
+    EXPECT_TRUE(b.run("commit").ok);
+    EXPECT_EQ(intOf(owner, QString("select count(*) from M_SLOWNIK where kod in (%1, %2, %3, %4)")
+                               .arg(nazwisko).arg(imie).arg(rejestr).arg(sad)),
+              4);
+    EXPECT_EQ(valueOf(owner, R"(
+select string_agg(x.w, ', ') from (
+  select 'm_osf ' || f.kod as w from m_osf f cross join lateral unnest(array[f.kn, f.ki1, f.ki2, f.kio, f.kim]) k
+   where coalesce(k, 0) <> 0 and not exists (select 1 from m_slownik s where s.kod = k)
+  union all select 'm_osp ' || p.kod from m_osp p cross join lateral unnest(array[p.rejestr, p.sad_rejestr]) k
+   where coalesce(k, 0) <> 0 and not exists (select 1 from m_slownik s where s.kod = k)) x)")
+                  .toString()
+                  .toStdString(),
+              "");
+}
+
+// A place a change emptied (a document's one file, a person's one
+// correspondence address) is the change's until it ends: another clerk,
+// outside any change or in his own, whose write waited for the emptying
+// still in progress, is refused in Polish naming the change, and the
+// abandonment then puts the row back.
+TEST_F(ChangeReferences, APlaceTheChangeEmptiedIsNotTakenByAnother)
+{
+    const int plik = intOf(owner, "select min(File_Id) from M_Files");
+    const int osoba = intOf(owner, "select min(obiekt) from M_ADRES_KORESP where rodzaj_obiekt = 1");
+    const struct {
+        const char *name;
+        QString empty, fill, state;
+    } cases[] = {
+        {"a document's file", QString("select FILESDelete(%1)").arg(plik),
+         QString("select FILESUploadFile(%1, 'cudzy.pdf', 1, '\\x05'::bytea)").arg(plik),
+         QString("select string_agg(File_Name || md5(File_Content) || Person, ',') from M_Files where File_Id = %1")
+             .arg(plik)},
+        {"a person's correspondence address",
+         QString("delete from M_ADRES_KORESP where obiekt = %1 and rodzaj_obiekt = 1").arg(osoba),
+         QString("insert into M_ADRES_KORESP (obiekt, rodzaj_obiekt, km, nrd) select %1, 1, min(kod), '5' from M_MIASTO")
+             .arg(osoba),
+         QString("select string_agg(to_jsonb(k)::text, ',') from M_ADRES_KORESP k where obiekt = %1").arg(osoba)},
+    };
+    for (const bool wlasnaZmiana : {false, true})
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (wlasnaZmiana ? ", B in his own change" : ", B outside any change"));
+            const QString przed = valueOf(owner, c.state).toString();
+            clerkmodel::Session a(clerk("zr_urzednik_a"));
+            clerkmodel::Session b(clerk("zr_urzednik_b"));
+            const int kz = std::stoi(*a.run("insert into M_ZMIANA (stan, opis) values (1, 'A') returning kod").first());
+            ASSERT_TRUE(a.run("select M_trzymaj_zmiane(" + std::to_string(kz) + ")").ok);
+            if (wlasnaZmiana) {
+                const auto kb = b.run("insert into M_ZMIANA (stan, opis) values (1, 'B') returning kod").first();
+                ASSERT_TRUE(b.run("select M_trzymaj_zmiane(" + *kb + ")").ok);
+            }
+            ASSERT_TRUE(a.run("begin").ok);
+            ASSERT_TRUE(a.run(c.empty.toStdString()).ok);
+            ASSERT_TRUE(b.run("begin").ok);
+            b.send(c.fill.toStdString());
+            EXPECT_FALSE(b.ready(300));
+            ASSERT_TRUE(a.run("commit").ok);
+            const auto w = b.take();
+            EXPECT_FALSE(w.ok);
+            EXPECT_EQ(w.message.rfind("To miejsce (", 0), 0u) << w.message;
+            EXPECT_NE(w.message.find("trzyma otwarta zmiana " + std::to_string(kz) + " operatora zr_urzednik_a"),
+                      std::string::npos)
+                << w.message;
+            b.run("rollback");
+            const auto porzucona = a.run("select M_porzuc_zmiane(" + std::to_string(kz) + ")");
+            EXPECT_TRUE(porzucona.ok) << porzucona.message;
+            EXPECT_EQ(valueOf(owner, c.state).toString().toStdString(), przed.toStdString());
+            if (wlasnaZmiana)
+                b.run("select M_porzuc_zmiane(min(kod)) from M_ZMIANA where stan = 1 and kto = 'zr_urzednik_b'");
+        }
+}
+
+// Another clerk's file on a document the change made, stored in his
+// transaction open across the abandonment or before it, outside any change
+// or in his own: never deleted with the document. The abandonment waits for
+// him and is refused naming his file; one that went first refuses his file
+// in Polish. Nothing is left dangling either way.
+TEST_F(ChangeReferences, AnotherClerksFileOnTheChangesDocumentIsNeverLost)
+{
+    for (const bool wlasnaZmiana : {false, true})
+        for (const bool plikPierwszy : {true, false}) {
+            SCOPED_TRACE(std::string(wlasnaZmiana ? "B in his own change" : "B outside any change")
+                         + (plikPierwszy ? ", the file first" : ", the abandonment first"));
+            clerkmodel::Session a(clerk("zr_urzednik_a"));
+            clerkmodel::Session b(clerk("zr_urzednik_b"));
+            const std::string kz = *a.run("insert into M_ZMIANA (stan, opis) values (1, 'A') returning kod").first();
+            ASSERT_TRUE(a.run("select M_trzymaj_zmiane(" + kz + ")").ok);
+            if (wlasnaZmiana) {
+                const auto kb = b.run("insert into M_ZMIANA (stan, opis) values (1, 'B') returning kod").first();
+                ASSERT_TRUE(b.run("select M_trzymaj_zmiane(" + *kb + ")").ok);
+            }
+            const std::string dok =
+                *a.run("insert into M_DOKUMENT (sygnatura, opis, kz1) values ('REP/995', 'akt', " + kz + ") returning kod")
+                     .first();
+            const std::string zapis = "select FILESUploadFile(" + dok + ", 'cudzy.pdf', 1, '\x05'::bytea)";
+            const std::string porzuc = "select M_porzuc_zmiane(" + kz + ")";
+            ASSERT_TRUE(b.run("begin").ok);
+            if (plikPierwszy) {
+                const auto w = b.run(zapis);
+                ASSERT_TRUE(w.ok) << w.message;
+                a.send(porzuc);
+                EXPECT_FALSE(a.ready(300));
+                EXPECT_TRUE(b.run("commit").ok);
+                const auto r = a.take();
+                EXPECT_FALSE(r.ok);
+                EXPECT_NE(r.message.find("pliki dokumentów (plik dokumentu «cudzy.pdf» dokumentu REP/995)"),
+                          std::string::npos)
+                    << r.message;
+                EXPECT_EQ(intOf(owner, QString("select count(*) from M_Files where File_Id = %1")
+                                           .arg(QString::fromStdString(dok))),
+                          1);
+                // His file removed, the change goes.
+                ASSERT_TRUE(b.run("select FILESDelete(" + dok + ")").ok);
+                const auto r2 = a.run(porzuc);
+                EXPECT_TRUE(r2.ok) << r2.message;
+            } else {
+                ASSERT_TRUE(a.run("begin").ok);
+                ASSERT_TRUE(a.run(porzuc).ok);
+                b.send(zapis);
+                EXPECT_FALSE(b.ready(300));
+                EXPECT_TRUE(a.run("commit").ok);
+                const auto w = b.take();
+                EXPECT_FALSE(w.ok);
+                EXPECT_NE(w.message.find("już nie ma"), std::string::npos) << w.message;
+                b.run("rollback");
+            }
+            EXPECT_EQ(intOf(owner, "select count(*) from M_Files f where not exists "
+                                   "(select 1 from M_DOKUMENT d where d.kod = f.File_Id)"),
+                      0);
+            EXPECT_EQ(intOf(owner, QString("select count(*) from M_DOKUMENT where kod = %1")
+                                       .arg(QString::fromStdString(dok))),
+                      0);
+            if (wlasnaZmiana)
+                b.run("select M_porzuc_zmiane(min(kod)) from M_ZMIANA where stan = 1 and kto = 'zr_urzednik_b'");
+        }
+}
+
+// A row another clerk's change holds, deleted by a clerk, is refused naming
+// the row as he knows it, though it is gone by the time the refusal is
+// written, and before the foreign keys of rows referring to it (a parcel's
+// details) would refuse it in the server's words. Every table with stamps.
+TEST_F(ChangeReferences, ARefusedDeleteNamesItsRow)
+{
+    auto a = connect(clerk("zr_urzednik_a"));
+    auto b = connect(clerk("zr_urzednik_b"));
+    const int kz = intOf(*a, "insert into M_ZMIANA (stan, opis) values (1, 'A') returning kod");
+    const QStringList tabele =
+        valueOf(owner, "select string_agg(nazwa || ':' || case when kz2 then 'kz2' when kz1 then 'kz1' else 'kz' end, "
+                       "',' order by nazwa) from zmiana_tabele_stemplowane() where klucz = 'kod'")
+            .toString()
+            .split(',');
+    EXPECT_GE(tabele.size(), 25);
+    for (const QString &t : tabele) {
+        const QString tabela = t.section(':', 0, 0), stempel = t.section(':', 1, 1);
+        SCOPED_TRACE(tabela.toStdString());
+        // A parcel with details, whose keys refer to it; a land-use group
+        // in use is refused as such before.
+        const int kod = intOf(owner, QString("select min(kod) from %1 m where not exists (select 1 from M_ZMIANA z "
+                                             "where z.stan in (0, 1) and z.kod in (select (to_jsonb(m) ->> c)::integer "
+                                             "from unnest(array['kz', 'kz1', 'kz2']) c)) and (%2)")
+                                         .arg(tabela, tabela == "m_dzialka"
+                                                          ? "exists (select 1 from M_DZ_UZ u where u.kd = m.kod)"
+                                                      : tabela == "m_slownik_rgr"
+                                                          ? "not exists (select 1 from M_DZ_RGR r where r.krgr = m.kod) "
+                                                            "and not exists (select 1 from M_SLOWNIK_RGR g where g.kodn = m.kod)"
+                                                          : "true"));
+        if (kod == 0)
+            continue;
+        const QString nazwa = valueOf(owner, QString("select opis_wiersza('%1', to_jsonb(m)) from %1 m where kod = %2")
+                                                 .arg(tabela).arg(kod))
+                                  .toString();
+        exec(owner, QString("update %1 set %2 = %3 where kod = %4").arg(tabela, stempel).arg(kz).arg(kod));
+        b->beginTrans();
+        const QString blad = errorOf(*b, QString("delete from %1 where kod = %2").arg(tabela).arg(kod));
+        b->rollbackTrans();
+        // A member is named with his marriage or group as it stands without him.
+        const QString wiersz = tabela == "m_grupa" ? nazwa.section(" (", 0, 0) + " (" : nazwa + " — zmiana ";
+        EXPECT_TRUE(blad.startsWith("Wiersze należą do otwartej zmiany: " + wiersz)) << blad.toStdString();
+        EXPECT_TRUE(blad.contains(QString("zmiana %1 operatora zr_urzednik_a.").arg(kz))) << blad.toStdString();
+    }
+}
+
+// A write referring to a row of any table by a key that never existed, or
+// that is gone, is refused in Polish (…już nie ma), never in the server's
+// words for the foreign key: also by the keys of a document's links that
+// follow the link's kind, and by the keys to the dictionaries.
+TEST_F(ChangeReferences, AKeyToNoRowIsRefusedInPolish)
+{
+    auto b = connect(clerk("zr_urzednik_b"));
+    const int dzialka = wolny("M_DZIALKA");
+    const QString link = "insert into M_DOKUMENT_OBIEKT (kdok, obiekt, obiekt_rodzaj) "
+                         "values ((select min(kod) from M_DOKUMENT), 999999, %1)";
+    for (const QString &sql :
+         {link.arg(4), link.arg(5), link.arg(7), link.arg(1),
+          QString("update M_DZIALKA set ko = 999999 where kod = %1").arg(dzialka),
+          QString("insert into M_DZ_UZ (kd, ku) values (%1, 999999)").arg(dzialka),
+          QString("insert into M_ADRES_KORESP (obiekt, rodzaj_obiekt, km) values (%1, 1, 999999)").arg(wolny("M_OSF"))}) {
+        SCOPED_TRACE(sql.toStdString());
+        b->beginTrans();
+        const QString blad = errorOf(*b, sql);
+        b->rollbackTrans();
+        EXPECT_TRUE(blad.startsWith("Nie można zapisać wiersza (") && blad.contains("już nie ma"))
+            << blad.toStdString();
+    }
 }
 
 // Rows of an open change in tables with only some stamps or none (an

@@ -139,8 +139,9 @@ TEST_F(ChangeRules, ARowIsStampedOnlyWithTheWritersOwnOpenChange)
          QString("Zmiana %1 należy do aktualizacji z ewidencji gruntów: oznaczają nią wiersze tylko kroki tej "
                  "aktualizacji.").arg(run)},
         {"A", wDzialce.arg(987654), QString("Zmiana 987654 nie istnieje: nie można nią oznaczyć wiersza (%1).")
-                                        .arg(valueOf(owner, QString("select opis_wiersza('m_dzialka', "
-                                                                    "jsonb_build_object('kod', %1))").arg(dzialka))
+                                        .arg(valueOf(owner, QString("select opis_wiersza('m_dzialka', to_jsonb(d) || "
+                                                                    "jsonb_build_object('numer', d.numer || 'b')) "
+                                                                    "from M_DZIALKA d where kod = %1").arg(dzialka))
                                                  .toString())},
         // A row A's open change wrote: nobody else rewrites it, in a change of his own or not.
         {"B", QString("update M_DZIALKA set numer = numer || 'b' where kod = %1").arg(dzialkaA), nalezy(dzialkaA)},
@@ -676,15 +677,18 @@ TEST_F(ChangeRules, ARefusalNamesTheRowAsTheClerkKnowsIt)
         {QString("update M_DZIALKA set numer = numer || 'b' where kod = %1").arg(dzialkaA),
          "działka " + oznaczenie(QString::number(dzialkaA)), dzialkaA},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.sql.toStdString());
-        const QString blad = errorOf(*b, c.sql);
-        EXPECT_TRUE(blad.startsWith(QString("Wiersze należą do otwartej zmiany: %1 — zmiana %2 operatora zr_urzednik_a.")
-                                        .arg(c.wiersz)
-                                        .arg(zmianaA)))
-            << blad.toStdString();
-        EXPECT_FALSE(blad.contains(QString("nr %1").arg(c.kod))) << blad.toStdString();
-    }
+    for (const auto &c : cases)
+        // The delete too: the row is gone by the time the refusal names it.
+        for (const QString &sql :
+             {c.sql, "delete from " + c.sql.section(' ', 1, 1) + " where kod = " + QString::number(c.kod)}) {
+            SCOPED_TRACE(sql.toStdString());
+            const QString blad = tried(*b, sql);
+            EXPECT_TRUE(blad.startsWith(QString("Wiersze należą do otwartej zmiany: %1 — zmiana %2 operatora zr_urzednik_a.")
+                                            .arg(c.wiersz)
+                                            .arg(zmianaA)))
+                << blad.toStdString();
+            EXPECT_FALSE(blad.contains(QString("nr %1").arg(c.kod))) << blad.toStdString();
+        }
 }
 
 // A row of an update run's change, written by a clerk: the refusal says it
