@@ -62,6 +62,7 @@ private:
     void loadFacts(const TemplateParts &t);
     void adminPart(const TemplateParts &t);
     int commit();
+    void closeLargeObjects();
     std::string versionNow(Connection &c);
 
     const Settings &s_;
@@ -228,6 +229,14 @@ std::string Run::versionNow(Connection &c)
     return c.exec("select w.wersja::pg_catalog.text || ' ' || coalesce(w.pliki, '') from public.wersja_schematu w").value();
 }
 
+// Operators make no large objects in the register's database: the functions
+// that make them are taken from everyone, in the administrator's own new
+// session, once the upgrade went in (a refused one changes nothing).
+void Run::closeLargeObjects()
+{
+    adminSession(db_)->run(readFile(sourceRoot() + "/scripts/large-objects.sql"));
+}
+
 int Run::commit()
 {
     // The administrator's part first: alone it leaves his functions of this
@@ -391,6 +400,7 @@ int Run::go()
         return 0;
     }
     commit();
+    closeLargeObjects();
     try {
         asOwner([&] { o_->run(sqlText("owner.sql", "analyze")); });
     } catch (const DbError &) {

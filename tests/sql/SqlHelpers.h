@@ -8,6 +8,7 @@
 #include "platform/db/Query.h"
 
 #include <QString>
+#include <gtest/gtest.h>
 #include <QThread>
 #include <QVariant>
 #include <memory>
@@ -40,6 +41,22 @@ inline void exec(platform::db::Connection &c, const QString &sql)
     cmd.setCommandText(sql);
     cmd.execute();
 }
+
+// The database's own idle limit put back after a test that changed it: none,
+// then what db_limity_sesji sets where there is none.
+struct LimitBazy {
+    platform::db::Connection &owner;
+    QString baza;
+    ~LimitBazy()
+    {
+        try {
+            exec(owner, QString("alter database %1 reset idle_in_transaction_session_timeout").arg(baza));
+            exec(owner, "select db_limity_sesji()");
+        } catch (...) {
+            ADD_FAILURE() << "the database's idle limit not put back";
+        }
+    }
+};
 
 // The server's message of a refused statement, empty when it ran.
 inline QString errorOf(platform::db::Connection &c, const QString &sql)

@@ -58,21 +58,6 @@ protected:
     }
     static std::string ok(const clerkmodel::Result &r) { return r.ok ? std::string() : r.sqlstate + " " + r.message; }
 
-    // The database's own limit put back after a test that changed it: none,
-    // then what db_limity_sesji sets where there is none.
-    struct LimitBazy {
-        Connection &owner;
-        ~LimitBazy()
-        {
-            try {
-                exec(owner, QString("alter database %1 reset idle_in_transaction_session_timeout").arg(databaseName()));
-                exec(owner, "select db_limity_sesji()");
-            } catch (...) {
-                ADD_FAILURE() << "the database's idle limit not put back";
-            }
-        }
-    };
-
     Connection program;
     std::vector<int> dzialki;
 };
@@ -238,7 +223,7 @@ TEST_F(LockWaits, WhatHoldsPastTheDatabasesIdleLimitIsEndedByTheSaveWaitingForIt
         {"the administrator's table, past the limit", "2s",
          "begin; lock table M_DZIALKA in access exclusive mode; " + znosi, true, false, true},
     };
-    LimitBazy przywroc{owner};
+    sqltest::LimitBazy przywroc{owner, databaseName()};
     const platform::db::ConnectionParams login = urzednik("lw_bezczynny");
     for (const Przypadek &p : przypadki) {
         SCOPED_TRACE(p.nazwa);
@@ -275,7 +260,7 @@ TEST_F(LockWaits, WhatHoldsPastTheDatabasesIdleLimitIsEndedByTheSaveWaitingForIt
 // the code's remake (db_setup_access, as every upgrade runs it) keeps it.
 TEST_F(LockWaits, TheDatabasesOwnIdleLimitIsTheOneLimit)
 {
-    LimitBazy przywroc{owner};
+    sqltest::LimitBazy przywroc{owner, databaseName()};
     const std::string wiersz = QString::number(dzialki[0]).toStdString();
     struct Przypadek {
         const char *limitBazy;

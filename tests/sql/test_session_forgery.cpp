@@ -58,20 +58,6 @@ protected:
         return !jest(pid);
     }
 
-    // The database's own idle limit put back after a test that changed it.
-    struct LimitBazy {
-        Connection &owner;
-        ~LimitBazy()
-        {
-            try {
-                exec(owner, QString("alter database %1 reset idle_in_transaction_session_timeout").arg(databaseName()));
-                exec(owner, "select db_limity_sesji()");
-            } catch (...) {
-                ADD_FAILURE() << "the database's idle limit not put back";
-            }
-        }
-    };
-
     Connection owner;
     int dzialka = 0;
 };
@@ -152,7 +138,7 @@ TEST_F(SessionForgery, NoSettingOrAdvisoryLockOfHisOwnLetsAClerkIntoAnothersChan
 // of another login, however long its holder has been idle.
 TEST_F(SessionForgery, SessionsAreEndedByWhatTheServerShowsNowAndOnlyForOnesOwnWait)
 {
-    LimitBazy przywroc{owner};
+    sqltest::LimitBazy przywroc{owner, databaseName()};
     exec(owner, QString("alter database %1 set idle_in_transaction_session_timeout = '2s'").arg(databaseName()));
     const std::string d = std::to_string(dzialka);
     const std::string znosi = "set idle_in_transaction_session_timeout = 0";
