@@ -190,11 +190,43 @@ begin
                select 1 from pg_catalog.pg_class i join pg_catalog.pg_namespace n on n.oid = i.relnamespace
                  join t_indeksy o on o.nsp = n.nspname and o.nazwa = i.relname where i.oid = d.objid))
      and not (d.classid = 'pg_catalog.pg_type'::pg_catalog.regclass);
+  -- A trigger on a table the owner role may not alter cannot go.
+  select pg_catalog.concat_ws(', ', obce, pg_catalog.string_agg(pg_catalog.format('wyzwalacz %I tabeli %s',
+                                                 t.tgname, t.tgrelid::pg_catalog.regclass), ', '))
+    into obce
+    from h_kod k join pg_catalog.pg_trigger t on t.oid = k.obiekt join pg_catalog.pg_class c on c.oid = t.tgrelid
+   where k.klasa = 'pg_catalog.pg_trigger'::pg_catalog.regclass
+     and c.relowner <> (select r.oid from pg_catalog.pg_roles r where r.rolname = current_user);
+  obce := nullif(obce, '');
   if obce is not null then
     raise exception 'Obiekty bazy danych % zrobione poza programem zależą od jego kodu, który aktualizacja musi zrobić na nowo: %. Usuń je (i zrób po aktualizacji) albo zmień tak, by nie zależały od kodu programu.',
       pg_catalog.current_database(), obce;
   end if;
 end $$;
+-- A trigger or a policy of a name this version does not have is the
+-- office's (or an earlier version's): it goes with the code it runs or the
+-- table's policies, and the office reads what it was, to make it again.
+insert into h_uwagi (opis)
+select pg_catalog.format('Wyzwalacz %I tabeli %s uruchamiał kod programu i został usunięty; '
+                         'jeśli jest potrzebny, zrób go na nowo: %s',
+                         t.tgname, t.tgrelid::pg_catalog.regclass, pg_catalog.pg_get_triggerdef(t.oid))
+  from h_kod k join pg_catalog.pg_trigger t on t.oid = k.obiekt
+  join pg_catalog.pg_class c on c.oid = t.tgrelid join pg_catalog.pg_namespace n on n.oid = c.relnamespace
+ where k.klasa = 'pg_catalog.pg_trigger'::pg_catalog.regclass
+   and not exists (select 1 from t_kod x where x.rodzaj = 't' and x.nsp = n.nspname and x.nazwa = c.relname || '.' || t.tgname)
+ order by 1;
+insert into h_uwagi (opis)
+select pg_catalog.format('Zasada dostępu %I tabeli %s, której ta wersja nie ma, została usunięta; '
+                         'jeśli jest potrzebna, zrób ją na nowo: create policy %I on %s as %s for %s to %s%s%s',
+                         p.policyname, c.oid::pg_catalog.regclass, p.policyname, c.oid::pg_catalog.regclass,
+                         p.permissive, p.cmd, pg_catalog.array_to_string(p.roles, ', '),
+                         ' using (' || p.qual || ')', ' with check (' || p.with_check || ')')
+  from h_kod k join pg_catalog.pg_policy y on y.oid = k.obiekt
+  join pg_catalog.pg_class c on c.oid = y.polrelid join pg_catalog.pg_namespace n on n.oid = c.relnamespace
+  join pg_catalog.pg_policies p on p.schemaname = n.nspname and p.tablename = c.relname and p.policyname = y.polname
+ where k.klasa = 'pg_catalog.pg_policy'::pg_catalog.regclass
+   and not exists (select 1 from t_kod x where x.rodzaj = 'p' and x.nsp = n.nspname and x.nazwa = c.relname || '.' || y.polname)
+ order by 1;
 do $$
 declare q record;
 begin

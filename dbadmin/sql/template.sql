@@ -72,7 +72,11 @@ select
    union
    select 't', n.nspname, c.relname || '.' || t.tgname from pg_catalog.pg_trigger t
      join pg_catalog.pg_class c on c.oid = t.tgrelid join pg_catalog.pg_namespace n on n.oid = c.relnamespace
-    where n.nspname in ('public', 'gmina') and not t.tgisinternal) x),
+    where n.nspname in ('public', 'gmina') and not t.tgisinternal
+   union
+   select 'p', n.nspname, c.relname || '.' || p.polname from pg_catalog.pg_policy p
+     join pg_catalog.pg_class c on c.oid = p.polrelid join pg_catalog.pg_namespace n on n.oid = c.relnamespace
+    where n.nspname in ('public', 'gmina')) x),
  (select coalesce(pg_catalog.json_agg(x), '[]') from (
    select p.oid::pg_catalog.regprocedure::text as funkcja
      from pg_catalog.pg_proc p join pg_catalog.pg_namespace n on n.oid = p.pronamespace

@@ -103,8 +103,24 @@ before=$(office)
 if out=$(upgrade 2>&1); then fail "upgraded, dropping the office's default: $out"; fi
 [[ $out == *"biuro_notatki"* && $out == *"Nic nie zmieniono"* ]] || fail "the office's default not named: $out"
 q "alter table public.biuro_notatki owner to ${db}_wlasciciel"
+# A trigger of the office's that runs the program's function and a policy
+# of its own on a register table go with the code: the office is told
+# what they were.
+su_psql -d "$db" >/dev/null <<SQL
+create table public.biuro_wpisy (data1 timestamp, kto1 text, datax timestamp, ktox text);
+create trigger biuro_wpis before insert on public.biuro_wpisy for each row execute function public.audit_insert();
+create policy biuro_odczyt on public.m_dzialka for select to $reports using (kod > 0);
+SQL
+if out=$(upgrade 2>&1); then fail "upgraded, dropping a trigger on the office's table: $out"; fi
+[[ $out == *"wyzwalacz biuro_wpis tabeli biuro_wpisy"* && $out == *"Nic nie zmieniono"* ]] \
+  || fail "the trigger on the office's table not named: $out"
+q "alter table public.biuro_wpisy owner to ${db}_wlasciciel"
 out=$(upgrade 2>&1) || fail "the upgrade with the office's objects: $out"
 [ "$(office)" = "$before" ] || fail "the office's objects: $(office), were $before"
+[[ $out == *"Wyzwalacz biuro_wpis tabeli biuro_wpisy uruchamiał kod programu i został usunięty; jeśli jest potrzebny, zrób go na nowo: CREATE TRIGGER biuro_wpis BEFORE INSERT ON public.biuro_wpisy FOR EACH ROW EXECUTE FUNCTION audit_insert()"* ]] \
+  || fail "the office's trigger on the program's function went without a word: $out"
+[[ $out == *"Zasada dostępu biuro_odczyt tabeli m_dzialka, której ta wersja nie ma, została usunięta; jeśli jest potrzebna, zrób ją na nowo: create policy biuro_odczyt on m_dzialka as PERMISSIVE for SELECT to $reports using ((kod > 0))"* ]] \
+  || fail "the office's policy went without a word: $out"
 
 # A COMMIT whose connection is lost: the message matches the database.
 back
