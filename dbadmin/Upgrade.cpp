@@ -270,9 +270,9 @@ void Run::commit(const TemplateParts &t)
         }
         if (!e.connectionLost())
             abortRun(db_, "Zatwierdzenie aktualizacji bazy danych " + db_ + " nie powiodło się", e);
-        // Whether the COMMIT reached the server: its version says.
         // libpq's account of a lost connection runs over lines: its first.
         const std::string why = std::string(e.what()).substr(0, std::string(e.what()).find('\n'));
+        // Whether the COMMIT reached the server: its version says.
         std::string now;
         for (int i = 0; i < 60 && now.empty(); ++i) {
             try {

@@ -119,3 +119,17 @@ SQL
   done
   return 1
 }
+
+# What a run says, whole: that DB went from version HAD to NOW (its last
+# two lines), and how it names the session of LOGIN on DB.
+said_upgraded() {
+  printf '%s\n%s' "Baza danych $1 ma wersję schematu $3 (miała $2); zaktualizowano ją w miejscu, w jednej transakcji." \
+    "Właścicielem bazy danych $1 i jej obiektów jest rola $1_wlasciciel (bez loginu, nie superużytkownik)."
+}
+said_session() {
+  su_psql -tA -v l="$2" -v d="$1" <<'SQL'
+select string_agg(usename || ' (od ' || to_char(backend_start, 'YYYY-MM-DD HH24:MI:SS') || ', sesja ' || pid || ')', ', '
+                  order by backend_start, pid)
+  from pg_stat_activity where usename = :'l' and datname = :'d'
+SQL
+}

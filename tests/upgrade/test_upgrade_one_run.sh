@@ -21,6 +21,9 @@ cleanup() {
   release_holds 2>/dev/null || true
   drop_db "$db"
   su_psql -c "drop role if exists $clerk" -c "drop role if exists $reports" >/dev/null 2>&1 || true
+  # (a run killed here leaves its owner role's login to the next run)
+  su_psql -tA -c "select rolname from pg_roles where rolname like '${db}\_%'" 2>/dev/null |
+    while read -r r; do su_psql -c "drop role if exists $r" >/dev/null 2>&1 || true; done
   [ -z "$work" ] || rm -rf "$work"
 }
 trap cleanup EXIT
@@ -64,13 +67,13 @@ for i in $(seq 50); do
   sleep 0.1
 done
 if out=$(upgrade 2>&1); then fail "upgraded beside a connected clerk: $out"; fi
-session=$(su_psql -tA -c "select to_char(backend_start, 'YYYY-MM-DD HH24:MI:SS') || ', sesja ' || pid
-                           from pg_stat_activity where usename = '$clerk'")
-[ "$(tail -n 2 <<<"$out")" = "Z bazą danych $db są połączone sesje: $clerk (od $session). Zamknij programy (albo użyj --end-sessions, by je zakończyć).
+session=$(said_session "$db" "$clerk")
+[ "$(tail -n 2 <<<"$out")" = "Z bazą danych $db są połączone sesje: $session. Zamknij programy (albo użyj --end-sessions, by je zakończyć).
 Aktualizacja bazy danych $db przerwana: baza pozostała bez zmian. Nic nie zmieniono." ] \
   || fail "beside the clerk's advisory locks: $out"
 out=$(upgrade --end-sessions 2>&1) || fail "--end-sessions beside the clerk's advisory locks: $out"
-[[ $out == *"(miała $prev)"* ]] || fail "--end-sessions said: $out"
+[ "$(tail -n 2 <<<"$out")" = "$(said_upgraded "$db" "$prev" "$(( $(current_version) + 1 ))")" ] \
+  || fail "--end-sessions said: $out"
 [ "$(ran)" = 2 ] || fail "the last step ran $(ran) times in all"
 
 # The record of the upgrades held by another session: the run stops.
@@ -117,6 +120,37 @@ if out=$(upgrade 2>&1); then fail "upgraded, dropping the office's default: $out
 q "alter table public.biuro_notatki owner to ${db}_wlasciciel"
 out=$(upgrade 2>&1) || fail "the upgrade with the office's objects: $out"
 [ "$(office)" = "$before" ] || fail "the office's objects: $(office), were $before"
+
+# A run stopped after its COMMITs, before it wrote its record of sql/ (held
+# there from the server: the version's table asked for by a session queued
+# behind the run while it waits at its COMMIT): the next run makes the code
+# and serwer again, the record being the stopped run's mark.
+back
+hold commit "$db"
+setsid env ROLVANA_UPGRADE_DIR="$work/steps" "$root/scripts/db-create" "$db" --upgrade >"$work/s" 2>&1 & run=$!; bg+=($run)
+await_wait advisory $run || fail "the run did not reach its COMMIT: $(cat "$work/s")"
+PGAPPNAME=t_upgrade_hold_version psql -X -q -d "$db" \
+  -c "begin; lock table public.wersja_schematu in share mode; select pg_sleep(900)" >/dev/null 2>&1 &
+for i in $(seq 100); do
+  [ "$(su_psql -tA -c "select count(*) from pg_stat_activity a join pg_locks l on l.pid = a.pid and not l.granted
+                        where a.application_name = 't_upgrade_hold_version'")" = 1 ] && break
+  sleep 0.1
+done
+release_holds commit
+await_wait relation $run || fail "the run did not wait after its COMMITs: $(cat "$work/s")"
+kill -9 -- -$run
+wait $run 2>/dev/null || true
+# Its statement waiting on the server goes with it, as one in flight would.
+su_psql -c "select pg_terminate_backend(pid, 10000) from pg_stat_activity
+             where datname = '$db' and application_name = 'rolvana-db'" >/dev/null
+release_holds
+now=$(( $(current_version) + 1 ))
+[ "$(q "select wersja || ' ' || (pliki like 'aktualizacja %')
+         from public.wersja_schematu")" = "$now true" ] || fail "stopped after its COMMITs: $(q "table public.wersja_schematu")"
+su_psql -d "$db" -c "drop function serwer.sesje_bazy()" >/dev/null
+out=$(upgrade 2>&1) || fail "the run after one stopped after its COMMITs: $out"
+[ "$(tail -n 2 <<<"$out")" = "$(said_upgraded "$db" "$now" "$now")" ] || fail "after one stopped after its COMMITs: $out"
+[ "$(q "select to_regprocedure('serwer.sesje_bazy()') is not null")" = t ] || fail "serwer not made again"
 
 # A COMMIT whose connection is lost: the message matches the database.
 back
