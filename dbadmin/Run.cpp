@@ -1,11 +1,8 @@
 #include "dbadmin/Run.h"
 
-#include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <thread>
 
 namespace dbadmin {
 
@@ -66,6 +63,12 @@ OwnerLogin::~OwnerLogin()
 {
     try {
         clear(admin_, role_);
+        return;
+    } catch (const std::exception &) {
+        // His session lost (the server restarted under the run): a new one.
+    }
+    try {
+        clear(*adminSession(), role_);
     } catch (const std::exception &e) {
         std::cerr << "Nie usunięto loginu roli " << role_ << " (" << e.what()
                   << "): zrobi to następne uruchomienie." << std::endl;
@@ -81,25 +84,6 @@ std::unique_ptr<Connection> OwnerLogin::connect() const
     if (!port_.empty())
         p["port"] = port_;
     return std::make_unique<Connection>(p);
-}
-
-namespace {
-volatile std::sig_atomic_t resumed = 0;
-void resume(int)
-{
-    resumed = 1;
-}
-} // namespace
-
-void stage(const std::string &name)
-{
-    const char *pause = std::getenv("ROLVANA_UPGRADE_PAUSE");
-    if (!pause || name != pause)
-        return;
-    std::signal(SIGUSR1, resume);
-    std::cerr << "Etap " << name << ": wstrzymano." << std::endl;
-    for (int i = 0; i < 36000 && !resumed; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
 }
 
 } // namespace dbadmin

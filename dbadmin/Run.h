@@ -54,8 +54,4 @@ private:
     std::string database_, role_, password_, host_, port_;
 };
 
-// Test-only: a stage where a run named by ROLVANA_UPGRADE_PAUSE waits, to be
-// killed or resumed (SIGUSR1), by the interruption tests.
-void stage(const std::string &name);
-
 } // namespace dbadmin

@@ -4,6 +4,7 @@
 #include "dbadmin/Template.h"
 
 #include <algorithm>
+#include <ctime>
 #include <functional>
 #include <filesystem>
 #include <fstream>
@@ -60,8 +61,10 @@ private:
     void readVersion();
     void sessions();
     void loadFacts(const TemplateParts &t);
-    void adminPart(const TemplateParts &t);
-    int commit();
+    void adminPart(Connection &a, const TemplateParts &t);
+    void commit(const TemplateParts &t);
+    void adminAgain(const TemplateParts &t);
+    void finish();
     void closeLargeObjects();
     std::string versionNow(Connection &c);
 
@@ -74,6 +77,9 @@ private:
     Connection *o_ = nullptr;  // the owner's statements
     Connection *a_ = nullptr;  // the administrator's own, in NAME
     int have_ = 0;
+    // The version's record of sql/ until both parts went in: this run's own.
+    std::string mark_;
+    bool finishing_ = false;
     std::vector<int> ran_;
 };
 
@@ -141,6 +147,10 @@ void Run::readVersion()
     }
     if (have_ == steps_.last() && !files.empty() && (files == s_.sqlHash || files == s_.sqlHashDemo))
         have_ = -1;
+    std::smatch m;
+    static const std::regex other("^aktualizacja ([0-9]{1,9}) [0-9]+$");
+    finishing_ = std::regex_match(files, m, other) && m[1] != std::to_string(o_->backendPid())
+                 && admin_->exec(sqlText("admin.sql", "session_alive"), {m[1].str(), db_}).value() == "t";
 }
 
 void Run::sessions()
@@ -186,46 +196,50 @@ void Run::loadFacts(const TemplateParts &t)
             o_->exec(sqlText("owner.sql", "t_kod_gone"), {m[1] == "function" ? "f" : "v", m[2].str(), m[3].str()});
 }
 
-// The administrator's schema serwer, in his own session: his functions of
-// earlier versions dropped, sql/admin/ applied again (each statement safe
-// to run twice), the administrator's parts of the steps run here, the owner
-// role's right to call his functions.
-void Run::adminPart(const TemplateParts &t)
+// The administrator's schema serwer, in his own session (in a transaction
+// the caller opened): his functions of earlier versions dropped, sql/admin/
+// applied again (each statement safe to run twice), the administrator's
+// parts of the steps run here, the owner role's right to call his functions.
+// The owner's statements need none of it: they call his functions only when
+// the register runs, after both went in.
+void Run::adminPart(Connection &a, const TemplateParts &t)
 {
-    if (a_ != o_) {
-        a_->run("begin;");
-        adminSettings(*a_);
-    }
+    adminSettings(a);
     std::string keep = "{";
     for (const auto &f : t.serwerCode)
         keep += (keep.size() > 1 ? "," : "") + std::string("\"") + f + "\"";
     keep += "}";
-    a_->exec("select pg_catalog.set_config('rolvana.zostaja', $1, true)", {keep});
-    a_->run(sqlText("serwer.sql", "drop_gone"));
+    a.exec("select pg_catalog.set_config('rolvana.zostaja', $1, true)", {keep});
+    a.run(sqlText("serwer.sql", "drop_gone"));
     std::vector<fs::path> files;
     for (const auto &f : fs::directory_iterator(sourceRoot() + "/sql/admin"))
         if (f.path().extension() == ".sql")
             files.push_back(f.path());
     std::sort(files.begin(), files.end());
     for (const auto &f : files) {
-        a_->run(readFile(f.string()));
-        adminSettings(*a_);
+        a.run(readFile(f.string()));
+        adminSettings(a);
     }
     for (int v : ran_)
         if (!steps_.adminFile(v).empty()) {
             try {
-                a_->run(readFile(steps_.adminFile(v)));
+                a.run(readFile(steps_.adminFile(v)));
             } catch (const DbError &e) {
-                abortRun(db_, "Krok aktualizacji admin/" + fs::path(steps_.adminFile(v)).filename().string() + " nie powiódł się", e);
+                throw DbError(e.sqlState(), "krok aktualizacji admin/" + fs::path(steps_.adminFile(v)).filename().string()
+                                                + ": " + e.what());
             }
-            adminSettings(*a_);
+            adminSettings(a);
         }
-    a_->exec("select pg_catalog.set_config('rolvana.wlasciciel', $1, true)", {own_});
-    a_->run(sqlText("serwer.sql", "owner_rights"));
+    a.exec("select pg_catalog.set_config('rolvana.wlasciciel', $1, true)", {own_});
+    a.run(sqlText("serwer.sql", "owner_rights"));
 }
 
+// The version and its record of sql/ as committed ("-" with no table of
+// the version: a database of a version before it, this run not in).
 std::string Run::versionNow(Connection &c)
 {
+    if (c.exec("select pg_catalog.to_regclass('public.wersja_schematu') is null").value() == "t")
+        return "-";
     return c.exec("select w.wersja::pg_catalog.text || ' ' || coalesce(w.pliki, '') from public.wersja_schematu w").value();
 }
 
@@ -237,19 +251,27 @@ void Run::closeLargeObjects()
     adminSession(db_)->run(readFile(sourceRoot() + "/scripts/large-objects.sql"));
 }
 
-int Run::commit()
+// The owner's transaction commits first, the administrator's (left open
+// across it) after: a COMMIT refused or lost on the way leaves both undone.
+// Only a run stopped between the two leaves the register of this version
+// with serwer of the earlier one: the version's record of sql/ is written
+// after both (finish), so the next run makes the code and serwer again.
+void Run::commit(const TemplateParts &t)
 {
-    // The administrator's part first: alone it leaves his functions of this
-    // version beside the register's code of the earlier one, which they serve.
-    if (a_ != o_)
-        a_->run("commit;");
-    stage("zatwierdzanie");
     try {
         o_->run("commit;");
-        return 0;
     } catch (const DbError &e) {
+        if (a_ != o_) {
+            try {
+                a_->run("rollback;");
+            } catch (const DbError &) {
+                // Lost with the server: the server rolled it back.
+            }
+        }
         if (!e.connectionLost())
             abortRun(db_, "Zatwierdzenie aktualizacji bazy danych " + db_ + " nie powiodło się", e);
+        // libpq's account of a lost connection runs over lines: its first.
+        const std::string why = std::string(e.what()).substr(0, std::string(e.what()).find('\n'));
         // Whether the COMMIT reached the server: its version says.
         std::string now;
         for (int i = 0; i < 60 && now.empty(); ++i) {
@@ -258,22 +280,63 @@ int Run::commit()
                 now = versionNow(*c);
                 if (now.empty())
                     now = "?";
-            } catch (const DbError &) {
+            } catch (const DbError &x) {
+                if (!x.connectionLost())
+                    throw Failure("Połączenie z bazą danych " + db_ + " zerwało się przy zatwierdzaniu aktualizacji (" + why
+                                  + "), a jej wersji nie można odczytać (" + x.what()
+                                  + "): nie wiadomo, czy aktualizacja weszła. Sprawdź wersję schematu.");
                 std::this_thread::sleep_for(std::chrono::milliseconds(500));
             }
         }
-        const std::string want = std::to_string(steps_.last()) + " " + s_.sqlHash;
-        if (now == want) {
-            std::cout << "Połączenie zerwało się przy zatwierdzaniu, ale aktualizacja weszła." << std::endl;
-            return 0;
-        }
-        const std::string admin = a_ != o_ ? " (część administratora w schemacie serwer jest już tej wersji i służy "
-                                             "także wersji poprzedniej)" : "";
         if (now.empty())
-            throw Failure("Połączenie z bazą danych " + db_ + " zerwało się przy zatwierdzaniu aktualizacji (" + e.what()
+            throw Failure("Połączenie z bazą danych " + db_ + " zerwało się przy zatwierdzaniu aktualizacji (" + why
                           + ") i serwer nie odpowiada: nie wiadomo, czy weszła. Sprawdź wersję schematu, gdy serwer wróci.");
-        throw Failure("Połączenie z bazą danych " + db_ + " zerwało się przy zatwierdzaniu aktualizacji (" + e.what()
-                      + "): aktualizacja nie weszła, baza pozostała bez zmian" + admin + ". Uruchom ją ponownie.");
+        if (now != std::to_string(steps_.last()) + " " + mark_)
+            throw Failure("Połączenie z bazą danych " + db_ + " zerwało się przy zatwierdzaniu aktualizacji (" + why
+                          + "): aktualizacja nie weszła, baza pozostała bez zmian. Uruchom ją ponownie.");
+        std::cout << "Połączenie zerwało się przy zatwierdzaniu, ale aktualizacja weszła." << std::endl;
+        adminAgain(t);
+        return;
+    }
+    if (a_ == o_)
+        return;
+    try {
+        a_->run("commit;");
+    } catch (const DbError &e) {
+        if (!e.connectionLost())
+            throw Failure("Rejestr bazy danych " + db_ + " ma już wersję schematu " + std::to_string(steps_.last())
+                          + ", ale zatwierdzenie części administratora (schemat serwer) nie powiodło się: " + e.what()
+                          + "\nUruchom aktualizację ponownie: zrobi ją na nowo.");
+        adminAgain(t);
+    }
+}
+
+// The administrator's part once more, in a new session: his transaction was
+// lost with the connection after the owner's went in.
+void Run::adminAgain(const TemplateParts &t)
+{
+    try {
+        auto a = adminSession(db_);
+        a->run("begin;");
+        adminPart(*a, t);
+        a->run("commit;");
+    } catch (const DbError &e) {
+        throw Failure("Rejestr bazy danych " + db_ + " ma już wersję schematu " + std::to_string(steps_.last())
+                      + ", ale części administratora (schemat serwer) nie zapisano: " + e.what()
+                      + "\nUruchom aktualizację ponownie: zrobi ją na nowo.");
+    }
+}
+
+// With both parts in, the version's record of sql/ (a run that finds it
+// has nothing to do).
+void Run::finish()
+{
+    try {
+        asOwner([&] { o_->exec(sqlText("owner.sql", "version_files"), {std::to_string(steps_.last()), s_.sqlHash}); });
+    } catch (const DbError &e) {
+        throw Failure("Baza danych " + db_ + " ma wersję schematu " + std::to_string(steps_.last())
+                      + ", ale nie zapisano, z których plików sql/ (" + e.what()
+                      + "): uruchom aktualizację ponownie, zrobi kod programu na nowo.");
     }
 }
 
@@ -305,8 +368,17 @@ int Run::go()
         }
         o_ = ownerConn_.get();
     }
-    lockRun();
-    readVersion();
+    mark_ = "aktualizacja " + std::to_string(o_->backendPid()) + " " + std::to_string(std::time(nullptr));
+    // A run that went in a moment ago and is writing its record of sql/
+    // (its session still there): waited for, not made again.
+    for (int i = 0;; ++i) {
+        lockRun();
+        readVersion();
+        if (!finishing_ || i >= 100)
+            break;
+        o_->run("rollback;");
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
     if (have_ < 0) {
         o_->run("rollback;");
         std::cout << "Baza danych " << db_ << " ma już bieżącą wersję schematu (" << steps_.last()
@@ -315,7 +387,6 @@ int Run::go()
     }
     const TemplateParts tpl = readTemplate(s_.templateName, own_);
     sessions();
-    stage("sesje");
 
     step("Przygotowanie aktualizacji bazy danych " + db_ + " nie powiodło się", [&] {
         o_->run("set lock_timeout = '10s';");
@@ -331,10 +402,8 @@ int Run::go()
             o_->run(sqlText("owner.sql", "schemas"));
         });
     });
-    stage("przygotowanie");
     step("Usunięcie kodu bazy danych " + db_ + " nie powiodło się",
          [&] { asOwner([&] { o_->run(sqlText("owner.sql", "drop_code")); }); });
-    stage("kod-usuniety");
 
     // The steps, against the old shapes, with no trigger and no policy of
     // the old code left.
@@ -348,7 +417,6 @@ int Run::go()
         });
         ran_.push_back(v);
     }
-    stage("kroki");
 
     step("Doprowadzenie schematu bazy danych " + db_ + " do tej wersji nie powiodło się", [&] {
         asOwner([&] {
@@ -360,22 +428,19 @@ int Run::go()
             o_->run(sqlText("owner.sql", "tables_after"));
         });
     });
-    stage("schemat");
 
     step("Nadanie praw w bazie danych " + db_ + " nie powiodło się", [&] {
-        adminPart(tpl);
         settings(*o_);
         asOwner([&] { o_->exec(sqlText("owner.sql", "setup_access")); });
     });
-    stage("prawa");
 
     std::string plan;
     std::vector<std::string> notes;
     step("Zapis wersji bazy danych " + db_ + " nie powiódł się", [&] {
         asOwner([&] {
             const std::string v = std::to_string(steps_.last());
-            o_->exec(sqlText("owner.sql", "version_write"), {v, s_.sqlHash});
-            o_->exec(sqlText("owner.sql", "version_insert"), {v, s_.sqlHash});
+            o_->exec(sqlText("owner.sql", "version_write"), {v, mark_});
+            o_->exec(sqlText("owner.sql", "version_insert"), {v, mark_});
             for (int r : ran_)
                 o_->exec(sqlText("owner.sql", "history_write"),
                          {std::to_string(r), steps_.fileName(r), steps_.sum(*admin_, r), who_.admin});
@@ -385,11 +450,19 @@ int Run::go()
                 notes.push_back(n.text(i, 0));
         });
     });
+    // The administrator's part last, his transaction open until the owner's
+    // went in.
+    step("Część administratora bazy danych " + db_ + " (schemat serwer) nie powiodła się", [&] {
+        if (a_ != o_)
+            a_->run("begin;");
+        adminPart(*a_, tpl);
+        if (a_ == o_)
+            settings(*o_);
+    });
     if (s_.check)
         std::cout << "Zmiany: " << plan << std::endl;
     for (const auto &n : notes)
         std::cout << "Uwaga: " << n << std::endl;
-    stage("gotowe");
 
     if (s_.check) {
         o_->run("rollback;");
@@ -399,7 +472,8 @@ int Run::go()
                   << steps_.last() << "; wszystko wycofano, nic nie zmieniono." << std::endl;
         return 0;
     }
-    commit();
+    commit(tpl);
+    finish();
     closeLargeObjects();
     try {
         asOwner([&] { o_->run(sqlText("owner.sql", "analyze")); });

@@ -51,6 +51,10 @@ select pg_catalog.string_agg(pg_catalog.format('%s (od %s, sesja %s)', coalesce(
    and (a.backend_type = 'client backend' or (a.backend_type is null and a.usesysid is not null))
    and a.usesysid not in (select r.oid from pg_catalog.pg_roles r where r.rolname in (current_user, $3::name))
 
+-- @session_alive
+-- ($1 a session's pid, $2 its database)
+select exists (select 1 from pg_catalog.pg_stat_activity a where a.pid = $1::integer and a.datname = $2::name)
+
 -- @may_end_sessions
 select r.rolsuper or pg_catalog.pg_has_role('pg_signal_backend', 'MEMBER')
   from pg_catalog.pg_roles r where r.rolname = current_user

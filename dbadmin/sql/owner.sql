@@ -449,12 +449,17 @@ end $$;
 select public.db_setup_access()
 
 -- @version_write
--- ($1 the version, $2 the checksum of sql/'s files)
+-- ($1 the version, $2 the run's mark in place of the checksum of sql/'s
+-- files until the administrator's part went in too)
 update public.wersja_schematu set wersja = $1::integer, pliki = $2
 
 -- @version_insert
 insert into public.wersja_schematu (wersja, pliki) select $1::integer, $2
  where not exists (select 1 from public.wersja_schematu)
+
+-- @version_files
+-- ($1 the version, $2 the checksum of sql/'s files)
+update public.wersja_schematu set pliki = $2 where wersja = $1::integer
 
 -- @history_write
 -- ($1 step, $2 its file, $3 its checksum, $4 the administrator who ran it)

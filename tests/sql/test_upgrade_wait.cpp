@@ -1,47 +1,70 @@
 // A program that connects while its database is being upgraded to a new
-// version (scripts/db-create NAME --upgrade, held after it took the tables
-// and dropped the code): its statement waits the program's limit and the
-// clerk is told, in Polish, that the upgrade holds the database; with the
-// upgrade gone, the same statement runs.
+// version (scripts/db-create NAME --upgrade, held from the server by the
+// tests' own last step after it took the tables and dropped the code): its
+// statement waits the program's limit and the clerk is told, in Polish, that
+// the upgrade holds the database, since when; with the upgrade gone, the
+// same statement runs.
 #include "platform/db/Connection.h"
 #include "tests/sql/SqlHelpers.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <regex>
 
 using platform::db::Connection;
 using sqltest::errorOf;
+using sqltest::valueOf;
 
 namespace {
+
+namespace fs = std::filesystem;
 
 class UpgradeWait : public testsupport::DatabaseSuite<UpgradeWait> {
 public:
     static QString databaseName() { return "t_sql_upgrade_wait"; }
 };
 
-// The upgrade of the suite's database, held at stage: started in a session
-// of its own (its psql too), so that the whole of it can be killed.
+// The upgrade of the suite's database, waiting in the tests' step
+// (tests/upgrade/holds.sql) on the advisory lock a session of the superuser
+// holds (the run counts no session of his as a clerk's); started in a
+// session of its own, so that the whole of it can be killed.
 class HeldUpgrade {
 public:
-    HeldUpgrade(const QString &database, const QString &stage)
+    HeldUpgrade(const platform::db::ConnectionParams &admin, const QString &database)
     {
+        const fs::path steps = fs::path(dir_.path().toStdString()) / "steps";
+        fs::copy(ROLVANA_SOURCE_DIR "/sql/upgrade", steps, fs::copy_options::recursive);
+        int last = 0;
+        for (const auto &f : fs::directory_iterator(steps))
+            if (std::regex_match(f.path().filename().string(), std::regex("^[0-9]{4}_.*\\.sql$")))
+                ++last;
+        char name[32];
+        std::snprintf(name, sizeof name, "%04d_test_holds.sql", last + 1);
+        fs::copy_file(ROLVANA_SOURCE_DIR "/tests/upgrade/holds.sql", steps / name);
+
+        holder_.setParams(admin);
+        holder_.open();
+        valueOf(holder_, "select pg_advisory_lock(7310901)");
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("ROLVANA_UPGRADE_PAUSE", stage);
+        env.insert("ROLVANA_UPGRADE_DIR", QString::fromStdString(steps.string()));
         process_.setProcessEnvironment(env);
         process_.setProcessChannelMode(QProcess::MergedChannels);
         process_.start("setsid", {QStringLiteral(ROLVANA_SOURCE_DIR "/scripts/db-create"), database, "--upgrade"});
-        const QString mark = "Etap " + stage + ": wstrzymano.";
+        const QString waiting = "select exists (select 1 from pg_stat_activity a join pg_locks l on l.pid = a.pid "
+                                "where a.application_name = 'rolvana-db' and l.locktype = 'advisory' and not l.granted)";
         QElapsedTimer t;
         t.start();
-        while (!output_.contains(mark) && process_.state() != QProcess::NotRunning && t.elapsed() < 300000) {
+        while (!held_ && process_.state() != QProcess::NotRunning && t.elapsed() < 300000) {
             process_.waitForReadyRead(200);
             output_ += QString::fromUtf8(process_.readAll());
+            held_ = valueOf(holder_, waiting).toBool();
         }
-        held_ = output_.contains(mark);
     }
     ~HeldUpgrade()
     {
@@ -51,8 +74,20 @@ public:
     }
     bool held() const { return held_; }
     const QString &output() const { return output_; }
+    // The session of the run that holds the version's table and when its
+    // transaction began, as the server's clock shows it.
+    QString session()
+    {
+        return valueOf(holder_, "select 'sesja ' || a.pid || ', od ' || to_char(a.xact_start, 'HH24:MI:SS') "
+                                "from pg_stat_activity a join pg_locks l on l.pid = a.pid "
+                                "where l.relation = 'public.wersja_schematu'::regclass and l.granted "
+                                "and l.mode = 'ExclusiveLock' and a.application_name = 'rolvana-db'")
+            .toString();
+    }
 
 private:
+    QTemporaryDir dir_;
+    Connection holder_;
     QProcess process_;
     QString output_;
     bool held_ = false;
@@ -67,8 +102,10 @@ TEST_F(UpgradeWait, AProgramConnectingDuringAnUpgradeIsToldItIsUnderWay)
     sql("update public.wersja_schematu set pliki = 'inne pliki sql/'");
     const QString query = "select count(*) from M_SLOWNIK";
     {
-        HeldUpgrade upgrade(databaseName(), "kroki");
+        HeldUpgrade upgrade(admin(), databaseName());
         ASSERT_TRUE(upgrade.held()) << upgrade.output().toStdString();
+        const QString session = upgrade.session();
+        ASSERT_FALSE(session.isEmpty());
         Connection program;
         program.setParams(clerk);
         QElapsedTimer t;
@@ -76,10 +113,12 @@ TEST_F(UpgradeWait, AProgramConnectingDuringAnUpgradeIsToldItIsUnderWay)
         program.open();
         const QString said = errorOf(program, query);
         EXPECT_GE(t.elapsed(), platform::db::lockWaitSeconds() * 1000 - 200);
-        EXPECT_TRUE(said.startsWith("Baza danych t_sql_upgrade_wait jest właśnie aktualizowana do nowej wersji "
-                                    "programu (sesja "))
-            << said.toStdString();
-        EXPECT_TRUE(said.contains("nic nie zapisano")) << said.toStdString();
+        EXPECT_EQ(said.toStdString(), QString("Baza danych t_sql_upgrade_wait jest właśnie aktualizowana do nowej wersji programu (%1): "
+                                "do końca aktualizacji jej dane są zajęte. Polecenie czekało ponad %2 s i zostało "
+                                "przerwane; nic nie zapisano. Spróbuj ponownie po zakończeniu aktualizacji.")
+                            .arg(session)
+                            .arg(platform::db::lockWaitSeconds())
+                            .toStdString());
     }
     // Killed, the upgrade changed nothing and holds nothing.
     Connection program;

@@ -43,3 +43,93 @@ steps_with_pending() {
   done
   echo "$n"
 }
+
+# The steps of sql/upgrade/ copied to $1 with the tests' own after them
+# (tests/upgrade/holds.sql: where it holds a run). Prints the version they give.
+steps_with_holds() {
+  local dir=$1 n
+  mkdir -p "$dir"
+  cp -r "$root/sql/upgrade/." "$dir/"
+  n=$(( $(current_version) + 1 ))
+  cp "$root/tests/upgrade/holds.sql" "$dir/$(printf %04d $n)_test_holds.sql"
+  echo "$n"
+}
+
+# A session of the test's holding what a run will wait for, in the
+# background until released (release_holds), its lock taken on return:
+#   table DB      a register table (the run locks them all first)
+#   step DB       the tests' step (7310901)
+#   commit DB     the run's COMMIT (7310902)
+#   refuse DB     refuses the run's COMMIT (7310903)
+#   database DB   the database's row (the run's grants on it)
+#   serwer DB     the administrator's schema serwer
+holders() {
+  su_psql -tA -c "select count(*) from pg_stat_activity
+                   where application_name like 't\_upgrade\_hold\_%' and state = 'active' and query like '%pg_sleep%'"
+}
+hold() {
+  local kind=$1 db=$2 s d=$2 n
+  case "$kind" in
+    table) s="begin; lock table public.m_dzialka in access share mode;" ;;
+    step) s="select pg_advisory_lock(7310901);" ;;
+    commit) s="select pg_advisory_lock(7310902);" ;;
+    refuse) s="select pg_advisory_lock(7310903);" ;;
+    database) d=postgres s="begin; grant connect on database $db to public;" ;;
+    serwer)
+      # (the administrator's part revokes on it first, or makes it)
+      if [ "$(psql -X -tA -d "$db" -c "select to_regnamespace('serwer') is not null")" = t ]; then
+        s="begin; grant usage on schema serwer to public;"
+      else
+        s="begin; create schema serwer;"
+      fi ;;
+    *) fail "no hold $kind" ;;
+  esac
+  n=$(holders)
+  PGAPPNAME=t_upgrade_hold_$kind psql -X -q -v ON_ERROR_STOP=1 -d "$d" -c "$s select pg_sleep(900)" >/dev/null 2>&1 &
+  for _ in $(seq 200); do
+    [ "$(holders)" -gt "$n" ] && return 0
+    sleep 0.05
+  done
+  fail "the hold $kind on $db not taken"
+}
+# Releases the holds of KIND, or all.
+release_holds() {
+  su_psql -tA -v k="${1:-%}" >/dev/null <<'SQL'
+select pg_terminate_backend(pid) from pg_stat_activity where application_name like 't\_upgrade\_hold\_' || :'k'
+SQL
+}
+
+# Until a session of rolvana-db waits for a lock of KINDS (pg_locks'
+# locktypes, by commas: relation, advisory, transactionid); fails when the
+# run PID ended first. KINDS "end": until the run ended.
+await_wait() {
+  local kinds=$1 pid=$2
+  for _ in $(seq 3000); do
+    if [ "$kinds" = end ]; then
+      kill -0 "$pid" 2>/dev/null || return 0
+    else
+      [ "$(su_psql -tA -v k="$kinds" <<'SQL'
+select count(*) from pg_stat_activity a join pg_locks l on l.pid = a.pid and not l.granted
+ where a.application_name = 'rolvana-db' and l.locktype = any (string_to_array(:'k', ','))
+SQL
+)" -gt 0 ] && return 0
+      kill -0 "$pid" 2>/dev/null || return 1
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# What a run says, whole: that DB went from version HAD to NOW (its last
+# two lines), and how it names the session of LOGIN on DB.
+said_upgraded() {
+  printf '%s\n%s' "Baza danych $1 ma wersję schematu $3 (miała $2); zaktualizowano ją w miejscu, w jednej transakcji." \
+    "Właścicielem bazy danych $1 i jej obiektów jest rola $1_wlasciciel (bez loginu, nie superużytkownik)."
+}
+said_session() {
+  su_psql -tA -v l="$2" -v d="$1" <<'SQL'
+select string_agg(usename || ' (od ' || to_char(backend_start, 'YYYY-MM-DD HH24:MI:SS') || ', sesja ' || pid || ')', ', '
+                  order by backend_start, pid)
+  from pg_stat_activity where usename = :'l' and datname = :'d'
+SQL
+}

@@ -56,7 +56,7 @@ ${next}_extra.sql|alter table public.m_dz_adr drop constraint m_dz_adr_kd_fkey; 
 CASES
 
 out=$(upgrade) || fail "upgrade: $out"
-[[ $out == *"wersję schematu $cur (miała $prev)"* ]] || fail "upgrade said: $out"
+[ "$(tail -n 2 <<<"$out")" = "$(said_upgraded "$db" "$prev" "$cur")" ] || fail "upgrade said: $out"
 diff <(describe "$fresh") <(describe "$db") > "$work/schema.diff" || { head -40 "$work/schema.diff"; fail "the schema differs from a fresh database's"; }
 diff "$work/rows" <(rows_of "$db" | grep -v wersja_schematu) > "$work/rows.diff" \
   || { head -20 "$work/rows.diff"; fail "rows changed"; }
@@ -67,7 +67,8 @@ diff <(refs "$fresh") <(refs "$db") >/dev/null || fail "odwolania_bez_klucza is 
 
 dump_of "$db" > "$work/after"
 out=$(upgrade) || fail "second upgrade: $out"
-[[ $out == *"ma już bieżącą wersję schematu ($cur)"* ]] || fail "second upgrade said: $out"
+[ "$out" = "Baza danych $db ma już bieżącą wersję schematu ($cur): nie ma czego aktualizować." ] \
+  || fail "second upgrade said: $out"
 dump_of "$db" | diff -q "$work/after" - >/dev/null || fail "the second upgrade changed the database"
 
 # The same version made from other files of sql/ (a function changed, no
@@ -78,7 +79,7 @@ limit() { su_psql -tA -c "select c from pg_db_role_setting s join pg_database d 
 su_psql -c "alter database $db set idle_in_transaction_session_timeout = '30min'" >/dev/null
 su_psql -d "$db" -c "update public.wersja_schematu set pliki = 'inne pliki sql/'"
 out=$(upgrade) || fail "upgrade after sql/ changed: $out"
-[[ $out == *"wersję schematu $cur (miała $cur)"* ]] || fail "upgrade after sql/ changed said: $out"
+[ "$(tail -n 2 <<<"$out")" = "$(said_upgraded "$db" "$cur" "$cur")" ] || fail "upgrade after sql/ changed said: $out"
 diff "$work/rows" <(rows_of "$db" | grep -v wersja_schematu) >/dev/null || fail "rows changed when made anew"
 [ "$(limit)" = "idle_in_transaction_session_timeout=30min" ] || fail "the office's idle limit not kept: $(limit)"
 
@@ -91,10 +92,13 @@ for _ in $(seq 50); do
   sleep 0.2
 done
 if out=$(upgrade 2>&1); then fail "upgrade with a session open passed"; fi
-[[ $out == *"połączone sesje: $op (od 20"* && $out == *"Nic nie zmieniono"* ]] || fail "sessions not named: $out"
+session=$(said_session "$db" "$op")
+[ "$(tail -n 2 <<<"$out")" = "Z bazą danych $db są połączone sesje: $session. Zamknij programy (albo użyj --end-sessions, by je zakończyć).
+Aktualizacja bazy danych $db przerwana: baza pozostała bez zmian. Nic nie zmieniono." ] || fail "sessions not named: $out"
 [ "$(su_psql -tA -d "$db" -c "select wersja from public.wersja_schematu")" = "$prev" ] || fail "changed while refusing"
 out=$(upgrade --end-sessions) || fail "upgrade --end-sessions: $out"
-[[ $out == *"Kończę sesje połączone z bazą danych $db: $op"* ]] || fail "--end-sessions said: $out"
+[ "$out" = "Kończę sesje połączone z bazą danych $db: $session.
+$(said_upgraded "$db" "$prev" "$cur")" ] || fail "--end-sessions said: $out"
 wait "$holder" 2>/dev/null || true
 holder=
 [ "$(su_psql -tA -d "$db" -c "select wersja from public.wersja_schematu")" = "$cur" ] || fail "not upgraded after ending sessions"

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # An upgrade stopped anywhere leaves the database exactly as it was: from
-# each fixture, scripts/db-create NAME --upgrade is held at a stage and then
-# its script killed (SIGKILL: its psql finds the end of its input), its
-# whole process group killed (psql too), or the server restarted under it
-# (an immediate stop, as a crash). Each time NAME's dump, owner, grants,
-# settings, comment and locale are as before, clerks connect, no database
-# was made or dropped (NAME_upg, made beforehand, stays) and no role was
-# made, and no file holds its rows. While one run is held, a second one is
-# refused.
+# each fixture, scripts/db-create NAME --upgrade is made to wait from the
+# server (a lock the test holds, in a copy of the steps with the tests' own
+# last, tests/upgrade/holds.sql), seen waiting in pg_locks and then its
+# script killed, its whole process group killed, or the server restarted
+# under it (an immediate stop, as a crash). Each time NAME's dump (serwer
+# included), owner, grants, settings, comment and locale are as before,
+# clerks connect, no database was made or dropped (NAME_upg, made
+# beforehand, stays) and no role was made, and no file holds its rows. While
+# one run is held, a second one is refused. A crash at the COMMIT is
+# followed by a look at the version, and a COMMIT refused after the
+# administrator's part ran leaves serwer as it was too.
 #   test_upgrade_interrupted.sh SOURCE_DIR   (PG* name a superuser of the test server)
 set -euo pipefail
 root=$1
@@ -21,11 +24,11 @@ if [ "${ROLVANA_SERVER:-test}" = test ]; then
 fi
 # The server's programs where the scripts find them (PGBIN).
 pg_bin=$(bash -c ". '$root/scripts/lib.sh'; echo \"\$PGBIN\"")
-work= pid= sleeper=
+work= pid=
 names=()
 cleanup() {
-  [ -z "$pid" ] || kill -9 "$pid" 2>/dev/null || true
-  [ -z "$sleeper" ] || kill "$sleeper" 2>/dev/null || true
+  [ -z "$pid" ] || kill -9 -- -"$pid" 2>/dev/null || true
+  release_holds 2>/dev/null || true
   for n in "${names[@]}"; do
     drop_db "$n"
     su_psql -tA -c "select rolname from pg_roles where rolname like '${n}\_%'" 2>/dev/null |
@@ -35,6 +38,7 @@ cleanup() {
 }
 trap cleanup EXIT
 work=$(mktemp -d)
+steps_with_holds "$work/steps" >/dev/null
 
 # What must not change, beside the dump: the server's databases and the
 # database's own facts, the roles of its name.
@@ -52,42 +56,57 @@ SQL
 }
 sessions_on() { su_psql -tA -c "select count(*) from pg_stat_activity where datname = '$1' and pid <> pg_backend_pid()"; }
 
-# A run held at STAGE, stopped by HOW (script, group or crash).
+restart_server() {
+  local runuser=(); [ "$(id -u)" = 0 ] && runuser=(runuser -u postgres --)
+  "${runuser[@]}" "$pg_bin/pg_ctl" -D "$pg_data" -m immediate -w restart >/dev/null
+}
+# The session of the run that waits for a lock (the owner's, in its steps).
+waiting_run() {
+  su_psql -tA -c "select string_agg(distinct a.pid::text, ', ') from pg_stat_activity a
+                    join pg_locks l on l.pid = a.pid and not l.granted where a.application_name = 'rolvana-db'"
+}
+
+# A run made to wait by HOLDS (KIND:LOCKTYPE, as lib.sh's hold and
+# await_wait take them), each but the first taken once the run waits for the
+# one before, which is then released; then stopped by HOW: script, group, or
+# crash (the program killed after), or crash-look (the program left to look
+# at the version and end).
 interrupt() {
-  local db=$1 stage=$2 how=$3 i
+  local db=$1 how=$2 h prev= i; shift 2
   : >"$work/out"
   rm -rf "$work/tmp"; mkdir "$work/tmp"
-  setsid env ROLVANA_UPGRADE_PAUSE="$stage" TMPDIR="$work/tmp" "$root/scripts/db-create" "$db" --upgrade >"$work/out" 2>&1 &
+  hold "${1%%:*}" "$db"
+  setsid env ROLVANA_UPGRADE_DIR="$work/steps" TMPDIR="$work/tmp" "$root/scripts/db-create" "$db" --upgrade \
+    >"$work/out" 2>&1 &
   pid=$!
-  for i in $(seq 600); do
-    grep -q "Etap $stage: wstrzymano" "$work/out" && break
-    kill -0 "$pid" 2>/dev/null || fail "$db: the upgrade ended before $stage: $(cat "$work/out")"
-    sleep 0.2
+  for h in "$@"; do
+    if [ -n "$prev" ]; then hold "${h%%:*}" "$db"; release_holds "$prev"; fi
+    await_wait "${h#*:}" "$pid" || fail "$db: the run did not wait for the hold ${h%%:*}: $(cat "$work/out")"
+    prev=${h%%:*}
   done
-  grep -q "Etap $stage: wstrzymano" "$work/out" || fail "$db: $stage not reached"
-  sleeper=$(pgrep -P "$pid" -x sleep || true)
-  if [ "$stage" = kroki ]; then
-    # A second run beside the first: refused at once.
-    if out=$("$root/scripts/db-create" "$db" --upgrade 2>&1); then fail "$db: a second run passed: $out"; fi
-    [[ $out == *"już trwa"* ]] || fail "$db: the second run said: $out"
+  if [ "$prev" = step ]; then
+    # A second run beside the first: refused at once, naming the first.
+    local first; first=$(waiting_run)
+    if out=$(ROLVANA_UPGRADE_DIR="$work/steps" "$root/scripts/db-create" "$db" --upgrade 2>&1); then
+      fail "$db: a second run passed: $out"
+    fi
+    [ "$(tail -n 1 <<<"$out")" = "Aktualizacja bazy danych $db już trwa (sesja $first): ta nie zaczęła się." ] \
+      || fail "$db: the second run said: $out"
   fi
   case "$how" in
     script) kill -9 "$pid" ;;
     group) kill -9 -- -"$pid" ;;
-    crash)
-      runuser=(); [ "$(id -u)" = 0 ] && runuser=(runuser -u postgres --)
-      "${runuser[@]}" "$pg_bin/pg_ctl" -D "$pg_data" -m immediate -w restart >/dev/null
-      kill -9 "$pid" ;;
+    crash) restart_server; kill -9 "$pid" 2>/dev/null || true ;;
+    crash-look) restart_server ;;
   esac
   wait "$pid" 2>/dev/null || true
   pid=
-  [ -z "$sleeper" ] || kill "$sleeper" 2>/dev/null || true
-  sleeper=
+  release_holds
   for i in $(seq 150); do
     [ "$(sessions_on "$db")" = 0 ] && break
     sleep 0.2
   done
-  [ "$(sessions_on "$db")" = 0 ] || fail "$db: the upgrade's session stayed after $how at $stage"
+  [ "$(sessions_on "$db")" = 0 ] || fail "$db: the upgrade's session stayed after $how"
 }
 
 for dir in "$root"/tests/upgrade/v*/; do
@@ -101,21 +120,38 @@ for dir in "$root"/tests/upgrade/v*/; do
   password=$(sed -n 's/^password=//p' "$dir/fixture.txt")
   dump_of "$db" >"$work/dump"
   server_facts "$db" >"$work/facts"
-  while read -r stage how; do
-    [ "$how" != crash ] || [ -n "$pg_data" ] || continue
-    interrupt "$db" "$stage" "$how"
-    dump_of "$db" | diff -q "$work/dump" - >/dev/null || fail "$db changed after $how at $stage"
-    server_facts "$db" | diff "$work/facts" - || fail "$db: the server's facts changed after $how at $stage"
+  # A database its administrator owned whole is handed over, its row and
+  # schemas with it, inside the run: held after its schema where serwer is made.
+  owned=$(su_psql -tA -c "select pg_get_userbyid(datdba) = '${db}_wlasciciel' from pg_database where datname = '$db'")
+  while read -r point how holds; do
+    [ "${how%-look}" != crash ] || [ -n "$pg_data" ] || continue
+    [ "$owned" = t ] || holds=${holds/database:transactionid/serwer:transactionid}
+    # shellcheck disable=SC2086
+    interrupt "$db" "$how" $holds
+    case "$point" in
+      commit)
+        # Not committed: the program says so, having looked at the version.
+        grep -qx "Połączenie z bazą danych $db zerwało się przy zatwierdzaniu aktualizacji (.*): aktualizacja nie weszła, baza pozostała bez zmian\. Uruchom ją ponownie\." "$work/out" \
+          || fail "$db: a crash at its COMMIT said: $(cat "$work/out")" ;;
+      refused)
+        [ "$(tail -n 2 "$work/out")" = "Zatwierdzenie aktualizacji bazy danych $db nie powiodło się: Test: zatwierdzenie odrzucone.
+Aktualizacja bazy danych $db przerwana: baza pozostała bez zmian. Nic nie zmieniono." ] \
+          || fail "$db: a refused COMMIT said: $(cat "$work/out")" ;;
+    esac
+    dump_of "$db" | diff "$work/dump" - >"$work/diff" || fail "$db changed after $how at $point: $(head -40 "$work/diff")"
+    server_facts "$db" | diff "$work/facts" - || fail "$db: the server's facts changed after $how at $point"
     # Nothing of the office's rows left in a file (the work files hold the
     # template's schema only).
-    ! grep -rqs "${db}_urz" "$work/tmp" || fail "$db: its rows left in a file after $how at $stage"
+    ! grep -rqs "${db}_urz" "$work/tmp" || fail "$db: its rows left in a file after $how at $point"
     PGUSER=${db}_urz_a PGPASSWORD=$password psql -X -tA -d "$db" -c "select 1" >/dev/null \
-      || fail "$db: a clerk cannot connect after $how at $stage"
+      || fail "$db: a clerk cannot connect after $how at $point"
   done <<'POINTS'
-sesje script
-kroki script
-schemat crash
-gotowe group
+sessions script table:relation
+steps script step:advisory
+schema crash step:advisory database:transactionid
+done group step:advisory serwer:transactionid
+commit crash-look commit:advisory
+refused none refuse:end
 POINTS
   drop_db "$db"
   echo "ok $ver"

@@ -6,8 +6,9 @@
 # trigger on a register table, grants on a program's view and function and
 # a comment on the view stay, a default calling the program's code on a
 # table the owner role may not alter is named and refused. A COMMIT whose
-# connection is lost is followed by a look at the version: the message
-# says what is true.
+# connection is lost (held from the server by the tests' step, its session
+# ended) is followed by a look at the version: the message says what is
+# true.
 #   test_upgrade_one_run.sh SOURCE_DIR   (PG* name a superuser of the test server)
 set -euo pipefail
 root=$1
@@ -17,8 +18,12 @@ db=t_upg_1r clerk=t_upg_1r_urz reports=t_upg_1r_raporty pw=Haslo-1r-1
 work= bg=()
 cleanup() {
   for p in ${bg[@]+"${bg[@]}"}; do kill "$p" 2>/dev/null || true; done
+  release_holds 2>/dev/null || true
   drop_db "$db"
   su_psql -c "drop role if exists $clerk" -c "drop role if exists $reports" >/dev/null 2>&1 || true
+  # (a run killed here leaves its owner role's login to the next run)
+  su_psql -tA -c "select rolname from pg_roles where rolname like '${db}\_%'" 2>/dev/null |
+    while read -r r; do su_psql -c "drop role if exists $r" >/dev/null 2>&1 || true; done
   [ -z "$work" ] || rm -rf "$work"
 }
 trap cleanup EXIT
@@ -28,8 +33,8 @@ prev=$(( $(current_version) - 1 ))
 q() { psql -X -q -tA -v ON_ERROR_STOP=1 -d "$db" -c "$1"; }
 "$root/scripts/db-create" "$db" --replace >/dev/null
 echo "select serwer.db_create_operator('$clerk', '$pw', array['m_zmiana'])" | su_psql -d "$db" >/dev/null
-# The last step counts its runs (in a copy of the steps).
-cp -r "$root/sql/upgrade" "$work/steps"
+# The last step counts its runs (in a copy of the steps, the tests' own after).
+steps_with_holds "$work/steps" >/dev/null
 echo "insert into public.t_upg_1r_licznik default values;" >> "$work/steps/$(last_step)"
 q "set role ${db}_wlasciciel; create table public.t_upg_1r_licznik (kiedy timestamptz default clock_timestamp())"
 back() { q "update public.wersja_schematu set wersja = $prev"; }
@@ -62,19 +67,29 @@ for i in $(seq 50); do
   sleep 0.1
 done
 if out=$(upgrade 2>&1); then fail "upgraded beside a connected clerk: $out"; fi
-[[ $out == *"połączone sesje: $clerk"* && $out != *"już trwa"* ]] || fail "beside the clerk's advisory locks: $out"
+session=$(said_session "$db" "$clerk")
+[ "$(tail -n 2 <<<"$out")" = "Z bazą danych $db są połączone sesje: $session. Zamknij programy (albo użyj --end-sessions, by je zakończyć).
+Aktualizacja bazy danych $db przerwana: baza pozostała bez zmian. Nic nie zmieniono." ] \
+  || fail "beside the clerk's advisory locks: $out"
 out=$(upgrade --end-sessions 2>&1) || fail "--end-sessions beside the clerk's advisory locks: $out"
-[[ $out == *"(miała $prev)"* ]] || fail "--end-sessions said: $out"
+[ "$(tail -n 2 <<<"$out")" = "$(said_upgraded "$db" "$prev" "$(( $(current_version) + 1 ))")" ] \
+  || fail "--end-sessions said: $out"
 [ "$(ran)" = 2 ] || fail "the last step ran $(ran) times in all"
 
 # The record of the upgrades held by another session: the run stops.
 back
 PGAPPNAME=t_upg_1r_holder psql -X -q -d "$db" -c "begin" -c "lock table public.historia_aktualizacji in access exclusive mode" \
   -c "select pg_sleep(60)" >/dev/null 2>&1 & holder=$!; bg+=($holder)
-sleep 1
+for i in $(seq 100); do
+  [ "$(q "select count(*) from pg_locks where relation = 'public.historia_aktualizacji'::regclass
+           and mode = 'AccessExclusiveLock' and granted")" = 1 ] && break
+  sleep 0.1
+done
 for flag in --check ""; do
   if out=$(upgrade $flag 2>&1); then fail "upgrade $flag passed with its record held: $out"; fi
-  [[ $out == *"historii aktualizacji"* && $out == *"Nic nie zmieniono"* ]] || fail "upgrade $flag, record held: $out"
+  # The server's own words in the middle (its language is the server's).
+  [[ $(tail -n 1 <<<"$out") =~ ^"Nie można odczytać wersji schematu ani historii aktualizacji bazy danych $db: "[^:]+" Nic nie zmieniono."$ ]] \
+    || fail "upgrade $flag, record held: $out"
 done
 su_psql -c "select pg_terminate_backend(pid) from pg_stat_activity where application_name = 't_upg_1r_holder'" >/dev/null
 wait $holder 2>/dev/null || true
@@ -122,17 +137,49 @@ out=$(upgrade 2>&1) || fail "the upgrade with the office's objects: $out"
 [[ $out == *"Zasada dostępu biuro_odczyt tabeli m_dzialka, której ta wersja nie ma, została usunięta; jeśli jest potrzebna, zrób ją na nowo: create policy biuro_odczyt on m_dzialka as PERMISSIVE for SELECT to $reports using ((kod > 0))"* ]] \
   || fail "the office's policy went without a word: $out"
 
+# A run stopped after its COMMITs, before it wrote its record of sql/ (held
+# there from the server: the version's table asked for by a session queued
+# behind the run while it waits at its COMMIT): the next run makes the code
+# and serwer again, the record being the stopped run's mark.
+back
+hold commit "$db"
+setsid env ROLVANA_UPGRADE_DIR="$work/steps" "$root/scripts/db-create" "$db" --upgrade >"$work/s" 2>&1 & run=$!; bg+=($run)
+await_wait advisory $run || fail "the run did not reach its COMMIT: $(cat "$work/s")"
+PGAPPNAME=t_upgrade_hold_version psql -X -q -d "$db" \
+  -c "begin; lock table public.wersja_schematu in share mode; select pg_sleep(900)" >/dev/null 2>&1 &
+for i in $(seq 100); do
+  [ "$(su_psql -tA -c "select count(*) from pg_stat_activity a join pg_locks l on l.pid = a.pid and not l.granted
+                        where a.application_name = 't_upgrade_hold_version'")" = 1 ] && break
+  sleep 0.1
+done
+release_holds commit
+await_wait relation $run || fail "the run did not wait after its COMMITs: $(cat "$work/s")"
+kill -9 -- -$run
+wait $run 2>/dev/null || true
+# Its statement waiting on the server goes with it, as one in flight would.
+su_psql -c "select pg_terminate_backend(pid, 10000) from pg_stat_activity
+             where datname = '$db' and application_name = 'rolvana-db'" >/dev/null
+release_holds
+now=$(( $(current_version) + 1 ))
+[ "$(q "select wersja || ' ' || (pliki like 'aktualizacja %')
+         from public.wersja_schematu")" = "$now true" ] || fail "stopped after its COMMITs: $(q "table public.wersja_schematu")"
+su_psql -d "$db" -c "drop function serwer.sesje_bazy()" >/dev/null
+out=$(upgrade 2>&1) || fail "the run after one stopped after its COMMITs: $out"
+[ "$(tail -n 2 <<<"$out")" = "$(said_upgraded "$db" "$now" "$now")" ] || fail "after one stopped after its COMMITs: $out"
+[ "$(q "select to_regprocedure('serwer.sesje_bazy()') is not null")" = t ] || fail "serwer not made again"
+
 # A COMMIT whose connection is lost: the message matches the database.
 back
-ROLVANA_UPGRADE_PAUSE=zatwierdzanie ROLVANA_UPGRADE_DIR=$work/steps "$root/scripts/db-create" "$db" --upgrade \
-  >"$work/c" 2>&1 & run=$!; bg+=($run)
-for i in $(seq 300); do grep -q "Etap zatwierdzanie: wstrzymano" "$work/c" && break; sleep 0.2; done
-grep -q "Etap zatwierdzanie: wstrzymano" "$work/c" || fail "the run did not reach its COMMIT: $(cat "$work/c")"
+hold commit "$db"
+ROLVANA_UPGRADE_DIR=$work/steps "$root/scripts/db-create" "$db" --upgrade >"$work/c" 2>&1 & run=$!; bg+=($run)
+await_wait advisory $run || fail "the run did not reach its COMMIT: $(cat "$work/c")"
 su_psql -tA -c "select pg_terminate_backend(pid) from pg_stat_activity
                  where datname = '$db' and usename = '${db}_wlasciciel'" >/dev/null
-kill -USR1 $run
 rc=0; wait $run || rc=$?
-[ $rc != 0 ] && grep -q "nie weszła, baza pozostała bez zmian" "$work/c" || fail "a lost COMMIT said: $(cat "$work/c")"
+release_holds
+[ $rc != 0 ] && [ "$(tail -n 1 "$work/c" | sed 's/aktualizacji (.*): aktualizacja/aktualizacji (…): aktualizacja/')" \
+  = "Połączenie z bazą danych $db zerwało się przy zatwierdzaniu aktualizacji (…): aktualizacja nie weszła, baza pozostała bez zmian. Uruchom ją ponownie." ] \
+  || fail "a lost COMMIT said: $(cat "$work/c")"
 [ "$(q "select wersja from public.wersja_schematu")" = $prev ] || fail "the lost COMMIT changed the version"
 [ "$(su_psql -tA -c "select rolcanlogin from pg_roles where rolname = '${db}_wlasciciel'")" = f ] \
   || fail "the owner role kept its login"
