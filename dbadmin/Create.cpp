@@ -77,8 +77,10 @@ void Making::replaceCheck()
     checkDatabase(*adminSession(db_), who, db_, Purpose::Replace);
 }
 
-// The roles, the old database dropped and the new one cloned, under the
-// template's lock: the database is made from this checkout's template.
+// The roles, the old database dropped and the new one cloned and handed
+// over, under the template's lock: the database is made from this
+// checkout's template, and the template's owner role holds nothing in it
+// when another checkout's build looks.
 void Making::make()
 {
     TemplateBuild t(*admin_, s_.sqlHash);
@@ -89,6 +91,7 @@ void Making::make()
     runFormatted(*admin_, "create_database", {db_, template_, own_});
     runFormatted(*admin_, "close_database", {db_});
     runFormatted(*admin_, "open_database", {db_});
+    handOver();
 }
 
 // The administrator's part in the new database: catalogue and his schema
@@ -139,7 +142,6 @@ int Making::go()
     replaceCheck();
     try {
         make();
-        handOver();
         stage("utworzona");
         OwnerLogin login(*admin_, db_);
         auto owner = login.connect();

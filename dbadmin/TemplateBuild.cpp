@@ -4,7 +4,9 @@
 #include "dbadmin/Steps.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 namespace dbadmin {
 
@@ -70,8 +72,19 @@ TemplateBuild::TemplateBuild(Connection &admin, const std::string &sqlHash)
         }
     }
     refuseForeign(lockDb);
-    runFormatted(admin_, "close_database", {lockDb});
-    runFormatted(admin_, "open_database", {lockDb});
+    // Closed to everyone, then opened (by the run that made it, or by a
+    // later one when that run was killed between); two runs writing its
+    // catalogue row at once: the loser tries again.
+    for (int i = 0; admin_.exec(sqlText("create.sql", "lock_open"), {lockDb}).value() != "t"; ++i) {
+        try {
+            runFormatted(admin_, "close_database", {lockDb});
+            runFormatted(admin_, "open_database", {lockDb});
+        } catch (const DbError &e) {
+            if (e.sqlState() != "XX000" || i >= 50)
+                throw;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
     lock_ = adminSession(lockDb);
     lock_->exec(sqlText("create.sql", "lock"));
 }
@@ -103,6 +116,9 @@ bool TemplateBuild::current()
 void TemplateBuild::ensure()
 {
     refuseForeign(name_);
+    // What a build that was killed left: nobody else builds now.
+    if (owned(name_ + "_build") == "ok")
+        runFormatted(admin_, "drop_database", {name_ + "_build"});
     if (current()) {
         runFormatted(admin_, "close_database", {name_});
         return;

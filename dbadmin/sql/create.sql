@@ -86,6 +86,13 @@ select case when $2::boolean then pg_catalog.format('grant create on schema publ
 -- @version_row
 insert into public.wersja_schematu (wersja, pliki) values ($1::integer, $2)
 
+-- @lock_open
+-- The lock's database ($1) takes connections, of none but its owner (and
+-- superusers).
+select d.datallowconn and not pg_catalog.has_database_privilege('public', d.oid, 'connect')
+       and not pg_catalog.has_database_privilege('public', d.oid, 'temporary')
+  from pg_catalog.pg_database d where d.datname = $1::name
+
 -- @lock
 -- The template's lock: one session at a time builds or clones it.
 select pg_catalog.pg_advisory_lock(7349202)
