@@ -20,6 +20,10 @@ db=t_upg_tr own=t_upg_tr_wlasciciel atk=t_upg_tr_atk other=t_upg_tr_inny maker=t
 cleanup() {
   drop_db "$db"; drop_db "${maker}_baza"
   su_psql -c "drop role if exists t_upg_tr_op" >/dev/null 2>&1 || true
+  # its roles too (the demo operator is a member of its groups)
+  for r in dostep m_adm m_przeglad m_slowniki m_wydruk m_zmiana wlasciciel; do
+    su_psql -c "drop role if exists ${db}_$r" >/dev/null 2>&1 || true
+  done
   for r in $atk $other $maker; do su_psql -c "drop role if exists $r" >/dev/null 2>&1 || true; done
 }
 trap cleanup EXIT
@@ -147,6 +151,8 @@ set role $own;
 create or replace function public.db_setup_access() returns void language plpgsql
   set search_path = pg_catalog, public, pg_temp as \$f\$ begin perform public.t_zapisz('db_setup_access'); end \$f\$;
 SQL
+# (planting ran the check in the planting superuser's session)
+before=$(attrs)
 kill -USR1 $pid
 wait $pid || fail "--replace --demo: $(cat "$tmp/out" "$tmp/err")"
 grep -q "Operator demonstracyjny: login demo" "$tmp/out" || fail "--replace --demo said: $(cat "$tmp/out")"
