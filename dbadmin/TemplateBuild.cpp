@@ -67,7 +67,7 @@ TemplateBuild::TemplateBuild(Connection &admin, const std::string &sqlHash)
         try {
             runFormatted(admin_, "create_database", {lockDb, "template0", std::nullopt});
         } catch (const DbError &e) {
-            if (e.sqlState() != "42P04" && e.sqlState() != "23505")
+            if (!e.duplicateDatabase())
                 throw;
         }
     }
@@ -80,7 +80,7 @@ TemplateBuild::TemplateBuild(Connection &admin, const std::string &sqlHash)
             runFormatted(admin_, "close_database", {lockDb});
             runFormatted(admin_, "open_database", {lockDb});
         } catch (const DbError &e) {
-            if (e.sqlState() != "XX000" || i >= 50)
+            if (!e.concurrentCatalogUpdate() || i >= 50)
                 throw;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
@@ -183,7 +183,7 @@ void TemplateBuild::build()
     try {
         runFormatted(admin_, "rename_database", {tmp, name_});
     } catch (const DbError &e) {
-        if (e.sqlState() == "42P04")
+        if (e.duplicateDatabase())
             refuseForeign(name_);
         throw;
     }

@@ -5,7 +5,6 @@
 //   rolvana-db template SQLHASH
 //   rolvana-db upgrade NAME SQLHASH SQLHASH_DEMO [--end-sessions] [--check]
 //   rolvana-db restored NAME
-//   rolvana-db precheck NAME   (the upgrade's checks alone)
 // Exit codes: 0 done, 1 refused or failed (nothing changed unless said),
 // 2 wrong use or no such database.
 #include "dbadmin/Create.h"
@@ -58,14 +57,6 @@ int main(int argc, char **argv)
                     throw Failure("nieznana opcja: " + args[i], 2);
             }
             return upgrade(s);
-        }
-        // Who may upgrade NAME and whether it is the register's, before
-        // anything else is made (the template).
-        if (args.size() == 2 && args[0] == "precheck") {
-            auto admin = adminSession();
-            const Ownership who = checkOwnership(*admin, args[1]);
-            checkDatabase(*adminSession(args[1]), who, args[1]);
-            return 0;
         }
         if (args.size() == 2 && args[0] == "restored") {
             s.database = args[1];
