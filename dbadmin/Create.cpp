@@ -52,7 +52,7 @@ public:
     int go();
 
 private:
-    void replaceCheck();
+    bool replaceCheck();
     void make();
     void handOver();
     void demo(const OwnerLogin &login, Connection &owner);
@@ -66,15 +66,16 @@ private:
 // An existing database is the office's: never dropped unless told so, and
 // then only one that is the register's of this server, by the upgrade's
 // own checks.
-void Making::replaceCheck()
+bool Making::replaceCheck()
 {
     if (admin_->exec(sqlText("create.sql", "exists"), {db_}).value() == "0")
-        return;
+        return false;
     if (!s_.replace)
         throw Failure("Baza danych " + db_ + " już istnieje: nic nie zmieniono. Do nowej wersji programu przenosi ją "
                       "scripts/db-create " + db_ + " --upgrade; usunąć ją i zrobić od nowa (tracąc jej dane) każe --replace.");
     const Ownership who = checkOwnership(*admin_, db_, Purpose::Replace);
     checkDatabase(*adminSession(db_), who, db_, Purpose::Replace);
+    return true;
 }
 
 // The roles, the old database dropped and the new one cloned and handed
@@ -86,8 +87,12 @@ void Making::make()
     TemplateBuild t(*admin_, s_.sqlHash);
     t.ensure();
     template_ = t.name();
+    // Checked again: only a database checked is dropped (one another login
+    // made meanwhile makes the creation fail).
+    const bool replaced = replaceCheck();
     ensureRoles(*admin_, db_, RolesOf::New);
-    runFormatted(*admin_, "drop_database", {db_});
+    if (replaced)
+        runFormatted(*admin_, "drop_database", {db_});
     runFormatted(*admin_, "create_database", {db_, template_, own_});
     runFormatted(*admin_, "close_database", {db_});
     runFormatted(*admin_, "open_database", {db_});
