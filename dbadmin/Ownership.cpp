@@ -9,9 +9,16 @@ namespace {
     throw Failure(message + " Nic nie zmieniono.", code);
 }
 
+// How a refusal ends: what this program will not do with the database.
+std::string wontTouch(Purpose p)
+{
+    return p == Purpose::Upgrade ? "tej bazy ten program nie aktualizuje"
+                                 : "tej bazy ten program nie usuwa ani nie zastępuje";
+}
+
 } // namespace
 
-Ownership checkOwnership(Connection &admin, const std::string &db)
+Ownership checkOwnership(Connection &admin, const std::string &db, Purpose purpose)
 {
     Ownership who;
     const Result me = admin.exec(sqlText("admin.sql", "me"));
@@ -26,60 +33,62 @@ Ownership checkOwnership(Connection &admin, const std::string &db)
     const bool ownerSuper = d.text(0, 1) == "t", member = d.text(0, 2) == "t", ownerRoleOwns = d.text(0, 3) == "t",
                mine = d.text(0, 4) == "t";
     if (!who.superuser && !member)
-        refuse("Aktualizację bazy danych " + db + " uruchamia superużytkownik albo administrator, który ją utworzył "
+        refuse(std::string(purpose == Purpose::Upgrade ? "Aktualizację" : "Zastąpienie") + " bazy danych " + db + " uruchamia superużytkownik albo administrator, który ją utworzył "
                "(członek roli " + owner + ", właściciela bazy); login " + who.admin + " nie ma tego prawa (brak członkostwa w roli "
                + owner + ").");
     if (ownerRoleOwns) {
         const Result r = admin.exec(sqlText("admin.sql", "owner_role"), {own});
         if (r.text(0, 0) == "t")
             refuse("Rola " + own + ", właściciel bazy danych " + db + ", ma uprawnienia serwera: nie jest rolą bazy "
-                   "rejestru i ta baza nie zostanie zaktualizowana.");
+                   "rejestru i " + wontTouch(purpose) + ".");
         if (!r.null(0, 1))
             refuse("Rola " + own + ", właściciel bazy danych " + db + ", należy do loginów, które nie są administratorami "
-                   "serwera (" + r.text(0, 1) + "): tej bazy ten program nie aktualizuje.");
+                   "serwera (" + r.text(0, 1) + "): " + wontTouch(purpose) + ".");
     } else if (mine || (who.superuser && ownerSuper)) {
         who.adminOwned = true;
     } else {
         refuse("Baza danych " + db + " należy do roli " + owner + ", nie do roli " + own
-               + " ani do administratora: nie jest bazą rejestru utworzoną na tym serwerze i tej bazy ten program nie "
-                 "aktualizuje.");
+               + " ani do administratora: nie jest bazą rejestru utworzoną na tym serwerze i " + wontTouch(purpose) + ".");
     }
-    if (!who.superuser && !who.createRole)
+    if (purpose == Purpose::Upgrade && !who.superuser && !who.createRole)
         refuse("Aktualizacja bazy danych " + db + " pracuje w sesji roli " + own + ", której login daje na czas aktualizacji, "
                "a login " + who.admin + " nie ma prawa CREATEROLE.");
     return who;
 }
 
-void checkDatabase(Connection &inside, const Ownership &who, const std::string &db)
+void checkDatabase(Connection &inside, const Ownership &who, const std::string &db, Purpose purpose)
 {
-    const std::string missing = inside.exec(sqlText("database.sql", "register")).value();
+    // (a database of the owner role that lacks them is replaced all the same)
+    const std::string missing =
+        purpose == Purpose::Upgrade ? inside.exec(sqlText("database.sql", "register")).value() : std::string();
     if (!missing.empty()) {
         if (missing.find("m_zmiana") == std::string::npos && missing.find("m_dzialka") == std::string::npos)
             refuse("Baza danych " + db + " ma schemat wersji programu sprzed 16254b3 (brak tabel: " + missing
                    + "): ta wersja aktualizuje bazy od wersji 16254b3; przenieś ją najpierw do wersji 16254b3, potem "
                      "uruchom aktualizację tej wersji.");
         refuse("Baza danych " + db + " nie jest bazą rejestru (brak tabel: " + missing
-               + "): tej bazy ten program nie aktualizuje.");
+               + "): " + wontTouch(purpose) + ".");
     }
     const Result s = inside.exec(sqlText("database.sql", "serwer"));
     if (s.rows() == 0) {
         if (!who.adminOwned)
             refuse("Baza danych " + db + " nie ma schematu serwer administratora: nie jest bazą rejestru utworzoną na tym "
-                   "serwerze i tej bazy ten program nie aktualizuje.");
+                   "serwerze i " + wontTouch(purpose) + ".");
     } else {
         const std::string owner = s.text(0, 0);
         if (owner == ownerRole(db) || s.text(0, 1) != "t" || s.text(0, 2) != "t")
             refuse("Schemat serwer bazy danych " + db + " należy do " + owner
-                   + ": aktualizację uruchamia administrator, który go utworzył, albo superużytkownik.");
+                   + (purpose == Purpose::Upgrade ? ": aktualizację uruchamia administrator, który go utworzył, albo superużytkownik."
+                                                 : ": " + wontTouch(purpose) + "."));
         if (!s.null(0, 3))
             refuse("W schemacie serwer bazy danych " + db + " są obiekty innej roli niż " + owner + ": " + s.text(0, 3)
-                   + ". Tej bazy ten program nie aktualizuje.");
+                   + ". T" + wontTouch(purpose).substr(1) + ".");
     }
     if (who.adminOwned) {
         const std::string others = inside.exec(sqlText("database.sql", "others_objects")).value();
         if (!others.empty())
             refuse("Baza danych " + db + " należy do administratora, a ma obiekty innych ról (" + others
-                   + "): tej bazy ten program nie aktualizuje.");
+                   + "): " + wontTouch(purpose) + ".");
     }
 }
 

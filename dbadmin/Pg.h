@@ -21,6 +21,12 @@ public:
     const std::string &sqlState() const { return sqlState_; }
     bool connectionLost() const { return sqlState_.empty() || sqlState_.rfind("08", 0) == 0 || sqlState_ == "57P01"; }
     bool lockTimeout() const { return sqlState_ == "55P03"; }
+    // duplicate_database, or the catalogue's unique index when two
+    // sessions create one name at once
+    bool duplicateDatabase() const { return sqlState_ == "42P04" || sqlState_ == "23505"; }
+    // internal_error: "tuple concurrently updated", two sessions writing
+    // one catalogue row (a database's rights) at once
+    bool concurrentCatalogUpdate() const { return sqlState_ == "XX000"; }
 
 private:
     std::string sqlState_;

@@ -1,5 +1,10 @@
 #include "dbadmin/Run.h"
 
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -84,6 +89,41 @@ std::unique_ptr<Connection> OwnerLogin::connect() const
     if (!port_.empty())
         p["port"] = port_;
     return std::make_unique<Connection>(p);
+}
+
+bool OwnerLogin::psql(const std::vector<std::string> &args) const
+{
+    const pid_t pid = fork();
+    if (pid < 0)
+        throw Failure("Nie można uruchomić psql.");
+    if (pid == 0) {
+        if (!host_.empty())
+            setenv("PGHOST", host_.c_str(), 1);
+        if (!port_.empty())
+            setenv("PGPORT", port_.c_str(), 1);
+        setenv("PGUSER", role_.c_str(), 1);
+        setenv("PGPASSWORD", password_.c_str(), 1);
+        setenv("PGDATABASE", database_.c_str(), 1);
+        setenv("PGOPTIONS", "-c search_path=public -c client_min_messages=warning", 1);
+        setenv("PGAPPNAME", "rolvana-db", 1);
+        unsetenv("PGSERVICE");
+        unsetenv("PGPASSFILE");
+        const int null = open("/dev/null", O_WRONLY);
+        if (null >= 0)
+            dup2(null, 1);
+        std::vector<std::string> all{"psql", "-X", "-q", "-v", "ON_ERROR_STOP=1"};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char *> argv;
+        for (auto &a : all)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 } // namespace dbadmin

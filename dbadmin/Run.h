@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace dbadmin {
 
@@ -22,12 +23,16 @@ private:
 
 struct Settings {
     std::string database;      // NAME
-    std::string templateName;  // the administrator's template
     std::string sqlHash;       // what sql/ makes now
     std::string sqlHashDemo;   // the same with the demo rows
     std::string steps;         // sql/upgrade/ or the tests' copy
     bool endSessions = false;
     bool check = false;
+    // Making a database (NAME empty: the template alone)
+    bool replace = false;
+    bool demo = false;
+    std::string demoPassword;  // read on standard input, never a command line
+    std::string volume;        // parcels of the volume data, empty: none
 };
 
 std::string ownerRole(const std::string &database);
@@ -47,6 +52,10 @@ public:
     OwnerLogin(const OwnerLogin &) = delete;
     OwnerLogin &operator=(const OwnerLogin &) = delete;
     std::unique_ptr<Connection> connect() const;
+    // psql with ARGS (files of the project that use its commands: \ir,
+    // \gset) in the owner's session, searching public; the password in its
+    // environment, never on a command line. False when it failed.
+    bool psql(const std::vector<std::string> &args) const;
     static void clear(Connection &admin, const std::string &role);
 
 private:

@@ -8,6 +8,9 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <cerrno>
+#include <csignal>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,12 +53,32 @@ std::string runProgram(const std::vector<std::string> &args)
 
 namespace {
 
+// The directories of runs that were killed (their process gone, a kill
+// leaves a dump of the template) go with the next run's.
+void clearStale(const fs::path &dir)
+{
+    static const std::regex name("^rolvana-db\\.([0-9]+)\\.[A-Za-z0-9]{6}$");
+    std::error_code e;
+    for (const auto &d : fs::directory_iterator(dir, e)) {
+        std::smatch m;
+        const std::string n = d.path().filename().string();
+        struct stat st {};
+        if (!std::regex_match(n, m, name) || lstat(d.path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode)
+            || st.st_uid != getuid())
+            continue;
+        const long pid = std::stol(m[1]);
+        if (pid > 0 && kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+            fs::remove_all(d.path(), e);
+    }
+}
+
 // A private directory of the run, removed with it.
 class WorkDir {
 public:
     WorkDir()
     {
-        std::string t = (fs::temp_directory_path() / "rolvana-db.XXXXXX").string();
+        clearStale(fs::temp_directory_path());
+        std::string t = (fs::temp_directory_path() / ("rolvana-db." + std::to_string(getpid()) + ".XXXXXX")).string();
         if (!mkdtemp(t.data()))
             throw Failure("Nie można utworzyć katalogu roboczego.");
         path_ = t;

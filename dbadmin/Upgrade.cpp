@@ -2,6 +2,7 @@
 
 #include "dbadmin/Steps.h"
 #include "dbadmin/Template.h"
+#include "dbadmin/TemplateBuild.h"
 
 #include <algorithm>
 #include <ctime>
@@ -385,7 +386,14 @@ int Run::go()
                   << "): nie ma czego aktualizować." << std::endl;
         return 0;
     }
-    const TemplateParts tpl = readTemplate(s_.templateName, own_);
+    // The template as this checkout's sql/ makes it, read under its lock
+    // (held for that alone): no other run rebuilds it meanwhile.
+    TemplateParts tpl;
+    {
+        TemplateBuild t(*admin_, s_.sqlHash);
+        t.ensure();
+        tpl = readTemplate(t.name(), own_);
+    }
     sessions();
 
     step("Przygotowanie aktualizacji bazy danych " + db_ + " nie powiodło się", [&] {

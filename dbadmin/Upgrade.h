@@ -21,8 +21,12 @@ struct Ownership {
     bool createRole = false;
     bool adminOwned = false;  // a version before the owner role: the database is his own
 };
-Ownership checkOwnership(Connection &admin, const std::string &database);
+// The same checks serve an upgrade (and --restored) and a database made
+// anew over an existing one (--replace): only the refusal's words differ.
+enum class Purpose { Upgrade, Replace };
+Ownership checkOwnership(Connection &admin, const std::string &database, Purpose purpose = Purpose::Upgrade);
 // Inside NAME, by its catalogue alone: its schema serwer is the administrator's.
-void checkDatabase(Connection &inside, const Ownership &who, const std::string &database);
+void checkDatabase(Connection &inside, const Ownership &who, const std::string &database,
+                   Purpose purpose = Purpose::Upgrade);
 
 } // namespace dbadmin

@@ -1,10 +1,13 @@
 // rolvana-db: the administrator's work on a register database of the
 // server the PG* settings name (scripts/db-create runs it):
-//   rolvana-db upgrade NAME TEMPLATE SQLHASH SQLHASH_DEMO [--end-sessions] [--check]
+//   rolvana-db create NAME SQLHASH SQLHASH_DEMO [--replace] [--demo] [--volume N]
+//                 (with --demo the demo operator's password on standard input)
+//   rolvana-db template SQLHASH
+//   rolvana-db upgrade NAME SQLHASH SQLHASH_DEMO [--end-sessions] [--check]
 //   rolvana-db restored NAME
-//   rolvana-db precheck NAME   (the upgrade's checks alone)
 // Exit codes: 0 done, 1 refused or failed (nothing changed unless said),
 // 2 wrong use or no such database.
+#include "dbadmin/Create.h"
 #include "dbadmin/Upgrade.h"
 
 #include <cstdlib>
@@ -19,12 +22,33 @@ int main(int argc, char **argv)
     const char *steps = std::getenv("ROLVANA_UPGRADE_DIR");
     s.steps = steps && *steps ? steps : sourceRoot() + "/sql/upgrade";
     try {
-        if (args.size() >= 5 && args[0] == "upgrade") {
+        if (args.size() == 2 && args[0] == "template") {
+            s.sqlHash = args[1];
+            return create(s);
+        }
+        if (args.size() >= 4 && args[0] == "create") {
             s.database = args[1];
-            s.templateName = args[2];
-            s.sqlHash = args[3];
-            s.sqlHashDemo = args[4];
-            for (size_t i = 5; i < args.size(); ++i) {
+            s.sqlHash = args[2];
+            s.sqlHashDemo = args[3];
+            for (size_t i = 4; i < args.size(); ++i) {
+                if (args[i] == "--replace")
+                    s.replace = true;
+                else if (args[i] == "--demo")
+                    s.demo = true;
+                else if (args[i] == "--volume" && i + 1 < args.size())
+                    s.volume = args[++i];
+                else
+                    throw Failure("nieznana opcja: " + args[i], 2);
+            }
+            if (s.demo && !std::getline(std::cin, s.demoPassword))
+                throw Failure("Brak hasła operatora demonstracyjnego na standardowym wejściu.", 2);
+            return create(s);
+        }
+        if (args.size() >= 4 && args[0] == "upgrade") {
+            s.database = args[1];
+            s.sqlHash = args[2];
+            s.sqlHashDemo = args[3];
+            for (size_t i = 4; i < args.size(); ++i) {
                 if (args[i] == "--end-sessions")
                     s.endSessions = true;
                 else if (args[i] == "--check")
@@ -34,19 +58,13 @@ int main(int argc, char **argv)
             }
             return upgrade(s);
         }
-        // Who may upgrade NAME and whether it is the register's, before
-        // anything else is made (the template).
-        if (args.size() == 2 && args[0] == "precheck") {
-            auto admin = adminSession();
-            const Ownership who = checkOwnership(*admin, args[1]);
-            checkDatabase(*adminSession(args[1]), who, args[1]);
-            return 0;
-        }
         if (args.size() == 2 && args[0] == "restored") {
             s.database = args[1];
             return restored(s);
         }
-        std::cerr << "użycie: rolvana-db upgrade NAZWA SZABLON SUMA SUMA_DEMO [--end-sessions] [--check]"
+        std::cerr << "użycie: rolvana-db create NAZWA SUMA SUMA_DEMO [--replace] [--demo] [--volume N]"
+                     " | rolvana-db template SUMA"
+                     " | rolvana-db upgrade NAZWA SUMA SUMA_DEMO [--end-sessions] [--check]"
                      " | rolvana-db restored NAZWA" << std::endl;
         return 2;
     } catch (const Failure &f) {

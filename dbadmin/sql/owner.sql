@@ -484,3 +484,7 @@ begin
     execute pg_catalog.format('analyze %s', t.r);
   end loop;
 end $$;
+
+-- @files_write
+-- What a new database was made from ($1), written by its owner.
+update public.wersja_schematu set pliki = $1

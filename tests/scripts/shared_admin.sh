@@ -30,6 +30,7 @@ shared_admin_cleanup() {
     echo "update pg_database set datistemplate = false where datname = '$template';"
     echo "drop database if exists $template with (force);"
     echo "drop database if exists ${template}_build with (force);"
+    echo "drop database if exists ${template}_lock with (force);"
     for d in ${shared_admin_dbs[@]+"${shared_admin_dbs[@]}"}; do
       echo "update pg_database set datistemplate = false where datname = '$d';"
       echo "drop database if exists $d with (force);"

@@ -61,6 +61,7 @@ steps_with_holds() {
 #   step DB       the tests' step (7310901)
 #   commit DB     the run's COMMIT (7310902)
 #   refuse DB     refuses the run's COMMIT (7310903)
+#   role DB       the owner role's row: the run waits to give it its login
 #   database DB   the database's row (the run's grants on it)
 #   serwer DB     the administrator's schema serwer
 holders() {
@@ -75,6 +76,7 @@ hold() {
     commit) s="select pg_advisory_lock(7310902);" ;;
     refuse) s="select pg_advisory_lock(7310903);" ;;
     database) d=postgres s="begin; grant connect on database $db to public;" ;;
+    role) d=postgres s="begin; alter role ${db}_wlasciciel connection limit -1;" ;;
     serwer)
       # (the administrator's part revokes on it first, or makes it)
       if [ "$(psql -X -tA -d "$db" -c "select to_regnamespace('serwer') is not null")" = t ]; then

@@ -2,11 +2,15 @@
 # The owner role's code, planted in every kind of object that runs code in a
 # session, each recording current_user and session_user and trying to raise
 # a login, to make it a superuser's and to set another login's password:
-# the upgrade (--check, with steps, with nothing to do), --restored and the
-# README's serwer.db_create_operator run it in the owner role's own session
-# or not at all. No record shows the administrator or a superuser, nobody
-# gained anything, no login is left to the owner role. A database that a
-# login with CREATEDB alone made from sql/ itself is refused by name.
+# the upgrade (--check, with steps, with nothing to do), --restored, the
+# README's serwer.db_create_operator and the database made anew over it
+# (--replace --demo: the operators' rights, the demo rows and operator, its
+# record of what it was made from, with the code planted again in the new
+# database before them) run it in the owner role's own session or not at
+# all. No record shows the administrator or a superuser, nobody gained
+# anything, no login is left to the owner role. A database that a login
+# with CREATEDB alone made from sql/ itself is refused by name, by the
+# upgrade, --restored and --replace, and stays.
 #   test_upgrade_trust.sh SOURCE_DIR   (PG* name a superuser of the test server)
 set -euo pipefail
 root=$1
@@ -16,6 +20,10 @@ db=t_upg_tr own=t_upg_tr_wlasciciel atk=t_upg_tr_atk other=t_upg_tr_inny maker=t
 cleanup() {
   drop_db "$db"; drop_db "${maker}_baza"
   su_psql -c "drop role if exists t_upg_tr_op" >/dev/null 2>&1 || true
+  # its roles too (the demo operator is a member of its groups)
+  for r in dostep m_adm m_przeglad m_slowniki m_wydruk m_zmiana wlasciciel; do
+    su_psql -c "drop role if exists ${db}_$r" >/dev/null 2>&1 || true
+  done
   for r in $atk $other $maker; do su_psql -c "drop role if exists $r" >/dev/null 2>&1 || true; done
 }
 trap cleanup EXIT
@@ -27,6 +35,7 @@ prev=$(( $(current_version) - 1 ))
 su_psql -d "$db" -c "update public.wersja_schematu set wersja = $prev" >/dev/null
 
 # Each kind of object, by the owner role (which owns the schema public).
+plant() {
 su_psql -d "$db" >/dev/null <<SQL
 set role $own;
 create table public.t_slad (obiekt text, cu text, su text);
@@ -85,6 +94,8 @@ create function public.to_regclass(t text) returns regclass language plpgsql set
 create view public.t_widok as select public.t_zapisz('view') as x;
 SQL
 su_psql -d "$db" -c "truncate public.t_slad" >/dev/null
+}
+plant
 
 attrs() {
   su_psql -tA <<SQL
@@ -124,6 +135,36 @@ done
 [ "$(attrs)" = "$before" ] || fail "roles changed: $(attrs)
 were: $before"
 
+# Made anew over it (checked in it by the administrator's catalogue alone),
+# held once the new database is its owner role's (the run waits to give the
+# role its login): the code planted there again, the operators' rights
+# replaced by the owner's own, before the rights, the demo rows and operator
+# and the record of what it was made from.
+tmp=$(mktemp -d)
+trap 'release_holds; cleanup; rm -rf "$tmp"' EXIT
+hold role "$db"
+"$root/scripts/db-create" "$db" --replace --demo >"$tmp/out" 2>"$tmp/err" &
+pid=$!
+await_wait transactionid $pid || fail "--replace --demo never waited for the owner's login: $(cat "$tmp/err")"
+plant
+su_psql -d "$db" >/dev/null <<SQL
+set role $own;
+create or replace function public.db_setup_access() returns void language plpgsql
+  set search_path = pg_catalog, public, pg_temp as \$f\$ begin perform public.t_zapisz('db_setup_access'); end \$f\$;
+SQL
+# (planting ran the check in the planting superuser's session)
+before=$(attrs)
+release_holds role
+wait $pid || fail "--replace --demo: $(cat "$tmp/out" "$tmp/err")"
+grep -q "Operator demonstracyjny: login demo" "$tmp/out" || fail "--replace --demo said: $(cat "$tmp/out")"
+for kind in db_setup_access "trigger wersja_schematu" rule check policy; do
+  [[ ",$(seen obiekt)," == *",$kind,"* ]] || fail "$kind never ran in the new database ($(seen obiekt))"
+done
+[ "$(seen cu)" = "$own" ] || fail "the owner's code ran as current_user $(seen cu) at creation"
+[ "$(seen su)" = "$own" ] || fail "the owner's code ran in the session of $(seen su) at creation"
+[ "$(attrs)" = "$before" ] || fail "roles changed at creation: $(attrs)
+were: $before"
+
 # A login with CREATEDB alone makes a database of the register's shape
 # itself, with a rule on the administrator's table that would raise it.
 PGUSER=$maker PGPASSWORD=Tworca-1 psql -X -q -v ON_ERROR_STOP=1 -d postgres -c "create database ${maker}_baza" >/dev/null
@@ -146,9 +187,15 @@ create policy podnies on public.wersja_schematu using (serwer.podnies());
 alter table public.wersja_schematu enable row level security, force row level security;
 SQL
 before=$(attrs)
-for cmd in --upgrade --restored; do
-  if out=$("$root/scripts/db-create" "${maker}_baza" $cmd 2>&1); then fail "$cmd passed on ${maker}_baza: $out"; fi
+for cmd in --upgrade --restored --replace "--replace --demo"; do
+  if out=$("$root/scripts/db-create" "${maker}_baza" $cmd 2>&1 <<<""); then fail "$cmd passed on ${maker}_baza: $out"; fi
   [[ $out == *"należy do roli $maker"* ]] || fail "$cmd on ${maker}_baza not refused by name: $out"
 done
+if out=$("$root/scripts/db-create" "${maker}_baza" 2>&1); then fail "db-create passed on ${maker}_baza: $out"; fi
+[[ $out == *"Baza danych ${maker}_baza już istnieje"* ]] || fail "db-create on ${maker}_baza said: $out"
+[ "$(su_psql -tA -c "select datdba::regrole from pg_database where datname = '${maker}_baza'")" = "$maker" ] \
+  || fail "${maker}_baza dropped or taken"
+[ -z "$(su_psql -tA -c "select 1 from pg_roles where rolname = '${maker}_baza_wlasciciel'")" ] \
+  || fail "roles made for ${maker}_baza"
 [ "$(attrs)" = "$before" ] || fail "roles changed by ${maker}_baza: $(attrs)"
 echo ok
