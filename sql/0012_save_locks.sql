@@ -61,10 +61,14 @@ begin
       exit when found;
     end loop;
     -- Undone with the (sub)transaction, as the lock is. Rows of
-    -- transactions over are cleared by the next one that notes its own.
+    -- transactions over are cleared by the next one that notes its own;
+    -- a row another save is clearing at the same time is left to it (its
+    -- delete would hold this save up until that save ends).
     if v_ostatni is null then
       delete from public.zapis_ostatni o
-       where o.xid < pg_catalog.pg_snapshot_xmin(pg_catalog.pg_current_snapshot());
+       where o.xid in (select x.xid from public.zapis_ostatni x
+                        where x.xid < pg_catalog.pg_snapshot_xmin(pg_catalog.pg_current_snapshot())
+                          for update skip locked);
     end if;
     insert into public.zapis_ostatni (xid, klucz) values (v_xid, v_ten)
     on conflict (xid) do update set klucz = excluded.klucz;

@@ -113,6 +113,8 @@ await_wait() {
       [ "$(su_psql -tA -v k="$kinds" <<'SQL'
 select count(*) from pg_stat_activity a join pg_locks l on l.pid = a.pid and not l.granted
  where a.application_name = 'rolvana-db' and l.locktype = any (string_to_array(:'k', ','))
+   -- an advisory lock of the holds, not the template's lock another run holds
+   and (l.locktype <> 'advisory' or l.objid between 7310901 and 7310903)
 SQL
 )" -gt 0 ] && return 0
       kill -0 "$pid" 2>/dev/null || return 1
