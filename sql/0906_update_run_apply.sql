@@ -368,7 +368,7 @@ begin
            select 1, 'm_dzialka', u.kdM from public.IMP_DZIALKA_USUN u where u.kop = v_kop and u.zapisac = 1
            union all
            select 2, 'm_podmiot', p.kod from public.IMP_DZIALKA_USUN u
-             join public.M_PODMIOT p on p.obiekt = u.kdM and p.rodzaj_obiekt = 1 and p.kz is null
+             join public.M_PODMIOT p on p.obiekt = u.kdM and p.rodzaj_obiekt = public.rodzaj_dzialka() and p.kz is null
             where u.kop = v_kop and u.zapisac = 1
            union all
            select 2, 'm_podmiot', i.kod_podmM from public.IMP_PODMIOT i
@@ -400,7 +400,7 @@ begin
 
   update public.M_PODMIOT p set kz = v_kop
     from public.IMP_DZIALKA_USUN u
-   where u.kop = v_kop and u.zapisac = 1 and p.obiekt = u.kdM and p.rodzaj_obiekt = 1
+   where u.kop = v_kop and u.zapisac = 1 and p.obiekt = u.kdM and p.rodzaj_obiekt = public.rodzaj_dzialka()
      and p.kz is null;
   update public.M_DZIALKA d set kz = v_kop
     from public.IMP_DZIALKA_USUN u
