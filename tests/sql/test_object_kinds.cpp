@@ -5,10 +5,10 @@
 // compares a kind column with a bare number.
 #include "platform/db/ObjectKinds.h"
 #include "tests/sql/SqlHelpers.h"
+#include "tests/support/SourceLines.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringList>
@@ -75,25 +75,12 @@ QStringList bareKinds(const QString &folder, const QStringList &patterns)
 {
     static const QRegularExpression bare(QStringLiteral("\\b(obiekt_rodzaj|rodzaj_obiekt)\\s*(=|<>|!=)\\s*\\(?-?\\d"));
     static const QRegularExpression comment(QStringLiteral("^\\s*(--|//)"));
-    const QDir root(ROLVANA_SOURCE_DIR);
-    QStringList found;
-    QDirIterator it(root.filePath(folder), patterns, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (path.contains("/sql/upgrade/") || path.endsWith("/0006_object_kinds.sql"))
-            continue; // the steps work on old shapes; the declaration itself
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
-            continue;
-        const QStringList lines = QString::fromUtf8(f.readAll()).split('\n');
-        for (int i = 0; i < lines.size(); ++i) {
-            const QString &l = lines[i];
-            if (l.contains(bare) && !l.contains(comment) && !l.contains("generated always")
-                && !l.contains("ADRES_KORESP", Qt::CaseInsensitive))
-                found << QString("%1:%2: %3").arg(root.relativeFilePath(path)).arg(i + 1).arg(l.trimmed());
-        }
-    }
-    return found;
+    return testsupport::sourceLines(folder, patterns, [](const QString &path, const QString &line) {
+        // The steps work on old shapes; the declaration itself.
+        return !path.contains("/sql/upgrade/") && !path.endsWith("/0006_object_kinds.sql") && line.contains(bare)
+               && !line.contains(comment) && !line.contains("generated always")
+               && !line.contains("ADRES_KORESP", Qt::CaseInsensitive);
+    });
 }
 
 TEST(ObjectKindNames, sqlAndTheProgramCompareKindsByName)
