@@ -345,7 +345,7 @@ void WypelnijRodzajePraw(ListaPozycji lista, int kop)
         "select kod,opis from M_SLOWNIK where typ = 6 and kod in\n"
         "(select distinct kch \n"
         "from M_PODMIOT where kz is null and (oplaty=1 or oplata_dzierzawna is not null)\n"
-        "and rodzaj_obiekt=1 and obiekt in\n"
+        "and rodzaj_obiekt=public.rodzaj_dzialka() and obiekt in\n"
         "(select obiekt from T_WYBOR where kop=:kop and co=9))"));
     q.setParam(QStringLiteral("kop"), kop);
     wypelnij(lista, q, [](Query &r) { return r.field(QStringLiteral("opis")).toString(); },

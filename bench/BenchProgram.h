@@ -74,11 +74,11 @@ inline QString feeDocumentSelection(PGconn *conn, int n)
 insert into T_WYBOR (kop, co, obiekt, obiekt1) select %1, 83, kod, 0 from M_SLOWNIK where typ = 6;
 insert into T_WYBOR (kop, co, obiekt, obiekt1)
 select %1, 84, osoba, min(rodzaj_osoby) from M_PODMIOT
- where kz is null and oplaty = 1 and rodzaj_obiekt = 1 and osoba is not null
+ where kz is null and oplaty = 1 and rodzaj_obiekt = public.rodzaj_dzialka() and osoba is not null
  group by osoba order by osoba limit %2;
 insert into T_WYBOR (kop, co, obiekt, obiekt1)
 select distinct %1, 85, d.kod, d.kn from M_DZIALKA d join M_PODMIOT p on p.obiekt = d.kod
- where p.kz is null and p.oplaty = 1 and p.rodzaj_obiekt = 1
+ where p.kz is null and p.oplaty = 1 and p.rodzaj_obiekt = public.rodzaj_dzialka()
    and p.osoba in (select obiekt from T_WYBOR where kop = %1 and co = 84);
 insert into T_WYBOR (kop, co, obiekt, obiekt1)
 select %1, 86, t.obiekt, coalesce(f.ka, p.ka) from T_WYBOR t

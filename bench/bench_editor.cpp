@@ -117,8 +117,8 @@ int main(int argc, char **argv)
     const auto cleanUp = [&] {
         const QString both = parcel + "," + floorParcel;
         bench::exec(conn, "delete from M_RATY where kodd in (" + both + ");"
-                          "delete from M_PODMIOT where obiekt in (" + both + ") and rodzaj_obiekt = 1;"
-                          "delete from S_PODMIOT where obiekt in (" + both + ") and rodzaj_obiekt = 1;"
+                          "delete from M_PODMIOT where obiekt in (" + both + ") and rodzaj_obiekt = public.rodzaj_dzialka();"
+                          "delete from S_PODMIOT where obiekt in (" + both + ") and rodzaj_obiekt = public.rodzaj_dzialka();"
                           "delete from M_DZIALKA where kod in (" + both + ");"
                           "delete from S_DZIALKA where kod in (" + both + ")");
     };

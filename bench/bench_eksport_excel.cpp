@@ -41,14 +41,14 @@ double floorExport(PGconn *conn, const QString &warunek, PGresult *list, const Q
     bench::exec(conn, "insert into T_WYBOR (obiekt, co, kop, obiekt1) select x.kod, 9, " + kop + ", x.kn from ("
                           + parcels::parcelListStatement(warunek, QString()) + ") x");
     bench::exec(conn, "insert into T_WYBOR (kop, co, obiekt) select distinct " + kop + ", 10, kch from M_PODMIOT"
-                      " where kz is null and oplaty=1 and rodzaj_obiekt=1 and obiekt in " + set);
+                      " where kz is null and oplaty=1 and rodzaj_obiekt=public.rodzaj_dzialka() and obiekt in " + set);
     bench::exec(conn, "select T_WIECZYSCI_generuj(" + kop + ", 0, false)");
     PGresult *docs = plainExec(
         conn, "select distinct on (dd.obiekt) dd.obiekt, d.sygnatura, s.opis from M_DOKUMENT_OBIEKT dd"
               " join M_DOKUMENT d on dd.kdok=d.kod left join M_SLOWNIK s on s.kod=d.rodzaj"
-              " where dd.obiekt_rodzaj=1 and (dd.kz is null or dd.kz=0) and dd.obiekt in " + set +
+              " where dd.obiekt_rodzaj=public.rodzaj_dzialka() and (dd.kz is null or dd.kz=0) and dd.obiekt in " + set +
               " order by dd.obiekt, dd.podstawa desc, d.data_dok desc, dd.kod");
-    PGresult *vals = plainExec(conn, "select distinct on (obiekt) obiekt, data from M_WYCENA where rodzaj_obiekt=1"
+    PGresult *vals = plainExec(conn, "select distinct on (obiekt) obiekt, data from M_WYCENA where rodzaj_obiekt=public.rodzaj_dzialka()"
                                      " and wycena <> 3 and obiekt in " + set + " order by obiekt, data desc, kod desc");
     PGresult *addrs = plainExec(
         conn, "select distinct on (l.kd) l.kd, concat_ws(' ', u.nazwa, a.nrd, a.kod_p, m.nazwa) from M_DZ_ADR l"
@@ -59,7 +59,7 @@ double floorExport(PGconn *conn, const QString &warunek, PGresult *list, const Q
               " coalesce(t.brutto, 0) from M_PODMIOT p left join V_OPIS_OSOBY o on o.kod = p.osoba"
               " left join M_SLOWNIK k on k.kod = p.kch and k.typ = 6"
               " left join T_WIECZYSCI t on t.kop = " + kop + " and t.kodp = p.kod"
-              " where p.rodzaj_obiekt = 1 and p.kz is null and p.obiekt in " + set + " order by p.obiekt, p.kch, p.kod");
+              " where p.rodzaj_obiekt = public.rodzaj_dzialka() and p.kz is null and p.obiekt in " + set + " order by p.obiekt, p.kch, p.kod");
     const auto index = [](PGresult *r) {
         QHash<QString, int> at;
         for (int i = PQntuples(r) - 1; i >= 0; --i)

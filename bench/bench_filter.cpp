@@ -107,7 +107,7 @@ int main(int argc, char **argv)
                            "commit",
                            QString::fromLatin1(list)
                                + " where d.kz is NULL and d.kod in (select obiekt from M_PODMIOT where (kz is"
-                                 " NULL or kz=0) and rodzaj_obiekt=1 and osoba in (select obiekt from T_WYBOR"
+                                 " NULL or kz=0) and rodzaj_obiekt=public.rodzaj_dzialka() and osoba in (select obiekt from T_WYBOR"
                                  " where co=1 and kop=" + k + ")) order by je.nazwa, o.numer, d.n1, d.n2"},
                           &floorRows);
          },

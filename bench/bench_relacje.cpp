@@ -75,18 +75,18 @@ int main(int argc, char **argv)
     // gives them, and the rows it marks "BENCH" or "B<parcel>".
     const auto cleanUpParcels = [&](const QString &both) {
         bench::exec(conn, QStringLiteral(R"SQL(
-delete from M_RATY where kodd in (%1); delete from M_PODMIOT where obiekt in (%1) and rodzaj_obiekt = 1;
-delete from M_DOKUMENT_OBIEKT where obiekt in (%1) and obiekt_rodzaj = 1;
+delete from M_RATY where kodd in (%1); delete from M_PODMIOT where obiekt in (%1) and rodzaj_obiekt = public.rodzaj_dzialka();
+delete from M_DOKUMENT_OBIEKT where obiekt in (%1) and obiekt_rodzaj = public.rodzaj_dzialka();
 delete from M_DOKUMENT where sygnatura like 'BENCH %';
 delete from M_DZ_RGR where kd in (%1); delete from M_DZ_ADR where kd in (%1);
 delete from M_ADRES where nrd like 'B%'; delete from M_DZ_UZ where kd in (%1);
 delete from M_DZ_PLAN where kd in (%1); delete from M_PLAN where symbol like 'B%';
-delete from M_OPR where obiekt in (%1); delete from M_WYCENA where obiekt in (%1) and rodzaj_obiekt = 1;
+delete from M_OPR where obiekt in (%1); delete from M_WYCENA where obiekt in (%1) and rodzaj_obiekt = public.rodzaj_dzialka();
 delete from M_DZ_UZB where kd in (%1); delete from M_UWAGI where obiekt in (%1);
 delete from M_DZ_PLAN_WYK where kdSIT in (99000001, 99000002);
-delete from M_SPRAWA_OBIEKT where obiekt in (%1) and obiekt_rodzaj = 1;
+delete from M_SPRAWA_OBIEKT where obiekt in (%1) and obiekt_rodzaj = public.rodzaj_dzialka();
 delete from M_SPRAWA where opis like 'BENCH %';
-delete from M_UMOWA_OBIEKT where obiekt in (%1) and obiekt_rodzaj = 1;
+delete from M_UMOWA_OBIEKT where obiekt in (%1) and obiekt_rodzaj = public.rodzaj_dzialka();
 delete from M_UMOWA where sygnatura like 'BENCH %';
 delete from S_DZIALKA where kod in (%1); delete from M_DZIALKA where kod in (%1);
 )SQL").arg(both));

@@ -82,7 +82,7 @@ int main(int argc, char **argv)
     // first, until the rows before a precinct reach that many.
     const QString obreby = bench::one(
         conn, "select string_agg(ko::text, ',') from (select ko, sum(n) over (order by n desc, ko) - n as przed"
-              " from (select d.ko, count(*) as n from M_DZIALKA d join M_PODMIOT p on p.rodzaj_obiekt = 1"
+              " from (select d.ko, count(*) as n from M_DZIALKA d join M_PODMIOT p on p.rodzaj_obiekt = public.rodzaj_dzialka()"
               " and p.obiekt = d.kod and p.kz is null where d.kz is null and (p.oplaty = 1 or exists"
               " (select 1 from M_DZIERZAWA z where z.kodp = p.kod)) and p.kch in (select kch from M_PODMIOT"
               " where kz is null and oplaty = 1) group by d.ko) c) x where przed < 20000");

@@ -58,10 +58,10 @@ double zapisReczny(PGconn *conn)
                    "cross join (select kod from M_SLOWNIK where typ = 12 and kodSIT in (3, 4, 36, 37)) g "
                    "cross join lateral dzialka_udzialy(g.kod, d.kod) u where d.kz is null");
     exec(conn, "insert into A_DZ_DOK select " + k +
-                   ", kod, obiekt, kdok, podstawa, ewid from M_DOKUMENT_OBIEKT where obiekt_rodzaj = 1 and kz is null");
+                   ", kod, obiekt, kdok, podstawa, ewid from M_DOKUMENT_OBIEKT where obiekt_rodzaj = public.rodzaj_dzialka() and kz is null");
     exec(conn, "insert into A_OSOBA_DOK select " + k +
                    ", o.kod, p.osoba, o.obiekt, o.kdok, o.podstawa, o.ewid from M_DOKUMENT_OBIEKT o "
-                   "join M_PODMIOT p on p.kod = o.obiekt where o.obiekt_rodzaj = 4 and o.kz is null and p.kz is null");
+                   "join M_PODMIOT p on p.kod = o.obiekt where o.obiekt_rodzaj = public.rodzaj_podmiot() and o.kz is null and p.kz is null");
     const double ms = bench::msSince(t);
     exec(conn, "rollback");
     return ms;

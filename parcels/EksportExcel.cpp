@@ -79,7 +79,7 @@ QList<std::optional<WierszSkoroszytu>> WierszeSkoroszytu(Connection *polaczenie,
                QStringLiteral("select distinct on (dd.obiekt) dd.obiekt, d.sygnatura, s.opis as rodzaj_dokumentu\n"
                               "from M_DOKUMENT_OBIEKT dd join M_DOKUMENT d on dd.kdok=d.kod\n"
                               "left outer join M_SLOWNIK s on s.kod=d.rodzaj\n"
-                              "where dd.obiekt_rodzaj=1 and (dd.kz is null or dd.kz=:kz) and dd.obiekt in ")
+                              "where dd.obiekt_rodzaj=public.rodzaj_dzialka() and (dd.kz is null or dd.kz=:kz) and dd.obiekt in ")
                    + kZestaw + QStringLiteral("\norder by dd.obiekt, dd.podstawa desc, d.data_dok desc, dd.kod"),
                kop, kodZmiany);
         for (int i = 0; i < q.recordCount(); ++i)
@@ -90,7 +90,7 @@ QList<std::optional<WierszSkoroszytu>> WierszeSkoroszytu(Connection *polaczenie,
         Query q(polaczenie);
         otworz(q,
                QStringLiteral("select distinct on (obiekt) obiekt, data from M_WYCENA\n"
-                              "where rodzaj_obiekt=1 and wycena <> 3 and obiekt in ")
+                              "where rodzaj_obiekt=public.rodzaj_dzialka() and wycena <> 3 and obiekt in ")
                    + kZestaw + QStringLiteral("\norder by obiekt, data desc, kod desc"),
                kop, -1);
         for (int i = 0; i < q.recordCount(); ++i)
@@ -127,7 +127,7 @@ QList<std::optional<WierszSkoroszytu>> WierszeSkoroszytu(Connection *polaczenie,
                               "left join V_OPIS_OSOBY o on o.kod = p.osoba\n"
                               "left join M_SLOWNIK k on k.kod = p.kch and k.typ = 6\n"
                               "left join T_WIECZYSCI t on t.kop = :kop and t.kodp = p.kod\n"
-                              "where p.rodzaj_obiekt = 1 and p.kz is null and p.obiekt in ")
+                              "where p.rodzaj_obiekt = public.rodzaj_dzialka() and p.kz is null and p.obiekt in ")
                    + kZestaw + QStringLiteral("\norder by p.obiekt, p.kch, p.kod"),
                kop, -1);
         for (int i = 0; i < q.recordCount(); ++i) {

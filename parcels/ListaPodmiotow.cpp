@@ -1,6 +1,7 @@
 #include "parcels/ListaPodmiotow.h"
 
 #include "app/Globals.h"
+#include "platform/db/ObjectKinds.h"
 #include "platform/db/Query.h"
 
 #include <memory>
@@ -29,7 +30,7 @@ bool PokazListePodmiotow(int kodDzialki, bool tylkoOdczyt, QWidget *wlasciciel)
     std::unique_ptr<ListaPodmiotow> lista(UtworzListePodmiotow(wlasciciel));
     if (!lista)
         return false;
-    lista->RodzajObiektu = 1;
+    lista->RodzajObiektu = platform::db::kRodzajDzialka;
     lista->Obiekt = kodDzialki;
     lista->TylkoOdczyt = tylkoOdczyt;
     lista->QP->setParam(QStringLiteral("kz"), KodZmiany);

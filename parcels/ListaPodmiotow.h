@@ -15,6 +15,7 @@
 // OplataRoczna(0), reading cKwotaVAT and cKwotaBonifikaty after each.
 
 #include "platform/db/Decimal.h"
+#include "platform/db/ObjectKinds.h"
 
 #include <QDialog>
 #include <QString>
@@ -38,7 +39,7 @@ public:
     platform::db::QueryModel *dsP = nullptr;
 
     int Obiekt = 0;           // the parcel whose holders are listed
-    int RodzajObiektu = 1;    // the list reopens itself only for 1 (parcels)
+    int RodzajObiektu = platform::db::kRodzajDzialka; // the list reopens itself only for parcels
     bool TylkoOdczyt = false; // read-only mode, decided by the owner
     int KodOsoby = 0;         // the person located at the next opening, then cleared
     // The holder row located at the next opening, before the person (a

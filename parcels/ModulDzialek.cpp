@@ -16,6 +16,7 @@
 #include "parcels/excluded/DataConfigDlg.h"
 #include "parcels/excluded/RapDzialkiWylaczoneGrupyRej.h"
 #include "parcels/excluded/frmRejestrRIO.h"
+#include "platform/db/ObjectKinds.h"
 
 void ZarejestrujModulDzialek()
 {
@@ -30,7 +31,7 @@ void ZarejestrujModulDzialek()
     ZarejestrujEdytorSzczegolow(QStringLiteral("TfmED_ADRES"), TfmED_ADRES::Otworz);
     TfmED_nieruchomosc::PokazWyceny = [](int kod, const QString &tytul, bool tylkoOdczyt, QWidget *wlasciciel) {
         TfmED_Wycena wyceny(wlasciciel);
-        wyceny.RodzajObiektu = 0;
+        wyceny.RodzajObiektu = platform::db::kRodzajNieruchomosc;
         wyceny.Obiekt = kod;
         wyceny.Tytul = tytul;
         wyceny.TylkoOdczyt = tylkoOdczyt;

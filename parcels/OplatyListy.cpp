@@ -58,7 +58,7 @@ void ZestawOplatListy::DodajRodzajePraw(bool zDzierzawami)
     wykonaj(polaczenie_,
             QStringLiteral("insert into T_WYBOR (kop, co, obiekt) select distinct %1,10,kch "
                            " from M_PODMIOT where kz is null and %2"
-                           " and rodzaj_obiekt=1 and obiekt in (select obiekt from T_WYBOR where kop=:kop and co=9)")
+                           " and rodzaj_obiekt=public.rodzaj_dzialka() and obiekt in (select obiekt from T_WYBOR where kop=:kop and co=9)")
                 .arg(kop_)
                 .arg(zDzierzawami ? QStringLiteral("(oplaty=1 or oplata_dzierzawna is not null)")
                                   : QStringLiteral("oplaty=1")),

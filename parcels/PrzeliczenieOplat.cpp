@@ -28,7 +28,7 @@ bool ZablokujPodmiotyDzialki(Query &qp, int kodDzialki)
 {
     Query blokada(qp.connection());
     blokada.setSql(QStringLiteral("select kod, xmin::text as wersja, (kz is null or kz = :kz or :arch = 1) as w_liscie\n"
-                                  "from M_PODMIOT where obiekt = :obiekt and rodzaj_obiekt = 1 order by kod for update"));
+                                  "from M_PODMIOT where obiekt = :obiekt and rodzaj_obiekt = public.rodzaj_dzialka() order by kod for update"));
     blokada.setParam(QStringLiteral("obiekt"), kodDzialki);
     blokada.setParam(QStringLiteral("kz"), qp.param(QStringLiteral("kz")).toInt());
     blokada.setParam(QStringLiteral("arch"), qp.param(QStringLiteral("arch")).toInt());

@@ -30,7 +30,7 @@ TfmPrzeglad_Zmiana::TfmPrzeglad_Zmiana(QWidget *parent)
         "join M_DOKUMENT d on mo.kdok=d.kod\n"
         "left outer join M_SLOWNIK s1 on s1.kod=d.rodzaj\n"
         "left outer join M_SLOWNIK s2 on s2.kod=d.zrodlo)\n"
-        "on z.kod=mo.obiekt and mo.obiekt_rodzaj=7\n"
+        "on z.kod=mo.obiekt and mo.obiekt_rodzaj=public.rodzaj_zmiana()\n"
         "where z.kod= :kz\n"
         "order by mo.kz is not null, mo.kod"));
     QZ->setParam(QStringLiteral("kz"), 0);

@@ -119,7 +119,7 @@ begin
   select count(*)::integer into raty from M_RATY r where r.kodp = v_kodp;
   select count(*)::integer into dzierzawy from M_DZIERZAWA d where d.kodp = v_kodp;
   select count(*)::integer into dokumenty from M_DOKUMENT_OBIEKT o
-   where o.obiekt = v_kodp and o.obiekt_rodzaj = 4;
+   where o.obiekt = v_kodp and o.obiekt_rodzaj = public.rodzaj_podmiot();
 end $$;
 
 -- The same descriptions for every person at once, by joins, for lists and

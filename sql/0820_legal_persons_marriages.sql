@@ -134,7 +134,7 @@ begin
   obywatel1 := o.obywatel;
   select w.tresc into uwagi1
     from M_UWAGI w
-   where w.obiekt = kof and w.rodzaj = 236 and w.kz is null
+   where w.obiekt = kof and w.rodzaj = public.rodzaj_osoba() and w.kz is null
    order by w.kod
    limit 1;
   return_value := 0;

@@ -147,7 +147,7 @@ begin
       left join lateral (select o.opis, o.adres from public.V_OPIS_OSOBY o where o.kod = p.osoba) o on true
       left join public.M_SLOWNIK sr on sr.kod = p.rodzaj_osoby
       left join public.M_SLOWNIK sk on sk.kod = p.kch
-     where p.kz is null and p.rodzaj_obiekt = 1 and p.kodSIT is not null
+     where p.kz is null and p.rodzaj_obiekt = public.rodzaj_dzialka() and p.kodSIT is not null
        and not exists (select 1 from gmina.udzial u
                          join gmina.dzialka gd on gd.kod = u.dzialka and gd.kz is null
                         where u.kod = p.kodSIT);
@@ -184,7 +184,7 @@ begin
        and (d.kod is null or z.numer or z.pow
             or exists (select 1 from public.IMP_PODMIOT p where p.kop = v_kop and p.obiekt = g.kod)
             or exists (select 1 from public.IMP_PODMIOT_USUN p
-                        where p.kop = v_kop and p.rodzaj_obiekt = -1 and p.obiekt = d.kod));
+                        where p.kop = v_kop and p.rodzaj_obiekt = public.rodzaj_dzialka_rejestru() and p.obiekt = d.kod));
   end if;
 
   update public.IMPORT i set krok = 1 where i.kod = v_kop;

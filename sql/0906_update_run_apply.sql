@@ -368,7 +368,7 @@ begin
            select 1, 'm_dzialka', u.kdM from public.IMP_DZIALKA_USUN u where u.kop = v_kop and u.zapisac = 1
            union all
            select 2, 'm_podmiot', p.kod from public.IMP_DZIALKA_USUN u
-             join public.M_PODMIOT p on p.obiekt = u.kdM and p.rodzaj_obiekt = 1 and p.kz is null
+             join public.M_PODMIOT p on p.obiekt = u.kdM and p.rodzaj_obiekt = public.rodzaj_dzialka() and p.kz is null
             where u.kop = v_kop and u.zapisac = 1
            union all
            select 2, 'm_podmiot', i.kod_podmM from public.IMP_PODMIOT i
@@ -400,7 +400,7 @@ begin
 
   update public.M_PODMIOT p set kz = v_kop
     from public.IMP_DZIALKA_USUN u
-   where u.kop = v_kop and u.zapisac = 1 and p.obiekt = u.kdM and p.rodzaj_obiekt = 1
+   where u.kop = v_kop and u.zapisac = 1 and p.obiekt = u.kdM and p.rodzaj_obiekt = public.rodzaj_dzialka()
      and p.kz is null;
   update public.M_DZIALKA d set kz = v_kop
     from public.IMP_DZIALKA_USUN u
@@ -534,9 +534,9 @@ begin
   delete from public.IMP_NOWE n where n.kop = v_kop;
 end $$;
 
--- The register rows run kop wrote that were changed since, as the text
--- "osoby fizyczne: 11; działki: 1/1 (obręb 0001)" (at most ten a table), or
--- null. Parcels are named by their number and precinct, other rows by key.
+-- The register rows run kop wrote that were changed since, each named as
+-- every refusal names a row (opis_wiersza): "osoba fizyczna Jan Kowalski;
+-- działka 1/1 (obręb 0001 Łęgi, jednostka …)" (at most ten a table), or null.
 -- The rows the run wrote are those it created, last modified or closed (kz1,
 -- kz2, kz), those whose history holds a version it superseded (a row that a
 -- later change stamped again no longer carries the run's kz2), and those it
@@ -565,16 +565,14 @@ begin
     perform public.imp_zablokuj_wiersze(v_tabele, v_kody);
   end if;
   for t in
-    select x.tabela, x.nazwa, x.stemple, x.opis, x.porzadek
-      from (values (1, 'm_osf', 'osoby fizyczne', true, null, null),
-                   (2, 'm_osp', 'osoby prawne i grupy', true, null, null),
-                   (3, 'm_grupa', 'członkowie małżeństw i grup', true, null, null),
-                   (4, 'm_dzialka', 'działki', true,
-                    'public.dzialka_oznaczenie(x.ko, x.n1, x.n2, x.numer)',
-                    'row(x.ko, x.n1, x.n2, x.kod)'),
-                   (5, 'm_podmiot', 'podmioty działek', true, null, null),
-                   (6, 'm_raty', 'raty', false, null, null))
-           x(n, tabela, nazwa, stemple, opis, porzadek)
+    select x.tabela, x.stemple, x.porzadek
+      from (values (1, 'm_osf', true, null),
+                   (2, 'm_osp', true, null),
+                   (3, 'm_grupa', true, null),
+                   (4, 'm_dzialka', true, 'row(x.ko, x.n1, x.n2, x.kod)'),
+                   (5, 'm_podmiot', true, null),
+                   (6, 'm_raty', false, null))
+           x(n, tabela, stemple, porzadek)
      order by x.n
   loop
     -- The keys as one set joined to the table: an OR of IN-lists would be
@@ -605,14 +603,15 @@ begin
     execute format($q$
       select string_agg(z.opis, ', ' order by z.n) filter (where z.n <= 10)
              || case when count(*) > 10 then ', …' else '' end
-        from (select %2$s as opis, row_number() over (order by %3$s) as n
+        from (select public.opis_wiersza('public.%1$I'::regclass, to_jsonb(x)) as opis,
+                     row_number() over (order by %2$s) as n
                 from public.%1$I x
                where x.kod = any ($1) and not (x.xmin = any ($2))) z$q$,
-      t.tabela, coalesce(t.opis, 'x.kod::text'), coalesce(t.porzadek, 'x.kod'))
+      t.tabela, coalesce(t.porzadek, 'x.kod'))
       into kody
       using array(select u.kod from unnest(v_tabele, v_kody) u(tabela, kod) where u.tabela = t.tabela), v_zapisy;
     if kody is not null then
-      wynik := concat_ws('; ', wynik, t.nazwa || ': ' || kody);
+      wynik := concat_ws('; ', wynik, kody);
     end if;
   end loop;
   end loop;

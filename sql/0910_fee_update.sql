@@ -32,7 +32,7 @@ select p.kod,
        p.osoba, p.kch, p.rodzaj_obiekt, p.obiekt, p.kz, p.oplaty, p.wyliczana, p.ul, p.um, p.oplata,
        d.kod as kd, d.ko, d.numer, d.n1, d.n2, d.pow
   from M_PODMIOT p
-  left join M_DZIALKA d on p.rodzaj_obiekt = 1 and d.kod = p.obiekt
+  left join M_DZIALKA d on p.rodzaj_obiekt = public.rodzaj_dzialka() and d.kod = p.obiekt
   left join M_NIE n on d.kn > 0 and n.kod = d.kn
   left join M_SLOWNIK st on st.kod = p.stawka and p.stawka > 0
   left join M_SLOWNIK v on v.kod = p.vat and p.vat > 0;
@@ -104,7 +104,7 @@ create or replace function imp_zmiany_oplat(kop integer)
   language sql stable as $$
     select p.kod, p.raty, p.vat, coalesce(p.oplata, 0), public.M_wylicz_oplate(p.kod, i.ul, i.um)
       from public.IMP_PODMIOT i
-      join public.M_PODMIOT p on p.kodSIT = i.kodSIT and p.kz is null and p.rodzaj_obiekt = 1
+      join public.M_PODMIOT p on p.kodSIT = i.kodSIT and p.kz is null and p.rodzaj_obiekt = public.rodzaj_dzialka()
      where i.kop = $1 and i.zUdzial = 1 and i.zapisac = 1 and p.oplaty = 1
        and public.charindex('wieczyst', i.kch_opis) > 0
 $$;

@@ -77,7 +77,7 @@ begin
        order by da.kd, da.kod
     ) a on a.kd = b.kd
     left join M_OBREBY ob on ob.kod = b.ko
-   where b.rodzaj_obiekt = 1 and b.kz is null
+   where b.rodzaj_obiekt = public.rodzaj_dzialka() and b.kz is null
      and b.kd in (select w9.obiekt from T_WYBOR w9 where w9.kop = v_kop and w9.co = 9)
      and b.kch in (select w10.obiekt from T_WYBOR w10 where w10.kop = v_kop and w10.co = 10)
      and (b.oplaty = 1 or exists (select 1 from M_DZIERZAWA z where z.kodp = b.kod))

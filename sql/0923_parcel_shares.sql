@@ -39,7 +39,7 @@ create or replace function dzialka_udzialy(GMrodzaj integer, dzialka integer)
                    coalesce(k.odliczac, 0) as odliczac
               from public.M_PODMIOT p
               left join public.M_SLOWNIK k on k.kod = p.kch and k.typ = 6
-             where p.obiekt = dzialka and p.rodzaj_obiekt = 1 and p.kz is null) u
+             where p.obiekt = dzialka and p.rodzaj_obiekt = public.rodzaj_dzialka() and p.kz is null) u
 $$;
 
 create or replace function T_DZIALKI_UDZIAL_generuj(GMrodzaj integer, kop integer,

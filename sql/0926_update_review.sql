@@ -24,23 +24,24 @@ begin
                ' or zSad = 1 or zSklad_spolki = 1)';
   when 'QPN' then
     tabela := 'IMP_PODMIOT'; krok_max := 2;
-    warunek := 'rodzaj_obiekt = 1 and obiekt = $2';
+    warunek := 'rodzaj_obiekt = public.rodzaj_dzialka() and obiekt = $2';
   when 'QPZ1' then
     tabela := 'IMP_PODMIOT'; krok_max := 2;
     -- New holders, and changed ones: every held row of the buffer is a change
     -- (of the share, the person or the kind of holding).
-    warunek := 'rodzaj_obiekt = 1 and obiekt = $2';
+    warunek := 'rodzaj_obiekt = public.rodzaj_dzialka() and obiekt = $2';
   when 'QPZ2' then
     -- The two halves of the union: holders of the land-register parcel and
     -- of its register parcel.
     tabela := 'IMP_PODMIOT_USUN'; krok_max := 2;
-    warunek := '((rodzaj_obiekt = 1 and obiekt = $2) or (rodzaj_obiekt = -1 and obiekt = $3))';
+    warunek := '((rodzaj_obiekt = public.rodzaj_dzialka() and obiekt = $2) '
+               'or (rodzaj_obiekt = public.rodzaj_dzialka_rejestru() and obiekt = $3))';
   when 'QDU' then
     tabela := 'IMP_DZIALKA_USUN'; krok_max := 2;
     warunek := 'true';
   when 'QPU' then
     tabela := 'IMP_PODMIOT_USUN'; krok_max := 2;
-    warunek := 'rodzaj_obiekt = -1 and obiekt = $2';
+    warunek := 'rodzaj_obiekt = public.rodzaj_dzialka_rejestru() and obiekt = $2';
   when 'PRZYWROC' then
     -- The parcels to restore: removed register rows under the parcel's key.
     tabela := 'IMP_DZIALKA'; krok_max := 1; kolumna := 'Przywrocic';

@@ -7,7 +7,7 @@
 create or replace view V_UWAGI_DZIALKI as
 select u.obiekt, string_agg(u.tresc, E'\n' order by u.kod) as uwagi
   from M_UWAGI u
- where u.rodzaj in (0, 1, 10) and u.kz is null and u.tresc <> ''
+ where u.rodzaj = any (public.rodzaje_uwag_dzialki()) and u.kz is null and u.tresc <> ''
  group by u.obiekt;
 
 create or replace function czytaj_uwagi(kd integer) returns text

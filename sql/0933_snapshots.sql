@@ -71,7 +71,7 @@ create or replace function A_tabele()
       (5,  'a_dz_adr',          'select * from public.M_DZ_ADR where kz is null'),
       (6,  'a_dz_dok',
        'select kod, obiekt as kd, kdok, podstawa, ewid
-          from public.M_DOKUMENT_OBIEKT where obiekt_rodzaj = 1 and kz is null'),
+          from public.M_DOKUMENT_OBIEKT where obiekt_rodzaj = public.rodzaj_dzialka() and kz is null'),
       (7,  'a_dz_plan',         'select * from public.M_DZ_PLAN where kz is null'),
       (8,  'a_dz_rgr',          'select * from public.M_DZ_RGR where kz is null'),
       (9,  'a_dz_uzb',          'select * from public.M_DZ_UZB where kz is null'),
@@ -82,7 +82,7 @@ create or replace function A_tabele()
       (14, 'a_osoba_dok',
        'select o.kod, p.osoba, o.obiekt as kpodmiot, o.kdok, o.podstawa, o.ewid
           from public.M_DOKUMENT_OBIEKT o join public.M_PODMIOT p on p.kod = o.obiekt
-         where o.obiekt_rodzaj = 4 and o.kz is null and p.kz is null'),
+         where o.obiekt_rodzaj = public.rodzaj_podmiot() and o.kz is null and p.kz is null'),
       (15, 'a_osp',             'select * from public.M_OSP where kz is null'),
       (16, 'a_plan',            'select * from public.M_PLAN where kz is null'),
       (17, 'a_podmiot',         'select * from public.M_PODMIOT where kz is null'),
@@ -185,7 +185,7 @@ create or replace function zestaw_sumy(p_rodzaj integer, p_kop integer, p_zasob 
   ), podmioty as (
     select d.ko, p.rodzaj_osoby, p.kch, public.udzial_podmiotu(p.ul, p.um) as udzial, d.pow, d.wartosc
       from dzialki d
-      join public.M_PODMIOT p on p.obiekt = d.kod and p.rodzaj_obiekt = 1 and p.kz is null
+      join public.M_PODMIOT p on p.obiekt = d.kod and p.rodzaj_obiekt = public.rodzaj_dzialka() and p.kz is null
      where coalesce(p_rodzaj, 1) in (1, 2)
   ), warianty as (
     select 0 as zasob, null::integer as gm

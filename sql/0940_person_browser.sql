@@ -135,7 +135,7 @@ begin
            select distinct d.kod, 5, $10, 0
              from M_PODMIOT p
              join M_DZIALKA d on d.kod = p.obiekt and d.kz is null
-            where p.rodzaj_obiekt = 1 and p.kz is null'
+            where p.rodzaj_obiekt = public.rodzaj_dzialka() and p.kz is null'
           || w
           || warunek_podmiotu(v_kch, v_rodzaj, coalesce(ul, 0), coalesce(um, 0), v_udzial, d[1], d[2], d[3], d[4])
     using v_kch, v_rodzaj, ul, um, v_udzial, d[1], d[2], d[3], d[4], kop, kje, ko;

@@ -24,11 +24,11 @@ create or replace function dzialka_udzialy_stanu(GMrodzaj integer, dzialka integ
                    coalesce(k.odliczac, 0) as odliczac
               from (select m.ul, m.um, m.rodzaj_osoby, m.kch
                       from public.M_PODMIOT m
-                     where stan is null and m.obiekt = dzialka and m.rodzaj_obiekt = 1 and m.kz is null
+                     where stan is null and m.obiekt = dzialka and m.rodzaj_obiekt = public.rodzaj_dzialka() and m.kz is null
                     union all
                     select a.ul, a.um, a.rodzaj_osoby, a.kch
                       from public.A_PODMIOT a
-                     where a.kop = stan and a.obiekt = dzialka and a.rodzaj_obiekt = 1 and a.kz is null) p
+                     where a.kop = stan and a.obiekt = dzialka and a.rodzaj_obiekt = public.rodzaj_dzialka() and a.kz is null) p
               left join public.M_SLOWNIK k on k.kod = p.kch and k.typ = 6) u
 $$;
 

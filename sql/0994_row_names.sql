@@ -126,26 +126,38 @@ create or replace function public.opis_grupy_rgr(p_kod integer) returns text
     from public.M_SLOWNIK_RGR g where g.kod = p_kod
 $$;
 
--- An object by its kind (obiekt_rodzaj, rodzaj_obiekt), as what a row
--- belongs to ("działki 14 (…)"): a parcel (1, and 8 its book value), a real
--- estate (0), a holder row (4), a valuation (5), a register change (7), a
--- lease (100), a person (236).
+-- An object by its kind (obiekt_rodzaj, rodzaj_obiekt; 0006_object_kinds.sql),
+-- as what a row belongs to ("działki 14 (…)"): a parcel (also by its book
+-- value or a clerk's remark), a real estate, a holder row, a valuation, a
+-- register change, a lease, a person.
 create or replace function public.opis_obiektu(p_rodzaj integer, p_obiekt integer) returns text
   language sql stable set search_path = public, pg_temp as $$
   select case
-           when p_rodzaj in (1, 8, 10) then 'działki ' || coalesce(public.opis_dzialki(p_obiekt), 'już usuniętej')
-           when p_rodzaj = 0 then 'nieruchomości ' || coalesce(public.opis_nieruchomosci(p_obiekt), 'już usuniętej')
-           when p_rodzaj = 4 then (select pg_catalog.concat_ws(': ', 'podmiotu działki ' || public.opis_dzialki(p.obiekt),
+           when p_rodzaj in (public.rodzaj_dzialka(), public.rodzaj_wartosc_ksiegowa(),
+                           public.rodzaj_uwaga_dzialki()) then 'działki ' || coalesce(public.opis_dzialki(p_obiekt), 'już usuniętej')
+           when p_rodzaj = public.rodzaj_nieruchomosc() then 'nieruchomości ' || coalesce(public.opis_nieruchomosci(p_obiekt), 'już usuniętej')
+           when p_rodzaj = public.rodzaj_podmiot() then (select pg_catalog.concat_ws(': ', 'podmiotu działki ' || public.opis_dzialki(p.obiekt),
                                                                 public.opis_osoby(p.osoba))
                                      from public.M_PODMIOT p where p.kod = p_obiekt)
-           when p_rodzaj = 5 then (select 'wyceny z dnia ' || coalesce(pg_catalog.to_char(w.data, 'YYYY-MM-DD'), '?')
+           when p_rodzaj = public.rodzaj_wycena() then (select 'wyceny z dnia ' || coalesce(pg_catalog.to_char(w.data, 'YYYY-MM-DD'), '?')
                                      from public.M_WYCENA w where w.kod = p_obiekt)
-           when p_rodzaj = 7 then 'zmiany ' || p_obiekt
-           when p_rodzaj = 100 then (select 'dzierżawy działki ' || coalesce(public.opis_dzialki(z.kod_dzialka), '')
+           when p_rodzaj = public.rodzaj_zmiana() then 'zmiany ' || p_obiekt
+           when p_rodzaj = public.rodzaj_dzierzawa() then (select 'dzierżawy działki ' || coalesce(public.opis_dzialki(z.kod_dzialka), '')
                                             || coalesce(' przez ' || public.opis_osoby(z.kod_osoba), '')
                                        from public.M_DZIERZAWA z where z.kod = p_obiekt)
-           when p_rodzaj = 236 then public.opis_osoby(p_obiekt)
+           when p_rodzaj = public.rodzaj_osoba() then public.opis_osoby(p_obiekt)
          end
+$$;
+
+-- An open change as what holds a row: "zmiana 12 operatora jan", or, the
+-- change of an update run, "zmiana 12 aktualizacji z ewidencji gruntów
+-- (uruchomił ją jan)"; p_kto: the login that opened it.
+create or replace function public.opis_zmiany_otwartej(p_kod integer, p_kto text) returns text
+  language sql stable set search_path = public, pg_temp as $$
+  select case when exists (select 1 from public.IMPORT i where i.kod = p_kod)
+              then pg_catalog.format('zmiana %s aktualizacji z ewidencji gruntów (uruchomił ją %s)', p_kod,
+                                     coalesce(p_kto, '(nieznany)'))
+              else pg_catalog.format('zmiana %s operatora %s', p_kod, coalesce(p_kto, '(nieznany)')) end
 $$;
 
 -- What kind of register row a table holds.
@@ -191,7 +203,8 @@ create or replace function public.opis_wiersza(p_tabela regclass, p_wiersz jsonb
       when 'm_podmiot' then pg_catalog.concat_ws(': ', public.opis_obiektu((w.j ->> 'rodzaj_obiekt')::integer,
                                                                      (w.j ->> 'obiekt')::integer),
                                                  public.opis_osoby((w.j ->> 'osoba')::integer))
-      when 'm_uwagi' then public.opis_obiektu(case when (w.j ->> 'rodzaj')::integer in (0, 1, 10) then 1
+      when 'm_uwagi' then public.opis_obiektu(case when (w.j ->> 'rodzaj')::integer = any (public.rodzaje_uwag_dzialki())
+                                                   then public.rodzaj_dzialka()
                                                    else (w.j ->> 'rodzaj')::integer end, (w.j ->> 'obiekt')::integer)
       when 'm_opr' then public.opis_obiektu((w.j ->> 'rodzaj_obiekt')::integer, (w.j ->> 'obiekt')::integer)
       when 'm_wycena' then pg_catalog.concat_ws(' ',
@@ -227,7 +240,7 @@ create or replace function public.opis_wiersza(p_tabela regclass, p_wiersz jsonb
       when 'a_dzierzawa' then pg_catalog.concat_ws(' ', 'działki ' || public.opis_dzialki((w.j ->> 'kod_dzialka')::integer),
                              'przez ' || public.opis_osoby((w.j ->> 'kod_osoba')::integer),
                              'z dnia ' || pg_catalog.to_char((w.j ->> 'data_modyfikacji')::timestamp, 'YYYY-MM-DD'))
-      when 'm_ar_str' then public.opis_obiektu(1, (w.j ->> 'obiekt')::integer)
+      when 'm_ar_str' then public.opis_obiektu(public.rodzaj_dzialka(), (w.j ->> 'obiekt')::integer)
       when 'm_files' then pg_catalog.concat_ws(' ', '«' || nullif(pg_catalog.btrim(w.j ->> 'file_name'), '') || '»',
                              'dokumentu ' || public.opis_dokumentu((w.j ->> 'file_id')::integer))
       when 'm_zmiana' then pg_catalog.concat_ws(' ', w.kod::text,
@@ -265,5 +278,6 @@ select db_function_right('opis_planu', 'dostep');
 select db_function_right('opis_adresu', 'dostep');
 select db_function_right('opis_grupy_rgr', 'dostep');
 select db_function_right('opis_obiektu', 'dostep');
+select db_function_right('opis_zmiany_otwartej', 'dostep');
 select db_function_right('opis_rodzaju', 'dostep');
 select db_function_right('opis_wiersza', 'dostep');

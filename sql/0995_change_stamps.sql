@@ -528,14 +528,6 @@ end $$;
 
 select db_function_right('rejestr_stemple_wyzwalacze', 'brak');
 
--- A parcel as the clerk knows it: "1/1 (obręb 0001)".
-create or replace function dzialka_oznaczenie(ko integer, n1 integer, n2 integer, numer text) returns text
-  language sql stable set search_path = public, pg_temp as $$
-  select coalesce(nullif(btrim(numer), ''), n1 || coalesce('/' || n2, ''))
-         || coalesce(' (obręb ' || (select case o.wyr when 'M' then o.numer else concat_ws(' ', o.nazwa, o.numer) end
-                                     from public.M_OBREBY o where o.kod = ko) || ')', '')
-$$;
-
 -- Refuses a statement that wrote rows of open changes (odmowy: the change,
 -- its operator and the row, each), naming at most ten rows a change. A
 -- change of an update run is named as the land-register update it is.
@@ -548,13 +540,9 @@ begin
   select pg_catalog.string_agg(w.opis, '; ' order by w.zmiana), pg_catalog.bool_or(w.aktualizacja)
     into opis, aktualizacja
     from (select x.zmiana, x.aktualizacja,
-                 case when x.aktualizacja
-                      then pg_catalog.format('%s — zmiana %s aktualizacji z ewidencji gruntów (uruchomił ją %s)',
-                                             pg_catalog.string_agg(x.wiersz, ', ' order by x.kod), x.zmiana, x.kto)
-                      else pg_catalog.format('%s — zmiana %s operatora %s',
-                                             pg_catalog.string_agg(x.wiersz, ', ' order by x.kod), x.zmiana, x.kto)
-                 end as opis
-            from (select (e ->> 'zmiana')::integer as zmiana, coalesce(e ->> 'kto', '(nieznany)') as kto,
+                 pg_catalog.string_agg(x.wiersz, ', ' order by x.kod) || ' — '
+                 || public.opis_zmiany_otwartej(x.zmiana, x.kto) as opis
+            from (select (e ->> 'zmiana')::integer as zmiana, e ->> 'kto' as kto,
                          exists (select 1 from public.IMPORT i where i.kod = (e ->> 'zmiana')::integer) as aktualizacja,
                          (e -> 'wiersz' ->> 'kod')::integer as kod,
                          public.opis_wiersza(('public.' || pg_catalog.quote_ident(pg_catalog.lower(tabela)))::regclass,

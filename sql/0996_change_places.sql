@@ -1,6 +1,56 @@
 -- The places of current rows that an open change's rows hold (after the
 -- change stamps of 0995_change_stamps.sql, whose naming of rows it uses).
 
+-- The key of a unique index (columns kolumny) as the triggers below look
+-- for its rows: the condition on the table's rows (r) and on rows kept as
+-- text in zmiana_stemple (k.r), each of them equal to the new row ($1).
+-- Null when the new row holds a null in the key: it takes no place.
+create or replace function zmiana_miejsce_klucz(nowy jsonb, kolumny text[], out warunek text, out warunek_obrazu text)
+  language sql stable set search_path = public, pg_temp as $$
+  select pg_catalog.string_agg(pg_catalog.format(' and r.%1$I = ($1).%1$I', k.kolumna), '' order by k.n),
+         pg_catalog.string_agg(pg_catalog.format(' and (k.r).%1$I = ($1).%1$I', k.kolumna), '' order by k.n)
+    from pg_catalog.unnest(kolumny) with ordinality k(kolumna, n)
+  having pg_catalog.bool_and(coalesce(nowy -> k.kolumna, 'null'::jsonb) <> 'null'::jsonb)
+$$;
+select db_function_right('zmiana_miejsce_klucz', 'brak');
+
+-- The first row of the key (warunek_obrazu, on nowy: the new row) that an
+-- open change other than those of wlasne deleted or moved off it, as the
+-- change keeps it for its abandonment (zmiana_stemple): the change (kod),
+-- its opener (kto) and the row (wiersz); no row when none. Only one that
+-- was current when kept, where biezace.
+create or replace function zmiana_miejsce_obraz(tabela regclass, warunek_obrazu text, nowy anyelement,
+                                                wlasne integer[], biezace boolean)
+  returns table (kod integer, kto text, wiersz jsonb)
+  language plpgsql stable set search_path = public, pg_temp as $$
+begin
+  return query execute pg_catalog.format(
+      'select m.kod, m.kto::text, pg_catalog.to_jsonb(k.r) '
+      '  from public.zmiana_stemple b '
+      '  cross join lateral (select b.wiersz::public.%1$I as r offset 0) k '
+      '  join public.M_ZMIANA m on m.kod = b.zmiana and m.stan in (0, 1) '
+      ' where b.tabela = %1$L and b.wiersz is not null%2$s%3$s '
+      '   and b.kod is distinct from ($1).kod and b.zmiana <> all ($2) '
+      ' order by b.zmiana, b.kod '
+      ' limit 1', (select c.relname from pg_catalog.pg_class c where c.oid = tabela),
+      case when biezace then ' and (k.r).kz is null' else '' end, warunek_obrazu)
+    using nowy, wlasne;
+end $$;
+select db_function_right('zmiana_miejsce_obraz', 'brak');
+
+-- Refuses row nowy of table tabela the place that change kod of kto holds:
+-- what the change did (co) to its row wiersz there.
+create or replace function zmiana_miejsce_odmowa(tabela regclass, nowy jsonb, kod integer, kto text, co text,
+                                                 wiersz jsonb) returns void
+  language plpgsql set search_path = public, pg_temp as $$
+begin
+  raise exception 'To miejsce (%) trzyma otwarta %: % w niej % i porzucenie zmiany przywróci ten '
+                  'wiersz. Do jej zakończenia lub porzucenia taki wiersz zapisuje się tylko w niej.',
+    public.opis_wiersza(tabela, nowy), public.opis_zmiany_otwartej(kod, kto), co, public.opis_wiersza(tabela, wiersz)
+    using errcode = 'insufficient_privilege';
+end $$;
+select db_function_right('zmiana_miejsce_odmowa', 'brak');
+
 -- The place of a row an open change closed, deleted or moved off its key.
 -- Such a row is current there again when the change is abandoned; where a
 -- unique index over current rows (kz is null) keeps one current row a key,
@@ -18,23 +68,19 @@ create or replace function zmiana_miejsce() returns trigger
   language plpgsql security definer set search_path = public, pg_temp as $$
 declare
   nowy constant jsonb := pg_catalog.to_jsonb(new);
-  warunek text := '';
-  warunek_obrazu text := '';
-  i integer;
+  warunek text;
+  warunek_obrazu text;
   w record;
   z record;
 begin
   if public.db_przenoszenie_trwa() then
     return new;
   end if;
-  for i in 0 .. tg_nargs - 1 loop
-    -- A key with a null takes no place of a unique index.
-    if coalesce(nowy -> tg_argv[i], 'null'::jsonb) = 'null'::jsonb then
-      return new;
-    end if;
-    warunek := warunek || pg_catalog.format(' and r.%1$I = ($1).%1$I', tg_argv[i]);
-    warunek_obrazu := warunek_obrazu || pg_catalog.format(' and (k.r).%1$I = ($1).%1$I', tg_argv[i]);
-  end loop;
+  select k.warunek, k.warunek_obrazu into warunek, warunek_obrazu
+    from public.zmiana_miejsce_klucz(nowy, tg_argv) k;
+  if warunek is null then
+    return new; -- a key with a null takes no place of a unique index
+  end if;
   select null::integer as kod into z;
   -- Rows of the key an open change closed.
   for w in execute pg_catalog.format(
@@ -44,8 +90,7 @@ begin
     using new
   loop
     continue when w.kz is null or w.kz = new.kz1 or w.kz = new.kz2;
-    select m.kod, m.kto, exists (select 1 from public.IMPORT x where x.kod = m.kod) as aktualizacja,
-           w.wiersz, 'zamknięto' as co
+    select m.kod, m.kto, w.wiersz, 'zamknięto' as co
       into z
       from public.M_ZMIANA m where m.kod = w.kz and m.stan in (0, 1);
     exit when z.kod is not null;
@@ -55,30 +100,12 @@ begin
   -- Read after the rows above were waited for, so a delete committed
   -- meanwhile is seen.
   if z.kod is null then
-    execute pg_catalog.format(
-        'select m.kod, m.kto, exists (select 1 from public.IMPORT x where x.kod = m.kod) as aktualizacja, '
-        '       pg_catalog.to_jsonb(k.r) as wiersz, ''usunięto lub zmieniono'' as co '
-        '  from public.zmiana_stemple b '
-        '  cross join lateral (select b.wiersz::public.%1$I as r offset 0) k '
-        '  join public.M_ZMIANA m on m.kod = b.zmiana and m.stan in (0, 1) '
-        ' where b.tabela = %1$L and b.wiersz is not null and (k.r).kz is null%2$s '
-        '   and b.kod is distinct from ($1).kod '
-        '   and b.zmiana is distinct from ($1).kz1 and b.zmiana is distinct from ($1).kz2 '
-        ' order by b.zmiana, b.kod '
-        ' limit 1', tg_table_name, warunek_obrazu)
-      into z
-      using new;
+    select o.kod, o.kto, o.wiersz, 'usunięto lub zmieniono' as co into z
+      from public.zmiana_miejsce_obraz(tg_relid, warunek_obrazu, new,
+                                       pg_catalog.array_remove(array[new.kz1, new.kz2], null), true) o;
   end if;
   if z.kod is not null then
-    raise exception 'To miejsce (%) trzyma otwarta %: % w niej % i porzucenie zmiany przywróci ten '
-                    'wiersz. Do jej zakończenia lub porzucenia taki wiersz zapisuje się tylko w niej.',
-      public.opis_wiersza(tg_relid, nowy),
-      case when z.aktualizacja
-           then pg_catalog.format('zmiana %s aktualizacji z ewidencji gruntów (uruchomił ją %s)', z.kod,
-                                  coalesce(z.kto, '(nieznany)'))
-           else pg_catalog.format('zmiana %s operatora %s', z.kod, coalesce(z.kto, '(nieznany)')) end,
-      z.co, public.opis_wiersza(tg_relid, z.wiersz)
-      using errcode = 'insufficient_privilege';
+    perform public.zmiana_miejsce_odmowa(tg_relid, nowy, z.kod, z.kto, z.co, z.wiersz);
   end if;
   return new;
 end $$;
@@ -95,22 +122,19 @@ create or replace function zmiana_miejsce_unikalne() returns trigger
   language plpgsql security definer set search_path = public, pg_temp as $$
 declare
   nowy constant jsonb := pg_catalog.to_jsonb(new);
-  warunek text := '';
-  warunek_obrazu text := '';
+  warunek text;
+  warunek_obrazu text;
   wlasne integer[];
-  i integer;
   z record;
 begin
   if public.db_przenoszenie_trwa() then
     return new;
   end if;
-  for i in 0 .. tg_nargs - 1 loop
-    if coalesce(nowy -> tg_argv[i], 'null'::jsonb) = 'null'::jsonb then
-      return new;
-    end if;
-    warunek := warunek || pg_catalog.format(' and r.%1$I = ($1).%1$I', tg_argv[i]);
-    warunek_obrazu := warunek_obrazu || pg_catalog.format(' and (k.r).%1$I = ($1).%1$I', tg_argv[i]);
-  end loop;
+  select k.warunek, k.warunek_obrazu into warunek, warunek_obrazu
+    from public.zmiana_miejsce_klucz(nowy, tg_argv) k;
+  if warunek is null then
+    return new; -- a key with a null takes no place of a unique index
+  end if;
   -- A delete or a move of the key still in progress is waited for.
   execute pg_catalog.format('select pg_catalog.count(*) from (select 1 from public.%I r where true%s for share of r) x',
                             tg_table_name, warunek)
@@ -118,28 +142,10 @@ begin
   -- The changes the row is written in: the one its session holds, or
   -- those it is stamped with.
   wlasne := pg_catalog.array_remove(array[public.zmiana_sesji(), (nowy ->> 'kz1')::integer, (nowy ->> 'kz2')::integer], null);
-  execute pg_catalog.format(
-      'select m.kod, m.kto, exists (select 1 from public.IMPORT x where x.kod = m.kod) as aktualizacja, '
-      '       pg_catalog.to_jsonb(k.r) as wiersz '
-      '  from public.zmiana_stemple b '
-      '  cross join lateral (select b.wiersz::public.%1$I as r offset 0) k '
-      '  join public.M_ZMIANA m on m.kod = b.zmiana and m.stan in (0, 1) '
-      ' where b.tabela = %1$L and b.wiersz is not null%2$s '
-      '   and b.kod is distinct from ($1).kod and b.zmiana <> all ($2) '
-      ' order by b.zmiana, b.kod '
-      ' limit 1', tg_table_name, warunek_obrazu)
-    into z
-    using new, wlasne;
+  select o.kod, o.kto, o.wiersz into z
+    from public.zmiana_miejsce_obraz(tg_relid, warunek_obrazu, new, wlasne, false) o;
   if z.kod is not null then
-    raise exception 'To miejsce (%) trzyma otwarta %: usunięto lub zmieniono w niej % i porzucenie zmiany przywróci '
-                    'ten wiersz. Do jej zakończenia lub porzucenia taki wiersz zapisuje się tylko w niej.',
-      public.opis_wiersza(tg_relid, nowy),
-      case when z.aktualizacja
-           then pg_catalog.format('zmiana %s aktualizacji z ewidencji gruntów (uruchomił ją %s)', z.kod,
-                                  coalesce(z.kto, '(nieznany)'))
-           else pg_catalog.format('zmiana %s operatora %s', z.kod, coalesce(z.kto, '(nieznany)')) end,
-      public.opis_wiersza(tg_relid, z.wiersz)
-      using errcode = 'insufficient_privilege';
+    perform public.zmiana_miejsce_odmowa(tg_relid, nowy, z.kod, z.kto, 'usunięto lub zmieniono', z.wiersz);
   end if;
   return new;
 end $$;

@@ -282,25 +282,14 @@ select db_function_right('m_zakoncz_sesje', 'dostep');
 -- (idle_in_transaction_session_timeout, as the database stores it for every
 -- role with alter database; an office changes it so, the README says how):
 -- the one limit every rule of idle sessions reads, never what a session set
--- for itself. Null when the database sets none.
+-- for itself. Null when the database sets none. Read by the administrator's
+-- part (serwer.limit_bezczynnosci_bazy), the one reading of it; with the
+-- owner's rights, which may run it, for the operators' policies.
 create or replace function public.limit_bezczynnosci() returns interval
-  language sql stable set search_path = pg_catalog, pg_temp as $$
-  select nullif(m[1]::numeric * case coalesce(m[2], 'ms')
-                                  when 'us' then interval '1 microsecond'
-                                  when 'ms' then interval '1 millisecond'
-                                  when 's' then interval '1 second'
-                                  when 'min' then interval '1 minute'
-                                  when 'h' then interval '1 hour'
-                                  when 'd' then interval '1 day' end,
-                interval '0')
-    from pg_catalog.pg_db_role_setting s
-         join pg_catalog.pg_database d on d.oid = s.setdatabase
-         cross join pg_catalog.unnest(s.setconfig) c(ustawienie)
-         cross join pg_catalog.regexp_match(c.ustawienie, '^idle_in_transaction_session_timeout=\s*'
-                                                          '([0-9]+(?:\.[0-9]+)?)\s*(us|ms|s|min|h|d)?\s*$') m
-   where d.datname = pg_catalog.current_database() and s.setrole = 0 and m is not null
-   limit 1
-$$;
+  language plpgsql stable security definer set search_path = pg_catalog, pg_temp as $$
+begin
+  return serwer.limit_bezczynnosci_bazy();
+end $$;
 select public.db_function_right('limit_bezczynnosci', 'dostep');
 
 -- Set for the database by db_setup_access, so that every database made

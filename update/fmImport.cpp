@@ -309,7 +309,7 @@ TfmImport::TfmImport(QWidget *owner) : QDialog(owner)
     gridQDNP = siatka(QDN, {{"cdz", "JE-OBRĘB-DZIAŁKA"}, {"powD", "Pow.dz.[ha]"}}, tsNowe);
     tsNowe->layout()->addWidget(gridQDNP);
     budujListe(QPN, QStringLiteral("QPN"),
-               "select kod" + podmiot + " from IMP_PODMIOT where kop = :kop and rodzaj_obiekt = 1 and obiekt = :kd"
+               "select kod" + podmiot + " from IMP_PODMIOT where kop = :kop and rodzaj_obiekt = public.rodzaj_dzialka() and obiekt = :kd"
                " order by kch_opis, nazwa",
                {{"zaz", "Zapisać"}, {"nazwa", "Osoba"}, {"adres", "adres:"}, {"rodzaj_opis", "rodzaj osoby:"},
                 {"kch_opis", "char.st.władania:"}, {"ul", "udział"}, {"um", "/"}},
@@ -320,8 +320,8 @@ TfmImport::TfmImport(QWidget *owner) : QDialog(owner)
                   " from IMP_DZIALKA d join gmina.obreby o on o.kod = d.gko join gmina.je je on je.kod = o.kje"
                   " where d.kop = :kop and d.jest = 1 and (d.kd in (select obiekt from IMP_PODMIOT p where p.kop = :kop)"
                   " or d.kd1 in (select obiekt from IMP_PODMIOT_USUN u"
-                  " where u.rodzaj_obiekt = -1 and u.kop = :kop) or d.kd in (select obiekt from IMP_PODMIOT_USUN u"
-                  " where u.rodzaj_obiekt = 1 and u.kop = :kop)) order by je.nazwa, obreb, d.n1, d.n2");
+                  " where u.rodzaj_obiekt = public.rodzaj_dzialka_rejestru() and u.kop = :kop) or d.kd in (select obiekt from IMP_PODMIOT_USUN u"
+                  " where u.rodzaj_obiekt = public.rodzaj_dzialka() and u.kop = :kop)) order by je.nazwa, obreb, d.n1, d.n2");
     gridQDPZ = siatka(QDPZ, {{"cDz", "JE-OBRĘB-DZIAŁKA"}, {"powD", "Pow.dz.[ha]"}}, tsZmien);
     qobject_cast<QBoxLayout *>(tsZmien->layout())->addWidget(gridQDPZ, 1);
     qobject_cast<QBoxLayout *>(tsZmien->layout())->addLayout(podmiotyZmienione, 2);
@@ -330,7 +330,7 @@ TfmImport::TfmImport(QWidget *owner) : QDialog(owner)
     podmiotyZmienione->addWidget(gNZ, 3);
     budujListe(QPZ1, QStringLiteral("QPZ1"),
                "select case when jest is null then 'N' else 'Z' end as status, kod" + podmiot
-                   + ", kod_podmM from IMP_PODMIOT where kop = :kop and rodzaj_obiekt = 1 and obiekt = :kd"
+                   + ", kod_podmM from IMP_PODMIOT where kop = :kop and rodzaj_obiekt = public.rodzaj_dzialka() and obiekt = :kd"
                      " order by kch_opis, nazwa",
                {{"zaz", "Zapisać"}, {"status", "Status"}, {"nazwa", "Osoba"}, {"ul", "udział"}, {"um", "/"}},
                gNZ);
@@ -344,12 +344,12 @@ TfmImport::TfmImport(QWidget *owner) : QDialog(owner)
     // The union's halves keep their own keys; the marks are written through them.
     budujListe(QPZ2, QStringLiteral("QPZ2"),
                "select kod" + podmiot + ", kod_podmM from IMP_PODMIOT_USUN where kop = :kop and"
-               " ((rodzaj_obiekt = 1 and obiekt = :kd) or (rodzaj_obiekt = -1 and obiekt = :kd1)) order by nazwa",
+               " ((rodzaj_obiekt = public.rodzaj_dzialka() and obiekt = :kd) or (rodzaj_obiekt = public.rodzaj_dzialka_rejestru() and obiekt = :kd1)) order by nazwa",
                {{"zaz", "zapisać"}, {"nazwa", "osoba"}, {"ul", "udział"}, {"um", "/"}}, gDU);
     gridQDUP = siatka(QDU.q, {{"zaz", "Zapisać"}, {"cDZ", "JE-OBRĘB-DZIAŁKA"}}, tsUsun);
     tsUsun->layout()->addWidget(gridQDUP);
     budujListe(QPU, QStringLiteral("QPU"),
-               "select kod" + podmiot + " from IMP_PODMIOT_USUN where kop = :kop and rodzaj_obiekt = -1"
+               "select kod" + podmiot + " from IMP_PODMIOT_USUN where kop = :kop and rodzaj_obiekt = public.rodzaj_dzialka_rejestru()"
                " and obiekt = :kd order by kch_opis, nazwa",
                {{"zaz", "Zapisać"}, {"nazwa", "Osoba"}, {"ul", "udział"}, {"um", "/"}}, tsUsun);
     // The holder lists follow their parcel as one step: when one cannot be

@@ -209,7 +209,7 @@ QString TfmStanBazy::ZapytanieListy() const
     // class (odliczac 2 and 1), as the share rule tells them, not by its text.
     if (DBLzASOB->keyValue().toInt() > 0)
         sql += QStringLiteral(
-            "\n and d.kod in (select obiekt from M_PODMIOT where kz is null and rodzaj_obiekt=1 and rodzaj_osoby in "
+            "\n and d.kod in (select obiekt from M_PODMIOT where kz is null and rodzaj_obiekt=public.rodzaj_dzialka() and rodzaj_osoby in "
             "(select kod from M_SLOWNIK where typ=12 and kodSIT= :zasob) and kch in (select kod from M_SLOWNIK "
             "where typ=6 and odliczac in (1, 2)))");
     if (dblOB->keyValue().toInt() > 0)

@@ -70,7 +70,7 @@ QString TrepImport::Sql(Sekcja s)
         // two buffers of a fresh run can take minutes before the server's
         // statistics know the run. Rows of parcels not printed are not used.
         return "select p.obiekt, " + kPodmiot
-               + " from IMP_PODMIOT p where p.kop = :kop and p.rodzaj_obiekt = 1"
+               + " from IMP_PODMIOT p where p.kop = :kop and p.rodzaj_obiekt = public.rodzaj_dzialka()"
                  " order by p.obiekt, p.kch_opis, p.nazwa, p.kod";
     case sQDU1:
         return "select iu.kop, iu.nazwa_je, iu.teryt, iu.obreb, iu.nob, iu.kdM, iu.zapisac, o.nd_ark, d.arkusz,"
@@ -82,7 +82,7 @@ QString TrepImport::Sql(Sekcja s)
                  " where iu.kop = :kop order by iu.nazwa_je, iu.obreb, iu.n1, iu.n2, iu.kdM";
     case sQPU:
         return "select p.obiekt, " + kPodmiot
-               + " from IMP_PODMIOT_USUN p where p.kop = :kop and p.rodzaj_obiekt = -1"
+               + " from IMP_PODMIOT_USUN p where p.kop = :kop and p.rodzaj_obiekt = public.rodzaj_dzialka_rejestru()"
                  " order by p.obiekt, p.kch_opis, p.nazwa, p.kod";
     case sQDPZ:
         return "select d.kop, je.nazwa, je.teryt, o.numer as no, o.nd_ark, d.kd, " + kObreb
@@ -91,23 +91,23 @@ QString TrepImport::Sql(Sekcja s)
                + " as brak_wyl" + dzialkiRejestru
                + " where d.kop = :kop and d.jest = 1 and ("
                  "d.kd in (select obiekt from IMP_PODMIOT where kop = :kop)"
-                 " or d.kd1 in (select obiekt from IMP_PODMIOT_USUN where rodzaj_obiekt = -1 and kop = :kop)"
-                 " or d.kd in (select obiekt from IMP_PODMIOT_USUN where rodzaj_obiekt = 1 and kop = :kop))"
+                 " or d.kd1 in (select obiekt from IMP_PODMIOT_USUN where rodzaj_obiekt = public.rodzaj_dzialka_rejestru() and kop = :kop)"
+                 " or d.kd in (select obiekt from IMP_PODMIOT_USUN where rodzaj_obiekt = public.rodzaj_dzialka() and kop = :kop))"
                  " order by je.nazwa, obreb, d.n1, d.n2, d.kd";
     case sQPZ1:
         return "select p.obiekt, case when p.jest is null then 'N' else 'Z' end as status, " + kPodmiot
-               + ", p.kod_podmM from IMP_PODMIOT p where p.kop = :kop and p.rodzaj_obiekt = 1"
+               + ", p.kod_podmM from IMP_PODMIOT p where p.kop = :kop and p.rodzaj_obiekt = public.rodzaj_dzialka()"
                  " order by p.obiekt, p.kch_opis, p.nazwa, p.kod";
     case sQPZ2:
         // The parcel's holders to remove by its land-register key and by its
         // register parcel (kd1), both under the land-register key that links
         // them: the register parcel kd1 carries it as kodSIT.
         return "select p.obiekt as dz, " + kPodmiot
-               + ", p.kod_podmM from IMP_PODMIOT_USUN p where p.kop = :kop and p.rodzaj_obiekt = 1"
+               + ", p.kod_podmM from IMP_PODMIOT_USUN p where p.kop = :kop and p.rodzaj_obiekt = public.rodzaj_dzialka()"
                  " union all select m.kodSIT, "
                + kPodmiot
                + ", p.kod_podmM from IMP_PODMIOT_USUN p join M_DZIALKA m on m.kod = p.obiekt"
-                 " where p.kop = :kop and p.rodzaj_obiekt = -1 and m.kodSIT is not null"
+                 " where p.kop = :kop and p.rodzaj_obiekt = public.rodzaj_dzialka_rejestru() and m.kodSIT is not null"
                  " order by dz, nazwa, kod";
     case sQDP:
         // kd: the removed register parcel, whose holders its removal closed.
@@ -135,7 +135,7 @@ QString TrepImport::Sql(Sekcja s)
             " left join M_OSF f on f.kod = p.osoba"
             " left join M_SLOWNIK so on so.kod = f.kio"
             " left join M_SLOWNIK sm on sm.kod = f.kim"
-            " where p.rodzaj_obiekt = 1"
+            " where p.rodzaj_obiekt = public.rodzaj_dzialka()"
             " order by p.obiekt, p.kod");
     case sIle:
         break;

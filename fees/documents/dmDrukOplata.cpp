@@ -27,7 +27,7 @@ const char *const kSqlQDO = R"SQL(with osoby as materialized (
   select p.*, b.wartosc as wartosc_oplaty, b.znizka as znizka_oplaty, b.netto, b.kwota_vat, b.brutto,
          exists (select 1 from T_WYBOR t where t.obiekt = p.obiekt and t.co = 85 and t.kop = :kop) as wybrana
     from M_PODMIOT p join V_OPLATA_ROCZNA b on b.kod = p.kod
-   where p.osoba = :osoba and p.rodzaj_obiekt = 1 and p.kz is null)
+   where p.osoba = :osoba and p.rodzaj_obiekt = public.rodzaj_dzialka() and p.kz is null)
 select d.kod as kd, d.kn,
 case when je.teryt ~ '^[0-9]+$' then je.teryt::bigint end as teryt,
 o.numer as nobr, o.nazwa as nazwa_obrebu, je.nazwa as nazwa_je,
@@ -202,7 +202,7 @@ void TdmDrukOplata::WczytajOsoby()
         + osoby
         + QStringLiteral(
             "))\n"
-            "  and p.rodzaj_obiekt = 1 and p.kz is null\n"
+            "  and p.rodzaj_obiekt = public.rodzaj_dzialka() and p.kz is null\n"
             "  and p.oplaty = 1 and p.cykl = 1 and (p.okres = 0 or p.okres is null)\n"
             "  and p.kch = any (array(select obiekt from T_WYBOR where co = 83 and kop = :kop))"));
     zParametrami(*QDOsoba);

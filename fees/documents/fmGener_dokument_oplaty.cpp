@@ -454,7 +454,7 @@ void TfmGener_dokument_oplaty::btnFiltrClick()
                 return;
             const QString kody = partia.join(QLatin1Char(','));
             const QString holders = QStringLiteral(
-                "from M_PODMIOT p where p.oplaty=1 and p.kz is null and p.rodzaj_obiekt=1\n"
+                "from M_PODMIOT p where p.oplaty=1 and p.kz is null and p.rodzaj_obiekt=public.rodzaj_dzialka()\n"
                 "  and p.obiekt in (") + kody + QStringLiteral(
                 ")\n  and p.kch in (select obiekt from T_WYBOR where co=83 and kop=:kop1)\n"
                 "  and (:kz = 0 or p.kz1 = :kz or p.kz2 = :kz)");

@@ -39,7 +39,7 @@ QString SqlStawekVATListy()
 QString SqlUwagOsoby()
 {
     return QStringLiteral("select left(string_agg(tresc, E'\\r\\n' order by kod), 8000) as tresc from M_uwagi"
-                          " where rodzaj = 236 and (obiekt = :osoba"
+                          " where rodzaj = public.rodzaj_osoba() and (obiekt = :osoba"
                           " or obiekt in (select g.osoba from M_GRUPA g where g.kgr = :osoba))");
 }
 

@@ -14,6 +14,7 @@
 #include "fees/rules/StawkaVAT.h"
 #include "platform/db/DbError.h"
 #include "platform/db/FieldLink.h"
+#include "platform/db/ObjectKinds.h"
 #include "platform/db/Query.h"
 #include "platform/db/QueryModel.h"
 #include "platform/db/RelatedLists.h"
@@ -200,7 +201,7 @@ void TfmED_podmiot::FormActivate()
     if (QP->isEditing())
         return;
     applyReadOnly();
-    if (RodzajObiektu == 1) {
+    if (RodzajObiektu == platform::db::kRodzajDzialka) {
         // Back from another window the clerk stays on the row left: the
         // list is re-read (a person or a fee may have changed elsewhere)
         // and that row found again.

@@ -36,7 +36,7 @@ QString DokumentyDzierzawySql()
         "  left join M_Files f on f.File_Id = d.kod\n"
         "where d.kod in (\n"
         "  select o.kdok from M_DOKUMENT_OBIEKT o, p\n"
-        "   where o.obiekt_rodzaj = 100 and o.kz is null\n"
+        "   where o.obiekt_rodzaj = public.rodzaj_dzierzawa() and o.kz is null\n"
         "     and (o.obiekt = p.obiekt\n"
         "          or o.obiekt in (select a.kod_dzierzawy from A_DZIERZAWA a\n"
         "                           where a.kod_dzialka = p.dzialka and a.kod_osoba = p.osoba)))\n"

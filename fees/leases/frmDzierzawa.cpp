@@ -13,6 +13,7 @@
 #include "fees/rules/OplataDzierzawna.h"
 #include "parcels/changes/DokumentyObiektu.h"
 #include "platform/db/DbError.h"
+#include "platform/db/ObjectKinds.h"
 #include "platform/db/Query.h"
 #include "platform/db/QueryModel.h"
 #include "platform/ui/DBGrid.h"
@@ -557,7 +558,7 @@ bool TfrmDzierzawa::btnZapiszClick()
         // The lease's document, linked to the new row.
         if (std::unique_ptr<EdytorDokumentu> edytor{UtworzEdytorDokumentu(this)}) {
             edytor->TylkoOdczyt = false;
-            edytor->RodzajObiektu = 100;
+            edytor->RodzajObiektu = platform::db::kRodzajDzierzawa;
             edytor->Obiekt = kod;
             edytor->setWindowTitle(QStringLiteral("Wprowadzanie dokumentu dotyczacego czynszu dzierżawnego"));
             WybranyKod = 0;
@@ -683,7 +684,7 @@ void TfrmDzierzawa::btnZmienClick()
     try {
         if (edytor) {
             edytor->TylkoOdczyt = false;
-            edytor->RodzajObiektu = 100;
+            edytor->RodzajObiektu = platform::db::kRodzajDzierzawa;
             edytor->Obiekt = kod;
             edytor->setWindowTitle(QStringLiteral("Zmiana opłaty czynszu dzierżawnego na podstawie dokumentu"));
             WybranyKod = 0;
@@ -695,7 +696,7 @@ void TfrmDzierzawa::btnZmienClick()
             if (DzierzawaKodDokumentu <= 0 && WybranyKod > 0) {
                 DzierzawaKodDokumentu = WybranyKod;
                 WybranyKod = 0;
-                PolaczDokument(dmRolvana->ADO, 100, kod, DzierzawaKodDokumentu, KodZmiany);
+                PolaczDokument(dmRolvana->ADO, platform::db::kRodzajDzierzawa, kod, DzierzawaKodDokumentu, KodZmiany);
             }
         }
     } catch (...) {

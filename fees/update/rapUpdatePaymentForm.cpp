@@ -18,7 +18,7 @@ const char *const kZrodlo =
     "  left outer join M_DZIALKA DZ on DZ.kodSIT = IP.obiekt and DZ.kz is null\n"
     "  left join M_OBREBY O on O.kod = DZ.ko\n"
     "  left join M_JE J on J.kod = O.kje\n"
-    "  inner join M_PODMIOT P on P.kodSIT = IP.kodSIT and P.kz is null and P.rodzaj_obiekt = 1\n"
+    "  inner join M_PODMIOT P on P.kodSIT = IP.kodSIT and P.kz is null and P.rodzaj_obiekt = public.rodzaj_dzialka()\n"
     "where IP.kop = :kop and charindex('wieczyst', IP.kch_opis) > 0 and IP.zUdzial is not null\n"
     "  and IP.zapisac = 1 and P.raty = :raty and P.oplaty = 1\n"
     "  and P.Oplata <> M_wylicz_oplate(P.kod, IP.ul, IP.um)\n";

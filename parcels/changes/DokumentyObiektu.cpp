@@ -1,5 +1,6 @@
 #include "parcels/changes/DokumentyObiektu.h"
 
+#include "platform/db/ObjectKinds.h"
 #include "platform/db/Query.h"
 #include "platform/db/TransactionGuard.h"
 
@@ -21,7 +22,7 @@ bool PolaczDokument(platform::db::Connection *polaczenie, int rodzajObiektu, int
         wstaw.setParam(QStringLiteral("obiekt"), obiekt);
         wstaw.setParam(QStringLiteral("rodzaj"), rodzajObiektu);
         wstaw.setParam(QStringLiteral("kdok"), kdok);
-        wstaw.setParam(QStringLiteral("podstawa"), rodzajObiektu == 1 && podstawa ? 1 : 0);
+        wstaw.setParam(QStringLiteral("podstawa"), rodzajObiektu == platform::db::kRodzajDzialka && podstawa ? 1 : 0);
         wstaw.setParam(QStringLiteral("kz1"), kodZmiany > 0 ? QVariant(kodZmiany)
                                                             : QVariant(QMetaType::fromType<int>()));
         const bool dodany = wstaw.execSql() > 0;

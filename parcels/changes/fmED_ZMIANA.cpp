@@ -8,6 +8,7 @@
 #include "parcels/changes/DokumentyObiektu.h"
 #include "parcels/changes/ZapisWTransakcji.h"
 #include "platform/db/DbError.h"
+#include "platform/db/ObjectKinds.h"
 #include "platform/db/Query.h"
 #include "platform/db/StoredProc.h"
 #include "platform/db/TransactionGuard.h"
@@ -293,13 +294,13 @@ void TfmED_ZMIANA::QZAfterPost(Query &q)
     przejmij.setSql(QStringLiteral(
         "update M_DOKUMENT_OBIEKT set obiekt = :kod "
         "where kod = (select min(kod) from M_DOKUMENT_OBIEKT "
-        "where obiekt_rodzaj = 7 and obiekt = -1 and kdok = :kdok and kz is null) "
+        "where obiekt_rodzaj = public.rodzaj_zmiana() and obiekt = -1 and kdok = :kdok and kz is null) "
         "and not exists (select 1 from M_DOKUMENT_OBIEKT "
-        "where obiekt_rodzaj = 7 and obiekt = :kod and kdok = :kdok)"));
+        "where obiekt_rodzaj = public.rodzaj_zmiana() and obiekt = :kod and kdok = :kdok)"));
     przejmij.setParam(QStringLiteral("kod"), kod);
     przejmij.setParam(kKdok, kdok);
     przejmij.execSql();
-    PolaczDokument(QZ->connection(), 7, kod, kdok, 0);
+    PolaczDokument(QZ->connection(), platform::db::kRodzajZmiana, kod, kdok, 0);
 }
 
 // The state is among what the clerk gave: a save run once more after a
@@ -352,7 +353,7 @@ void TfmED_ZMIANA::BitBtn1Click()
     if (!edytor)
         return;
     edytor->TylkoOdczyt = false;
-    edytor->RodzajObiektu = 7;
+    edytor->RodzajObiektu = platform::db::kRodzajZmiana;
     edytor->Obiekt = -1;
     WybranyKod = 0;
     edytor->exec();
@@ -381,7 +382,7 @@ void TfmED_ZMIANA::BitBtn2Click()
     edytor->TylkoOdczyt = false;
     edytor->Obiekt = KodZmianyFormularza();
     edytor->Kod = kdok;
-    edytor->RodzajObiektu = 7;
+    edytor->RodzajObiektu = platform::db::kRodzajZmiana;
     edytor->exec();
     edytor.reset();
     WybranyKod = 0;

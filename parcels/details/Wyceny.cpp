@@ -69,7 +69,7 @@ bool UsunWycene(platform::db::Connection *polaczenie, int kod, bool wyczyscWarto
             zapis.setSql(QStringLiteral(
                 "update M_DZIALKA d set wartosc = null, wartosc_rodzaj = null, data_wyceny = null "
                 "from M_WYCENA w "
-                "where w.kod = :kod and w.rodzaj_obiekt = 1 and d.kod = w.obiekt "
+                "where w.kod = :kod and w.rodzaj_obiekt = public.rodzaj_dzialka() and d.kod = w.obiekt "
                 "and d.wartosc = w.wartosc and d.data_wyceny = w.data "
                 "and d.wartosc_rodzaj = case w.wycena when 1 then 1 when 0 then 2 end"));
             zapis.setParam(QStringLiteral("kod"), kod);
@@ -90,7 +90,7 @@ void UzgodnijDokumentWyceny(platform::db::Connection *polaczenie, int kod)
     zapis.setSql(QStringLiteral(
         "update M_WYCENA w set kdok = l.kdok "
         "from (select (select min(kdok) from M_DOKUMENT_OBIEKT "
-        "              where obiekt_rodzaj = 5 and obiekt = :kod and kz is null) as kdok) l "
+        "              where obiekt_rodzaj = public.rodzaj_wycena() and obiekt = :kod and kz is null) as kdok) l "
         "where w.kod = :kod1 and w.kdok is distinct from l.kdok"));
     zapis.setParam(QStringLiteral("kod"), kod);
     zapis.setParam(QStringLiteral("kod1"), kod);

@@ -170,7 +170,7 @@ TfmED_ADRES *TfmED_ADRES::Otworz(int kodDzialki, bool tylkoOdczyt, QWidget *wlas
             obreb.setParam(kKod, dzialka.kod);
             obreb.open();
             forma.NazwijDzialke(dzialka.numer);
-            forma.RodzajObiektu = 1;
+            forma.RodzajObiektu = platform::db::kRodzajDzialka;
             forma.Obiekt = dzialka.kod;
             forma.KodObrebu = obreb.value(QStringLiteral("ko")).toInt();
             forma.UstawZapytanieAdresow();

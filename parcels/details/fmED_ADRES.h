@@ -9,6 +9,8 @@
 // public fields and opens QA for each parcel; it also opens on its own for a
 // parcel key.
 
+#include "platform/db/ObjectKinds.h"
+
 #include <QDialog>
 
 class QComboBox;
@@ -38,7 +40,7 @@ public:
 
     // Set by the owner.
     int Obiekt = 0;        // the parcel
-    int RodzajObiektu = 1; // 1 = parcel: the list and the edits go through its links
+    int RodzajObiektu = platform::db::kRodzajDzialka; // a parcel: the list and the edits go through its links
     int KodObrebu = 0;     // the parcel's precinct: restricts the places offered
     bool TylkoOdczyt = false;
     // The parcel whose rows the window lists and writes, named in the
@@ -68,7 +70,7 @@ public:
     TfmWyb_UL *fmWyb_UL;
 
     // Whether the form works through the links of a parcel.
-    bool DlaDzialki() const { return Obiekt > 0 && RodzajObiektu == 1; }
+    bool DlaDzialki() const { return Obiekt > 0 && RodzajObiektu == platform::db::kRodzajDzialka; }
 
     void FormActivate();
     void BitBtn1Click();

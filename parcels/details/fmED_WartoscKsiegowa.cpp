@@ -8,6 +8,7 @@
 #include "parcels/details/Wyceny.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Decimal.h"
+#include "platform/db/ObjectKinds.h"
 #include "platform/db/Query.h"
 #include "platform/db/ValueBounds.h"
 #include "platform/ui/Messages.h"
@@ -31,7 +32,7 @@ namespace {
 
 platform::db::Connection *polaczenie() { return dmRolvana ? dmRolvana->ADO : nullptr; }
 
-constexpr int kRodzajDokumentu = 8;
+constexpr int kRodzajDokumentu = platform::db::kRodzajWartoscKsiegowa;
 constexpr int kMaksOpis = 255;
 
 // Digits and one decimal separator: the Polish comma, or a point.
@@ -78,7 +79,7 @@ TfmED_WartoscKsiegowa::TfmED_WartoscKsiegowa(QWidget *parent)
                               "order by data desc, kod desc"));
     QW->setUpdateTable(QStringLiteral("M_WYCENA"), {QStringLiteral("kod")});
     QW_DOK->setSql(QStringLiteral("select kdok from M_DOKUMENT_OBIEKT\n"
-                                  "where obiekt_rodzaj= 8 and obiekt= :obiekt\n"
+                                  "where obiekt_rodzaj= public.rodzaj_wartosc_ksiegowa() and obiekt= :obiekt\n"
                                   "and kz is null\n"
                                   "order by kod"));
 
@@ -352,7 +353,7 @@ void TfmED_WartoscKsiegowa::FormClose()
         UsunDokumentObiektu(QW->connection(), kRodzajDokumentu, Obiekt, kdok);
     } else {
         Query link(QW->connection());
-        link.setSql(QStringLiteral("delete from M_DOKUMENT_OBIEKT where obiekt_rodzaj = 8 and obiekt = :obiekt "
+        link.setSql(QStringLiteral("delete from M_DOKUMENT_OBIEKT where obiekt_rodzaj = public.rodzaj_wartosc_ksiegowa() and obiekt = :obiekt "
                                    "and kdok = :kdok"));
         link.setParam(QStringLiteral("obiekt"), Obiekt);
         link.setParam(QStringLiteral("kdok"), kdok);

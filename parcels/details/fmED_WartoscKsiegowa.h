@@ -1,9 +1,11 @@
 #pragma once
 // The book value of a parcel (M_WYCENA with wycena 3): the newest one is
 // edited, or the first one made, in three plain edits, with one document
-// linked to the parcel as its book-value document (link kind 8). Modal; the
-// caller frees it. It never deletes a book value nor changes the parcel's
+// linked to the parcel as its book-value document (link kind
+// kRodzajWartoscKsiegowa). Modal; the caller frees it. It never deletes a book value nor changes the parcel's
 // own value.
+
+#include "platform/db/ObjectKinds.h"
 
 #include <QDialog>
 #include <QSet>
@@ -25,7 +27,7 @@ public:
     ~TfmED_WartoscKsiegowa() override;
 
     // Set by the caller.
-    int RodzajObiektu = 1;
+    int RodzajObiektu = platform::db::kRodzajDzialka;
     int Obiekt = 0;
     QString Tytul;
     bool TylkoOdczyt = false; // browse mode: nothing is changed here

@@ -10,6 +10,7 @@
 #include "parcels/details/Wyceny.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Decimal.h"
+#include "platform/db/ObjectKinds.h"
 #include "platform/db/Query.h"
 #include "platform/db/QueryModel.h"
 #include "platform/db/TransactionGuard.h"
@@ -43,7 +44,7 @@ const QString kData = QStringLiteral("data");
 const QString kObiekt = QStringLiteral("obiekt");
 const QString kRodzajObiektu = QStringLiteral("rodzaj_obiekt");
 const QString kFormatWartosci = QStringLiteral("########0.00");
-constexpr int kRodzajDokumentuWyceny = 5;
+constexpr int kRodzajDokumentuWyceny = platform::db::kRodzajWycena;
 
 // The date of a valuation, with the program's message for a text that is no date.
 class EdycjaDatyWyceny : public platform::ui::DbDateEdit {
@@ -107,7 +108,7 @@ TfmED_Wycena::TfmED_Wycena(QWidget *parent)
     QW->setEditFormat(kData, QStringLiteral("yyyy-MM-dd"));
     QSM->setSql(QStringLiteral("select kod, opis from M_SLOWNIK where typ=2\norder by kod"));
     QSB->setSql(QStringLiteral("select kod, opis from M_SLOWNIK where typ=3\norder by opis"));
-    QW_DOK->setSql(QStringLiteral("select kdok from M_DOKUMENT_OBIEKT where obiekt_rodzaj=5 and obiekt= :obiekt\n"
+    QW_DOK->setSql(QStringLiteral("select kdok from M_DOKUMENT_OBIEKT where obiekt_rodzaj=public.rodzaj_wycena() and obiekt= :obiekt\n"
                                   "and kz is null"));
 
     dsW->setColumns({{QStringLiteral("Z"), QStringLiteral(".")},
@@ -217,7 +218,7 @@ TfmED_Wycena *TfmED_Wycena::Otworz(int kodDzialki, bool tylkoOdczyt, QWidget *wl
 {
     return PokazDlaDzialki<TfmED_Wycena>(
         polaczenie(), kodDzialki, tylkoOdczyt, wlasciciel, [](TfmED_Wycena &forma, const DaneDzialki &dzialka) {
-            forma.RodzajObiektu = 1;
+            forma.RodzajObiektu = platform::db::kRodzajDzialka;
             forma.Obiekt = dzialka.kod;
             forma.UstawTytul(QStringLiteral("DZIAŁKA:") + dzialka.numer);
             Query wartosc(polaczenie());

@@ -3,6 +3,7 @@
 #include "app/Globals.h"
 #include "app/dmRolvana.h"
 #include "platform/db/DbError.h"
+#include "platform/db/ObjectKinds.h"
 #include "platform/db/Query.h"
 #include "platform/db/RelatedLists.h"
 #include "platform/ui/DBNavigator.h"
@@ -19,7 +20,7 @@ using platform::ui::DBNavigator;
 
 namespace {
 
-constexpr int kRodzajOsoby = 236;
+constexpr int kRodzajOsoby = platform::db::kRodzajOsoba;
 const QString kPodpis = QStringLiteral("UWAGI DLA OBIEKTU");
 
 platform::db::Connection *polaczenie() { return dmRolvana ? dmRolvana->ADO : nullptr; }
@@ -87,7 +88,7 @@ TfmED_uwagi *TfmED_uwagi::Otworz(int kodDzialki, bool tylkoOdczyt, QWidget *wlas
     return PokazDlaDzialki<TfmED_uwagi>(polaczenie(), kodDzialki, tylkoOdczyt, wlasciciel,
                                         [](TfmED_uwagi &forma, const DaneDzialki &dzialka) {
                                             forma.NazwijDzialke(dzialka.numer);
-                                            forma.UstawObiekt(dzialka.kod, 10);
+                                            forma.UstawObiekt(dzialka.kod, platform::db::kRodzajUwagaDzialki);
                                             forma.Rodzaje = QStringLiteral("(0,1,10)");
                                         });
 }

@@ -16,6 +16,7 @@
 #include "parcels/plan/fmED_plan_wykorzystania.h"
 #include "parcels/plan/fmPrzeglad_plan_dzialki.h"
 #include "platform/db/DbError.h"
+#include "platform/db/ObjectKinds.h"
 #include "platform/db/Query.h"
 #include "platform/db/QueryModel.h"
 #include "platform/db/RelatedLists.h"
@@ -123,10 +124,10 @@ void RelacjeDzialki::UtworzZapytania(platform::db::Connection *ado, QObject *wla
     dsUZ->setColumns({{QStringLiteral("klasouzytek"), QStringLiteral("Użytek")},
                       {QStringLiteral("cPOW"), QStringLiteral("Pow. [ha]")}});
     QUW = new Query(ado, wlasciciel);
-    QUW->setSql(QStringLiteral("select uw from M_UW where obiekt= :kd and rodzaj_obiekt=1"));
+    QUW->setSql(QStringLiteral("select uw from M_UW where obiekt= :kd and rodzaj_obiekt=public.rodzaj_dzialka()"));
     QUW->setParam(QStringLiteral("kd"), 0);
     QWK = new Query(ado, wlasciciel);
-    QWK->setSql(QStringLiteral("select wartosc from M_WYCENA where rodzaj_obiekt=1 and obiekt=:kd and wycena=3\n"
+    QWK->setSql(QStringLiteral("select wartosc from M_WYCENA where rodzaj_obiekt=public.rodzaj_dzialka() and obiekt=:kd and wycena=3\n"
                                "order by data desc, kod desc limit 1"));
     QWK->setParam(QStringLiteral("kd"), 0);
     // Without the land register's genesis table no parcel was divided or
@@ -179,7 +180,7 @@ void RelacjeDzialki::PokazWladajacych(bool Modalnie)
         Podmioty->exec();
         return;
     }
-    if (Podmioty->RodzajObiektu == 1) {
+    if (Podmioty->RodzajObiektu == platform::db::kRodzajDzialka) {
         Podmioty->QP->setParam(QStringLiteral("ro"), Podmioty->RodzajObiektu);
         Podmioty->QP->setParam(QStringLiteral("obiekt"), Podmioty->Obiekt);
         Podmioty->Odswiez();
@@ -200,7 +201,7 @@ void RelacjeDzialki::UtworzPodformularze(QWidget *wlasciciel)
     Wyceny = new TfmED_Wycena(wlasciciel);
     Uzbrojenie = new TfmED_uzbrojenie(wlasciciel);
     Uwagi = new TfmED_uwagi(wlasciciel);
-    Adresy->RodzajObiektu = 1;
+    Adresy->RodzajObiektu = platform::db::kRodzajDzialka;
 
     // The editor's grids show a few columns of the sub-forms' rows.
     if (Dokumenty) {
@@ -395,7 +396,7 @@ void RelacjeDzialki::PrzypiszDzialke(Query &q)
         lista->Okno()->setWindowTitle(id.isEmpty() ? tytul.chopped(2) : tytul + id);
         // Closed first: a list open would be read again for the parcel.
         lista->Lista()->close();
-        lista->Ustaw(1, kod);
+        lista->Ustaw(platform::db::kRodzajDzialka, kod);
     }
 
     // Each window names the parcel in its caption as it gets it, also while
@@ -407,13 +408,13 @@ void RelacjeDzialki::PrzypiszDzialke(Query &q)
     dzialka.dokl = q.value(QStringLiteral("dokl")).toInt();
     GrupyRodzajowe->NazwijDzialke(dzialka);
 
-    OgraniczonePrawa->UstawObiekt(1, kod, OpisDzialkiOkna(cnrd));
+    OgraniczonePrawa->UstawObiekt(platform::db::kRodzajDzialka, kod, OpisDzialkiOkna(cnrd));
 
     Adresy->KodObrebu = q.value(QStringLiteral("ko")).toInt();
     Adresy->Obiekt = kod;
     Adresy->NazwijDzialke(cnrd);
 
-    Wyceny->RodzajObiektu = 1;
+    Wyceny->RodzajObiektu = platform::db::kRodzajDzialka;
     Wyceny->Obiekt = kod;
     // Deleting the valuation the parcel's value came from takes the value too.
     Wyceny->WartoscDzialki = q.value(QStringLiteral("wartosc"));
@@ -428,7 +429,7 @@ void RelacjeDzialki::PrzypiszDzialke(Query &q)
     PlanDzialki->NazwijDzialke(cnrd);
     Uzbrojenie->KodDzialki = kod;
     Uzbrojenie->NazwijDzialke(cnrd);
-    Uwagi->UstawObiekt(kod, 10);
+    Uwagi->UstawObiekt(kod, platform::db::kRodzajUwagaDzialki);
     Uwagi->Rodzaje = QStringLiteral("(0,1,10)");
     Uwagi->NazwijDzialke(cnrd);
     UstawPodmioty(kod);
@@ -507,7 +508,7 @@ void RelacjeDzialki::UstawPodmioty(int kod)
 {
     if (!Podmioty)
         return;
-    Podmioty->RodzajObiektu = 1;
+    Podmioty->RodzajObiektu = platform::db::kRodzajDzialka;
     Podmioty->Obiekt = kod;
     // Named by PokazWladajacych when it lists a parcel's holders.
     if (kod == 0)

@@ -11,6 +11,7 @@
 #include "parcels/changes/RegulyZmian.h"
 #include "parcels/editor/RelacjeDzialki.h"
 #include "platform/db/DbError.h"
+#include "platform/db/ObjectKinds.h"
 #include "platform/db/Query.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/ui/Messages.h"
@@ -279,7 +280,7 @@ void ZapisEdytoraDzialek::PrzeliczZnizkeGeneralna(Query &q)
     ed_.Podmioty->UstawZnizkeGeneralna(zapis_dzialki::ZnizkaDlaPodmiotow(
         zapisany.value(QStringLiteral("znizka_generalna")), zapisany.value(QStringLiteral("kn")).toInt(),
         !zapisany.value(QStringLiteral("kod_n")).isNull()));
-    ed_.Podmioty->RodzajObiektu = 1;
+    ed_.Podmioty->RodzajObiektu = platform::db::kRodzajDzialka;
     ed_.Podmioty->Obiekt = q.value(QStringLiteral("kod")).toInt();
     qp->setParam(QStringLiteral("ro"), 1);
     qp->setParam(QStringLiteral("obiekt"), ed_.Podmioty->Obiekt);

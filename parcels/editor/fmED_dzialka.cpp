@@ -33,6 +33,7 @@
 #include "parcels/filter/fmFILTR_dzialka.h"
 #include "parcels/PomocZapytan.h"
 #include "parcels/plan/fmPrzeglad_plan_dzialki.h"
+#include "platform/db/ObjectKinds.h"
 #include "platform/ui/DiscardEdit.h"
 #include "platform/db/Query.h"
 #include "platform/db/QueryModel.h"
@@ -283,7 +284,7 @@ void TfmED_dzialka::FormShow()
         UstawTrybPrzegladania();
     if (Podmioty) {
         Podmioty->TylkoOdczyt = TylkoOdczyt;
-        Podmioty->RodzajObiektu = 1;
+        Podmioty->RodzajObiektu = platform::db::kRodzajDzialka;
     }
     for (const auto *lista : {&Dokumenty, &Umowy, &Roszczenia, &Postepowania})
         if (*lista)
@@ -292,7 +293,7 @@ void TfmED_dzialka::FormShow()
     GrupyRodzajowe->TylkoOdczyt = TylkoOdczyt;
     OgraniczonePrawa->TylkoOdczyt = TylkoOdczyt;
     Adresy->TylkoOdczyt = TylkoOdczyt;
-    Adresy->RodzajObiektu = 1;
+    Adresy->RodzajObiektu = platform::db::kRodzajDzialka;
     Uzbrojenie->TylkoOdczyt = TylkoOdczyt;
     Uwagi->TylkoOdczyt = TylkoOdczyt;
     PlanWykorzystania->TylkoOdczyt = TylkoOdczyt;
@@ -683,7 +684,7 @@ void TfmED_dzialka::btnWartoscKsiegowaClick()
     if (!QD->isActive() || QD->isEmpty())
         return;
     TfmED_WartoscKsiegowa ksiegowa(this);
-    ksiegowa.RodzajObiektu = 1;
+    ksiegowa.RodzajObiektu = platform::db::kRodzajDzialka;
     ksiegowa.Obiekt = QD->value(QStringLiteral("kod")).toInt();
     ksiegowa.Tytul = QD->value(QStringLiteral("Cnrd")).toString() + QLatin1Char(' ')
                      + QD->value(QStringLiteral("Cobreb")).toString();

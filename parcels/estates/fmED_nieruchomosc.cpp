@@ -10,6 +10,7 @@
 #include "parcels/PomocZapytan.h"
 #include "platform/db/Command.h"
 #include "platform/db/DbError.h"
+#include "platform/db/ObjectKinds.h"
 #include "platform/db/Query.h"
 #include "platform/db/QueryModel.h"
 #include "platform/db/RelatedLists.h"
@@ -109,11 +110,11 @@ TfmED_nieruchomosc::TfmED_nieruchomosc(QWidget *parent)
         "select d.kod,d.numer||case when o.nd_ark=1 then '.AR_'||coalesce(d.arkusz,'') else '' end as dzialka\n"
         "from M_DZIALKA d join M_OBREBY o on o.kod=d.ko \n"
         "where d.kz is null and d.ko=:ko and (d.kn is NULL or d.kn = 0) and\n"
-        "d.kod not in (select obiekt from M_Podmiot where oplaty = 1 and rodzaj_obiekt = 1 and kz is null)\n"
+        "d.kod not in (select obiekt from M_Podmiot where oplaty = 1 and rodzaj_obiekt = public.rodzaj_dzialka() and kz is null)\n"
         "order by d.n1,d.n2"));
     QW->setSql(QStringLiteral("select kod, wycena, wartosc, data, kz1,\n"
                               "case wycena when 1 then 'WYCENA' else 'NEGOCJACJE' end as rodzaj\n"
-                              "from M_WYCENA where rodzaj_obiekt = 0 and obiekt = :obiekt and wycena in (0, 1)\n"
+                              "from M_WYCENA where rodzaj_obiekt = public.rodzaj_nieruchomosc() and obiekt = :obiekt and wycena in (0, 1)\n"
                               "order by data desc, kod desc"));
     QW->setDisplayFormat(QStringLiteral("wartosc"), QStringLiteral("#########0.00"));
 
@@ -315,7 +316,7 @@ void TfmED_nieruchomosc::OtworzPodmioty()
 {
     if (!Podmioty)
         return;
-    Podmioty->RodzajObiektu = 1;
+    Podmioty->RodzajObiektu = platform::db::kRodzajDzialka;
     Podmioty->Obiekt = QD->isEmpty() ? 0 : QD->valueAt(0, QD->fieldIndex(QStringLiteral("KOD"))).toInt();
     Podmioty->TylkoOdczyt = true;
     Podmioty->WartoscDomyslna = ZapisanaWartosc;
@@ -593,7 +594,7 @@ void TfmED_nieruchomosc::PrzeliczOplaty(Query &q)
     };
     for (QD->first(); !QD->eof(); QD->next()) {
         const int dzialka = QD->value(QStringLiteral("KOD")).toInt();
-        ukryta->RodzajObiektu = 1;
+        ukryta->RodzajObiektu = platform::db::kRodzajDzialka;
         ukryta->Obiekt = dzialka;
         ukryta->QP->setParam(QStringLiteral("ro"), 1);
         ukryta->QP->setParam(QStringLiteral("obiekt"), dzialka);

@@ -26,7 +26,7 @@ const char *kDzialki =
     "from M_DZIALKA d\n"
     "  join M_OBREBY o on o.kod = d.ko\n"
     "  join M_JE j on j.kod = o.kje\n"
-    "where exists (select 1 from M_PODMIOT pp where pp.obiekt = d.kod and pp.rodzaj_obiekt = 1\n"
+    "where exists (select 1 from M_PODMIOT pp where pp.obiekt = d.kod and pp.rodzaj_obiekt = public.rodzaj_dzialka()\n"
     "                and pp.grupa_wybor = 0 and pp.kz is null)\n"
     "order by j.teryt, o.numer, d.n1, d.n2, d.arkusz, d.numer, d.kod";
 
@@ -37,8 +37,8 @@ const char *kPodmioty =
     "from M_PODMIOT p\n"
     "  left join M_SLOWNIK s on s.kod = p.kch\n"
     "  left join V_OPIS_OSOBY n on n.kod = p.osoba\n"
-    "where p.kz is null and p.rodzaj_obiekt = 1\n"
-    "  and exists (select 1 from M_PODMIOT pp where pp.obiekt = p.obiekt and pp.rodzaj_obiekt = 1\n"
+    "where p.kz is null and p.rodzaj_obiekt = public.rodzaj_dzialka()\n"
+    "  and exists (select 1 from M_PODMIOT pp where pp.obiekt = p.obiekt and pp.rodzaj_obiekt = public.rodzaj_dzialka()\n"
     "                and pp.grupa_wybor = 0 and pp.kz is null)\n"
     "order by p.obiekt, p.grupa, p.kod";
 

@@ -23,7 +23,7 @@ QString TekstDzialekWZasobie()
         "where d.rio = 0 and d.kz is null\n"
         "-- nie pokazuj działek wyłączonych już wg grup rejestrowych\n"
         "and not exists (select 1 from M_PODMIOT p where p.obiekt = d.kod and p.grupa_wybor = 0\n"
-        "                and p.kz is null and p.rodzaj_obiekt = 1)");
+        "                and p.kz is null and p.rodzaj_obiekt = public.rodzaj_dzialka())");
 }
 
 QString TekstDzialekWylaczonych()
@@ -41,7 +41,7 @@ QString TekstDzialekWylaczonych()
         "m_dzialka d\n"
         "left join M_Obreby o on o.kod = d.ko\n"
         "left join (select obiekt, max(grupa) grupa from M_PODMIOT\n"
-        "           where grupa_wybor = 0 and kz is null and rodzaj_obiekt = 1 group by obiekt) g\n"
+        "           where grupa_wybor = 0 and kz is null and rodzaj_obiekt = public.rodzaj_dzialka() group by obiekt) g\n"
         "  on g.obiekt = d.kod\n"
         "left join V_UWAGI_DZIALKI u on u.obiekt = d.kod\n"
         "where (d.rio = 1\n"

@@ -8,6 +8,7 @@
 #include "parcels/excluded/RejestrRIO.h"
 #include "parcels/filter/fmFILTR_dzialka.h"
 #include "parcels/register/fmOpcjeDrukDzialki.h"
+#include "platform/db/ObjectKinds.h"
 #include "platform/db/Query.h"
 #include "platform/db/QueryModel.h"
 #include "platform/ui/DBGrid.h"
@@ -260,7 +261,7 @@ void TfrmRejestrRIO::btnUsunxClick()
     // Parcels excluded through a sub-group come back only with their group.
     Query grupy(dmRolvana->ADO);
     grupy.setSql(QStringLiteral("select 1 from M_PODMIOT where obiekt = any(cast(:kody as integer[])) "
-                                "and grupa_wybor = 0 and kz is null and rodzaj_obiekt = 1 limit 1"));
+                                "and grupa_wybor = 0 and kz is null and rodzaj_obiekt = public.rodzaj_dzialka() limit 1"));
     grupy.setParam(QStringLiteral("kody"), tekstListy(kody));
     grupy.open();
     if (!grupy.isEmpty()) {
@@ -304,7 +305,7 @@ void TfrmRejestrRIO::btnUwagiClick()
     }
     TfmED_uwagi uwagi(this);
     uwagi.TylkoOdczyt = false;
-    uwagi.UstawObiekt(aktualna_, 10);
+    uwagi.UstawObiekt(aktualna_, platform::db::kRodzajUwagaDzialki);
     uwagi.Rodzaje = QStringLiteral("(0,1,10)");
     uwagi.DBNavigator1->setVisibleButtons({ui::DBNavigator::Prior, ui::DBNavigator::Next});
     uwagi.exec();

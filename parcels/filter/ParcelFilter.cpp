@@ -166,7 +166,7 @@ void Builder::build(ParcelFilterResult &r)
         if (c.changedValue)
             M += " and d.kod in (select obiekt from m_ar_str where np=11 and kz=" + kod + ")";
         if (c.personsOfChange) {
-            M += " and d.kod in (select obiekt from m_podmiot where rodzaj_obiekt=1 and kz1=" + kod + ")";
+            M += " and d.kod in (select obiekt from m_podmiot where rodzaj_obiekt=public.rodzaj_dzialka() and kz1=" + kod + ")";
             if (c.limitPersons)
                 r.limitToChange = c.changeKod;
         }
@@ -249,7 +249,7 @@ void Builder::contracts()
     pattern(U, g.description, " and patindex(", ",u.opis)>0 ");
     M += (g.boxes.with ? QStringLiteral(" and d.kod in") : QStringLiteral(" and not d.kod in"))
         + QStringLiteral(" (select uo.obiekt from M_UMOWA_OBIEKT uo join M_UMOWA u on uo.kum=u.kod"
-                         " where uo.kz is null and uo.obiekt_rodzaj=1 ")
+                         " where uo.kz is null and uo.obiekt_rodzaj=public.rodzaj_dzialka() ")
         + U + ")";
 }
 
@@ -265,7 +265,7 @@ void Builder::cases(const ParcelFilterCriteria::Cases &g, int typ, int sprawa)
     pattern(R, g.content, " and patindex(", ",s.opis)>0 ");
     M += (g.boxes.with ? QStringLiteral(" and d.kod in") : QStringLiteral(" and not d.kod in"))
         + " (select so.obiekt from M_SPRAWA_OBIEKT so join M_SPRAWA s on s.kod=so.ksp and so.kz is null where s.typ="
-        + QString::number(sprawa) + " and so.obiekt_rodzaj=1 " + R + " )";
+        + QString::number(sprawa) + " and so.obiekt_rodzaj=public.rodzaj_dzialka() " + R + " )";
 }
 
 void Builder::parcelRow()
@@ -282,7 +282,7 @@ void Builder::parcelRow()
     else if (c.inventory.without)
         M += QStringLiteral(" and d.nr_inwentarzowy is null");
     if (c.stockKind > 0)
-        M += " and d.kod in (select obiekt from M_PODMIOT where kz is null and rodzaj_obiekt=1"
+        M += " and d.kod in (select obiekt from M_PODMIOT where kz is null and rodzaj_obiekt=public.rodzaj_dzialka()"
              " and rodzaj_osoby in (select kod from M_SLOWNIK where typ=12 and kodSIT="
             + QString::number(c.stockKind)
             + ") and kch in (select kod from M_SLOWNIK where typ=6 and (charindex('właścic',opis)>0"
@@ -368,8 +368,8 @@ void Builder::valuations()
     pattern(W, g.method, " and metoda in (select kod from M_SLOWNIK where typ=2 and patindex(",
             ",opis)>0 ) ");
     const QString head = g.boxes.without
-        ? QStringLiteral(" and not d.kod in (select obiekt from M_WYCENA where kz is null and rodzaj_obiekt=1 and wycena=1 ")
-        : QStringLiteral(" and d.kod in (select obiekt from M_WYCENA where kz is null and rodzaj_obiekt=1 and wycena=1 ");
+        ? QStringLiteral(" and not d.kod in (select obiekt from M_WYCENA where kz is null and rodzaj_obiekt=public.rodzaj_dzialka() and wycena=1 ")
+        : QStringLiteral(" and d.kod in (select obiekt from M_WYCENA where kz is null and rodzaj_obiekt=public.rodzaj_dzialka() and wycena=1 ");
     if (!W.isEmpty()) {
         M += head + W + " )";
         return;
@@ -405,7 +405,7 @@ void Builder::documents()
     // A document of a lease counts for the lease's parcel; a lease without
     // one gives 0, no parcel's key, so that "not in" still holds for the others.
     M += (g.boxes.without ? QStringLiteral(" and not d.kod in") : QStringLiteral(" and d.kod in"))
-        + QStringLiteral(" (select case when obiekt_rodzaj = 1 then obiekt else coalesce((select kod_dzialka"
+        + QStringLiteral(" (select case when obiekt_rodzaj = public.rodzaj_dzialka() then obiekt else coalesce((select kod_dzialka"
                          " from M_Dzierzawa where kod = obiekt),0) end obiekt from M_DOKUMENT_OBIEKT"
                          " where obiekt_rodzaj in (1,100) and kz is null and kdok in (select kod from"
                          " M_DOKUMENT where ")
@@ -469,7 +469,7 @@ void Builder::rights()
     pattern(O, g.kind, " and kpr in (select kod from M_SLOWNIK where typ=5 and patindex(", ",opis)>0 )");
     pattern(O, g.description, " and patindex(", ",opis)>0 ");
     M += (g.boxes.with ? QStringLiteral(" and d.kod in") : QStringLiteral(" and not d.kod in"))
-        + QStringLiteral(" (select obiekt from M_OPR where kz is NULL and rodzaj_obiekt=1 ") + O + " )";
+        + QStringLiteral(" (select obiekt from M_OPR where kz is NULL and rodzaj_obiekt=public.rodzaj_dzialka() ") + O + " )";
 }
 
 void Builder::holders(ParcelFilterResult &r)
@@ -518,7 +518,7 @@ void Builder::holders(ParcelFilterResult &r)
         QString count;
         integer(count, c.personCount, "", "Zła ilość osób", "edOsob");
         if (!count.isEmpty())
-            H += " and obiekt in (select obiekt from M_PODMIOT where kz is null and rodzaj_obiekt=1 group by obiekt having count(*)="
+            H += " and obiekt in (select obiekt from M_PODMIOT where kz is null and rodzaj_obiekt=public.rodzaj_dzialka() group by obiekt having count(*)="
                 + count + ")";
     }
     if (c.holdingKindsUse && !c.holdingKinds.isEmpty()) {
@@ -551,7 +551,7 @@ void Builder::holders(ParcelFilterResult &r)
     // holder condition.
     M += QStringLiteral(" and d.kod ") + (c.withoutUniqueName ? "not in" : "in")
         + " (select obiekt from M_PODMIOT where (kz is NULL or kz=" + QString::number(kodZmiany)
-        + ") and rodzaj_obiekt=1 and " + H.mid(4) + ")";
+        + ") and rodzaj_obiekt=public.rodzaj_dzialka() and " + H.mid(4) + ")";
 }
 
 } // namespace

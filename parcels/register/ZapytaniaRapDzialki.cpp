@@ -70,7 +70,7 @@ ZapytaniaRapDzialki ZapytaniaRapDzialki::Rejestr()
         "select 'N' || w.obiekt as klucz, s.opis as metoda, s1.opis as biegly, w.data, w.wartosc, w.wartoscB, w.opis\n"
         "  from M_WYCENA w left join M_SLOWNIK s on s.kod = w.metoda\n"
         "  left join M_SLOWNIK s1 on s1.kod = w.biegly\n"
-        " where w.rodzaj_obiekt = 0 and w.wycena = 1\n"
+        " where w.rodzaj_obiekt = public.rodzaj_nieruchomosc() and w.wycena = 1\n"
         "   and w.obiekt in (select s.kn from M_DZIALKA s\n"
         "                     where s.kod in (select x.obiekt from T_WYBOR x where x.co = 5 and x.kop = :kop))\n"
         " order by 1, w.data desc, w.kod");
@@ -93,7 +93,7 @@ ZapytaniaRapDzialki ZapytaniaRapDzialki::Rejestr()
                "  left join M_OSF f on f.kod = p.osoba\n"
                "  left join M_SLOWNIK io on io.kod = f.kio\n"
                "  left join M_SLOWNIK im on im.kod = f.kim\n"
-               " where p.kz is null and p.rodzaj_obiekt = 1 and p.obiekt in (select kod from dz)\n"
+               " where p.kz is null and p.rodzaj_obiekt = public.rodzaj_dzialka() and p.obiekt in (select kod from dz)\n"
                "   and s1.kodSIT is distinct from :rodzaj\n"
                " order by p.obiekt, p.kch, p.kod");
     q.QDok = z("select dob.obiekt as kd, s.opis as rodzaj, d.sygnatura, s1.opis as zrodlo, d.data_dok, d.data_upraw,\n"
@@ -101,7 +101,7 @@ ZapytaniaRapDzialki ZapytaniaRapDzialki::Rejestr()
                "  from M_DOKUMENT_OBIEKT dob join M_DOKUMENT d on d.kod = dob.kdok\n"
                "  join M_SLOWNIK s on s.kod = d.rodzaj\n"
                "  left join M_SLOWNIK s1 on s1.kod = d.zrodlo\n"
-               " where dob.kz is null and dob.obiekt_rodzaj = 1 and dob.obiekt in (select kod from dz)\n"
+               " where dob.kz is null and dob.obiekt_rodzaj = public.rodzaj_dzialka() and dob.obiekt in (select kod from dz)\n"
                " order by dob.obiekt, d.data_dok desc, d.kod");
     q.QGrupy = z("select d.kd, s.krst, s.opis, d.pow\n"
                  "  from M_DZ_RGR d join M_SLOWNIK_RGR s on s.kod = d.krgr\n"
@@ -122,7 +122,7 @@ ZapytaniaRapDzialki ZapytaniaRapDzialki::Rejestr()
     const char *sprawy = "select so.obiekt as kd, s.opis as rodzaj, r.opis, r.data1\n"
                          "  from M_SPRAWA r join M_SLOWNIK s on s.kod = r.rodzaj\n"
                          "  join M_SPRAWA_OBIEKT so on so.ksp = r.kod and so.kz is null\n"
-                         " where so.obiekt_rodzaj = 1 and so.obiekt in (select kod from dz) and r.typ = %1\n"
+                         " where so.obiekt_rodzaj = public.rodzaj_dzialka() and so.obiekt in (select kod from dz) and r.typ = %1\n"
                          " order by so.obiekt, r.data1 desc, r.kod";
     q.QROSZ = z(sprawy).arg(1);
     q.QPOST = z(sprawy).arg(2);
@@ -131,13 +131,13 @@ ZapytaniaRapDzialki ZapytaniaRapDzialki::Rejestr()
               "  from M_UMOWA u join M_SLOWNIK s on s.kod = u.rodzaj\n"
               "  left join M_SLOWNIK s1 on s1.kod = u.sposob\n"
               "  join M_UMOWA_OBIEKT uo on uo.kum = u.kod and uo.kz is null\n"
-              " where uo.obiekt_rodzaj = 1 and uo.obiekt in (select kod from dz)\n"
+              " where uo.obiekt_rodzaj = public.rodzaj_dzialka() and uo.obiekt in (select kod from dz)\n"
               " order by uo.obiekt, u.data desc, u.kod");
     q.QWD = z("select w.obiekt as kd, s.opis as metoda, s1.opis as biegly, w.data, w.wartosc, w.wartoscB, w.opis,\n"
               "       w.wartoscL\n"
               "  from M_WYCENA w left join M_SLOWNIK s on s.kod = w.metoda\n"
               "  left join M_SLOWNIK s1 on s1.kod = w.biegly\n"
-              " where w.rodzaj_obiekt = 1 and w.wycena = 1 and w.obiekt in (select kod from dz)\n"
+              " where w.rodzaj_obiekt = public.rodzaj_dzialka() and w.wycena = 1 and w.obiekt in (select kod from dz)\n"
               " order by w.obiekt, w.data desc, w.kod");
     q.QPLAN_WYK = z("select d.kod as kd, p.rok, p.opis, s.opis as rodzaj\n"
                     "  from M_DZ_PLAN_WYK p join M_DZIALKA d on d.kodSIT = p.kdSIT\n"
@@ -146,7 +146,7 @@ ZapytaniaRapDzialki ZapytaniaRapDzialki::Rejestr()
                     " order by d.kod, p.rok desc, p.kod");
     q.QOPR = z("select pr.obiekt as kd, s.opis as rodzaj, pr.opis\n"
                "  from M_OPR pr join M_SLOWNIK s on s.kod = pr.kpr\n"
-               " where pr.rodzaj_obiekt = 1 and pr.obiekt in (select kod from dz) and pr.kz is null\n"
+               " where pr.rodzaj_obiekt = public.rodzaj_dzialka() and pr.obiekt in (select kod from dz) and pr.kz is null\n"
                " order by pr.obiekt, pr.kod");
     q.QPozyskanie = z("select d.kod as kd, s.opis as pozyskanie, d.data_in\n"
                       "  from M_DZIALKA d join M_SLOWNIK s on s.kod = d.komuna\n"
@@ -158,16 +158,16 @@ ZapytaniaRapDzialki ZapytaniaRapDzialki::Rejestr()
         "       (select opis from M_SLOWNIK where typ = 15 and kod = d.rodzaj) as rodzaj,\n"
         "       d.sygnatura, d.data_dok, d.data_upraw, d.data_wplywu, d.opis as opis_1\n"
         "  from M_WYCENA w\n"
-        "  left join M_DOKUMENT_OBIEKT dob on dob.obiekt = w.obiekt and dob.obiekt_rodzaj = 8 and dob.kz is null\n"
+        "  left join M_DOKUMENT_OBIEKT dob on dob.obiekt = w.obiekt and dob.obiekt_rodzaj = public.rodzaj_wartosc_ksiegowa() and dob.kz is null\n"
         "  left join M_DOKUMENT d on d.kod = dob.kdok and d.kz is null\n"
-        " where w.wycena = 3 and w.rodzaj_obiekt = 1 and w.obiekt in (select kod from dz)\n"
+        " where w.wycena = 3 and w.rodzaj_obiekt = public.rodzaj_dzialka() and w.obiekt in (select kod from dz)\n"
         " order by w.obiekt, w.data desc nulls last, w.kod desc");
     // The holder first in the holders' order, as the holder section lists them.
     q.qrAdresKoresp = z(
         "select h.kd, u.przed, u.nazwa, ak.nrd, ak.nrl, ak.kod_p, m.nazwa as nazwa_1\n"
         "  from (select distinct on (p.obiekt) p.obiekt as kd, p.osoba\n"
         "          from M_PODMIOT p left join M_SLOWNIK s1 on s1.kod = p.rodzaj_osoby\n"
-        "         where p.kz is null and p.rodzaj_obiekt = 1 and p.obiekt in (select kod from dz)\n"
+        "         where p.kz is null and p.rodzaj_obiekt = public.rodzaj_dzialka() and p.obiekt in (select kod from dz)\n"
         "           and s1.kodSIT is distinct from :rodzaj\n"
         "         order by p.obiekt, p.kch, p.kod) h\n"
         "  join M_ADRES_KORESP ak on ak.obiekt = h.osoba and ak.rodzaj_obiekt = 1\n"
@@ -244,7 +244,7 @@ ZapytaniaRapDzialki ZapytaniaRapDzialki::Stan()
         "select 'N' || w.obiekt as klucz, s.opis as metoda, s1.opis as biegly, w.data, w.wartosc, w.wartoscB, w.opis\n"
         "  from A_WYCENA w left join M_SLOWNIK s on s.kod = w.metoda\n"
         "  left join M_SLOWNIK s1 on s1.kod = w.biegly\n"
-        " where w.kop = :stan and w.rodzaj_obiekt = 0 and w.wycena = 1\n"
+        " where w.kop = :stan and w.rodzaj_obiekt = public.rodzaj_nieruchomosc() and w.wycena = 1\n"
         "   and w.obiekt in (select s.kn from A_DZIALKA s\n"
         "                     where s.kop = :stan\n"
         "                       and s.kod in (select x.obiekt from T_WYBOR x where x.co = 5 and x.kop = :kop))\n"
@@ -266,7 +266,7 @@ ZapytaniaRapDzialki ZapytaniaRapDzialki::Stan()
                 "  left join M_OSF f on f.kod = p.osoba\n"
                 "  left join M_SLOWNIK io on io.kod = f.kio\n"
                 "  left join M_SLOWNIK im on im.kod = f.kim\n"
-                " where p.kop = :stan and p.rodzaj_obiekt = 1 and p.obiekt in (select kod from dz)\n"
+                " where p.kop = :stan and p.rodzaj_obiekt = public.rodzaj_dzialka() and p.obiekt in (select kod from dz)\n"
                 "   and s1.kodSIT is distinct from :rodzaj\n"
                 " order by p.obiekt, p.kch, p.kod");
     q.QDok = zs("select dob.obiekt as kd, s.opis as rodzaj, d.sygnatura, s1.opis as zrodlo, d.data_dok, d.data_upraw,\n"
@@ -274,7 +274,7 @@ ZapytaniaRapDzialki ZapytaniaRapDzialki::Stan()
                 "  from A_DOKUMENT_OBIEKT dob join M_DOKUMENT d on d.kod = dob.kdok\n"
                 "  join M_SLOWNIK s on s.kod = d.rodzaj\n"
                 "  left join M_SLOWNIK s1 on s1.kod = d.zrodlo\n"
-                " where dob.kop = :stan and dob.obiekt_rodzaj = 1 and dob.obiekt in (select kod from dz)\n"
+                " where dob.kop = :stan and dob.obiekt_rodzaj = public.rodzaj_dzialka() and dob.obiekt in (select kod from dz)\n"
                 " order by dob.obiekt, d.data_dok desc, d.kod");
     q.QGrupy = zs("select d.kd, s.krst, s.opis, d.pow\n"
                   "  from A_DZ_RGR d join A_SLOWNIK_RGR s on s.kop = d.kop and s.kod = d.krgr\n"
@@ -294,7 +294,7 @@ ZapytaniaRapDzialki ZapytaniaRapDzialki::Stan()
     const char *sprawy = "select so.obiekt as kd, s.opis as rodzaj, r.opis, r.data1\n"
                          "  from A_SPRAWA r join M_SLOWNIK s on s.kod = r.rodzaj\n"
                          "  join A_SPRAWA_OBIEKT so on so.kop = r.kop and so.ksp = r.kod\n"
-                         " where r.kop = :stan and so.obiekt_rodzaj = 1 and so.obiekt in (select kod from dz)\n"
+                         " where r.kop = :stan and so.obiekt_rodzaj = public.rodzaj_dzialka() and so.obiekt in (select kod from dz)\n"
                          "   and r.typ = %1\n"
                          " order by so.obiekt, r.data1 desc, r.kod";
     q.QROSZ = zs(sprawy).arg(1);
@@ -303,7 +303,7 @@ ZapytaniaRapDzialki ZapytaniaRapDzialki::Stan()
                "       w.wartoscL\n"
                "  from A_WYCENA w left join M_SLOWNIK s on s.kod = w.metoda\n"
                "  left join M_SLOWNIK s1 on s1.kod = w.biegly\n"
-               " where w.kop = :stan and w.rodzaj_obiekt = 1 and w.wycena = 1 and w.obiekt in (select kod from dz)\n"
+               " where w.kop = :stan and w.rodzaj_obiekt = public.rodzaj_dzialka() and w.wycena = 1 and w.obiekt in (select kod from dz)\n"
                " order by w.obiekt, w.data desc, w.kod");
     return q;
 }

@@ -556,7 +556,7 @@ void TfmPrzeglad_osoby::CzytajDzialki()
                                       "join M_DZIALKA d on d.kod = w5.obiekt and d.kz is null\n"
                                       "join M_OBREBY o on o.kod = d.ko\n"
                                       "join M_JE je on je.kod = o.kje\n"
-                                      "join M_PODMIOT p on p.obiekt = d.kod and p.rodzaj_obiekt = 1 and p.kz is null\n"
+                                      "join M_PODMIOT p on p.obiekt = d.kod and p.rodzaj_obiekt = public.rodzaj_dzialka() and p.kz is null\n"
                                       "join T_WYBOR w4 on w4.obiekt = p.osoba and w4.kop = w5.kop and w4.co = 4\n"
                                       "left join M_SLOWNIK k on k.kod = p.kch\n"
                                       "left join M_SLOWNIK r on r.kod = p.rodzaj_osoby\n"
@@ -735,7 +735,7 @@ void TfmPrzeglad_osoby::btOplatyClick()
     UstawStatus(2, QStringLiteral("Przygotowanie działek dla osoby.Proszę czekać..."));
     wykonaj(QStringLiteral("insert into T_WYBOR (obiekt, co, kop, obiekt1)\n"
                            "select distinct p.obiekt, 9, :kop::integer, 0 from M_PODMIOT p\n"
-                           "where p.kz is null and p.oplaty = 1 and p.rodzaj_obiekt = 1\n"
+                           "where p.kz is null and p.oplaty = 1 and p.rodzaj_obiekt = public.rodzaj_dzialka()\n"
                            "and p.osoba in (select M_osoba_z_grupami(:osoba))"),
             Kop, osobaParam);
     ZlecenieWydrukuOplat zlecenie;

@@ -73,7 +73,7 @@ TfmED_dokument::TfmED_dokument(QWidget *parent)
         "from \n"
         "M_dokument_obiekt where obiekt_rodzaj=:rodzaj and obiekt=:obiekt and kdok=:kdok and \n"
         "(kz is null)"));
-    QPodstawa->setSql(QStringLiteral("select podstawa from M_DOKUMENT_OBIEKT where obiekt_rodzaj=1 "
+    QPodstawa->setSql(QStringLiteral("select podstawa from M_DOKUMENT_OBIEKT where obiekt_rodzaj=public.rodzaj_dzialka() "
                                      "and obiekt=:kd and kdok=:kdok and kz is null"));
 
     dblRodzaj = new platform::ui::DbLookupCombo(QDOK, kRodzaj, QRodzaj, kKod,
@@ -357,7 +357,7 @@ void TfmED_dokument::cbPodstawaClick()
         return;
     Query zapis(QDOK->connection());
     zapis.setSql(QStringLiteral("update M_DOKUMENT_OBIEKT set podstawa=:podstawa where kz is null "
-                                "and obiekt_rodzaj=1 and obiekt=:obiekt and kdok=:kdok"));
+                                "and obiekt_rodzaj=public.rodzaj_dzialka() and obiekt=:obiekt and kdok=:kdok"));
     zapis.setParam(QStringLiteral("podstawa"), cbPodstawa->isChecked() ? 1 : 0);
     zapis.setParam(QStringLiteral("obiekt"), Obiekt);
     zapis.setParam(QStringLiteral("kdok"), QDOK->value(kKod).toInt());

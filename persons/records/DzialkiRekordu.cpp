@@ -53,7 +53,7 @@ DzialkiRekordu::DzialkiRekordu(linki_rekordow::Rekord rekord, bool zamknieteWZmi
         "select so.kod as kod1, d.kod, so.kz, so.kz1, je.nazwa,\n"
         "case wyr when 'M' then o.numer||' - '||o.nazwa else o.nazwa||' - '||o.numer end as obreb,\n"
         "d.numer || case when o.nd_ark=1 then '.AR_'||d.arkusz else '' end as dzialka\n"
-        "from %1 so join M_DZIALKA d on so.obiekt=d.kod and so.obiekt_rodzaj=1\n"
+        "from %1 so join M_DZIALKA d on so.obiekt=d.kod and so.obiekt_rodzaj=public.rodzaj_dzialka()\n"
         "join M_Obreby o on d.ko=o.kod join M_je je on je.kod=o.kje\n"
         "where so.%2= :rekord and (so.kz is null or so.kz= :kz)\n"
         "order by d.n1,d.n2,d.arkusz")
@@ -80,7 +80,7 @@ DzialkiRekordu::DzialkiRekordu(linki_rekordow::Rekord rekord, bool zamknieteWZmi
         "select d.kod, case when o.nd_ark=1 then 'AR_'||d.arkusz else '' end || d.numer as dzialka\n"
         "from M_DZIALKA d join M_Obreby o on d.ko=o.kod\n"
         "where d.ko= :ko and not d.kod in\n"
-        "(select obiekt from %1 where obiekt_rodzaj=1 and %2=:rekord)\n"
+        "(select obiekt from %1 where obiekt_rodzaj=public.rodzaj_dzialka() and %2=:rekord)\n"
         "order by d.n1,d.n2,d.arkusz")
                      .arg(tabela, klucz));
     QDZW->setParam(QStringLiteral("ko"), 0);

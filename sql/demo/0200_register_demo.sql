@@ -404,7 +404,7 @@ update M_DZIALKA d
 update M_PODMIOT h
    set oplata = round(s.procent::numeric / 100 * h.ul / h.um * d.wartosc, 4), kz2 = d.kz2
   from M_DZIALKA d, M_SLOWNIK s
- where d.kod = h.obiekt and h.rodzaj_obiekt = 1 and h.kz is null
+ where d.kod = h.obiekt and h.rodzaj_obiekt = public.rodzaj_dzialka() and h.kz is null
    and d.kz2 = (select kod from zmiana where co = 'wartosc')
    and h.oplaty = 1 and h.wyliczana = 1 and s.kod = h.stawka;
 

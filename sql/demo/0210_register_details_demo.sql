@@ -142,7 +142,7 @@ select d.kod, w.kod, 5, 'anowicka'
   from M_WYCENA w join M_DZIALKA p on p.kod = w.obiekt join dok d on d.co = 'wartosc'
  where w.wycena = 1 and w.data = date '2024-01-15'
    and p.kz2 = (select kod from zmiana where co = 'wartosc');
-update M_WYCENA w set kdok = l.kdok from M_DOKUMENT_OBIEKT l where l.obiekt_rodzaj = 5 and l.obiekt = w.kod;
+update M_WYCENA w set kdok = l.kdok from M_DOKUMENT_OBIEKT l where l.obiekt_rodzaj = public.rodzaj_wycena() and l.obiekt = w.kod;
 
 -- Book values of some parcels in Śródmieście, one with its document.
 insert into M_WYCENA (rodzaj_obiekt, obiekt, wycena, data, wartosc, opis, kto1, data1)
@@ -283,7 +283,7 @@ select 0, n.kod, 1, pg_temp.slownik(2, 'WYCENA RZECZOZNAWCY'), pg_temp.slownik(3
        timestamp '2022-04-12'
   from M_NIE n;
 insert into M_DOKUMENT_OBIEKT (kdok, obiekt, obiekt_rodzaj, kto1)
-select (select kod from dok where co = 'operat'), w.kod, 5, 'anowicka' from M_WYCENA w where w.rodzaj_obiekt = 0;
+select (select kod from dok where co = 'operat'), w.kod, 5, 'anowicka' from M_WYCENA w where w.rodzaj_obiekt = public.rodzaj_nieruchomosc();
 
 -- A built-up real estate of one parcel that has a general discount of its
 -- own and holders paying computed fees: they pay from the real estate's
@@ -294,7 +294,7 @@ select d.kod, d.ko, d.wartosc
   from M_DZIALKA d
  where d.kz is null and coalesce(d.kn, 0) = 0 and d.wartosc is not null
    and exists (select 1 from M_PODMIOT h
-                where h.obiekt = d.kod and h.rodzaj_obiekt = 1 and h.kz is null
+                where h.obiekt = d.kod and h.rodzaj_obiekt = public.rodzaj_dzialka() and h.kz is null
                   and h.oplaty = 1 and h.wyliczana = 1 and coalesce(h.wartosc, 0) < 0.004)
    and not exists (select 1 from M_RATY r where r.kodd = d.kod)
  order by d.kod desc limit 1;
@@ -307,7 +307,7 @@ update M_DZIALKA d set kn = n.kod, znizka_generalna = 50
  where d.kod = z.kod and n.oznacz = 'Nieruchomość zabudowana - budynek usługowy z działką';
 update M_PODMIOT h set oplata = v.kwota
   from V_OPLATA_ROCZNA v, zabudowana z
- where v.kod = h.kod and h.obiekt = z.kod and h.rodzaj_obiekt = 1 and h.kz is null
+ where v.kod = h.kod and h.obiekt = z.kod and h.rodzaj_obiekt = public.rodzaj_dzialka() and h.kz is null
    and h.oplaty = 1 and h.wyliczana = 1;
 
 -- A claim for the return of two parcels and an expropriation proceeding.

@@ -12,7 +12,7 @@
 -- records, so that a run names every holder it meets.
 with recursive trzymajacy(osoba) as (
   select p.osoba from M_PODMIOT p
-   where p.kz is null and p.kodSIT is not null and p.rodzaj_obiekt = 1
+   where p.kz is null and p.kodSIT is not null and p.rodzaj_obiekt = public.rodzaj_dzialka()
   union
   select g.osoba from trzymajacy t join M_GRUPA g on g.kgr = t.osoba and g.kz is null
 )
@@ -75,5 +75,5 @@ update M_DZIALKA d set kz = 1 where d.kod in (select kod from przywrocic);
 alter table M_DZIALKA enable trigger m_dzialka_version_upd;
 alter table M_PODMIOT disable trigger m_podmiot_version_upd;
 update M_PODMIOT p set kz = 1
- where p.obiekt in (select kod from przywrocic) and p.rodzaj_obiekt = 1 and p.kz is null;
+ where p.obiekt in (select kod from przywrocic) and p.rodzaj_obiekt = public.rodzaj_dzialka() and p.kz is null;
 alter table M_PODMIOT enable trigger m_podmiot_version_upd;

@@ -5,7 +5,7 @@ update gmina.udzial u
    set ul = coalesce(nullif(u.ul, 0), 1), um = coalesce(nullif(u.um, 0), 1) * 2
  where u.kod = (select min(p.kodSIT) from M_PODMIOT p
                  join M_SLOWNIK s on s.kod = p.kch and s.opis ilike '%wieczyst%'
-                where p.kz is null and p.oplaty = 1 and p.raty = 0 and p.rodzaj_obiekt = 1
+                where p.kz is null and p.oplaty = 1 and p.raty = 0 and p.rodzaj_obiekt = public.rodzaj_dzialka()
                   and p.kodSIT is not null);
 
 -- The holder with instalments pays them in the program's default fee year

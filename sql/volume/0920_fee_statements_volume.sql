@@ -14,5 +14,5 @@ select h.osoba, h.obiekt, h.kod, 1, 1,
   from M_PODMIOT h
   join M_SLOWNIK s on s.kod = h.kch and s.typ = 6 and upper(s.opis) like '%WIECZYST%'
  cross join (values (0), (1), (2)) r(n)
- where h.kz is null and h.oplaty = 1 and h.rodzaj_obiekt = 1 and h.kod % 20 = 0
+ where h.kz is null and h.oplaty = 1 and h.rodzaj_obiekt = public.rodzaj_dzialka() and h.kod % 20 = 0
    and not exists (select 1 from M_RATY x where x.kodp = h.kod);

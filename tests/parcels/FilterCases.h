@@ -26,7 +26,7 @@ constexpr int FilterKop = 77;
 
 inline const QString Live = QStringLiteral(" d.kz is NULL ");
 inline const QString Holders0 = QStringLiteral(
-    " and d.kod in (select obiekt from M_PODMIOT where (kz is NULL or kz=0) and rodzaj_obiekt=1 and ");
+    " and d.kod in (select obiekt from M_PODMIOT where (kz is NULL or kz=0) and rodzaj_obiekt=public.rodzaj_dzialka() and ");
 
 inline std::vector<FilterCase> filterCases()
 {
@@ -93,14 +93,14 @@ inline std::vector<FilterCase> filterCases()
         {"without inventory number", [](C &c) { c.inventory.without = true; },
          Live + " and d.nr_inwentarzowy is null"},
         {"stock kind", [](C &c) { c.stockKind = 4; },
-         Live + " and d.kod in (select obiekt from M_PODMIOT where kz is null and rodzaj_obiekt=1 and"
+         Live + " and d.kod in (select obiekt from M_PODMIOT where kz is null and rodzaj_obiekt=public.rodzaj_dzialka() and"
                 " rodzaj_osoby in (select kod from M_SLOWNIK where typ=12 and kodSIT=4) and kch in"
                 " (select kod from M_SLOWNIK where typ=6 and (charindex('właścic',opis)>0 or"
                 " charindex('wieczyst',opis)>0)))"},
         {"changes of an ended register change",
          [](C &c) { c.changeKod = 9; c.changedValue = true; c.personsOfChange = true; },
          Live + " and d.kod in (select obiekt from m_ar_str where np=11 and kz=9) and d.kod in (select"
-                " obiekt from m_podmiot where rodzaj_obiekt=1 and kz1=9)"},
+                " obiekt from m_podmiot where rodzaj_obiekt=public.rodzaj_dzialka() and kz1=9)"},
         {"change boxes without a change listed",
          [](C &c) { c.changedValue = true; c.personsOfChange = true; }, Live},
         {"plan use with years and kind",
@@ -123,12 +123,12 @@ inline std::vector<FilterCase> filterCases()
              c.contracts.endTo = "2030-12-31"; c.contracts.signature = "GN'%";
          },
          Live + " and d.kod in (select uo.obiekt from M_UMOWA_OBIEKT uo join M_UMOWA u on uo.kum=u.kod"
-                " where uo.kz is null and uo.obiekt_rodzaj=1  and u.rodzaj in (select kod from M_SLOWNIK"
+                " where uo.kz is null and uo.obiekt_rodzaj=public.rodzaj_dzialka()  and u.rodzaj in (select kod from M_SLOWNIK"
                 " where typ=26 and patindex('dzierż%',opis)>0 )  and patindex('GN''%',u.sygnatura)>0 "
                 " and u.data>='2020-01-01' and u.data_koniec<='2030-12-31')"},
         {"without contracts, bare", [](C &c) { c.contracts.boxes.without = true; },
          Live + " and not d.kod in (select uo.obiekt from M_UMOWA_OBIEKT uo join M_UMOWA u on"
-                " uo.kum=u.kod where uo.kz is null and uo.obiekt_rodzaj=1 )"},
+                " uo.kum=u.kod where uo.kz is null and uo.obiekt_rodzaj=public.rodzaj_dzialka() )"},
         {"contract date that is no date",
          [](C &c) { c.contracts.boxes.with = true; c.contracts.dateTo = "2020-13-01"; }, QString(),
          "Zła data umowy DO", "edData_DO"},
@@ -138,9 +138,9 @@ inline std::vector<FilterCase> filterCases()
              c.proceedings.boxes.without = true; c.proceedings.kind = "wywł%"; c.proceedings.content = "%a%";
          },
          Live + " and d.kod in (select so.obiekt from M_SPRAWA_OBIEKT so join M_SPRAWA s on"
-                " s.kod=so.ksp and so.kz is null where s.typ=1 and so.obiekt_rodzaj=1  ) and not d.kod in"
+                " s.kod=so.ksp and so.kz is null where s.typ=1 and so.obiekt_rodzaj=public.rodzaj_dzialka()  ) and not d.kod in"
                 " (select so.obiekt from M_SPRAWA_OBIEKT so join M_SPRAWA s on s.kod=so.ksp and so.kz is"
-                " null where s.typ=2 and so.obiekt_rodzaj=1  and s.rodzaj in (select kod from M_SLOWNIK"
+                " null where s.typ=2 and so.obiekt_rodzaj=public.rodzaj_dzialka()  and s.rodzaj in (select kod from M_SLOWNIK"
                 " where typ=25 and patindex('wywł%',opis)>0 )  and patindex('%a%',s.opis)>0  )"},
         {"fees without", [](C &c) { c.fees.use = true; c.fees.without = true; c.fees.instalments = true; },
          Live + " and not d.kod in (select obiekt from M_Podmiot where kz is null and oplaty=1)"},
@@ -174,7 +174,7 @@ inline std::vector<FilterCase> filterCases()
          "Wybierz użytek z listy!", "clbUzytki"},
         {"valuations bare, of book values",
          [](C &c) { c.valuations.boxes.with = true; c.valuations.bookValue = true; },
-         Live + " and d.kod in (select obiekt from M_WYCENA where kz is null and rodzaj_obiekt=1 and"
+         Live + " and d.kod in (select obiekt from M_WYCENA where kz is null and rodzaj_obiekt=public.rodzaj_dzialka() and"
                 " wycena=3 ) "},
         {"valuations with a date keep valuations; a remark about wycena=1 stays as typed",
          [](C &c) {
@@ -183,7 +183,7 @@ inline std::vector<FilterCase> filterCases()
          },
          Live + " and d.kod in (select obiekt from M_UWAGI  where kz is null and   rodzaj in (0,1,10) and"
                 " patindex('wycena=1',tresc)>0 ) and not d.kod in (select obiekt from M_WYCENA where kz is"
-                " null and rodzaj_obiekt=1 and wycena=1  and data>='2019-05-06' and metoda in (select kod"
+                " null and rodzaj_obiekt=public.rodzaj_dzialka() and wycena=1  and data>='2019-05-06' and metoda in (select kod"
                 " from M_SLOWNIK where typ=2 and patindex('por%',opis)>0 )  )"},
         {"with documents alone adds nothing", [](C &c) { c.documents.boxes.with = true; }, Live},
         {"without documents of kinds and dates",
@@ -191,7 +191,7 @@ inline std::vector<FilterCase> filterCases()
              c.documents.boxes.without = true; c.documents.kinds = "(4,5)"; c.documents.signature = "%12%";
              c.documents.receivedTo = "2022-02-02"; c.documents.validFrom = "2001-01-01";
          },
-         Live + " and not d.kod in (select case when obiekt_rodzaj = 1 then obiekt else coalesce((select"
+         Live + " and not d.kod in (select case when obiekt_rodzaj = public.rodzaj_dzialka() then obiekt else coalesce((select"
                 " kod_dzialka from M_Dzierzawa where kod = obiekt),0) end obiekt from M_DOKUMENT_OBIEKT"
                 " where obiekt_rodzaj in (1,100) and kz is null and kdok in (select kod from M_DOKUMENT"
                 " where   rodzaj in (4,5) and patindex('%12%',sygnatura)>0  and data_wplywu<='2022-02-02'"
@@ -221,7 +221,7 @@ inline std::vector<FilterCase> filterCases()
          },
          Live + " and d.kod in (select kd from M_DZ_PLAN dp join M_PLAN p on dp.kp=p.kod where dp.kz is"
                 " null and p.kz is null  and patindex('MN%',symbol)>0  )  and not d.kod in (select obiekt"
-                " from M_OPR where kz is NULL and rodzaj_obiekt=1  and kpr in (select kod from M_SLOWNIK"
+                " from M_OPR where kz is NULL and rodzaj_obiekt=public.rodzaj_dzialka()  and kpr in (select kod from M_SLOWNIK"
                 " where typ=5 and patindex('%służeb%',opis)>0 ) )"},
         {"surname only",
          [](C &c) { c.natural.surname = "Kowal%"; },
@@ -237,14 +237,14 @@ inline std::vector<FilterCase> filterCases()
         {"register change open",
          [](C &c) { c.file = "T/1%"; },
          Live + " and d.kod in (select obiekt from M_PODMIOT where (kz is NULL or kz=57) and"
-                " rodzaj_obiekt=1 and  patindex('T/1%',teczka)>0 )",
+                " rodzaj_obiekt=public.rodzaj_dzialka() and  patindex('T/1%',teczka)>0 )",
          QString(), QString(), 57},
         {"person count, shares, person kind and the period of the right",
          [](C &c) {
              c.personCount = "2"; c.shareNumerator = "1"; c.shareDenominator = " 2"; c.personKind = "OSOBA%";
              c.rightStartFrom = "2000/01/01"; c.rightEndTo = "2099-12-31";
          },
-         Live + Holders0 + " obiekt in (select obiekt from M_PODMIOT where kz is null and rodzaj_obiekt=1"
+         Live + Holders0 + " obiekt in (select obiekt from M_PODMIOT where kz is null and rodzaj_obiekt=public.rodzaj_dzialka()"
                            " group by obiekt having count(*)=2) and ul=1 and um=2 and rodzaj_osoby in"
                            " (select kod from M_SLOWNIK where typ=12 and patindex('OSOBA%',opis)>0 ) and"
                            " data_od>='2000-01-01' and data_do<='2099-12-31')"},
@@ -275,8 +275,8 @@ inline std::vector<FilterCase> filterCases()
              c.withoutUniqueName = true; c.uniqueName = "Rada 'A'"; c.contracts.boxes.with = true;
          },
          Live + " and d.kod in (select uo.obiekt from M_UMOWA_OBIEKT uo join M_UMOWA u on uo.kum=u.kod"
-                " where uo.kz is null and uo.obiekt_rodzaj=1 ) and d.kod not in (select obiekt from"
-                " M_PODMIOT where (kz is NULL or kz=0) and rodzaj_obiekt=1 and  osoba in (select"
+                " where uo.kz is null and uo.obiekt_rodzaj=public.rodzaj_dzialka() ) and d.kod not in (select obiekt from"
+                " M_PODMIOT where (kz is NULL or kz=0) and rodzaj_obiekt=public.rodzaj_dzialka() and  osoba in (select"
                 " SUE.osoba from M_SLOWNIK_UNIK SU inner join M_SLOWNIK_UNIK_ELEM SUE on Su.kod ="
                 " SUE.kod_slownik_unik where SU.opis_unikalny = 'Rada ''A'''))"},
         {"unique name switched on with no name chosen", [](C &c) { c.withUniqueName = true; }, QString(),

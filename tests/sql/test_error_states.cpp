@@ -5,10 +5,10 @@
 // a literal, with one of those codes.
 #include "platform/db/SqlStates.h"
 #include "tests/sql/SqlHelpers.h"
+#include "tests/support/SourceLines.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
@@ -43,27 +43,6 @@ QSet<QString> states()
     return s;
 }
 
-// Each line of the files under the source tree's FOLDER whose names match
-// one of PATTERNS, as "path:line: text", that CONDEMNED accepts.
-template <class Condemned>
-QStringList linesOf(const QString &folder, const QStringList &patterns, Condemned condemned)
-{
-    const QDir root(ROLVANA_SOURCE_DIR);
-    QStringList found;
-    QDirIterator it(root.filePath(folder), patterns, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
-            continue;
-        const QStringList lines = QString::fromUtf8(f.readAll()).split('\n');
-        for (int i = 0; i < lines.size(); ++i)
-            if (condemned(path, lines[i]))
-                found << QString("%1:%2: %3").arg(root.relativeFilePath(path)).arg(i + 1).arg(lines[i].trimmed());
-    }
-    return found;
-}
-
 class ErrorStates : public testsupport::ConnectedSuite<ErrorStates> {
 public:
     static QString databaseName() { return "t_sql_error_states"; }
@@ -93,7 +72,7 @@ TEST(ErrorStateLiterals, sqlWritesACodeOnlyInAHandlerOfADeclaredOne)
                                             QRegularExpression::CaseInsensitiveOption);
     ASSERT_TRUE(QFile::exists(QString(ROLVANA_SOURCE_DIR) + "/sql/0005_error_states.sql"));
     const QSet<QString> known = states();
-    const QStringList wrong = linesOf("sql", {"*.sql", "*.psql"}, [&](const QString &path, const QString &line) {
+    const auto condemned = [&](const QString &path, const QString &line) {
         if (path.endsWith("/0005_error_states.sql"))
             return false;
         int handlers = 0;
@@ -106,7 +85,8 @@ TEST(ErrorStateLiterals, sqlWritesACodeOnlyInAHandlerOfADeclaredOne)
         for (auto m = literal.globalMatch(line); m.hasNext(); m.next())
             ++literals;
         return literals != handlers;
-    });
+    };
+    const QStringList wrong = testsupport::sourceLines("sql", {"*.sql", "*.psql"}, condemned);
     EXPECT_TRUE(wrong.isEmpty()) << "raise with errcode = public.<code>_state(); a handler names a declared code:\n"
                                  << wrong.join('\n').toStdString();
 }
@@ -119,7 +99,7 @@ TEST(ErrorStateLiterals, theProgramTakesItsCodesFromTheHeader)
     for (const QString &folder : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         if (folder.startsWith("build") || folder == "sql" || folder == "docs")
             continue;
-        wrong << linesOf(folder, {"*.cpp", "*.h"}, [](const QString &path, const QString &line) {
+        wrong << testsupport::sourceLines(folder, {"*.cpp", "*.h"}, [](const QString &path, const QString &line) {
             return !path.endsWith("/platform/db/SqlStates.h") && line.contains(literal);
         });
     }

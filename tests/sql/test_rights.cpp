@@ -438,7 +438,7 @@ TEST_F(Rights, eachFunctionRunsForItsRight)
         "imp_przywroc_dzialki:dostep imp_start:dostep imp_zaznacz:dostep imp_zaznacz_wszystkie:dostep "
         "kxu_czlonkostwo:m_adm kxu_przenies_kto: kxu_scal_loginy:m_adm kxu_ustaw_administratora:m_adm "
         "kxu_usun_login:m_adm kxu_utworz_login:m_adm kxu_zmien_haslo:dostep "
-        "kxu_zmien_nazwe_loginu:m_adm login_bazy:dostep m_aktualizacja_od:dostep m_aktualizuj_oplaty:dostep m_aktualizuj_oplaty_ratalne:dostep "
+        "kxu_zmien_nazwe_loginu:m_adm limit_bezczynnosci:dostep login_bazy:dostep m_aktualizacja_od:dostep m_aktualizuj_oplaty:dostep m_aktualizuj_oplaty_ratalne:dostep "
         "m_czekanie:dostep m_generuj_gmina:dostep m_grupy_przelacz:m_adm m_porzuc_zmiane:dostep m_sesje_opis:dostep m_trzymaj_zmiane:dostep "
         "m_zakoncz_sesje:dostep m_zestaw_generuj:m_zmiana "
         "m_zestaw_usun:m_adm malzenstwa_zablokuj:m_zmiana raty_zablokuj: raty_znajdz:m_zmiana "

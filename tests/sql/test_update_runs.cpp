@@ -563,15 +563,14 @@ TEST_F(UpdateRuns, AnAbandonmentNamesOnlyTheParcelsWrittenSince)
     zaznaczWszystko(kop);
     exec(db, QString("select AKTUALIZACJA_OSOB(%1); select AKTUALIZACJA_DZIALKI(%1)").arg(kop));
     ASSERT_GT(intOf(db, QString("select count(*) from M_DZIALKA where kz2 = %1 or kz1 = %1").arg(kop)), 1);
-    const int kod = intOf(db, QString("select min(kod) from M_DZIALKA where kz2 = %1 or kz1 = %1").arg(kop));
+    const int kod = intOf(db, QString("select kod from M_DZIALKA where kodSIT = 101 and (kz2 = %1 or kz1 = %1)").arg(kop));
     testsupport::execAsAdmin(kBaza, QString("set session_replication_role = replica; "
                                             "update M_DZIALKA set rio = 1 where kod = %1").arg(kod));
-    const QString dzialka = valueOf(db, QString("select dzialka_oznaczenie(ko, n1, n2, numer) from M_DZIALKA "
-                                                "where kod = %1").arg(kod)).toString();
     EXPECT_EQ(errorOf(db, QString("select IMP_PORZUC(%1)").arg(kop)),
-              QString("Aktualizacji nr %1 nie można porzucić: wiersze, które zapisała, zmieniono później (działki: %2). "
+              QString("Aktualizacji nr %1 nie można porzucić: wiersze, które zapisała, zmieniono później "
+                      "(działka 1/1 (obręb 0001, jednostka Zielonka)). "
                       "Porzucenie cofnęłoby te zmiany; aktualizację można już tylko doprowadzić do końca.")
-                  .arg(kop).arg(dzialka));
+                  .arg(kop));
 }
 
 // The rows an open run wrote are the run's until it ends: a clerk's save of
@@ -606,9 +605,10 @@ TEST_F(UpdateRuns, AClerkCannotWriteTheRowsOfAnOpenRun)
     const int rata = intOf(db, "select min(kod) from M_RATY");
     exec(urzednik, QString("update M_RATY set kwota_brutto = 400 where kod = %1").arg(rata));
     EXPECT_EQ(errorOf(db, QString("select IMP_PORZUC(%1)").arg(kop)),
-              QString("Aktualizacji nr %1 nie można porzucić: wiersze, które zapisała, zmieniono później (raty: %2). "
+              QString("Aktualizacji nr %1 nie można porzucić: wiersze, które zapisała, zmieniono później "
+                      "(rata za rok 2025: Kowalski-Nowy Jan, działka 1/1 (obręb 0001, jednostka Zielonka)). "
                       "Porzucenie cofnęłoby te zmiany; aktualizację można już tylko doprowadzić do końca.")
-                  .arg(kop).arg(rata));
+                  .arg(kop));
     EXPECT_EQ(rows(QString("select concat_ws(':', i.stan, i.krok, z.stan) from IMPORT i "
                            "join M_ZMIANA z on z.kod = i.kod where i.kod = %1").arg(kop)),
               "1:2:1");
