@@ -3,14 +3,11 @@
 #include "dbadmin/TemplateBuild.h"
 #include "dbadmin/Upgrade.h"
 
-#include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <iostream>
 
 namespace dbadmin {
 
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -31,13 +28,7 @@ void checkAdminRights(Connection &admin)
 // and a transaction of its own, as its temporary objects expect.
 bool psqlFiles(const OwnerLogin &login, const std::string &dir, const std::vector<std::string> &args = {})
 {
-    std::vector<std::string> files;
-    std::error_code e;
-    for (const auto &f : fs::directory_iterator(dir, e))
-        if (f.path().extension() == ".sql")
-            files.push_back(f.path().string());
-    std::sort(files.begin(), files.end());
-    for (const auto &f : files) {
+    for (const auto &f : sqlFiles(dir)) {
         std::vector<std::string> a = args;
         a.insert(a.end(), {"-1", "-f", f});
         if (!login.psql(a))

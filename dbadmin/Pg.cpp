@@ -1,6 +1,8 @@
 #include "dbadmin/Pg.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -88,6 +90,17 @@ std::string sourceRoot()
 {
     const char *root = std::getenv("ROLVANA_ROOT");
     return root && *root ? root : ROLVANA_SOURCE_DIR;
+}
+
+std::vector<std::string> sqlFiles(const std::string &dir)
+{
+    std::vector<std::string> files;
+    std::error_code e;
+    for (const auto &f : std::filesystem::directory_iterator(dir, e))
+        if (f.path().extension() == ".sql")
+            files.push_back(f.path().string());
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
 std::string sqlText(const std::string &file, const std::string &name)

@@ -82,5 +82,7 @@ private:
 std::string sqlText(const std::string &file, const std::string &name);
 std::string readFile(const std::string &path);
 std::string sourceRoot();
+// The .sql files of DIR in the order they run (by name); none when DIR is missing.
+std::vector<std::string> sqlFiles(const std::string &dir);
 
 } // namespace dbadmin

@@ -3,14 +3,11 @@
 #include "dbadmin/Run.h"
 #include "dbadmin/Steps.h"
 
-#include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <thread>
 
 namespace dbadmin {
 
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -18,17 +15,6 @@ namespace {
 void runFormatted(Connection &c, const std::string &name, const std::vector<Param> &params)
 {
     c.run(c.exec(sqlText("create.sql", name), params).value());
-}
-
-std::vector<std::string> sqlFiles(const std::string &dir)
-{
-    std::vector<std::string> files;
-    std::error_code e;
-    for (const auto &f : fs::directory_iterator(dir, e))
-        if (f.path().extension() == ".sql")
-            files.push_back(f.path().string());
-    std::sort(files.begin(), files.end());
-    return files;
 }
 
 } // namespace
