@@ -57,8 +57,8 @@ public:
         process_.setProcessChannelMode(QProcess::MergedChannels);
         process_.start("setsid", {QStringLiteral(ROLVANA_SOURCE_DIR "/scripts/db-create"), database, "--upgrade"});
         const QString waiting = "select exists (select 1 from pg_stat_activity a join pg_locks l on l.pid = a.pid "
-                                "where a.application_name = 'rolvana-db' and l.locktype = 'advisory' and l.objid = 7310901 "
-                                "and not l.granted)";
+                                "where a.application_name = 'rolvana-db' and a.datname = current_database() "
+                                "and l.locktype = 'advisory' and l.objid = 7310901 and not l.granted)";
         QElapsedTimer t;
         t.start();
         while (!held_ && process_.state() != QProcess::NotRunning && t.elapsed() < 300000) {
@@ -82,6 +82,7 @@ public:
         return valueOf(holder_, "select 'sesja ' || a.pid || ', od ' || to_char(a.xact_start, 'HH24:MI:SS') "
                                 "from pg_stat_activity a join pg_locks l on l.pid = a.pid "
                                 "where l.relation = 'public.wersja_schematu'::regclass and l.granted "
+                                "and a.datname = current_database() "
                                 "and l.mode = 'ExclusiveLock' and a.application_name = 'rolvana-db'")
             .toString();
     }

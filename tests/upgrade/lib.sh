@@ -64,9 +64,12 @@ steps_with_holds() {
 #   role DB       the owner role's row: the run waits to give it its login
 #   database DB   the database's row (the run's grants on it)
 #   serwer DB     the administrator's schema serwer
+# A hold's session is named by its database and kind, so that the tests
+# running beside each other on the server never take or end another's.
+hold_name() { printf 't_hold:%s:%s' "$1" "$2"; }
 holders() {
   su_psql -tA -c "select count(*) from pg_stat_activity
-                   where application_name like 't\_upgrade\_hold\_%' and state = 'active' and query like '%pg_sleep%'"
+                   where application_name like 't\_hold:%' and state = 'active' and query like '%pg_sleep%'"
 }
 hold() {
   local kind=$1 db=$2 s d=$2 n
@@ -87,34 +90,35 @@ hold() {
     *) fail "no hold $kind" ;;
   esac
   n=$(holders)
-  PGAPPNAME=t_upgrade_hold_$kind psql -X -q -v ON_ERROR_STOP=1 -d "$d" -c "$s select pg_sleep(900)" >/dev/null 2>&1 &
+  PGAPPNAME=$(hold_name "$db" "$kind") psql -X -q -v ON_ERROR_STOP=1 -d "$d" -c "$s select pg_sleep(900)" >/dev/null 2>&1 &
   for _ in $(seq 200); do
     [ "$(holders)" -gt "$n" ] && return 0
     sleep 0.05
   done
   fail "the hold $kind on $db not taken"
 }
-# Releases the holds of KIND, or all.
+# Releases the holds on $db of KIND, or all of them.
 release_holds() {
-  su_psql -tA -v k="${1:-%}" >/dev/null <<'SQL'
-select pg_terminate_backend(pid) from pg_stat_activity where application_name like 't\_upgrade\_hold\_' || :'k'
+  su_psql -tA -v n="$(hold_name "$db" "${1:-}")" -v all="${1:+f}" >/dev/null <<'SQL'
+select pg_terminate_backend(pid) from pg_stat_activity
+ where application_name = :'n' or (:'all' = '' and pg_catalog.starts_with(application_name, :'n'))
 SQL
 }
 
 # Until a session of rolvana-db waits for a lock of KINDS (pg_locks'
-# locktypes, by commas: relation, advisory, transactionid); fails when the
-# run PID ended first. KINDS "end": until the run ended.
+# locktypes, by commas: relation, advisory, transactionid) behind a hold on
+# $db; fails when the run PID ended first. KINDS "end": until the run ended.
 await_wait() {
   local kinds=$1 pid=$2
   for _ in $(seq 3000); do
     if [ "$kinds" = end ]; then
       kill -0 "$pid" 2>/dev/null || return 0
     else
-      [ "$(su_psql -tA -v k="$kinds" <<'SQL'
+      [ "$(su_psql -tA -v k="$kinds" -v h="$(hold_name "$db" "")" <<'SQL'
 select count(*) from pg_stat_activity a join pg_locks l on l.pid = a.pid and not l.granted
  where a.application_name = 'rolvana-db' and l.locktype = any (string_to_array(:'k', ','))
-   -- an advisory lock of the holds, not the template's lock another run holds
-   and (l.locktype <> 'advisory' or l.objid between 7310901 and 7310903)
+   and exists (select 1 from pg_stat_activity b
+                where b.pid = any (pg_blocking_pids(a.pid)) and pg_catalog.starts_with(b.application_name, :'h'))
 SQL
 )" -gt 0 ] && return 0
       kill -0 "$pid" 2>/dev/null || return 1

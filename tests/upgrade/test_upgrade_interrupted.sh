@@ -63,7 +63,8 @@ restart_server() {
 # The session of the run that waits for a lock (the owner's, in its steps).
 waiting_run() {
   su_psql -tA -c "select string_agg(distinct a.pid::text, ', ') from pg_stat_activity a
-                    join pg_locks l on l.pid = a.pid and not l.granted where a.application_name = 'rolvana-db'"
+                    join pg_locks l on l.pid = a.pid and not l.granted
+                   where a.application_name = 'rolvana-db' and a.datname = '$db'"
 }
 
 # A run made to wait by HOLDS (KIND:LOCKTYPE, as lib.sh's hold and

@@ -145,11 +145,11 @@ back
 hold commit "$db"
 setsid env ROLVANA_UPGRADE_DIR="$work/steps" "$root/scripts/db-create" "$db" --upgrade >"$work/s" 2>&1 & run=$!; bg+=($run)
 await_wait advisory $run || fail "the run did not reach its COMMIT: $(cat "$work/s")"
-PGAPPNAME=t_upgrade_hold_version psql -X -q -d "$db" \
+PGAPPNAME=$(hold_name "$db" version) psql -X -q -d "$db" \
   -c "begin; lock table public.wersja_schematu in share mode; select pg_sleep(900)" >/dev/null 2>&1 &
 for i in $(seq 100); do
   [ "$(su_psql -tA -c "select count(*) from pg_stat_activity a join pg_locks l on l.pid = a.pid and not l.granted
-                        where a.application_name = 't_upgrade_hold_version'")" = 1 ] && break
+                        where a.application_name = '$(hold_name "$db" version)'")" = 1 ] && break
   sleep 0.1
 done
 release_holds commit
