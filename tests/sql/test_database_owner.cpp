@@ -8,6 +8,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QProcess>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 using platform::db::Connection;
@@ -183,6 +184,9 @@ TEST_F(DatabaseOwner, theOwnersLoginRequestsReachOnlyThisDatabasesOperators)
     w.setParams(testsupport::createOperator(databaseName(), "dbw_wlasciciel_login", "Haslo-wl", {}));
     w.open();
     sql("grant t_sql_db_owner_wlasciciel to dbw_wlasciciel_login");
+    // Taken back however the test ends: a database whose owner role a login
+    // holds is never replaced, not even by the next run of the tests.
+    const auto takeBack = qScopeGuard([&] { sql("revoke t_sql_db_owner_wlasciciel from dbw_wlasciciel_login"); });
     const QString v = verifier();
 
     struct Case {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <memory>
 
 using platform::db::Connection;
@@ -116,6 +117,10 @@ TEST_F(OperatorLogins, aLoginOfOneDatabaseIsGivenToAnotherOnlyByTheServersAdmini
     // The owner's code at its worst: a login holding the owner role.
     testsupport::createOperator(kDbB, "t_ol_wlasciciel_login", kPw, {});
     testsupport::execAsAdmin(kDbB, "grant " + kDbB + "_wlasciciel to t_ol_wlasciciel_login");
+    // Taken back however the test ends: a database whose owner role a login
+    // holds is never replaced, not even by the next run of the tests.
+    const auto takeBack = qScopeGuard(
+        [&] { testsupport::execAsAdmin(kDbB, "revoke " + kDbB + "_wlasciciel from t_ol_wlasciciel_login"); });
     auto owner = connect(as(kDbB, "t_ol_wlasciciel_login"));
     EXPECT_TRUE(errorOf(*owner, "select serwer.przypisz_login('t_ol_nowy')").contains("tylko administrator serwera"));
     EXPECT_NE(errorOf(*owner, "insert into serwer.loginy select oid from pg_roles where rolname = 't_ol_nowy'"), "");
