@@ -81,8 +81,8 @@ begin
       using errcode = 'insufficient_privilege';
   end if;
   if not public.zmiana_operatora(old.kto_oid) then
-    raise exception 'Zmiana % należy do operatora %: zmienić, zakończyć, porzucić lub usunąć ją może tylko on.',
-      old.kod, coalesce(old.kto, '(nieznany)')
+    raise exception '%', public.opis_cudzej_zmiany(old.kod, old.kto,
+                                                   'zmienić, zakończyć, porzucić lub usunąć ją może tylko on')
       using errcode = 'insufficient_privilege';
   end if;
   return case when tg_op = 'DELETE' then old else new end;
@@ -550,7 +550,7 @@ begin
                     'porzucając tę aktualizację.', zmiana;
   end if;
   if not public.zmiana_operatora(v_kto_oid) and not public.db_jest_wlascicielem(session_user) then
-    raise exception 'Zmiana % należy do operatora %: porzucić ją może tylko on.', zmiana, v_kto;
+    raise exception '%', public.opis_cudzej_zmiany(zmiana, v_kto, 'porzucić ją może tylko on');
   end if;
   -- Not under a program that has it open (a session of its own may).
   if public.zmiana_trzymajacy(zmiana) <> pg_catalog.pg_backend_pid() then

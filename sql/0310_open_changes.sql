@@ -205,8 +205,7 @@ begin
   end if;
   if not public.zmiana_operatora(v_kto_oid)
      and not pg_catalog.pg_has_role(session_user, 'pg_database_owner', 'usage') then
-    raise exception 'Zmiana % należy do operatora %: otwartą w programie może ją mieć tylko on.',
-      v_zmiana, coalesce(v_kto, '(nieznany)')
+    raise exception '%', public.opis_cudzej_zmiany(v_zmiana, v_kto, 'otwartą w programie może ją mieć tylko on')
       using errcode = 'insufficient_privilege';
   end if;
   if v_stan not in (0, 1) then

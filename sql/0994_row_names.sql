@@ -160,6 +160,33 @@ create or replace function public.opis_zmiany_otwartej(p_kod integer, p_kto text
               else pg_catalog.format('zmiana %s operatora %s', p_kod, coalesce(p_kto, '(nieznany)')) end
 $$;
 
+-- Why a change is not the session's, for its refusal: "Zmiana 12 należy do
+-- operatora jan: porzucić ją może tylko on." (p_powod: what only he may,
+-- "porzucić ją może tylko on"). Said to jan himself that would be nonsense:
+-- then the change is of another login of his name, either of the server a
+-- database restored here was copied from (not yet bound to this server's
+-- logins: login_bazy refuses every name until then) or of one dropped
+-- and made again under that name.
+create or replace function public.opis_cudzej_zmiany(p_kod integer, p_kto text, p_powod text) returns text
+  language plpgsql stable set search_path = public, pg_temp as $$
+declare
+  baza constant text := pg_catalog.current_database();
+begin
+  if p_kto is distinct from session_user then
+    return pg_catalog.format('Zmiana %s należy do operatora %s: %s.', p_kod, coalesce(p_kto, '(nieznany)'), p_powod);
+  end if;
+  begin
+    perform public.login_bazy(session_user);
+  exception when object_not_in_prerequisite_state then
+    return pg_catalog.format('Zmianę %s otworzył login %s na innym serwerze: baza danych "%s" została odtworzona '
+                             'z kopii tamtego serwera, a jej loginów nie przypisano jeszcze loginom tego serwera. '
+                             'Przypisuje je administrator serwera poleceniem scripts/db-create %s --restored.',
+                             p_kod, p_kto, baza, baza);
+  end;
+  return pg_catalog.format('Zmianę %s otworzył login %s, który później usunięto: login założony potem pod tą samą '
+                           'nazwą to inny operator i nie przejmuje jego zmian.', p_kod, p_kto);
+end $$;
+
 -- What kind of register row a table holds.
 create or replace function public.opis_rodzaju(p_tabela text) returns text
   language sql immutable set search_path = public, pg_temp as $$
@@ -279,5 +306,6 @@ select db_function_right('opis_adresu', 'dostep');
 select db_function_right('opis_grupy_rgr', 'dostep');
 select db_function_right('opis_obiektu', 'dostep');
 select db_function_right('opis_zmiany_otwartej', 'dostep');
+select db_function_right('opis_cudzej_zmiany', 'dostep');
 select db_function_right('opis_rodzaju', 'dostep');
 select db_function_right('opis_wiersza', 'dostep');

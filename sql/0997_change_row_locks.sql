@@ -37,12 +37,10 @@ begin
   -- (A database whose logins are another server's says so first.)
   perform public.login_bazy(session_user);
   if zapis then
-    raise exception 'Zmiana % należy do operatora %: zapisywać w niej może tylko on.',
-      kod, coalesce(kto, '(nieznany)')
+    raise exception '%', public.opis_cudzej_zmiany(kod, kto, 'zapisywać w niej może tylko on')
       using errcode = 'insufficient_privilege';
   end if;
-  raise exception 'Zmiana % należy do operatora %: zmienić, zakończyć, porzucić lub usunąć ją może tylko on.',
-    kod, coalesce(kto, '(nieznany)')
+  raise exception '%', public.opis_cudzej_zmiany(kod, kto, 'zmienić, zakończyć, porzucić lub usunąć ją może tylko on')
     using errcode = 'insufficient_privilege';
 end $$;
 select db_function_right('zmiana_wiersz_blokuje', 'dostep');

@@ -343,13 +343,17 @@ begin
   exception when invalid_datetime_format or interval_field_overflow then
     v_sesja := null;
   end;
-  -- A value the session took from the database when it connected is the
-  -- database's, also when the office has changed the limit since (the
-  -- waiting saves end it past the limit of now): asked only when the value
-  -- is out of the limit, the common path reads no more.
+  -- A value the session took when it connected is not the operator's: the
+  -- database's, also when the office has changed the limit since, or the
+  -- server's where the database had none then (an upgrade sets it on a
+  -- database of a version before the limit, while his program waits on
+  -- it). The waiting saves end it past the limit of now. Only what he set
+  -- himself (set, his connection's options, alter role) is refused. Asked
+  -- only when the value is out of the limit, the common path reads no more.
   if (v_sesja is null or v_sesja <= interval '0' or v_sesja > v_limit)
-     and (select s.source from pg_catalog.pg_settings s
-           where s.name = 'idle_in_transaction_session_timeout') is distinct from 'database' then
+     and coalesce((select s.source from pg_catalog.pg_settings s
+                     where s.name = 'idle_in_transaction_session_timeout'), '')
+         not in ('database', 'default', 'configuration file') then
     raise exception 'Ta sesja ma zmieniony limit bezczynności w otwartej transakcji '
                     '(idle_in_transaction_session_timeout = %, a baza danych ustala %): nie zapisuje ani nie '
                     'blokuje wierszy rejestru, by nie wstrzymywać pracy innych. Przywróć ustawienie bazy '

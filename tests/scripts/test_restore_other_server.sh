@@ -42,8 +42,18 @@ operator t_rs_c3 '{m_zmiana}'
 # On its own server binding changes nothing: the new t_rs_c3 is another login.
 out=$(as_admin "$root/scripts/db-create" "$db" --restored) || fail "--restored on the database's own server: $out"
 grep -q "nic nie zmieniono" <<<"$out" || fail "--restored on the database's own server: $out"
-as t_rs_c3 -c "update M_ZMIANA set stan = 2 where kod = $z3" >/dev/null 2>&1 \
-  && fail "the new t_rs_c3 ended the dropped one's change on the first server"
+# Told so, not that the change is t_rs_c3's and only his.
+dropped="Zmianę $z3 otworzył login t_rs_c3, który później usunięto: login założony potem pod tą samą nazwą \
+to inny operator i nie przejmuje jego zmian."
+# refused WHO STATEMENT MESSAGE: the statement fails with the whole message (as, or as2 on the second server).
+refused() {
+  local out
+  out=$("${@:1:2}" -v VERBOSITY=terse -c "$3" 2>&1) && fail "$3 as $2: not refused"
+  [ "${out#*:  }" = "$4" ] || fail "$3 as $2: $out"
+}
+for s in "update M_ZMIANA set stan = 2 where kod = $z3" "select M_trzymaj_zmiane($z3)" "select M_porzuc_zmiane($z3)"; do
+  refused as t_rs_c3 "$s" "$dropped"
+done
 
 pg_dumpall --roles-only -f "$dump/roles.sql"
 pg_dump -Fc -f "$dump/db.dump" "$db"
@@ -62,17 +72,26 @@ out=$(as2 t_rs_c1 -c "update M_ZMIANA set stan = 2 where kod = $z1" 2>&1) && fai
 grep -q "odtworzona z kopii innego serwera" <<<"$out" || fail "ending a change before the binding: $out"
 out=$(as2 "$adm" -c "select kxu_usun_login('t_rs_c2')" 2>&1) && fail "a login removed before the binding"
 grep -q "odtworzona z kopii innego serwera" <<<"$out" || fail "removing a login before the binding: $out"
+# A clerk's own change: made by his name's login of the other server, bound by --restored.
+for s in "select M_trzymaj_zmiane($z1)" "select M_porzuc_zmiane($z1)"; do
+  refused as2 t_rs_c1 "$s" "Zmianę $z1 otworzył login t_rs_c1 na innym serwerze: baza danych \"$db\" została \
+odtworzona z kopii tamtego serwera, a jej loginów nie przypisano jeszcze loginom tego serwera. Przypisuje je \
+administrator serwera poleceniem scripts/db-create $db --restored."
+done
+# Another clerk's is his.
+refused as2 t_rs_c2 "select M_trzymaj_zmiane($z1)" \
+  "Zmiana $z1 należy do operatora t_rs_c1: otwartą w programie może ją mieć tylko on."
 
 out=$(on2 as_admin "$root/scripts/db-create" "$db" --restored) || fail "--restored on the second server: $out"
 grep -q "przypisano" <<<"$out" || fail "--restored on the second server: $out"
 
 # Each clerk is himself: his work rows, his change.
 [ "$(as2 t_rs_c1 -c "select count(*) from t_wybor")" = 2 ] || fail "t_rs_c1 lost his work rows"
+as2 t_rs_c1 -c "select M_trzymaj_zmiane($z1)" >/dev/null || fail "t_rs_c1 cannot open his change $z1"
 as2 t_rs_c1 -c "update M_ZMIANA set stan = 2 where kod = $z1" >/dev/null || fail "t_rs_c1 cannot end his change $z1"
 # The dropped login's change and rows are nobody's, the new one of his name's neither.
 [ "$(as2 t_rs_c3 -c "select count(*) from t_wybor")" = 0 ] || fail "the new t_rs_c3 reads the dropped one's rows"
-as2 t_rs_c3 -c "update M_ZMIANA set stan = 2 where kod = $z3" >/dev/null 2>&1 \
-  && fail "the new t_rs_c3 ended the dropped one's change on the second server"
+refused as2 t_rs_c3 "update M_ZMIANA set stan = 2 where kod = $z3" "$dropped"
 # The administrator manages his operators.
 verifier=$(su2 -d postgres -c "select rolpassword from pg_authid where rolname = 't_rs_c2'")
 echo "select kxu_zmien_haslo('t_rs_c2', :'v')" | as2 "$adm" -v v="$verifier" >/dev/null \

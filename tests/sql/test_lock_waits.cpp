@@ -15,6 +15,8 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 using platform::db::Connection;
 using sqltest::errorOf;
@@ -251,6 +253,48 @@ TEST_F(LockWaits, WhatHoldsPastTheDatabasesIdleLimitIsEndedByTheSaveWaitingForIt
             EXPECT_TRUE(psql.run("select 1").ok);
             psql.run("rollback");
         }
+    }
+}
+
+// What a session took when it connected is not its operator's doing: one
+// connected while the database had no limit writes and locks once the
+// database has one (as an upgrade sets it), while a limit an operator set
+// for his own login, on every database or on this one, is his and refused.
+TEST_F(LockWaits, OnlyALimitTheOperatorSetIsHis)
+{
+    sqltest::LimitBazy przywroc{owner, databaseName()};
+    exec(owner, QString("alter database %1 reset idle_in_transaction_session_timeout").arg(databaseName()));
+    const std::string wiersz = QString::number(dzialki[0]).toStdString();
+    struct Przypadek {
+        const char *login;
+        std::string swoje; // what he set for his login before connecting again
+        bool pisze;
+    } const przypadki[] = {
+        {"lw_bez_limitu", "", true},
+        {"lw_rola", "alter role lw_rola set idle_in_transaction_session_timeout = 0", false},
+        {"lw_rola_bazy", "alter role lw_rola_bazy in database t_sql_lock_waits set idle_in_transaction_session_timeout = '1h'",
+         false},
+    };
+    std::vector<std::unique_ptr<clerkmodel::Session>> sesje;
+    for (const Przypadek &p : przypadki) {
+        sesje.push_back(std::make_unique<clerkmodel::Session>(urzednik(p.login)));
+        if (!p.swoje.empty()) {
+            ASSERT_EQ(ok(sesje.back()->run(p.swoje)), "");
+            sesje.back()->connect();
+        }
+    }
+    exec(owner, "select db_limity_sesji()");
+    for (std::size_t i = 0; i < sesje.size(); ++i) {
+        SCOPED_TRACE(przypadki[i].login);
+        const clerkmodel::Result r =
+            sesje[i]->run("begin; select 1 from M_DZIALKA where kod = " + wiersz + " for update; update M_DZIALKA "
+                          "set karta_inw = 'B' where kod = " + wiersz);
+        if (przypadki[i].pisze) {
+            EXPECT_EQ(ok(r), "");
+        } else {
+            EXPECT_EQ(r.message.rfind("Ta sesja ma zmieniony limit bezczynności w otwartej transakcji", 0), 0u) << ok(r);
+        }
+        sesje[i]->run("rollback");
     }
 }
 

@@ -74,6 +74,14 @@ public:
         process_.waitForFinished(10000);
     }
     bool held() const { return held_; }
+    // Lets the run go on to its end: its exit code (-1: still running).
+    int finish()
+    {
+        valueOf(holder_, "select pg_advisory_unlock(7310901)");
+        process_.waitForFinished(300000);
+        output_ += QString::fromUtf8(process_.readAll());
+        return process_.state() == QProcess::NotRunning ? process_.exitCode() : -1;
+    }
     const QString &output() const { return output_; }
     // The session of the run that holds the version's table and when its
     // transaction began, as the server's clock shows it.
@@ -95,6 +103,16 @@ private:
     bool held_ = false;
 };
 
+// What a program's statement that waited out its limit on the upgrade is told.
+QString upgradeMessage(const QString &session)
+{
+    return QString("Baza danych t_sql_upgrade_wait jest właśnie aktualizowana do nowej wersji programu (%1): "
+                   "do końca aktualizacji jej dane są zajęte. Polecenie czekało ponad %2 s i zostało "
+                   "przerwane; nic nie zapisano. Spróbuj ponownie po zakończeniu aktualizacji.")
+        .arg(session)
+        .arg(platform::db::lockWaitSeconds());
+}
+
 TEST_F(UpgradeWait, AProgramConnectingDuringAnUpgradeIsToldItIsUnderWay)
 {
     const auto clerk = testsupport::createOperator(databaseName(), "uw_urzednik", "Haslo-uw-1",
@@ -115,12 +133,7 @@ TEST_F(UpgradeWait, AProgramConnectingDuringAnUpgradeIsToldItIsUnderWay)
         program.open();
         const QString said = errorOf(program, query);
         EXPECT_GE(t.elapsed(), platform::db::lockWaitSeconds() * 1000 - 200);
-        EXPECT_EQ(said.toStdString(), QString("Baza danych t_sql_upgrade_wait jest właśnie aktualizowana do nowej wersji programu (%1): "
-                                "do końca aktualizacji jej dane są zajęte. Polecenie czekało ponad %2 s i zostało "
-                                "przerwane; nic nie zapisano. Spróbuj ponownie po zakończeniu aktualizacji.")
-                            .arg(session)
-                            .arg(platform::db::lockWaitSeconds())
-                            .toStdString());
+        EXPECT_EQ(said.toStdString(), upgradeMessage(session).toStdString());
     }
     // Killed, the upgrade changed nothing and holds nothing.
     Connection program;
@@ -132,6 +145,46 @@ TEST_F(UpgradeWait, AProgramConnectingDuringAnUpgradeIsToldItIsUnderWay)
         said = errorOf(program, query);
     }
     EXPECT_EQ(said, QString());
+}
+
+// A clerk whose program connected while the upgrade held the database is
+// told of the upgrade alone, reading or opening a change, and works on the
+// same session once it went in; so does one connecting after. The database
+// had no idle limit (a version before it): the upgrade sets one, which the
+// session connected during it never took, nor changed.
+TEST_F(UpgradeWait, AProgramConnectedDuringAnUpgradeWorksOnceItWentIn)
+{
+    const auto clerk = testsupport::createOperator(databaseName(), "uw_pracuje", "Haslo-uw-4",
+                                                   {"m_przeglad", "m_zmiana"});
+    Connection owner;
+    owner.setParams(admin());
+    owner.open();
+    const sqltest::LimitBazy limit{owner, databaseName()};
+    sql("update public.wersja_schematu set pliki = 'inne pliki sql/'");
+    sql("alter database t_sql_upgrade_wait reset idle_in_transaction_session_timeout");
+    const QStringList work = {"select count(*) from M_SLOWNIK",
+                              "insert into M_ZMIANA (stan, opis) values (1, 'uw_pracuje')"};
+    HeldUpgrade upgrade(admin(), databaseName());
+    ASSERT_TRUE(upgrade.held()) << upgrade.output().toStdString();
+    const QString told = upgradeMessage(upgrade.session());
+    Connection during;
+    during.setParams(clerk);
+    during.open();
+    for (const QString &statement : work)
+        EXPECT_EQ(errorOf(during, statement).toStdString(), told.toStdString()) << statement.toStdString();
+    ASSERT_EQ(upgrade.finish(), 0) << upgrade.output().toStdString();
+    ASSERT_EQ(valueOf(owner, "select public.limit_bezczynnosci() = interval '10 min'").toBool(), true);
+    ASSERT_EQ(valueOf(during, "select setting || ' ' || source from pg_settings "
+                              "where name = 'idle_in_transaction_session_timeout'")
+                  .toString()
+                  .toStdString(),
+              "0 default");
+    Connection after;
+    after.setParams(clerk);
+    after.open();
+    for (Connection *program : {&during, &after})
+        for (const QString &statement : work)
+            EXPECT_EQ(errorOf(*program, statement).toStdString(), "") << statement.toStdString();
 }
 
 // A clerk holding advisory locks, the old upgrade's key among them, is no
