@@ -236,8 +236,11 @@ TEST_F(OperatorLogins, aChangeNeverPassesToTheNextLoginOfItsName)
     testsupport::createOperator(databaseName(), "t_ol_c11", kPw, {"m_zmiana"});
     auto nowy = connect(as(databaseName(), "t_ol_c11"));
 
-    // Refused as another's change, or as a row of another's open change.
-    const QRegularExpression cudza(QString("[Zz]miana %1 (należy do )?operatora t_ol_c11").arg(zmiana));
+    // Refused as the change of the dropped login of his name, or as a row
+    // of another's open change.
+    const QRegularExpression cudza(
+        QString("Zmianę %1 otworzył login t_ol_c11, który później usunięto|[Zz]miana %1 operatora t_ol_c11")
+            .arg(zmiana));
     const QString proby[] = {
         QString("insert into M_SPRAWA (typ, rodzaj, kz1) values (1, 2, %1)").arg(zmiana),
         QString("update M_SPRAWA set rodzaj = 3, kz2 = %1 where kod = %2").arg(zmiana).arg(sprawa),
