@@ -579,11 +579,12 @@ TEST_F(AktualizacjaMenuTest, AClerksSaveBehindTheParcelStepIsRefusedAtOnce)
     exec(c(), QString("select IMP_START(%1); select AKTUALIZACJA_OSOB(%1)").arg(kop));
     const platform::db::ConnectionParams urzednik =
         testsupport::createOperator(databaseName(), "menu_czeka", "Haslo-M1", {"m_przeglad", "m_zmiana"});
-    // Until a session of login waits for a lock (or enough).
+    // Until a session of login in this database waits for a lock (or enough):
+    // the tests beside this one use the same logins in their own databases.
     const auto czekaNaBlokade = [](platform::db::Connection &a, const QString &login, const std::atomic<bool> &dosc) {
-        for (int i = 0; i < 400 && !dosc; ++i) {
+        for (int i = 0; i < 2400 && !dosc; ++i) {
             if (intOf(a, "select count(*) from pg_stat_activity where wait_event_type = 'Lock' and usename = '" +
-                             login + "'") > 0)
+                             login + "' and datname = current_database()") > 0)
                 return;
             std::this_thread::sleep_for(std::chrono::milliseconds(25));
         }

@@ -390,11 +390,13 @@ TEST_F(Zestawienia, ASnapshotSavedWhileAClerkSavesAParcelHoldsEveryHoldersParcel
             Connection obserwator;
             obserwator.setParams(admin());
             obserwator.open();
-            for (int i = 0; i < 600 && intOf(obserwator, QStringLiteral(
-                                                             "select count(*) from pg_locks l join pg_class c on c.oid = "
-                                                             "l.relation where c.relname = 'a_podmiot' and not l.granted"))
-                                           == 0;
-                 ++i)
+            // (pg_locks shows every database's, and a copy of one template
+            // has the same table oids)
+            const QString czeka = QStringLiteral(
+                "select count(*) from pg_locks l join pg_class c on c.oid = l.relation "
+                "join pg_database d on d.oid = l.database "
+                "where c.relname = 'a_podmiot' and d.datname = current_database() and not l.granted");
+            for (int i = 0; i < 600 && intOf(obserwator, czeka) == 0; ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
             Connection urzednik;
             urzednik.setParams(urzednikA);

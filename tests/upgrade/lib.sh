@@ -67,9 +67,12 @@ steps_with_holds() {
 # A hold's session is named by its database and kind, so that the tests
 # running beside each other on the server never take or end another's.
 hold_name() { printf 't_hold:%s:%s' "$1" "$2"; }
+# How many holds of NAME are taken (asleep, their lock in hand).
 holders() {
-  su_psql -tA -c "select count(*) from pg_stat_activity
-                   where application_name like 't\_hold:%' and state = 'active' and query like '%pg_sleep%'"
+  su_psql -tA -v n="$1" <<'SQL'
+select count(*) from pg_stat_activity
+ where application_name = :'n' and state = 'active' and query like '%pg_sleep%'
+SQL
 }
 hold() {
   local kind=$1 db=$2 s d=$2 n
@@ -89,10 +92,10 @@ hold() {
       fi ;;
     *) fail "no hold $kind" ;;
   esac
-  n=$(holders)
+  n=$(holders "$(hold_name "$db" "$kind")")
   PGAPPNAME=$(hold_name "$db" "$kind") psql -X -q -v ON_ERROR_STOP=1 -d "$d" -c "$s select pg_sleep(900)" >/dev/null 2>&1 &
   for _ in $(seq 200); do
-    [ "$(holders)" -gt "$n" ] && return 0
+    [ "$(holders "$(hold_name "$db" "$kind")")" -gt "$n" ] && return 0
     sleep 0.05
   done
   fail "the hold $kind on $db not taken"

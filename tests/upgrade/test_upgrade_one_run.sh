@@ -63,7 +63,8 @@ PGUSER=$clerk PGPASSWORD=$pw psql -X -q -d "$db" \
   -c "select pg_advisory_lock(7349101), pg_advisory_lock(0, 7349101), pg_advisory_lock(1)" -c "select pg_sleep(60)" \
   >/dev/null 2>&1 & bg+=($!)
 for i in $(seq 50); do
-  [ "$(su_psql -tA -c "select count(*) from pg_locks where locktype = 'advisory' and granted")" -ge 3 ] && break
+  [ "$(q "select count(*) from pg_locks l join pg_database d on d.oid = l.database
+           where d.datname = current_database() and l.locktype = 'advisory' and l.granted")" -ge 3 ] && break
   sleep 0.1
 done
 if out=$(upgrade 2>&1); then fail "upgraded beside a connected clerk: $out"; fi
@@ -81,8 +82,9 @@ back
 PGAPPNAME=t_upg_1r_holder psql -X -q -d "$db" -c "begin" -c "lock table public.historia_aktualizacji in access exclusive mode" \
   -c "select pg_sleep(60)" >/dev/null 2>&1 & holder=$!; bg+=($holder)
 for i in $(seq 100); do
-  [ "$(q "select count(*) from pg_locks where relation = 'public.historia_aktualizacji'::regclass
-           and mode = 'AccessExclusiveLock' and granted")" = 1 ] && break
+  [ "$(q "select count(*) from pg_locks l join pg_database d on d.oid = l.database
+           where d.datname = current_database() and l.relation = 'public.historia_aktualizacji'::regclass
+             and l.mode = 'AccessExclusiveLock' and l.granted")" = 1 ] && break
   sleep 0.1
 done
 for flag in --check ""; do
