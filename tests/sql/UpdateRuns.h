@@ -13,6 +13,12 @@
 
 #include <gtest/gtest.h>
 
+using namespace platform::db;
+using sqltest::errorOf;
+using sqltest::exec;
+using sqltest::intOf;
+using sqltest::valueOf;
+
 namespace {
 
 class UpdateRuns : public ::testing::Test {
@@ -32,23 +38,23 @@ protected:
     // The rows of a query as "a:b:c" joined by " | ", in the query's order.
     QString rows(const QString &select)
     {
-        return sqltest::valueOf(db, "select coalesce(string_agg(r, ' | '), '') from (" + select + ") x(r)")
+        return valueOf(db, "select coalesce(string_agg(r, ' | '), '') from (" + select + ") x(r)")
             .toString();
     }
 
-    int otworz() { return sqltest::intOf(db, "select IMP_OTWORZ('Aktualizacja testowa')"); }
+    int otworz() { return intOf(db, "select IMP_OTWORZ('Aktualizacja testowa')"); }
     // Marks what the review lets the clerk mark, as its "Zaznacz wszystkie"
     // does: each list, and the holder lists parcel by parcel.
     void zaznaczWszystko(int kop)
     {
-        sqltest::exec(db, QString("select IMP_ZAZNACZ_WSZYSTKIE(%1, l, true) from unnest(array['QFZ', 'QPZ', 'QDU']) l;"
-                                  "select IMP_ZAZNACZ_WSZYSTKIE(%1, 'QPN', true, d.kd) from IMP_DZIALKA d "
-                                  " where d.kop = %1 and d.jest is null;"
-                                  "select IMP_ZAZNACZ_WSZYSTKIE(%1, 'QPZ1', true, d.kd), "
-                                  "       IMP_ZAZNACZ_WSZYSTKIE(%1, 'QPZ2', true, d.kd, d.kd1) from IMP_DZIALKA d "
-                                  " where d.kop = %1 and d.jest = 1;"
-                                  "select IMP_ZAZNACZ_WSZYSTKIE(%1, 'QPU', true, u.kdM) from IMP_DZIALKA_USUN u "
-                                  " where u.kop = %1;").arg(kop));
+        exec(db, QString("select IMP_ZAZNACZ_WSZYSTKIE(%1, l, true) from unnest(array['QFZ', 'QPZ', 'QDU']) l;"
+                         "select IMP_ZAZNACZ_WSZYSTKIE(%1, 'QPN', true, d.kd) from IMP_DZIALKA d "
+                         " where d.kop = %1 and d.jest is null;"
+                         "select IMP_ZAZNACZ_WSZYSTKIE(%1, 'QPZ1', true, d.kd), "
+                         "       IMP_ZAZNACZ_WSZYSTKIE(%1, 'QPZ2', true, d.kd, d.kd1) from IMP_DZIALKA d "
+                         " where d.kop = %1 and d.jest = 1;"
+                         "select IMP_ZAZNACZ_WSZYSTKIE(%1, 'QPU', true, u.kdM) from IMP_DZIALKA_USUN u "
+                         " where u.kop = %1;").arg(kop));
     }
 
     // A run opened, started, everything marked and its persons written: it
@@ -56,14 +62,14 @@ protected:
     int osobyZapisane()
     {
         const int kop = otworz();
-        sqltest::exec(db, QString("select IMP_START(%1)").arg(kop));
+        exec(db, QString("select IMP_START(%1)").arg(kop));
         zaznaczWszystko(kop);
-        sqltest::exec(db, QString("select AKTUALIZACJA_OSOB(%1)").arg(kop));
+        exec(db, QString("select AKTUALIZACJA_OSOB(%1)").arg(kop));
         return kop;
     }
 
-    platform::db::ConnectionParams admin_;
-    platform::db::Connection db;
+    ConnectionParams admin_;
+    Connection db;
 };
 
 } // namespace

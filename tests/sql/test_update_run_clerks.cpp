@@ -3,23 +3,14 @@
 // save behind a step is refused at once or told who holds the row, a fee
 // update computes from what another clerk saved meanwhile, and steps and
 // clerks never wait for each other in a circle.
-#include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/TransactionGuard.h"
 #include "tests/sql/ClerkSession.h"
 #include "tests/sql/UpdateRuns.h"
 #include "tests/support/DrugiUrzednik.h"
-#include "tests/support/TestDatabase.h"
 
 #include <chrono>
-#include <gtest/gtest.h>
 #include <thread>
-
-using namespace platform::db;
-using sqltest::errorOf;
-using sqltest::exec;
-using sqltest::intOf;
-using sqltest::valueOf;
 
 namespace {
 

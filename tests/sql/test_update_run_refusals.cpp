@@ -2,17 +2,7 @@
 // of order or without the administrator's right, rows planted in the run's
 // tables, the run's rows and change kept from clerks while it is open, and
 // an abandonment once rows it wrote were written again.
-#include "platform/db/Connection.h"
 #include "tests/sql/UpdateRuns.h"
-#include "tests/support/TestDatabase.h"
-
-#include <gtest/gtest.h>
-
-using namespace platform::db;
-using sqltest::errorOf;
-using sqltest::exec;
-using sqltest::intOf;
-using sqltest::valueOf;
 
 namespace {
 

@@ -2,16 +2,7 @@
 // run prepares, the register rows each step writes, the fees and
 // instalments that follow the shares, abandoning a run, and the initial load
 // of an empty register.
-#include "platform/db/Connection.h"
 #include "tests/sql/UpdateRuns.h"
-
-#include <gtest/gtest.h>
-
-using namespace platform::db;
-using sqltest::errorOf;
-using sqltest::exec;
-using sqltest::intOf;
-using sqltest::valueOf;
 
 namespace {
 
