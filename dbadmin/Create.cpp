@@ -109,7 +109,7 @@ void Making::demo(const OwnerLogin &login, Connection &owner)
 {
     if (!psqlFiles(login, sourceRoot() + "/sql/demo"))
         throw Failure("Wczytanie danych demonstracyjnych (sql/demo/) do bazy danych " + db_ + " nie powiodło się.");
-    inside_->exec(sqlText("create.sql", "demo_operator"), {s_.demoPassword});
+    inside_->exec(sqlText("create.sql", "demo_operator"), {s_.demoPassword, operatorRights()});
     owner.exec(sqlText("owner.sql", "files_write"), {s_.sqlHashDemo});
     std::cout << "Operator demonstracyjny: login demo, hasło " << s_.demoPassword << std::endl;
 }

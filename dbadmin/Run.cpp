@@ -18,6 +18,9 @@ std::string ownerRole(const std::string &database)
 
 namespace {
 
+const char *const kAccess = "dostep";
+const char *const kRights[] = {"m_adm", "m_przeglad", "m_slowniki", "m_wydruk", "m_zmiana"};
+
 const char *kOptions = "-c search_path=pg_catalog,pg_temp -c client_min_messages=warning";
 
 std::string randomPassword()
@@ -36,6 +39,22 @@ std::string randomPassword()
 }
 
 } // namespace
+
+std::string groupRoles(const std::string &database)
+{
+    std::string s = database + "_" + kAccess;
+    for (const char *r : kRights)
+        s += "," + database + "_" + r;
+    return s;
+}
+
+std::string operatorRights()
+{
+    std::string s;
+    for (const char *r : kRights)
+        s += (s.empty() ? "{" : ",") + std::string(r);
+    return s + "}";
+}
 
 std::unique_ptr<Connection> adminSession(const std::string &database)
 {

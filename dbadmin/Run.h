@@ -36,6 +36,11 @@ struct Settings {
 };
 
 std::string ownerRole(const std::string &database);
+// The database's group roles, NAME_ and each of its access role and its
+// operators' rights: "NAME_dostep,NAME_m_adm,...".
+std::string groupRoles(const std::string &database);
+// The operators' rights alone, as a text[] value: "{m_adm,...}".
+std::string operatorRights();
 
 // The administrator's session on a database of the server (postgres by
 // default), searching pg_catalog alone.

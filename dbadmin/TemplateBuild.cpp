@@ -22,19 +22,16 @@ void runFormatted(Connection &c, const std::string &name, const std::vector<Para
 void ensureRoles(Connection &admin, const std::string &db, RolesOf kind)
 {
     const std::string role = ownerRole(db);
-    std::string groups, strict = kind == RolesOf::Existing ? "0" : "1", dbs;
-    if (kind == RolesOf::Template) {
-        dbs = db + " " + db + "_build";
-    } else {
-        for (const char *g : {"dostep", "m_adm", "m_przeglad", "m_slowniki", "m_wydruk", "m_zmiana"})
-            groups += (groups.empty() ? "" : ",") + db + "_" + g;
+    const std::string groups = kind == RolesOf::Template ? std::string() : groupRoles(db);
+    const std::string dbs = kind == RolesOf::Template ? db + " " + db + "_build" : std::string();
+    // (an upgrade's own login, given after, takes away one a killed run left)
+    if (kind != RolesOf::Existing) {
+        const std::string stale = admin.exec(sqlText("create.sql", "stale_login"), {db, role}).value();
+        if (!stale.empty())
+            admin.run(stale);
     }
-    const std::string stale = admin.exec(sqlText("create.sql", "stale_login"), {db, role}).value();
-    if (!stale.empty())
-        admin.run(stale);
-    admin.exec(sqlText("create.sql", "owner_settings"), {role, groups, strict, dbs, db});
-    admin.run(sqlText("create.sql", "owner_check"));
-    admin.run(sqlText("create.sql", "owner_make"));
+    admin.exec(sqlText("admin.sql", "roles_settings"), {role, groups, db, kind == RolesOf::Existing ? "0" : "1", dbs});
+    admin.run(sqlText("admin.sql", "roles"));
 }
 
 std::string TemplateBuild::templateName(Connection &admin)

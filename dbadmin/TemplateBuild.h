@@ -38,8 +38,9 @@ private:
 };
 
 // The roles of database DB: its owner role DB_wlasciciel and its group
-// roles, made where missing.
-//   Existing  a database's roles that exist: they keep their members
+// roles, made where missing, in the administrator's session ADMIN (in a
+// transaction of his when he opened one).
+//   Existing  a database's roles, for its upgrade: they keep their members
 //   New       a database to be made: roles of these names that exist already
 //             are taken only when nothing was put in them (but a database DB
 //             of its own owner role, which is being made anew)

@@ -353,10 +353,8 @@ int Run::go()
     } else {
         // The database's roles: made where missing, memberships given
         // (role work is the administrator's, on the server).
-        admin_->exec("select pg_catalog.set_config('rolvana.baza', $1, false), "
-                     "pg_catalog.set_config('rolvana.wlasciciel', $2, false)", {db_, own_});
         try {
-            admin_->run(sqlText("admin.sql", "roles"));
+            ensureRoles(*admin_, db_, RolesOf::Existing);
         } catch (const DbError &e) {
             throw Failure(std::string(e.what()) + " Nic nie zmieniono.");
         }
@@ -399,9 +397,7 @@ int Run::go()
     step("Przygotowanie aktualizacji bazy danych " + db_ + " nie powiodło się", [&] {
         o_->run("set lock_timeout = '10s';");
         if (who_.adminOwned) {
-            o_->exec("select pg_catalog.set_config('rolvana.baza', $1, false), "
-                     "pg_catalog.set_config('rolvana.wlasciciel', $2, false)", {db_, own_});
-            o_->run(sqlText("admin.sql", "roles"));
+            ensureRoles(*o_, db_, RolesOf::Existing);
             o_->run(sqlText("owner.sql", "handover"));
         }
         asOwner([&] {
@@ -411,7 +407,12 @@ int Run::go()
         });
     });
     step("Usunięcie kodu bazy danych " + db_ + " nie powiodło się",
-         [&] { asOwner([&] { o_->run(sqlText("owner.sql", "drop_code")); }); });
+         [&] {
+             asOwner([&] {
+                 o_->exec("select pg_catalog.set_config('rolvana.grupy', $1, true)", {groupRoles(db_)});
+                 o_->run(sqlText("owner.sql", "drop_code"));
+             });
+         });
 
     // The steps, against the old shapes, with no trigger and no policy of
     // the old code left.

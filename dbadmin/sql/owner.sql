@@ -102,7 +102,8 @@ create temp table h_uwagi (n serial, opis text);
 -- version (or an earlier one) has, triggers of its tables that are this
 -- version's or run its code, and policies. What else depends on them (an
 -- office's view on a project's view) is named and the upgrade refused; the
--- office's grants, comments and defaults on it are kept to be given back.
+-- office's grants, comments and defaults on it are kept to be given back
+-- (rolvana.grupy the database's groups, whose grants the code gives anew).
 create temp table h_kod as
 select 'pg_catalog.pg_proc'::pg_catalog.regclass as klasa, p.oid as obiekt, p.prokind::text as rodzaj
   from pg_catalog.pg_proc p join pg_catalog.pg_namespace n on n.oid = p.pronamespace
@@ -145,9 +146,7 @@ select case k.klasa when 'pg_catalog.pg_proc'::pg_catalog.regclass then 'functio
    and a.grantee <> case k.klasa when 'pg_catalog.pg_proc'::pg_catalog.regclass
                                then (select p.proowner from pg_catalog.pg_proc p where p.oid = k.obiekt)
                                else (select c.relowner from pg_catalog.pg_class c where c.oid = k.obiekt) end
-   and r.rolname not in (select pg_catalog.current_database() || '_' || g
-                           from pg_catalog.unnest(array['dostep', 'm_adm', 'm_przeglad', 'm_slowniki', 'm_wydruk',
-                                                        'm_zmiana']) g);
+   and r.rolname <> all (pg_catalog.string_to_array(pg_catalog.current_setting('rolvana.grupy'), ','));
 insert into h_oddac (rodzaj, obiekt, opis)
 select case k.klasa when 'pg_catalog.pg_proc'::pg_catalog.regclass then 'function' else 'view' end,
        case k.klasa when 'pg_catalog.pg_proc'::pg_catalog.regclass then k.obiekt::pg_catalog.regprocedure::text

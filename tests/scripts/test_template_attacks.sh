@@ -4,7 +4,8 @@
 # more through the register's template, its build and its roles, while its
 # administrator (CREATEDB and CREATEROLE, no superuser) makes databases:
 #   - things planted in template1 (a large object, a default privilege);
-#   - a database's access role made in advance with another login in it;
+#   - a database's roles made in advance: with another login in it, or a
+#     login itself;
 #   - a copy of the template whose owner-rights code is replaced, run while
 #     the template is rebuilt, to plant a function the build would call;
 #   - the template's names taken (in a loop) while none exists or during a
@@ -63,12 +64,20 @@ unchanged() { [ "$(rights)" = "$before" ] || fail "$1: the attackers now hold $(
 as "$clerk" -d template1 -c "select lo_create(0)" -c "alter default privileges grant all on tables to public" \
   >/dev/null || fail "$clerk cannot plant in template1"
 
-# A role of the database to come, made in advance with a login in it.
+# Roles of the database to come, made in advance: refused, named, nothing
+# made (ROLE, the refusal's words).
+refused_premade() {
+  create && fail "a pre-made $1 was taken"
+  grep -qF "$2" "$tmp/err" || fail "refusal does not name $1: $(cat "$tmp/err")"
+  [ "$(su_psql -tA -c "select string_agg(rolname, ',') from pg_roles where rolname like '${db}\_%'")" = "$1" ] \
+    || fail "roles made before the refusal of $1"
+  [ -z "$(su_psql -tA -c "select 1 from pg_database where datname = '$db'")" ] || fail "$db made despite $1"
+  su_psql -c "drop role $1"
+}
 as "$crole" -d postgres -c "create role ${db}_dostep" -c "grant ${db}_dostep to $other" >/dev/null
-create && fail "a pre-made ${db}_dostep with a member was taken"
-grep -q "${db}_dostep (jej członkowie: $other)" "$tmp/err" || fail "refusal does not name ${db}_dostep: $(cat "$tmp/err")"
-[ -z "$(su_psql -tA -c "select 1 from pg_roles where rolname = '${db}_wlasciciel'")" ] || fail "roles made before the refusal"
-su_psql -c "drop role ${db}_dostep"
+refused_premade "${db}_dostep" "${db}_dostep (jej członkowie: $other)"
+as "$crole" -d postgres -c "create role ${db}_m_adm login" >/dev/null
+refused_premade "${db}_m_adm" "Role ${db}_m_adm istnieją, lecz mają login lub uprawnienia serwera"
 
 create || fail "db-create: $(cat "$tmp/err")"
 [ "$(su_psql -d "$db" -tA -c "select (select count(*) from pg_largeobject_metadata) + (select count(*) from pg_default_acl)")" = 0 ] \

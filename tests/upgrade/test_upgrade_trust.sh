@@ -10,15 +10,19 @@
 # all. No record shows the administrator or a superuser, nobody gained
 # anything, no login is left to the owner role. A database that a login
 # with CREATEDB alone made from sql/ itself is refused by name, by the
-# upgrade, --restored and --replace, and stays.
+# upgrade, --restored and --replace, and stays. A refused --demo leaves no
+# demo password link, and keeps the one of a database it did not touch.
 #   test_upgrade_trust.sh SOURCE_DIR   (PG* name a superuser of the test server)
 set -euo pipefail
 root=$1
 [ -n "${PGHOST:-}" ] || { echo "no database server"; exit 77; }
 . "$root/tests/upgrade/lib.sh"
 db=t_upg_tr own=t_upg_tr_wlasciciel atk=t_upg_tr_atk other=t_upg_tr_inny maker=t_upg_tr_k
+pgdir=$(bash -c '. "$1/scripts/lib.sh"; echo "$PG_DIR"' _ "$root")
+has_link() { [ -e "$pgdir/demo-$1.pw" ] || [ -L "$pgdir/demo-$1.pw" ]; }
 cleanup() {
   drop_db "$db"; drop_db "${maker}_baza"
+  rm -f "$pgdir/demo-$db.pw" "$pgdir/demo-${maker}_baza.pw"
   su_psql -c "drop role if exists t_upg_tr_op" >/dev/null 2>&1 || true
   # its roles too (the demo operator is a member of its groups)
   for r in dostep m_adm m_przeglad m_slowniki m_wydruk m_zmiana wlasciciel; do
@@ -191,8 +195,15 @@ for cmd in --upgrade --restored --replace "--replace --demo"; do
   if out=$("$root/scripts/db-create" "${maker}_baza" $cmd 2>&1 <<<""); then fail "$cmd passed on ${maker}_baza: $out"; fi
   [[ $out == *"należy do roli $maker"* ]] || fail "$cmd on ${maker}_baza not refused by name: $out"
 done
-if out=$("$root/scripts/db-create" "${maker}_baza" 2>&1); then fail "db-create passed on ${maker}_baza: $out"; fi
-[[ $out == *"Baza danych ${maker}_baza już istnieje"* ]] || fail "db-create on ${maker}_baza said: $out"
+for cmd in "" --demo; do
+  if out=$("$root/scripts/db-create" "${maker}_baza" $cmd 2>&1 <<<""); then fail "db-create $cmd passed on ${maker}_baza: $out"; fi
+  [[ $out == *"Baza danych ${maker}_baza już istnieje"* ]] || fail "db-create $cmd on ${maker}_baza said: $out"
+done
+! has_link "${maker}_baza" || fail "a refused --demo left demo-${maker}_baza.pw"
+has_link "$db" || fail "--replace --demo made no demo-$db.pw"
+if out=$("$root/scripts/db-create" "$db" --demo 2>&1); then fail "db-create --demo passed on $db: $out"; fi
+[[ $out == *"Baza danych $db już istnieje"* ]] || fail "db-create --demo on $db said: $out"
+has_link "$db" || fail "a refused --demo took demo-$db.pw of a database it did not touch"
 [ "$(su_psql -tA -c "select datdba::regrole from pg_database where datname = '${maker}_baza'")" = "$maker" ] \
   || fail "${maker}_baza dropped or taken"
 [ -z "$(su_psql -tA -c "select 1 from pg_roles where rolname = '${maker}_baza_wlasciciel'")" ] \
