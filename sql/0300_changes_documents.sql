@@ -2,7 +2,7 @@
 
 -- What an open register change found in the rows it took. A row belongs to
 -- the open change that created, modified or closed it until the change ends
--- (0995_change_stamps.sql keeps everybody else off it); when the change
+-- (0992_open_change_rows.sql keeps everybody else off it); when the change
 -- first takes a row (modifies, closes or deletes it), its trigger keeps here
 -- the whole row as it was (wiersz: the table's row in text, read back by a
 -- cast to the table's type; its stamps beside), so that abandoning

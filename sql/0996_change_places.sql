@@ -1,5 +1,6 @@
 -- The places of current rows that an open change's rows hold (after the
--- change stamps of 0995_change_stamps.sql, whose naming of rows it uses).
+-- change stamps of 0995_change_stamps.sql, and the rules of open changes'
+-- rows of 0992_open_change_rows.sql, whose refusal it uses).
 
 -- The key of a unique index (columns kolumny) as the triggers below look
 -- for its rows: the condition on the table's rows (r) and on rows kept as

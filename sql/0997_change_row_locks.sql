@@ -68,7 +68,7 @@ create policy m_zmiana_usuwa on M_ZMIANA for delete
 -- database, and an update run's steps with his rights, pass by the
 -- policies). Another's is refused, before it is locked, as his write of it
 -- is refused (zmiana_odmowa). Read, insert and delete stay with the rules of
--- 0995_change_stamps.sql.
+-- 0992_open_change_rows.sql and 0995_change_stamps.sql.
 -- Whether the session's operator may lock a row stamped kz, kz1, kz2: it
 -- is of no open change, or of his own one (not an update run's).
 create or replace function zmiana_wiersz_swoj(kz integer, kz1 integer, kz2 integer) returns boolean
