@@ -65,6 +65,16 @@ bool Making::replaceCheck()
         throw Failure("Baza danych " + db_ + " już istnieje: nic nie zmieniono. Do nowej wersji programu przenosi ją "
                       "scripts/db-create " + db_ + " --upgrade; usunąć ją i zrobić od nowa (tracąc jej dane) każe --replace.");
     const Ownership who = checkOwnership(*admin_, db_, Purpose::Replace);
+    // A new database takes no connections until it is closed to operators:
+    // one that takes none and is its owner role's (only the server's
+    // administrators are that role's members) is one a run killed there
+    // left half made, nothing to look into.
+    if (admin_->exec(sqlText("create.sql", "takes_connections"), {db_}).value() == "f") {
+        if (who.adminOwned)
+            throw Failure("Baza danych " + db_ + " nie przyjmuje połączeń, więc nie można sprawdzić, czy jest bazą "
+                          "rejestru: tej bazy ten program nie usuwa ani nie zastępuje. Nic nie zmieniono.");
+        return true;
+    }
     checkDatabase(*adminSession(db_), who, db_, Purpose::Replace);
     return true;
 }

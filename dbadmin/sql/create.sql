@@ -28,6 +28,9 @@ select case when o.oid = (select x.oid from pg_catalog.pg_roles x where x.rolnam
 -- @exists
 select pg_catalog.count(*) from pg_catalog.pg_database d where d.datname = $1::name
 
+-- @takes_connections
+select d.datallowconn from pg_catalog.pg_database d where d.datname = $1::name
+
 -- @comment
 select pg_catalog.shobj_description(d.oid, 'pg_database') from pg_catalog.pg_database d
  where d.datname = $1::name

@@ -35,6 +35,12 @@ as_admin psql -X -q -d postgres -c "comment on database $template is 'stale'"
 create
 [ "$(su_psql -tA -c "select shobj_description(oid,'pg_database') from pg_database where datname='$template'")" != stale ] \
   || fail "stale template kept"
+# A run killed between making the database and opening it leaves one that
+# takes no connections: the next --replace makes it again.
+as_admin psql -X -q -d postgres -c "alter database $db allow_connections false"
+out=$(as_admin "$root/scripts/db-create" "$db" --replace 2>&1) || fail "--replace of a half-made database: $out"
+[ "$(su_psql -tA -c "select datallowconn from pg_database where datname='$db'")" = t ] \
+  || fail "the half-made database still takes no connections"
 [ "$(su_psql -tA -c "select datdba::regrole from pg_database where datname='$db'")" = ${db}_wlasciciel ] \
   || fail "database not owned by ${db}_wlasciciel"
 [ "$(su_psql -tA -c "select rolsuper or rolcreaterole or rolcreatedb or rolcanlogin from pg_roles where rolname='${db}_wlasciciel'")" = f ] \
